@@ -1,0 +1,59 @@
+# velk_library(NAME KIND SOURCES files... DEPENDS targets... LIBRARIES external...)
+#
+# Declares one library of the layout. KIND is SHARED or STATIC. A library whose code has not
+# landed yet (no SOURCES) is an INTERFACE target that still carries its dependency edges, so
+# the layering holds from the start.
+#
+# The layer table below is the architecture's dependency direction: a library may depend only
+# on libraries of a lower rank, and the three control modules (rank 7) never on each other.
+
+set(VELK_LAYER_platform_com 0)
+set(VELK_LAYER_platform_gfx 0)
+set(VELK_LAYER_ostrad 0)
+set(VELK_LAYER_platform_win 1)
+set(VELK_LAYER_platform_widgets 2)
+set(VELK_LAYER_platform_backend 2)
+set(VELK_LAYER_platform_control 3)
+set(VELK_LAYER_format 4)
+set(VELK_LAYER_sarvel 4)
+set(VELK_LAYER_foundation 5)
+set(VELK_LAYER_drosk 7)
+set(VELK_LAYER_pavin 7)
+set(VELK_LAYER_tolle 7)
+set(VELK_LAYER_host 9)
+
+set(VELK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Wformat=2)
+
+function(velk_compile_options target)
+  target_compile_options(${target} PRIVATE ${VELK_WARNINGS})
+  if(VELK_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(velk_library name kind)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBRARIES" ${ARGN})
+  if(NOT DEFINED VELK_LAYER_${name})
+    message(FATAL_ERROR "velk_library: ${name} has no layer in cmake/VelkLibrary.cmake")
+  endif()
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(NOT DEFINED VELK_LAYER_${dep})
+      message(FATAL_ERROR "velk_library: ${name} depends on unknown library ${dep}")
+    endif()
+    if(NOT VELK_LAYER_${dep} LESS VELK_LAYER_${name})
+      message(FATAL_ERROR "velk_library: ${name} may not depend on ${dep} (same or higher layer)")
+    endif()
+  endforeach()
+
+  if(ARG_SOURCES)
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBRARIES})
+    velk_compile_options(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_LIBRARIES})
+  endif()
+endfunction()

@@ -1,0 +1,81 @@
+#include "host/CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+#include <string>
+
+namespace velk::host {
+namespace {
+
+using Arguments = std::span<const std::string_view>;
+
+struct Command {
+    std::string_view name;
+    std::string_view synopsis;
+    std::string_view summary;
+    int (*run)(Arguments arguments, std::ostream& out, std::ostream& err);
+};
+
+int PrintVersion(Arguments arguments, std::ostream& out, std::ostream& err);
+int PrintHelp(Arguments arguments, std::ostream& out, std::ostream& err);
+
+// Every command of `velk`, in the order `velk help` lists them.
+constexpr std::array commands{
+    Command{"help", "help", "show this help", PrintHelp},
+    Command{"--version", "--version", "print the version of velk", PrintVersion},
+};
+
+void PrintUsage(std::ostream& stream)
+{
+    stream << "usage: velk COMMAND [ARGUMENTS...]\n\ncommands:\n";
+    for (const Command& command : commands)
+        stream << "  " << command.synopsis << std::string(std::max<std::size_t>(2, 24 - command.synopsis.size()), ' ')
+               << command.summary << '\n';
+}
+
+int RejectArguments(Arguments arguments, std::string_view command, std::ostream& err)
+{
+    err << "velk: " << command << " takes no arguments, got '" << arguments.front() << "'\n";
+    PrintUsage(err);
+    return ExitUsage;
+}
+
+int PrintVersion(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    if (!arguments.empty())
+        return RejectArguments(arguments, "--version", err);
+    out << "velk " << VELK_VERSION << '\n';
+    return ExitSuccess;
+}
+
+int PrintHelp(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    if (!arguments.empty())
+        return RejectArguments(arguments, "help", err);
+    out << "velk runs forms of data-aware controls over dBASE data files.\n\n";
+    PrintUsage(out);
+    return ExitSuccess;
+}
+
+} // namespace
+
+int RunCommandLine(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    if (arguments.empty()) {
+        PrintUsage(err);
+        return ExitUsage;
+    }
+    std::string_view name = arguments.front();
+    if (name == "--help" || name == "-h")
+        name = "help";
+    auto command = std::ranges::find(commands, name, &Command::name);
+    if (command == commands.end()) {
+        err << "velk: unknown " << (name.starts_with('-') ? "option" : "command") << " '" << name << "'\n";
+        PrintUsage(err);
+        return ExitUsage;
+    }
+    return command->run(arguments.subspan(1), out, err);
+}
+
+} // namespace velk::host
