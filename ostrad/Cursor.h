@@ -1,0 +1,102 @@
+#pragma once
+
+// A position in a table, with the current record. Cursors on one table move independently and
+// share everything else. A cursor keeps a copy of its current record: assignments change that
+// copy, and the copy is written to the table when the cursor leaves the record, on Flush(), or
+// when the cursor goes. A cursor that has no changes of its own rereads its record when the
+// table says another cursor has written.
+//
+// Positions: 1 to RecordCount() are records; RecordCount() + 1 is end of file, where the
+// current record reads as blanks (dBASE's phantom record) and cannot be changed. Before the
+// first record the cursor stays on record 1 and reports beginning of file.
+//
+// Movement here is in record-number order.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ostrad/Field.h"
+#include "ostrad/Result.h"
+#include "ostrad/Table.h"
+
+namespace velk::ostrad {
+
+// The engine's movement codes (values fixed by the controls' interface).
+enum class Move : int {
+    Done = 0,
+    EndOfFile = 3,       // past the last record, or there are no records
+    BeginningOfFile = 4, // before the first record
+};
+
+class Cursor {
+public:
+    // On the first record (end of file when there is none).
+    explicit Cursor(std::shared_ptr<Table> table);
+    // Flushes pending changes; an error then is lost, so call Flush() first where it matters.
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    Table& GetTable() const { return *table; }
+    const std::shared_ptr<Table>& SharedTable() const { return table; }
+
+    // Position.
+    std::uint32_t RecordNumber() const { return recordNumber; }
+    bool IsEof() const;
+    bool IsBof() const { return beforeFirst; }
+
+    // Each flushes pending changes first; a failed flush or read leaves the cursor where it was.
+    Result<Move> GoTo(std::uint32_t recordNumber); // 0 or past the count: end of file
+    Result<Move> GoFirst();
+    Result<Move> GoLast();
+    Result<Move> Skip(std::int64_t count);
+
+    // The current record.
+    std::string_view RecordBytes(); // deletion flag first, RecordLength() bytes
+    bool IsDeleted();
+
+    // The stored text of a field (index into Table::Fields()), exactly as the record holds it.
+    std::string_view RawText(std::size_t field);
+
+    // The typed value; memo fields read their memo's text.
+    Result<Value> GetValue(std::size_t field);
+
+    // The text of a memo field's memo (empty for an empty or bad pointer; see Table::ReadMemo).
+    Result<std::string> MemoText(std::size_t field);
+
+    // Assignment, by dBASE's rules: C is padded with blanks or cut at the width; N and F take
+    // a number's text (blank for empty) and are reformatted right-aligned with their decimals,
+    // asterisks when the value does not fit; D takes CCYYMMDD or blank; L takes T, F, Y, N, ?
+    // or blank (either case); M, B, G write the text into the memo file. Text that does not
+    // fit the type is an error naming the field and nothing changes.
+    Result<void> AssignText(std::size_t field, std::string_view text);
+    Result<void> AssignNumber(std::size_t field, double value); // N, F (and C: its text)
+    Result<void> AssignDate(std::size_t field, Date date);     // D
+    Result<void> AssignLogical(std::size_t field, bool value); // L
+
+    Result<void> SetDeleted(bool deleted);
+
+    // Appends a blank record and moves onto it.
+    Result<std::uint32_t> Append();
+
+    bool HasPendingChanges() const { return dirty; }
+    Result<void> Flush();
+    // Drops pending changes and rereads the current record.
+    void Discard();
+
+private:
+    Result<void> Load(std::uint32_t recordNumber);
+    void Revalidate();
+    Result<void> Modify(std::size_t field, std::string_view stored);
+
+    std::shared_ptr<Table> table;
+    std::string record;              // copy of the current record
+    std::uint32_t recordNumber = 0;  // 1.. count, or count + 1 at end of file
+    std::uint64_t seenGeneration = 0;
+    bool beforeFirst = false;
+    bool dirty = false;
+};
+
+} // namespace velk::ostrad

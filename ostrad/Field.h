@@ -1,0 +1,85 @@
+#pragma once
+
+// Field descriptors of a data file and the rules by which a field's stored text turns into a
+// typed value and back. The stored text is what the record holds, byte for byte (code page of
+// the file, Windows-1252 by default).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ostrad/Date.h"
+#include "ostrad/Result.h"
+
+namespace velk::ostrad {
+
+// The type letters of the descriptors. A file may hold other letters (written by other
+// tools); such a field reads as its raw text and refuses typed assignment.
+namespace FieldTypes {
+inline constexpr char Character = 'C'; // text, 1 to 254 bytes, padded with trailing blanks
+inline constexpr char Date = 'D';      // CCYYMMDD, or blanks
+inline constexpr char Numeric = 'N';   // right-aligned decimal text with `decimals` digits after the point
+inline constexpr char Float = 'F';     // as N
+inline constexpr char Logical = 'L';   // T, F, Y, N, ? or blank
+inline constexpr char Memo = 'M';      // memo-file block number
+inline constexpr char Binary = 'B';    // memo-file block number (binary data)
+inline constexpr char General = 'G';   // memo-file block number (OLE data)
+} // namespace FieldTypes
+
+struct FieldDescriptor {
+    std::string name;           // upper case, 1 to 10 characters
+    char type = 'C';            // one of FieldTypes, or another letter a foreign file holds
+    std::uint16_t width = 0;    // bytes in the record
+    std::uint8_t decimals = 0;  // digits after the point (N, F)
+    std::uint32_t offset = 0;   // from the start of the record; the deletion flag is byte 0
+
+    bool IsMemo() const { return type == FieldTypes::Memo || type == FieldTypes::Binary || type == FieldTypes::General; }
+    bool IsNumeric() const { return type == FieldTypes::Numeric || type == FieldTypes::Float; }
+};
+
+// What a caller asks for when creating a file: `velk dbf create --field NAME:TYPE[:WIDTH[:DEC]]`.
+// Width 0 takes the type's fixed or default width (D 8, L 1, M/B/G 10, C 10, N 10).
+struct FieldSpec {
+    std::string name;
+    char type = 'C';
+    std::uint16_t width = 0;
+    std::uint8_t decimals = 0;
+};
+
+// Checks a spec and fills in the fixed and default widths; the error names the field.
+Result<FieldSpec> NormaliseFieldSpec(const FieldSpec& spec);
+
+// Parses "NAME:TYPE[:WIDTH[:DEC]]".
+Result<FieldSpec> ParseFieldSpec(std::string_view text);
+
+enum class Logical : std::uint8_t { False, True, Unknown };
+
+// The numeric value of N/F text: leading blanks, an optional sign, digits with one optional
+// point. Blank text is nullopt (an empty number, which reads as 0 in expressions); so is text
+// that is not a number (asterisks of an overflowed value, or garbage another tool wrote).
+std::optional<double> ParseNumber(std::string_view stored);
+
+// T, t, Y, y are true; F, f, N, n false; '?', blank and anything else unknown.
+Logical ParseLogical(std::string_view stored);
+
+// dBASE's text for a number in a field of `width` with `decimals`: rounded half away from zero,
+// right-aligned, blank-padded; asterisks over the whole width when it does not fit.
+std::string FormatNumber(double value, int width, int decimals);
+
+// Trims a stored value the way `velk dbf dump --csv` shows it: C and M without trailing
+// blanks, N and F without leading and trailing blanks, D as CCYYMMDD or empty, L as T or F or
+// empty. Memo fields must be given the memo's text, not the block number.
+std::string TrimmedText(const FieldDescriptor& field, std::string_view stored);
+
+// A typed value of a field (memo fields as character text).
+struct Value {
+    char type = 'C';             // C, N, D or L
+    std::string text;            // C: the text with its trailing blanks (memos: the memo's text)
+    double number = 0;           // N: 0 when the field is blank
+    bool isBlank = false;        // N, D, L: the field holds blanks (or '?' for L)
+    Date date;                   // D
+    bool logical = false;        // L: true for T/Y
+};
+
+} // namespace velk::ostrad

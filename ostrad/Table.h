@@ -1,0 +1,143 @@
+#pragma once
+
+// One open data file (.dbf) with its memo file. Any number of cursors share a table: its file
+// handles, its page cache and its header. What a cursor writes goes through the table, so the
+// other cursors see it.
+//
+// Reads never lock. A write takes a byte-range lock on its record; an append locks the header
+// while it places the new record and raises the count. Locks are open-file-description locks
+// (Linux), so two tables on one file in the same process exclude each other just as two
+// processes do. Records go down before the count that covers them, so a crash never leaves a
+// count pointing past the data.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrad/CodePage.h"
+#include "ostrad/Date.h"
+#include "ostrad/Field.h"
+#include "ostrad/Result.h"
+
+namespace velk::ostrad {
+
+class TableFile; // the open file, its cache and its memo file (ostrad/TableFile.h)
+
+enum class Access : std::uint8_t { ReadWrite, ReadOnly };
+
+// The family a new file is written in.
+enum class FileFlavour : std::uint8_t {
+    DBase3,  // version 0x03, or 0x83 with a .dbt (512-byte blocks, 0x1A 0x1A ends a memo)
+    DBase4,  // version 0x04, or 0x8B with a .dbt (length-prefixed blocks)
+    FoxPro2, // version 0xF5 with a .fpt (typed, length-prefixed, big-endian)
+};
+
+enum class MemoFormat : std::uint8_t { None, DBase3, DBase4, FoxPro };
+
+struct CreateOptions {
+    // Empty: dBASE III when no field is a memo, FoxPro 2 otherwise.
+    std::optional<FileFlavour> flavour;
+    CodePage codePage = CodePage::Windows1252;
+    bool replaceExisting = false; // otherwise creating over an existing file is an error
+};
+
+struct PackSummary {
+    std::uint32_t recordsKept = 0;
+    std::uint32_t recordsRemoved = 0;
+    std::uint64_t memoBytesBefore = 0; // 0 without a memo file
+    std::uint64_t memoBytesAfter = 0;
+};
+
+class Table {
+public:
+    // Opens a data file and, when it has memo fields, its memo file (.fpt or .dbt of the same
+    // base name, by the version byte; either is tried). A file that is read-only on disk opens
+    // read-only whatever `access` asks. A file longer or shorter than its header says opens
+    // with the records that are whole and a warning.
+    static Result<std::shared_ptr<Table>> Open(const std::filesystem::path& path, Access access = Access::ReadWrite);
+
+    // Creates a new empty data file (and memo file when a field needs one) and opens it.
+    static Result<std::shared_ptr<Table>> Create(const std::filesystem::path& path, std::span<const FieldSpec> fields,
+                                                 const CreateOptions& options = {});
+
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const std::filesystem::path& Path() const;
+    std::string FileName() const; // the path's file name, as errors name the file
+    bool IsReadOnly() const;
+
+    // Header.
+    std::uint8_t Version() const;        // byte 0 as found
+    Date LastUpdate() const;             // bytes 1-3; the empty date when they are not a date
+    std::uint8_t LanguageDriver() const; // byte 29 as found
+    CodePage GetCodePage() const;
+    bool HasProductionIndexFlag() const; // byte 28, bit 0
+    std::uint16_t HeaderLength() const;
+    std::uint16_t RecordLength() const;
+    std::uint32_t RecordCount() const;
+
+    // Fields, in record order. FieldIndex is case-insensitive and returns -1 when there is no such field.
+    std::span<const FieldDescriptor> Fields() const;
+    int FieldIndex(std::string_view name) const;
+
+    MemoFormat GetMemoFormat() const;
+    std::filesystem::path MemoPath() const; // empty without a memo file
+    std::uint32_t MemoBlockSize() const;    // 0 without a memo file
+
+    // Problems met so far that did not stop an operation (bad memo pointers, a size that
+    // disagrees with the header). Cleared by nothing; a checker reads them after a scan.
+    const std::vector<Warning>& Warnings() const;
+
+    // The bytes of record n (1 to RecordCount()), deletion flag first. The view stays valid
+    // until the next call on this table.
+    Result<std::string_view> RecordBytes(std::uint32_t recordNumber);
+
+    // Overwrites record n with `bytes` (RecordLength() of them).
+    Result<void> WriteRecord(std::uint32_t recordNumber, std::string_view bytes);
+
+    // Appends a record (RecordLength() bytes) and returns its number.
+    Result<std::uint32_t> AppendRecord(std::string_view bytes);
+
+    // A record of blanks, not deleted: what an append starts from.
+    std::string BlankRecord() const;
+
+    // The text of the memo that `field`'s stored block pointer (`stored`) refers to. A blank
+    // or zero pointer is the empty memo; a pointer past the end of the memo file, or a block
+    // that is not a memo, reads as the empty memo and adds a warning naming the record.
+    Result<std::string> ReadMemo(const FieldDescriptor& field, std::string_view stored, std::uint32_t recordNumber);
+
+    // Writes `text` as the memo of a field whose stored pointer is `stored` now: into the same
+    // blocks when it fits there, else into new blocks at the end. Returns the pointer to
+    // store in the field (field.width bytes). Empty text stores a blank pointer.
+    Result<std::string> WriteMemo(const FieldDescriptor& field, std::string_view stored, std::string_view text);
+
+    // Rereads the header and drops the cache, to see what other processes wrote.
+    Result<void> Refresh();
+
+    // Rewrites the file without its deleted records and the memo file without the space of
+    // replaced memos: both are written to temporary files beside them and renamed over the
+    // originals, so a crash leaves either the old or the new files whole. Cursors on the table
+    // stay valid; their record numbers refer to the new file.
+    Result<PackSummary> Pack();
+
+    // Sets or clears header byte 28's production-index flag (when a .cdx is created or removed).
+    Result<void> SetProductionIndexFlag(bool present);
+
+    // Raised by every change to a record, an append, a pack or a refresh. A cursor compares it
+    // with the value it last saw to know that its copy of the current record may be stale.
+    std::uint64_t Generation() const;
+
+private:
+    explicit Table(std::unique_ptr<TableFile> file);
+
+    std::unique_ptr<TableFile> file;
+};
+
+} // namespace velk::ostrad
