@@ -43,7 +43,7 @@ public:
     const std::shared_ptr<Table>& SharedTable() const { return table; }
 
     // Position.
-    std::uint32_t RecordNumber() const { return recordNumber; }
+    std::uint32_t RecordNumber() const;
     bool IsEof() const;
     bool IsBof() const { return beforeFirst; }
 
@@ -87,13 +87,16 @@ public:
     void Discard();
 
 private:
+    friend class Table;
+    void AfterPack(std::uint32_t newRecordNumber); // 0: end of file
     Result<void> Load(std::uint32_t recordNumber);
     void Revalidate();
     Result<void> Modify(std::size_t field, std::string_view stored);
 
     std::shared_ptr<Table> table;
     std::string record;              // copy of the current record
-    std::uint32_t recordNumber = 0;  // 1.. count, or count + 1 at end of file
+    std::uint32_t recordNumber = 0;  // 1 to count; meaningless at end of file
+    bool atEnd = true;
     std::uint64_t seenGeneration = 0;
     bool beforeFirst = false;
     bool dirty = false;

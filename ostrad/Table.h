@@ -26,7 +26,8 @@
 
 namespace velk::ostrad {
 
-class TableFile; // the open file, its cache and its memo file (ostrad/TableFile.h)
+class Cursor;
+struct TableFile; // the open files, the header, the cache (Table.cpp)
 
 enum class Access : std::uint8_t { ReadWrite, ReadOnly };
 
@@ -135,7 +136,10 @@ public:
     std::uint64_t Generation() const;
 
 private:
+    friend class Cursor;
     explicit Table(std::unique_ptr<TableFile> file);
+    void Attach(Cursor* cursor);
+    void Detach(Cursor* cursor);
 
     std::unique_ptr<TableFile> file;
 };

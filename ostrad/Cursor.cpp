@@ -1,0 +1,316 @@
+#include "ostrad/Cursor.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace velk::ostrad {
+
+Cursor::Cursor(std::shared_ptr<Table> sharedTable) : table(std::move(sharedTable))
+{
+    table->Attach(this);
+    record = table->BlankRecord();
+    if (table->RecordCount() > 0 && Load(1))
+        atEnd = false;
+    seenGeneration = table->Generation();
+}
+
+Cursor::~Cursor()
+{
+    (void)Flush();
+    table->Detach(this);
+}
+
+std::uint32_t Cursor::RecordNumber() const { return atEnd ? table->RecordCount() + 1 : recordNumber; }
+
+bool Cursor::IsEof() const { return atEnd; }
+
+Result<void> Cursor::Load(std::uint32_t number)
+{
+    auto bytes = table->RecordBytes(number);
+    if (!bytes)
+        return bytes.GetError();
+    record.assign(*bytes);
+    recordNumber = number;
+    atEnd = false;
+    seenGeneration = table->Generation();
+    return {};
+}
+
+void Cursor::Revalidate()
+{
+    if (dirty || seenGeneration == table->Generation())
+        return;
+    seenGeneration = table->Generation();
+    if (atEnd)
+        return;
+    if (recordNumber > table->RecordCount() || !Load(recordNumber)) {
+        atEnd = true;
+        record = table->BlankRecord();
+    }
+}
+
+void Cursor::AfterPack(std::uint32_t newRecordNumber)
+{
+    dirty = false;
+    beforeFirst = false;
+    if (newRecordNumber == 0 || atEnd || !Load(newRecordNumber)) {
+        atEnd = true;
+        record = table->BlankRecord();
+    }
+    seenGeneration = table->Generation();
+}
+
+Result<Move> Cursor::GoTo(std::uint32_t number)
+{
+    OSTRAD_TRY(Flush());
+    beforeFirst = false;
+    if (number == 0 || number > table->RecordCount()) {
+        atEnd = true;
+        record = table->BlankRecord();
+        seenGeneration = table->Generation();
+        return Move::EndOfFile;
+    }
+    OSTRAD_TRY(Load(number));
+    return Move::Done;
+}
+
+Result<Move> Cursor::GoFirst() { return GoTo(table->RecordCount() == 0 ? 0 : 1); }
+
+Result<Move> Cursor::GoLast() { return GoTo(table->RecordCount()); }
+
+Result<Move> Cursor::Skip(std::int64_t count)
+{
+    const std::int64_t total = table->RecordCount();
+    const std::int64_t from = atEnd ? total + 1 : recordNumber;
+    if (count == 0) {
+        OSTRAD_TRY(Flush());
+        Revalidate();
+        return atEnd ? Move::EndOfFile : Move::Done;
+    }
+    const std::int64_t target = from + count;
+    if (target > total)
+        return GoTo(0);
+    if (target < 1) {
+        if (total == 0)
+            return GoTo(0);
+        auto moved = GoTo(1);
+        if (!moved)
+            return moved;
+        beforeFirst = true;
+        return Move::BeginningOfFile;
+    }
+    return GoTo(static_cast<std::uint32_t>(target));
+}
+
+std::string_view Cursor::RecordBytes()
+{
+    Revalidate();
+    return record;
+}
+
+bool Cursor::IsDeleted() { return RecordBytes()[0] == '*'; }
+
+std::string_view Cursor::RawText(std::size_t field)
+{
+    const FieldDescriptor& descriptor = table->Fields()[field];
+    return RecordBytes().substr(descriptor.offset, descriptor.width);
+}
+
+Result<std::string> Cursor::MemoText(std::size_t field)
+{
+    const FieldDescriptor& descriptor = table->Fields()[field];
+    if (!descriptor.IsMemo())
+        return Error{table->FileName() + ": field " + descriptor.name, "not a memo field"};
+    if (atEnd)
+        return std::string();
+    return table->ReadMemo(descriptor, RawText(field), recordNumber);
+}
+
+Result<Value> Cursor::GetValue(std::size_t field)
+{
+    const FieldDescriptor& descriptor = table->Fields()[field];
+    const std::string_view stored = RawText(field);
+    Value value;
+    switch (descriptor.type) {
+    case FieldTypes::Numeric:
+    case FieldTypes::Float: {
+        value.type = 'N';
+        std::optional<double> number = ParseNumber(stored);
+        value.isBlank = !number;
+        value.number = number.value_or(0);
+        return value;
+    }
+    case FieldTypes::Date: {
+        value.type = 'D';
+        std::optional<Date> date = Date::FromStored(stored);
+        value.date = date.value_or(Date());
+        value.isBlank = value.date.IsEmpty();
+        return value;
+    }
+    case FieldTypes::Logical: {
+        value.type = 'L';
+        Logical logical = ParseLogical(stored);
+        value.logical = logical == Logical::True;
+        value.isBlank = logical == Logical::Unknown;
+        return value;
+    }
+    case FieldTypes::Memo:
+    case FieldTypes::Binary:
+    case FieldTypes::General: {
+        auto text = MemoText(field);
+        if (!text)
+            return text.GetError();
+        value.text = std::move(*text);
+        return value;
+    }
+    default:
+        value.text.assign(stored);
+        return value;
+    }
+}
+
+Result<void> Cursor::Modify(std::size_t field, std::string_view stored)
+{
+    const FieldDescriptor& descriptor = table->Fields()[field];
+    assert(stored.size() == descriptor.width);
+    if (table->IsReadOnly())
+        return Error{table->FileName(), "file is open read-only"};
+    if (atEnd)
+        return Error{table->FileName() + ": field " + descriptor.name, "there is no current record (end of file)"};
+    Revalidate();
+    record.replace(descriptor.offset, descriptor.width, stored);
+    dirty = true;
+    return {};
+}
+
+Result<void> Cursor::AssignText(std::size_t field, std::string_view text)
+{
+    const FieldDescriptor& descriptor = table->Fields()[field];
+    const auto fail = [&](std::string reason) {
+        return Error{table->FileName() + ": record " + std::to_string(RecordNumber()) + ", field " + descriptor.name, std::move(reason)};
+    };
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::string_view trimmed = first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    switch (descriptor.type) {
+    case FieldTypes::Character: {
+        std::string stored(text.substr(0, descriptor.width));
+        stored.resize(descriptor.width, ' ');
+        return Modify(field, stored);
+    }
+    case FieldTypes::Numeric:
+    case FieldTypes::Float: {
+        if (trimmed.empty())
+            return Modify(field, std::string(descriptor.width, ' '));
+        std::optional<double> number = ParseNumber(trimmed);
+        if (!number)
+            return fail("'" + std::string(text) + "' is not a number");
+        return Modify(field, FormatNumber(*number, descriptor.width, descriptor.decimals));
+    }
+    case FieldTypes::Date: {
+        std::optional<Date> date = Date::FromStored(trimmed);
+        if (!date)
+            return fail("'" + std::string(text) + "' is not a date in the form CCYYMMDD");
+        return Modify(field, date->ToStored());
+    }
+    case FieldTypes::Logical: {
+        if (trimmed.empty())
+            return Modify(field, " ");
+        if (trimmed.size() == 1) {
+            char c = trimmed[0];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+            if (c == 'T' || c == 'F' || c == 'Y' || c == 'N' || c == '?')
+                return Modify(field, std::string(1, c));
+        }
+        return fail("'" + std::string(text) + "' is not a logical value (T, F, Y, N, ? or blank)");
+    }
+    case FieldTypes::Memo:
+    case FieldTypes::Binary:
+    case FieldTypes::General: {
+        if (table->IsReadOnly())
+            return Error{table->FileName(), "file is open read-only"};
+        if (atEnd)
+            return fail("there is no current record (end of file)");
+        auto pointer = table->WriteMemo(descriptor, RawText(field), text);
+        if (!pointer)
+            return pointer.GetError();
+        return Modify(field, *pointer);
+    }
+    default:
+        return fail(std::string("fields of type ") + descriptor.type + " cannot be assigned");
+    }
+}
+
+Result<void> Cursor::AssignNumber(std::size_t field, double value)
+{
+    const FieldDescriptor& descriptor = table->Fields()[field];
+    if (descriptor.IsNumeric())
+        return Modify(field, FormatNumber(value, descriptor.width, descriptor.decimals));
+    if (descriptor.type == FieldTypes::Character) {
+        std::string text = FormatNumber(value, 20, std::isfinite(value) && value == std::trunc(value) ? 0 : 6);
+        return AssignText(field, text.substr(text.find_first_not_of(' ') == std::string::npos ? 0 : text.find_first_not_of(' ')));
+    }
+    return Error{table->FileName() + ": field " + descriptor.name, std::string("a number cannot go into a field of type ") + descriptor.type};
+}
+
+Result<void> Cursor::AssignDate(std::size_t field, Date date)
+{
+    const FieldDescriptor& descriptor = table->Fields()[field];
+    if (descriptor.type != FieldTypes::Date)
+        return Error{table->FileName() + ": field " + descriptor.name, std::string("a date cannot go into a field of type ") + descriptor.type};
+    return Modify(field, date.ToStored());
+}
+
+Result<void> Cursor::AssignLogical(std::size_t field, bool value)
+{
+    const FieldDescriptor& descriptor = table->Fields()[field];
+    if (descriptor.type != FieldTypes::Logical)
+        return Error{table->FileName() + ": field " + descriptor.name, std::string("a logical value cannot go into a field of type ") + descriptor.type};
+    return Modify(field, value ? "T" : "F");
+}
+
+Result<void> Cursor::SetDeleted(bool deleted)
+{
+    if (table->IsReadOnly())
+        return Error{table->FileName(), "file is open read-only"};
+    if (atEnd)
+        return Error{table->FileName(), "there is no current record (end of file)"};
+    Revalidate();
+    record[0] = deleted ? '*' : ' ';
+    dirty = true;
+    return {};
+}
+
+Result<std::uint32_t> Cursor::Append()
+{
+    OSTRAD_TRY(Flush());
+    std::string blank = table->BlankRecord();
+    auto number = table->AppendRecord(blank);
+    if (!number)
+        return number.GetError();
+    record = std::move(blank);
+    recordNumber = *number;
+    atEnd = false;
+    beforeFirst = false;
+    seenGeneration = table->Generation();
+    return *number;
+}
+
+Result<void> Cursor::Flush()
+{
+    if (!dirty)
+        return {};
+    OSTRAD_TRY(table->WriteRecord(recordNumber, record));
+    dirty = false;
+    seenGeneration = table->Generation();
+    return {};
+}
+
+void Cursor::Discard()
+{
+    dirty = false;
+    seenGeneration = 0;
+    Revalidate();
+}
+
+} // namespace velk::ostrad

@@ -1,0 +1,233 @@
+#include "ostrad/Field.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace velk::ostrad {
+namespace {
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view TrimTrailing(std::string_view text)
+{
+    const std::size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+bool IsNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
+constexpr int MaximumNumericWidth = 20;
+
+} // namespace
+
+Result<FieldSpec> NormaliseFieldSpec(const FieldSpec& spec)
+{
+    FieldSpec normal = spec;
+    for (char& c : normal.name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    if (normal.type >= 'a' && normal.type <= 'z')
+        normal.type = static_cast<char>(normal.type - 32);
+    const std::string where = "field " + (normal.name.empty() ? std::string("(no name)") : normal.name);
+    if (normal.name.empty() || normal.name.size() > 10)
+        return Error{where, "a field name has 1 to 10 characters"};
+    if (normal.name[0] < 'A' || normal.name[0] > 'Z')
+        return Error{where, "a field name begins with a letter"};
+    for (char c : normal.name)
+        if (!IsNameCharacter(c))
+            return Error{where, "a field name holds only letters, digits and _"};
+    auto fixed = [&](std::uint16_t width) -> Result<FieldSpec> {
+        if (normal.width != 0 && normal.width != width)
+            return Error{where, std::string("type ") + normal.type + " has width " + std::to_string(width)};
+        if (normal.decimals != 0)
+            return Error{where, std::string("type ") + normal.type + " has no decimals"};
+        normal.width = width;
+        return normal;
+    };
+    switch (normal.type) {
+    case FieldTypes::Character:
+        if (normal.width == 0)
+            normal.width = 10;
+        if (normal.width > 254)
+            return Error{where, "a character field has width 1 to 254"};
+        if (normal.decimals != 0)
+            return Error{where, "a character field has no decimals"};
+        return normal;
+    case FieldTypes::Numeric:
+    case FieldTypes::Float:
+        if (normal.width == 0)
+            normal.width = 10;
+        if (normal.width > MaximumNumericWidth)
+            return Error{where, "a numeric field has width 1 to " + std::to_string(MaximumNumericWidth)};
+        if (normal.decimals > 0 && normal.decimals + 2 > normal.width)
+            return Error{where, "decimals need the width to hold a digit and the point as well"};
+        return normal;
+    case FieldTypes::Date:
+        return fixed(8);
+    case FieldTypes::Logical:
+        return fixed(1);
+    case FieldTypes::Memo:
+    case FieldTypes::Binary:
+    case FieldTypes::General:
+        return fixed(10);
+    default:
+        return Error{where, std::string("unknown field type '") + normal.type + "' (C, N, F, D, L, M, B or G)"};
+    }
+}
+
+Result<FieldSpec> ParseFieldSpec(std::string_view text)
+{
+    FieldSpec spec;
+    std::string_view parts[4];
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t colon = text.find(':', start);
+        if (count == 4)
+            return Error{"field " + std::string(text), "expected NAME:TYPE[:WIDTH[:DEC]]"};
+        parts[count++] = text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
+        if (colon == std::string_view::npos)
+            break;
+        start = colon + 1;
+    }
+    if (count < 2 || parts[1].size() != 1)
+        return Error{"field " + std::string(text), "expected NAME:TYPE[:WIDTH[:DEC]]"};
+    spec.name.assign(parts[0]);
+    spec.type = parts[1][0];
+    auto number = [&](std::string_view part, int limit, int& out) {
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return error == std::errc() && end == part.data() + part.size() && out >= 0 && out <= limit;
+    };
+    int width = 0, decimals = 0;
+    if (count >= 3 && !number(parts[2], 65535, width))
+        return Error{"field " + std::string(text), "width '" + std::string(parts[2]) + "' is not a number"};
+    if (count == 4 && !number(parts[3], 255, decimals))
+        return Error{"field " + std::string(text), "decimals '" + std::string(parts[3]) + "' is not a number"};
+    if (count >= 3 && width == 0)
+        return Error{"field " + std::string(text), "width must be at least 1"};
+    if (width > 254)
+        return Error{"field " + std::string(text), "width " + std::to_string(width) + " is too large"};
+    spec.width = static_cast<std::uint16_t>(width);
+    spec.decimals = static_cast<std::uint8_t>(decimals);
+    return NormaliseFieldSpec(spec);
+}
+
+std::optional<double> ParseNumber(std::string_view stored)
+{
+    std::string_view text = TrimBlanks(stored);
+    // Some writers pad numbers with NUL bytes.
+    while (!text.empty() && text.back() == '\0')
+        text.remove_suffix(1);
+    if (text.empty())
+        return std::nullopt;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !(text[0] == '.' || (text[0] >= '0' && text[0] <= '9')))
+        return std::nullopt;
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+Logical ParseLogical(std::string_view stored)
+{
+    if (stored.empty())
+        return Logical::Unknown;
+    switch (stored[0]) {
+    case 'T': case 't': case 'Y': case 'y':
+        return Logical::True;
+    case 'F': case 'f': case 'N': case 'n':
+        return Logical::False;
+    default:
+        return Logical::Unknown;
+    }
+}
+
+std::string FormatNumber(double value, int width, int decimals)
+{
+    if (width <= 0)
+        return std::string();
+    if (!std::isfinite(value) || std::fabs(value) >= 1e20)
+        return std::string(static_cast<std::size_t>(width), '*');
+    // Round in decimal, on the 15 significant digits a double holds, so that 2.675 rounds to
+    // 2.68 as it reads rather than to the 2.67 its binary value would give.
+    char scientific[40];
+    std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
+    std::string digits;
+    digits += scientific[0];
+    digits.append(scientific + 2, 14);
+    const int exponent = std::atoi(scientific + 17);
+    int integerDigits = exponent + 1; // digits before the point (may be <= 0)
+    const int keep = integerDigits + decimals;
+    if (keep < 0) {
+        digits = "0";
+        integerDigits = 1;
+    } else if (keep < static_cast<int>(digits.size())) {
+        const bool roundUp = digits[static_cast<std::size_t>(keep)] >= '5';
+        digits.resize(static_cast<std::size_t>(keep));
+        if (roundUp) {
+            int at = keep - 1;
+            while (at >= 0 && digits[static_cast<std::size_t>(at)] == '9')
+                digits[static_cast<std::size_t>(at--)] = '0';
+            if (at >= 0)
+                ++digits[static_cast<std::size_t>(at)];
+            else {
+                digits.insert(digits.begin(), '1');
+                ++integerDigits;
+            }
+        }
+    }
+    // Now `digits` are the leading digits, `integerDigits` of them before the point.
+    auto digitAt = [&](int position) { // position 0 is the first digit of `digits`
+        return position >= 0 && position < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(position)] : '0';
+    };
+    std::string integerPart;
+    for (int i = 0; i < integerDigits; ++i)
+        integerPart += digitAt(i);
+    const std::size_t nonZero = integerPart.find_first_not_of('0');
+    integerPart = nonZero == std::string::npos ? "0" : integerPart.substr(nonZero);
+    std::string fraction;
+    for (int i = 0; i < decimals; ++i)
+        fraction += digitAt(integerDigits + i);
+    const bool isZero = integerPart == "0" && fraction.find_first_not_of('0') == std::string::npos;
+    std::string text = (value < 0 && !isZero ? "-" : "") + integerPart + (decimals > 0 ? "." + fraction : "");
+    if (static_cast<int>(text.size()) > width)
+        return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+std::string TrimmedText(const FieldDescriptor& field, std::string_view stored)
+{
+    switch (field.type) {
+    case FieldTypes::Numeric:
+    case FieldTypes::Float:
+        return std::string(TrimBlanks(stored));
+    case FieldTypes::Date: {
+        std::string_view text = TrimBlanks(stored);
+        return std::string(text);
+    }
+    case FieldTypes::Logical:
+        switch (ParseLogical(stored)) {
+        case Logical::True: return "T";
+        case Logical::False: return "F";
+        case Logical::Unknown: return "";
+        }
+        return "";
+    default:
+        return std::string(TrimTrailing(stored));
+    }
+}
+
+} // namespace velk::ostrad

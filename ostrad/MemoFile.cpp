@@ -1,0 +1,262 @@
+#include "ostrad/MemoFile.h"
+
+#include <algorithm>
+
+namespace velk::ostrad {
+namespace {
+
+std::uint32_t GetLittle32(const char* at)
+{
+    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+std::uint32_t GetBig32(const char* at)
+{
+    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+void PutLittle32(char* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>(value >> (8 * i));
+}
+
+void PutBig32(char* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>(value >> (8 * (3 - i)));
+}
+
+constexpr char DBase4BlockSignature[4] = {'\xFF', '\xFF', '\x08', '\x00'};
+
+} // namespace
+
+Result<MemoFile> MemoFile::Open(const std::filesystem::path& path, MemoFormat format, bool writable)
+{
+    auto opened = OpenFile(path, writable);
+    if (!opened)
+        return opened.GetError();
+    MemoFile memo;
+    memo.file = std::move(*opened);
+    memo.path = path;
+    memo.format = format;
+    char header[24] = {};
+    auto got = memo.file.ReadAt(0, header, sizeof header);
+    if (!got)
+        return got.GetError();
+    if (*got < sizeof header)
+        return Error{memo.file.name + ": header", "memo file header is truncated (" + std::to_string(*got) + " bytes)"};
+    switch (format) {
+    case MemoFormat::FoxPro:
+        memo.blockSize = static_cast<std::uint32_t>(static_cast<unsigned char>(header[6])) << 8
+                         | static_cast<unsigned char>(header[7]);
+        break;
+    case MemoFormat::DBase4:
+        memo.blockSize = static_cast<std::uint32_t>(static_cast<unsigned char>(header[20]))
+                         | static_cast<std::uint32_t>(static_cast<unsigned char>(header[21])) << 8;
+        break;
+    case MemoFormat::DBase3:
+    case MemoFormat::None:
+        memo.blockSize = DBase3MemoBlockSize;
+        break;
+    }
+    // A zero block size is what several writers leave in headers that predate the field.
+    if (memo.blockSize == 0)
+        memo.blockSize = 512;
+    return memo;
+}
+
+Result<MemoFile> MemoFile::Create(const std::filesystem::path& path, MemoFormat format, std::string_view dataFileBaseName,
+                                  bool replace)
+{
+    auto created = CreateFile(path, replace);
+    if (!created)
+        return created.GetError();
+    MemoFile memo;
+    memo.file = std::move(*created);
+    memo.path = path;
+    memo.format = format;
+    std::string header(MemoHeaderSize, '\0');
+    switch (format) {
+    case MemoFormat::FoxPro:
+        memo.blockSize = FoxProMemoBlockSize;
+        PutBig32(header.data(), MemoHeaderSize / FoxProMemoBlockSize);
+        header[6] = static_cast<char>(FoxProMemoBlockSize >> 8);
+        header[7] = static_cast<char>(FoxProMemoBlockSize & 0xFF);
+        break;
+    case MemoFormat::DBase4:
+        memo.blockSize = DBase4MemoBlockSize;
+        PutLittle32(header.data(), 1);
+        for (std::size_t i = 0; i < 8 && i < dataFileBaseName.size(); ++i)
+            header[8 + i] = dataFileBaseName[i];
+        header[20] = static_cast<char>(DBase4MemoBlockSize & 0xFF);
+        header[21] = static_cast<char>(DBase4MemoBlockSize >> 8);
+        break;
+    case MemoFormat::DBase3:
+    case MemoFormat::None:
+        memo.blockSize = DBase3MemoBlockSize;
+        PutLittle32(header.data(), 1);
+        header[16] = 0x03;
+        break;
+    }
+    auto written = memo.file.WriteAt(0, header);
+    if (!written)
+        return written.GetError();
+    return memo;
+}
+
+Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::string& problem) const
+{
+    auto size = file.Size();
+    if (!size)
+        return size.GetError();
+    const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize;
+    if (block == 0 || offset >= *size) {
+        problem = "memo block " + std::to_string(block) + " is past the end of " + file.name + " ("
+                  + std::to_string(*size) + " bytes)";
+        return std::optional<std::string>();
+    }
+    const std::uint64_t available = *size - offset;
+    if (format == MemoFormat::FoxPro || format == MemoFormat::DBase4) {
+        char head[8];
+        auto got = file.ReadAt(offset, head, sizeof head);
+        if (!got)
+            return got.GetError();
+        const bool dBase4Block = format == MemoFormat::DBase4 && *got == 8 && std::equal(head, head + 4, DBase4BlockSignature);
+        if (format == MemoFormat::FoxPro || dBase4Block) {
+            if (*got < 8) {
+                problem = "memo block " + std::to_string(block) + " of " + file.name + " is cut short";
+                return std::optional<std::string>();
+            }
+            std::uint64_t length = format == MemoFormat::FoxPro ? GetBig32(head + 4) : GetLittle32(head + 4);
+            if (format == MemoFormat::DBase4) {
+                // The stored length counts the 8 header bytes.
+                if (length < 8) {
+                    problem = "memo block " + std::to_string(block) + " of " + file.name + " has an impossible length "
+                              + std::to_string(length);
+                    return std::optional<std::string>();
+                }
+                length -= 8;
+            }
+            if (length > available - 8) {
+                problem = "memo in block " + std::to_string(block) + " of " + file.name + " claims " + std::to_string(length)
+                          + " bytes, past the end of the file";
+                return std::optional<std::string>();
+            }
+            std::string text(static_cast<std::size_t>(length), '\0');
+            auto read = file.ReadAt(offset + 8, text.data(), text.size());
+            if (!read)
+                return read.GetError();
+            return std::optional<std::string>(std::move(text));
+        }
+        // A dBASE IV file may hold blocks that an older writer left in dBASE III form.
+    }
+    std::string text;
+    std::string chunk(blockSize, '\0');
+    for (std::uint64_t at = offset; at < *size; at += blockSize) {
+        auto got = file.ReadAt(at, chunk.data(), chunk.size());
+        if (!got)
+            return got.GetError();
+        std::string_view piece(chunk.data(), *got);
+        std::size_t end = piece.find('\x1A');
+        if (end != std::string_view::npos) {
+            text.append(piece.substr(0, end));
+            return std::optional<std::string>(std::move(text));
+        }
+        text.append(piece);
+        if (*got < chunk.size())
+            break;
+    }
+    // No end marker before the end of the file: what is there is the memo.
+    return std::optional<std::string>(std::move(text));
+}
+
+std::string MemoFile::Encode(std::string_view text) const
+{
+    std::string encoded;
+    switch (format) {
+    case MemoFormat::FoxPro:
+        encoded.resize(8);
+        PutBig32(encoded.data(), FoxProTextType);
+        PutBig32(encoded.data() + 4, static_cast<std::uint32_t>(text.size()));
+        encoded.append(text);
+        break;
+    case MemoFormat::DBase4:
+        encoded.assign(DBase4BlockSignature, 4);
+        encoded.resize(8);
+        PutLittle32(encoded.data() + 4, static_cast<std::uint32_t>(text.size() + 8));
+        encoded.append(text);
+        break;
+    case MemoFormat::DBase3:
+    case MemoFormat::None:
+        encoded.assign(text);
+        encoded.append("\x1A\x1A");
+        break;
+    }
+    encoded.resize(static_cast<std::size_t>(BlocksFor(encoded.size())) * blockSize, '\0');
+    return encoded;
+}
+
+std::uint32_t MemoFile::BlocksFor(std::size_t encodedLength) const
+{
+    return static_cast<std::uint32_t>((encodedLength + blockSize - 1) / blockSize);
+}
+
+Result<std::uint32_t> MemoFile::Write(std::uint32_t oldBlock, std::string_view text)
+{
+    if (oldBlock > 0) {
+        std::string problem;
+        auto old = Read(oldBlock, problem);
+        if (!old)
+            return old.GetError();
+        if (old->has_value()) {
+            const std::size_t overhead = format == MemoFormat::DBase3 ? 2 : 8;
+            const std::uint32_t oldBlocks = BlocksFor((*old)->size() + overhead);
+            std::string encoded = Encode(text);
+            if (BlocksFor(encoded.size()) <= oldBlocks) {
+                auto written = file.WriteAt(static_cast<std::uint64_t>(oldBlock) * blockSize, encoded);
+                if (!written)
+                    return written.GetError();
+                return oldBlock;
+            }
+        }
+    }
+    return Append(text);
+}
+
+Result<std::uint32_t> MemoFile::Append(std::string_view text)
+{
+    if (text.size() > 0x7FFFFFF0u)
+        return Error{file.name, "memo of " + std::to_string(text.size()) + " bytes is too long"};
+    std::string encoded = Encode(text);
+    RangeLock lock(file, 0, 4);
+    OSTRAD_TRY(lock.Acquire());
+    char head[4];
+    auto got = file.ReadAt(0, head, sizeof head);
+    if (!got)
+        return got.GetError();
+    auto size = file.Size();
+    if (!size)
+        return size.GetError();
+    // The header's free block, unless the file has grown past it (writers that do not keep
+    // the header up to date) or it points into the header.
+    std::uint64_t next = *got == 4 ? (format == MemoFormat::FoxPro ? GetBig32(head) : GetLittle32(head)) : 0;
+    next = std::max<std::uint64_t>(next, (*size + blockSize - 1) / blockSize);
+    next = std::max<std::uint64_t>(next, (MemoHeaderSize + blockSize - 1) / blockSize);
+    const std::uint64_t after = next + BlocksFor(encoded.size());
+    if (after > 0xFFFFFFFFu)
+        return Error{file.name, "memo file is full (block numbers past 32 bits)"};
+    // The text goes down before the header claims its blocks.
+    OSTRAD_TRY(file.WriteAt(next * blockSize, encoded));
+    char newHead[4];
+    if (format == MemoFormat::FoxPro)
+        PutBig32(newHead, static_cast<std::uint32_t>(after));
+    else
+        PutLittle32(newHead, static_cast<std::uint32_t>(after));
+    OSTRAD_TRY(file.WriteAt(0, std::string_view(newHead, 4)));
+    return static_cast<std::uint32_t>(next);
+}
+
+} // namespace velk::ostrad

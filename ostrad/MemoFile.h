@@ -1,0 +1,88 @@
+#pragma once
+
+// Memo files: the variable-length text of M, B and G fields, in blocks that the data file's
+// records point to by block number. Internal to the engine.
+//
+// dBASE III .dbt (block size 512):
+//   | Offset | Size | Meaning                                        |
+//   |--------|------|------------------------------------------------|
+//   | 0      | 4    | next free block, little-endian                 |
+//   | 16     | 1    | version, 0x03                                  |
+//   Block n at n * 512: the text, ended by 0x1A 0x1A (a lone 0x1A is also read as the end),
+//   running on through following blocks.
+//
+// dBASE IV .dbt:
+//   | Offset | Size | Meaning                                        |
+//   |--------|------|------------------------------------------------|
+//   | 0      | 4    | next free block, little-endian                 |
+//   | 8      | 8    | base name of the data file                     |
+//   | 16     | 1    | version, 0x00                                  |
+//   | 20     | 2    | block size, little-endian                      |
+//   Block n at n * block size: FF FF 08 00, then the length of the memo plus these 8 header
+//   bytes (little-endian, 4 bytes), then the text.
+//
+// FoxPro .fpt:
+//   | Offset | Size | Meaning                                        |
+//   |--------|------|------------------------------------------------|
+//   | 0      | 4    | next free block, big-endian                    |
+//   | 6      | 2    | block size, big-endian                         |
+//   Block n at n * block size: type (4 bytes big-endian: 0 picture, 1 text, 2 object), the
+//   length of the data (4 bytes big-endian), then the data.
+//
+// Every write fills whole blocks, so the file's size is a multiple of the block size (some
+// tools find the free space from the size, not from the header).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ostrad/FileHandle.h"
+#include "ostrad/Result.h"
+#include "ostrad/Table.h"
+
+namespace velk::ostrad {
+
+inline constexpr std::uint32_t MemoHeaderSize = 512;
+inline constexpr std::uint32_t DBase3MemoBlockSize = 512;
+inline constexpr std::uint32_t DBase4MemoBlockSize = 512;
+inline constexpr std::uint32_t FoxProMemoBlockSize = 64;
+inline constexpr std::uint32_t FoxProTextType = 1;
+
+class MemoFile {
+public:
+    static Result<MemoFile> Open(const std::filesystem::path& path, MemoFormat format, bool writable);
+    static Result<MemoFile> Create(const std::filesystem::path& path, MemoFormat format, std::string_view dataFileBaseName,
+                                   bool replace);
+
+    MemoFormat Format() const { return format; }
+    std::uint32_t BlockSize() const { return blockSize; }
+    const std::filesystem::path& Path() const { return path; }
+    Result<std::uint64_t> Size() const { return file.Size(); }
+
+    // The memo in block `block` (> 0). nullopt with `problem` set when the block is past the
+    // end of the file or does not hold a memo; an I/O failure is an error.
+    Result<std::optional<std::string>> Read(std::uint32_t block, std::string& problem) const;
+
+    // Writes `text` over the memo in `oldBlock` when it fits in the blocks that memo takes,
+    // else at the end of the file. Returns the block written.
+    Result<std::uint32_t> Write(std::uint32_t oldBlock, std::string_view text);
+
+    // Appends `text` at the end without looking for room in place (pack builds the new file so).
+    Result<std::uint32_t> Append(std::string_view text);
+
+    Result<void> Sync() const { return file.Sync(); }
+
+private:
+    MemoFile() = default;
+    std::string Encode(std::string_view text) const; // header and text, padded to whole blocks
+    std::uint32_t BlocksFor(std::size_t encodedLength) const;
+
+    FileHandle file;
+    std::filesystem::path path;
+    MemoFormat format = MemoFormat::None;
+    std::uint32_t blockSize = 512;
+};
+
+} // namespace velk::ostrad

@@ -1,0 +1,966 @@
+#include "ostrad/Table.h"
+
+// The data file (.dbf):
+//
+// | Offset | Size   | Meaning                                                          |
+// |--------|--------|------------------------------------------------------------------|
+// | 0      | 1      | version: 0x03 dBASE III, 0x83 III with .dbt, 0x04 IV, 0x8B IV    |
+// |        |        | with .dbt, 0xF5 FoxPro 2 with .fpt, 0x30-0x32 FoxPro with .fpt    |
+// | 1      | 3      | date of last update: year - 1900, month, day                     |
+// | 4      | 4      | record count, little-endian                                      |
+// | 8      | 2      | header length (to the first record), little-endian               |
+// | 10     | 2      | record length (deletion flag and fields), little-endian          |
+// | 12     | 16     | reserved                                                         |
+// | 28     | 1      | table flags: 0x01 a production index (.cdx) exists               |
+// | 29     | 1      | language driver (code page)                                      |
+// | 30     | 2      | reserved                                                         |
+// | 32     | 32 × n | field descriptors (below)                                        |
+// | 32+32n | 1      | 0x0D, the end of the descriptors (FoxPro 0x30: 263 bytes follow) |
+// | header length | record length × count | records: ' ' or '*' (deleted), then fields   |
+// | end    | 1      | 0x1A                                                             |
+//
+// A field descriptor:
+//
+// | Offset | Size | Meaning                                                    |
+// |--------|------|------------------------------------------------------------|
+// | 0      | 11   | name, NUL-padded                                           |
+// | 11     | 1    | type letter                                                |
+// | 12     | 4    | FoxPro: offset of the field in the record; else reserved   |
+// | 16     | 1    | width                                                      |
+// | 17     | 1    | decimals                                                   |
+// | 18     | 14   | reserved                                                   |
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "ostrad/Cursor.h"
+#include "ostrad/FileHandle.h"
+#include "ostrad/MemoFile.h"
+
+namespace velk::ostrad {
+namespace {
+
+constexpr std::size_t HeaderPrefixSize = 32;
+constexpr std::size_t DescriptorSize = 32;
+constexpr std::size_t VersionOffset = 0;
+constexpr std::size_t UpdateDateOffset = 1;
+constexpr std::size_t RecordCountOffset = 4;
+constexpr std::size_t HeaderLengthOffset = 8;
+constexpr std::size_t RecordLengthOffset = 10;
+constexpr std::size_t TableFlagsOffset = 28;
+constexpr std::size_t LanguageDriverOffset = 29;
+constexpr std::size_t DescriptorNameSize = 11;
+constexpr std::size_t DescriptorTypeOffset = 11;
+constexpr std::size_t DescriptorDisplacementOffset = 12;
+constexpr std::size_t DescriptorWidthOffset = 16;
+constexpr std::size_t DescriptorDecimalsOffset = 17;
+constexpr char DescriptorTerminator = 0x0D;
+constexpr char EndOfFileMarker = 0x1A;
+constexpr std::uint8_t ProductionIndexFlag = 0x01;
+constexpr std::size_t FoxProBacklinkSize = 263;
+constexpr std::size_t MaximumWarnings = 1000;
+
+// Records are cached in blocks of about this many bytes, aligned to whole records.
+constexpr std::size_t CacheBlockBytes = 64 * 1024;
+constexpr std::size_t CacheBlocks = 8;
+
+std::uint32_t Little32(const char* at)
+{
+    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+std::uint16_t Little16(const char* at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+}
+
+void PutLittle32(char* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>(value >> (8 * i));
+}
+
+void PutLittle16(char* at, std::uint16_t value)
+{
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
+}
+
+bool IsKnownVersion(std::uint8_t version)
+{
+    switch (version) {
+    case 0x02: // FoxBASE
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0x43:
+    case 0x63:
+    case 0x83:
+    case 0x8B:
+    case 0x8E:
+    case 0xCB:
+    case 0xF5:
+    case 0xFB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFoxProVersion(std::uint8_t version) { return version == 0xF5 || version == 0xFB || (version >= 0x30 && version <= 0x32); }
+
+Date HeaderDate(const char* at)
+{
+    int year = static_cast<unsigned char>(at[0]);
+    // Some writers store the year less 2000 rather than less 1900.
+    year += year < 80 ? 2000 : 1900;
+    return Date::FromYearMonthDay(year, static_cast<unsigned char>(at[1]), static_cast<unsigned char>(at[2])).value_or(Date());
+}
+
+void PutHeaderDate(char* at, Date date)
+{
+    at[0] = static_cast<char>(date.Year() - 1900);
+    at[1] = static_cast<char>(date.Month());
+    at[2] = static_cast<char>(date.Day());
+}
+
+std::string Hex(unsigned value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[(value >> 4) & 0xF] + digits[value & 0xF];
+}
+
+bool IsUpperCaseExtension(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    return std::any_of(extension.begin(), extension.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// The memo file beside a data file: the extension the version implies first, then the other,
+// each in the case of the data file's extension first.
+std::vector<std::filesystem::path> MemoCandidates(const std::filesystem::path& path, bool foxProFirst)
+{
+    bool upper = IsUpperCaseExtension(path);
+    std::vector<std::string> extensions = foxProFirst ? std::vector<std::string>{".fpt", ".dbt"} : std::vector<std::string>{".dbt", ".fpt"};
+    std::vector<std::filesystem::path> candidates;
+    for (const std::string& extension : extensions) {
+        std::string upperExtension = extension;
+        std::transform(upperExtension.begin(), upperExtension.end(), upperExtension.begin(), [](char c) { return static_cast<char>(c - 32 * (c >= 'a' && c <= 'z')); });
+        std::filesystem::path first = path, second = path;
+        first.replace_extension(upper ? upperExtension : extension);
+        second.replace_extension(upper ? extension : upperExtension);
+        candidates.push_back(first);
+        candidates.push_back(second);
+    }
+    return candidates;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix)
+{
+    return std::filesystem::path(path.string() + std::string(suffix));
+}
+
+constexpr std::string_view PackWorkSuffix = ".packing"; // a file being written by pack
+constexpr std::string_view PackDoneSuffix = ".packed";  // the new data file, complete and synced
+
+void SyncDirectory(const std::filesystem::path& path)
+{
+    std::filesystem::path directory = path.parent_path();
+    if (directory.empty())
+        directory = ".";
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Pack writes the new files beside the old ones as *.packing, renames the finished data file
+// to *.packed, then renames the memo file and the data file over the originals. A *.packed
+// file is therefore complete: finishing its renames gives the new files; without it, the
+// originals are untouched and the *.packing files are debris.
+void FinishInterruptedPack(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path done = WithSuffix(path, PackDoneSuffix);
+    const bool committed = std::filesystem::exists(done, ignored);
+    for (const std::filesystem::path& memo : MemoCandidates(path, true)) {
+        const std::filesystem::path work = WithSuffix(memo, PackWorkSuffix);
+        if (!std::filesystem::exists(work, ignored))
+            continue;
+        if (committed)
+            std::filesystem::rename(work, memo, ignored);
+        else
+            std::filesystem::remove(work, ignored);
+    }
+    if (committed)
+        std::filesystem::rename(done, path, ignored);
+    std::filesystem::remove(WithSuffix(path, PackWorkSuffix), ignored);
+}
+
+} // namespace
+
+struct TableFile {
+    std::filesystem::path path;
+    FileHandle data;
+    std::optional<MemoFile> memo;
+    bool readOnly = false;
+
+    std::uint8_t version = 0;
+    Date lastUpdate;
+    std::uint8_t tableFlags = 0;
+    std::uint8_t languageDriver = 0;
+    std::uint16_t headerLength = 0;
+    std::uint16_t recordLength = 0;
+    std::uint32_t recordCount = 0;
+    std::vector<FieldDescriptor> fields;
+    MemoFormat memoFormat = MemoFormat::None;
+
+    std::vector<Warning> warnings;
+    std::uint64_t generation = 1;
+    bool updateDateWritten = false;
+
+    struct CacheBlock {
+        std::uint32_t index = 0; // records index * blockRecords + 1 onwards
+        std::string bytes;       // whole records only
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<CacheBlock> cache;
+    std::uint64_t useClock = 0;
+    std::uint32_t blockRecords = 1;
+
+    std::vector<Cursor*> cursors;
+
+    std::string Name() const { return path.filename().string(); }
+
+    void Warn(std::string location, std::string reason)
+    {
+        if (warnings.size() < MaximumWarnings)
+            warnings.push_back(Warning{std::move(location), std::move(reason)});
+        else if (warnings.size() == MaximumWarnings)
+            warnings.push_back(Warning{Name(), "further warnings left out"});
+    }
+
+    std::uint64_t RecordOffset(std::uint32_t recordNumber) const
+    {
+        return headerLength + static_cast<std::uint64_t>(recordNumber - 1) * recordLength;
+    }
+
+    Result<void> ParseHeader(std::string_view header, std::uint64_t fileSize);
+    Result<void> CheckCountAgainstSize(std::uint64_t fileSize);
+    Result<std::string_view> Record(std::uint32_t recordNumber);
+    void StoreInCache(std::uint32_t recordNumber, std::string_view bytes);
+    void DropCache() { cache.clear(); }
+    Result<void> WriteUpdateDate();
+};
+
+Result<void> TableFile::ParseHeader(std::string_view header, std::uint64_t fileSize)
+{
+    const std::string name = Name();
+    version = static_cast<std::uint8_t>(header[VersionOffset]);
+    if (!IsKnownVersion(version))
+        return Error{name + ": header byte 0", "version byte " + Hex(version) + " is not a known data-file version"};
+    lastUpdate = HeaderDate(header.data() + UpdateDateOffset);
+    recordCount = Little32(header.data() + RecordCountOffset);
+    headerLength = Little16(header.data() + HeaderLengthOffset);
+    recordLength = Little16(header.data() + RecordLengthOffset);
+    tableFlags = static_cast<std::uint8_t>(header[TableFlagsOffset]);
+    languageDriver = static_cast<std::uint8_t>(header[LanguageDriverOffset]);
+
+    if (headerLength < HeaderPrefixSize + DescriptorSize + 1)
+        return Error{name + ": header byte 8", "header length " + std::to_string(headerLength) + " is too short for one field"};
+    if (headerLength > fileSize)
+        return Error{name + ": header byte 8", "header length " + std::to_string(headerLength) + " goes past the end of the file ("
+                                                   + std::to_string(fileSize) + " bytes)"};
+    if (recordLength < 2)
+        return Error{name + ": header byte 10", "record length " + std::to_string(recordLength) + " is too short for one field"};
+    if (header.size() < headerLength)
+        return Error{name + ": header", "header is cut short"};
+
+    fields.clear();
+    std::size_t at = HeaderPrefixSize;
+    std::uint32_t offset = 1;
+    bool terminated = false;
+    while (at < headerLength) {
+        if (header[at] == DescriptorTerminator) {
+            terminated = true;
+            break;
+        }
+        const std::string place = name + ": field " + std::to_string(fields.size() + 1) + " at header byte " + std::to_string(at);
+        if (at + DescriptorSize > headerLength)
+            return Error{place, "field descriptor runs past the header length " + std::to_string(headerLength)};
+        const char* descriptor = header.data() + at;
+        FieldDescriptor field;
+        std::size_t nameLength = 0;
+        while (nameLength < DescriptorNameSize && descriptor[nameLength] != '\0')
+            ++nameLength;
+        field.name.assign(descriptor, nameLength);
+        while (!field.name.empty() && field.name.back() == ' ')
+            field.name.pop_back();
+        if (field.name.empty())
+            return Error{place, "field has no name"};
+        for (char c : field.name)
+            if (static_cast<unsigned char>(c) < 0x20)
+                return Error{place, "field name holds control character " + Hex(static_cast<unsigned char>(c))};
+        field.type = descriptor[DescriptorTypeOffset];
+        if (field.type >= 'a' && field.type <= 'z')
+            field.type = static_cast<char>(field.type - 32);
+        if (static_cast<unsigned char>(field.type) < 0x21 || static_cast<unsigned char>(field.type) > 0x7E)
+            return Error{place, "field " + field.name + " has impossible type byte " + Hex(static_cast<unsigned char>(field.type))};
+        field.width = static_cast<unsigned char>(descriptor[DescriptorWidthOffset]);
+        field.decimals = static_cast<std::uint8_t>(descriptor[DescriptorDecimalsOffset]);
+        if (field.width == 0)
+            return Error{place, "field " + field.name + " has width 0"};
+        if (field.IsNumeric() && field.decimals > 0 && field.decimals >= field.width)
+            return Error{place, "field " + field.name + " has " + std::to_string(field.decimals) + " decimals in width "
+                                    + std::to_string(field.width)};
+        if (!field.IsNumeric())
+            field.decimals = field.type == FieldTypes::Character ? field.decimals : 0;
+        field.offset = offset;
+        offset += field.width;
+        fields.push_back(std::move(field));
+        at += DescriptorSize;
+    }
+    (void)DescriptorDisplacementOffset;
+    if (!terminated)
+        return Error{name + ": header byte " + std::to_string(at), "field descriptors are not ended by 0x0D within the header length "
+                                                                        + std::to_string(headerLength)};
+    if (fields.empty())
+        return Error{name + ": header byte 32", "the file has no fields"};
+    if (offset != recordLength)
+        return Error{name + ": header byte 10", "field widths add up to " + std::to_string(offset - 1)
+                                                    + " bytes plus the deletion flag, but the record length is " + std::to_string(recordLength)};
+    for (FieldDescriptor& field : fields)
+        if (field.type == FieldTypes::Character)
+            field.decimals = 0;
+
+    blockRecords = static_cast<std::uint32_t>(std::max<std::size_t>(1, CacheBlockBytes / recordLength));
+    return CheckCountAgainstSize(fileSize);
+}
+
+Result<void> TableFile::CheckCountAgainstSize(std::uint64_t fileSize)
+{
+    const std::uint64_t whole = fileSize > headerLength ? (fileSize - headerLength) / recordLength : 0;
+    if (recordCount > whole) {
+        Warn(Name() + ": header byte 4", "header counts " + std::to_string(recordCount) + " records but the file holds "
+                                             + std::to_string(whole) + " whole records; using those");
+        recordCount = static_cast<std::uint32_t>(whole);
+    } else {
+        const std::uint64_t expected = headerLength + static_cast<std::uint64_t>(recordCount) * recordLength;
+        // One byte past the records is the end-of-file marker; more than that is data that
+        // no count covers (an append cut short, or another tool's slack).
+        if (fileSize > expected + 1 && whole > recordCount)
+            Warn(Name() + ": byte " + std::to_string(expected), "file holds " + std::to_string(whole - recordCount)
+                                                                   + " whole records past the header's count " + std::to_string(recordCount) + "; ignoring them");
+    }
+    return {};
+}
+
+Result<std::string_view> TableFile::Record(std::uint32_t recordNumber)
+{
+    if (recordNumber < 1 || recordNumber > recordCount)
+        return Error{Name(), "record " + std::to_string(recordNumber) + " does not exist (" + std::to_string(recordCount) + " records)"};
+    const std::uint32_t index = (recordNumber - 1) / blockRecords;
+    const std::size_t inBlock = static_cast<std::size_t>((recordNumber - 1) % blockRecords) * recordLength;
+    ++useClock;
+    for (CacheBlock& block : cache)
+        if (block.index == index && inBlock + recordLength <= block.bytes.size()) {
+            block.lastUse = useClock;
+            return std::string_view(block.bytes).substr(inBlock, recordLength);
+        }
+    const std::uint32_t first = index * blockRecords + 1;
+    const std::uint32_t count = std::min<std::uint32_t>(blockRecords, recordCount - first + 1);
+    CacheBlock* slot = nullptr;
+    for (CacheBlock& block : cache)
+        if (block.index == index)
+            slot = &block;
+    if (!slot) {
+        if (cache.size() < CacheBlocks) {
+            slot = &cache.emplace_back();
+        } else {
+            slot = &*std::min_element(cache.begin(), cache.end(), [](const CacheBlock& a, const CacheBlock& b) { return a.lastUse < b.lastUse; });
+        }
+    }
+    slot->index = index;
+    slot->lastUse = useClock;
+    slot->bytes.resize(static_cast<std::size_t>(count) * recordLength);
+    auto got = data.ReadAt(RecordOffset(first), slot->bytes.data(), slot->bytes.size());
+    if (!got) {
+        slot->bytes.clear();
+        return got.GetError();
+    }
+    slot->bytes.resize(*got - *got % recordLength);
+    if (inBlock + recordLength > slot->bytes.size())
+        return Error{Name() + ": record " + std::to_string(recordNumber), "record is cut short (the file was truncated)"};
+    return std::string_view(slot->bytes).substr(inBlock, recordLength);
+}
+
+void TableFile::StoreInCache(std::uint32_t recordNumber, std::string_view bytes)
+{
+    const std::uint32_t index = (recordNumber - 1) / blockRecords;
+    const std::size_t inBlock = static_cast<std::size_t>((recordNumber - 1) % blockRecords) * recordLength;
+    for (CacheBlock& block : cache)
+        if (block.index == index) {
+            if (inBlock + recordLength <= block.bytes.size())
+                block.bytes.replace(inBlock, recordLength, bytes);
+            else if (inBlock == block.bytes.size())
+                block.bytes.append(bytes);
+            return;
+        }
+}
+
+Result<void> TableFile::WriteUpdateDate()
+{
+    if (updateDateWritten)
+        return {};
+    char date[3];
+    lastUpdate = Date::Today();
+    PutHeaderDate(date, lastUpdate);
+    OSTRAD_TRY(data.WriteAt(UpdateDateOffset, std::string_view(date, 3)));
+    updateDateWritten = true;
+    return {};
+}
+
+Table::Table(std::unique_ptr<TableFile> tableFile) : file(std::move(tableFile)) { }
+
+Table::~Table() = default;
+
+namespace {
+
+Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& path, Access access)
+{
+    auto tableFile = std::make_unique<TableFile>();
+    TableFile& table = *tableFile;
+    table.path = path;
+    bool writable = access == Access::ReadWrite;
+    if (writable)
+        FinishInterruptedPack(path);
+    auto opened = OpenFile(path, writable);
+    if (!opened && writable) {
+        // Read-only on disk (or on a read-only file system): open it for reading.
+        opened = OpenFile(path, false);
+        writable = false;
+    }
+    if (!opened)
+        return opened.GetError();
+    table.data = std::move(*opened);
+    table.readOnly = !writable;
+
+    auto size = table.data.Size();
+    if (!size)
+        return size.GetError();
+    if (*size < HeaderPrefixSize)
+        return Error{table.Name() + ": header", "file is " + std::to_string(*size) + " bytes, shorter than a 32-byte header"};
+    char prefix[HeaderPrefixSize];
+    auto got = table.data.ReadAt(0, prefix, sizeof prefix);
+    if (!got)
+        return got.GetError();
+    const std::size_t headerLength = std::min<std::uint64_t>(Little16(prefix + HeaderLengthOffset), *size);
+    std::string header(std::max(headerLength, HeaderPrefixSize), '\0');
+    got = table.data.ReadAt(0, header.data(), header.size());
+    if (!got)
+        return got.GetError();
+    header.resize(*got);
+    OSTRAD_TRY(table.ParseHeader(header, *size));
+
+    const bool hasMemoFields = std::any_of(table.fields.begin(), table.fields.end(), [](const FieldDescriptor& field) { return field.IsMemo(); });
+    if (hasMemoFields) {
+        const bool foxPro = IsFoxProVersion(table.version);
+        for (const std::filesystem::path& candidate : MemoCandidates(path, foxPro || table.version == 0x03)) {
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file(candidate, ignored))
+                continue;
+            const bool isFpt = candidate.extension() == ".fpt" || candidate.extension() == ".FPT";
+            MemoFormat format = isFpt ? MemoFormat::FoxPro
+                                      : (table.version == 0x8B || table.version == 0x04 || table.version == 0xCB || table.version == 0x8E)
+                                          ? MemoFormat::DBase4
+                                          : MemoFormat::DBase3;
+            auto memo = MemoFile::Open(candidate, format, writable);
+            if (!memo)
+                return memo.GetError();
+            table.memo.emplace(std::move(*memo));
+            table.memoFormat = format;
+            break;
+        }
+        if (!table.memo) {
+            std::filesystem::path expected = MemoCandidates(path, foxPro || table.version == 0x03).front();
+            return Error{table.Name(), "memo file " + expected.filename().string() + " is missing (the file has memo fields)"};
+        }
+    }
+    return tableFile;
+}
+
+} // namespace
+
+Result<std::shared_ptr<Table>> Table::Open(const std::filesystem::path& path, Access access)
+{
+    auto opened = OpenTableFile(path, access);
+    if (!opened)
+        return opened.GetError();
+    return std::shared_ptr<Table>(new Table(std::move(*opened)));
+}
+
+Result<std::shared_ptr<Table>> Table::Create(const std::filesystem::path& path, std::span<const FieldSpec> specs, const CreateOptions& options)
+{
+    const std::string name = path.filename().string();
+    if (specs.empty())
+        return Error{name, "a data file needs at least one field"};
+    std::vector<FieldSpec> fields;
+    std::size_t recordLength = 1;
+    bool hasMemo = false;
+    for (const FieldSpec& spec : specs) {
+        auto normal = NormaliseFieldSpec(spec);
+        if (!normal)
+            return normal.GetError();
+        for (const FieldSpec& earlier : fields)
+            if (earlier.name == normal->name)
+                return Error{name, "field " + normal->name + " is given twice"};
+        recordLength += normal->width;
+        hasMemo = hasMemo || normal->type == FieldTypes::Memo || normal->type == FieldTypes::Binary || normal->type == FieldTypes::General;
+        fields.push_back(*normal);
+    }
+    if (recordLength > 0xFFFF)
+        return Error{name, "record length " + std::to_string(recordLength) + " exceeds 65535 bytes"};
+    const std::size_t headerLength = HeaderPrefixSize + DescriptorSize * fields.size() + 1;
+    if (headerLength > 0xFFFF)
+        return Error{name, "too many fields"};
+    const FileFlavour flavour = options.flavour.value_or(hasMemo ? FileFlavour::FoxPro2 : FileFlavour::DBase3);
+    std::uint8_t version = 0x03;
+    MemoFormat memoFormat = MemoFormat::None;
+    std::string memoExtension;
+    switch (flavour) {
+    case FileFlavour::DBase3:
+        version = hasMemo ? 0x83 : 0x03;
+        memoFormat = MemoFormat::DBase3;
+        memoExtension = ".dbt";
+        break;
+    case FileFlavour::DBase4:
+        version = hasMemo ? 0x8B : 0x04;
+        memoFormat = MemoFormat::DBase4;
+        memoExtension = ".dbt";
+        break;
+    case FileFlavour::FoxPro2:
+        version = hasMemo ? 0xF5 : 0x03;
+        memoFormat = MemoFormat::FoxPro;
+        memoExtension = ".fpt";
+        break;
+    }
+    std::error_code ignored;
+    if (!options.replaceExisting && std::filesystem::exists(path, ignored))
+        return Error{name, "file exists already"};
+
+    if (hasMemo) {
+        std::filesystem::path memoPath = path;
+        memoPath.replace_extension(IsUpperCaseExtension(path) ? (memoExtension == ".fpt" ? ".FPT" : ".DBT") : memoExtension);
+        auto memo = MemoFile::Create(memoPath, memoFormat, path.stem().string(), true);
+        if (!memo)
+            return memo.GetError();
+    }
+
+    std::string header(headerLength, '\0');
+    header[VersionOffset] = static_cast<char>(version);
+    PutHeaderDate(header.data() + UpdateDateOffset, Date::Today());
+    PutLittle32(header.data() + RecordCountOffset, 0);
+    PutLittle16(header.data() + HeaderLengthOffset, static_cast<std::uint16_t>(headerLength));
+    PutLittle16(header.data() + RecordLengthOffset, static_cast<std::uint16_t>(recordLength));
+    header[LanguageDriverOffset] = static_cast<char>(LanguageDriverOf(options.codePage));
+    std::uint32_t offset = 1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        char* descriptor = header.data() + HeaderPrefixSize + i * DescriptorSize;
+        std::memcpy(descriptor, fields[i].name.data(), fields[i].name.size());
+        descriptor[DescriptorTypeOffset] = fields[i].type;
+        if (flavour == FileFlavour::FoxPro2)
+            PutLittle32(descriptor + DescriptorDisplacementOffset, offset);
+        descriptor[DescriptorWidthOffset] = static_cast<char>(fields[i].width);
+        descriptor[DescriptorDecimalsOffset] = static_cast<char>(fields[i].decimals);
+        offset += fields[i].width;
+    }
+    header.back() = DescriptorTerminator;
+    header += EndOfFileMarker;
+    {
+        auto created = CreateFile(path, options.replaceExisting);
+        if (!created)
+            return created.GetError();
+        OSTRAD_TRY(created->WriteAt(0, header));
+    }
+    return Open(path, Access::ReadWrite);
+}
+
+const std::filesystem::path& Table::Path() const { return file->path; }
+std::string Table::FileName() const { return file->Name(); }
+bool Table::IsReadOnly() const { return file->readOnly; }
+std::uint8_t Table::Version() const { return file->version; }
+Date Table::LastUpdate() const { return file->lastUpdate; }
+std::uint8_t Table::LanguageDriver() const { return file->languageDriver; }
+CodePage Table::GetCodePage() const { return CodePageOfLanguageDriver(file->languageDriver); }
+bool Table::HasProductionIndexFlag() const { return (file->tableFlags & ProductionIndexFlag) != 0; }
+std::uint16_t Table::HeaderLength() const { return file->headerLength; }
+std::uint16_t Table::RecordLength() const { return file->recordLength; }
+std::uint32_t Table::RecordCount() const { return file->recordCount; }
+std::span<const FieldDescriptor> Table::Fields() const { return file->fields; }
+MemoFormat Table::GetMemoFormat() const { return file->memoFormat; }
+std::filesystem::path Table::MemoPath() const { return file->memo ? file->memo->Path() : std::filesystem::path(); }
+std::uint32_t Table::MemoBlockSize() const { return file->memo ? file->memo->BlockSize() : 0; }
+const std::vector<Warning>& Table::Warnings() const { return file->warnings; }
+std::uint64_t Table::Generation() const { return file->generation; }
+
+int Table::FieldIndex(std::string_view name) const
+{
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (std::size_t i = 0; i < file->fields.size(); ++i) {
+        const std::string& candidate = file->fields[i].name;
+        if (candidate.size() == name.size()
+            && std::equal(candidate.begin(), candidate.end(), name.begin(), [&](char a, char b) { return upper(a) == upper(b); }))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Result<std::string_view> Table::RecordBytes(std::uint32_t recordNumber) { return file->Record(recordNumber); }
+
+std::string Table::BlankRecord() const { return std::string(file->recordLength, ' '); }
+
+namespace {
+
+Error ReadOnlyError(const TableFile& table) { return Error{table.Name(), "file is open read-only"}; }
+
+} // namespace
+
+Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view bytes)
+{
+    assert(bytes.size() == file->recordLength);
+    if (file->readOnly)
+        return ReadOnlyError(*file);
+    if (recordNumber < 1 || recordNumber > file->recordCount)
+        return Error{file->Name(), "record " + std::to_string(recordNumber) + " does not exist"};
+    {
+        RangeLock lock(file->data, file->RecordOffset(recordNumber), file->recordLength);
+        OSTRAD_TRY(lock.Acquire());
+        OSTRAD_TRY(file->data.WriteAt(file->RecordOffset(recordNumber), bytes));
+    }
+    file->StoreInCache(recordNumber, bytes);
+    ++file->generation;
+    return file->WriteUpdateDate();
+}
+
+Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
+{
+    assert(bytes.size() == file->recordLength);
+    if (file->readOnly)
+        return ReadOnlyError(*file);
+    TableFile& table = *file;
+    RangeLock lock(table.data, 0, HeaderPrefixSize);
+    OSTRAD_TRY(lock.Acquire());
+    // Another process may have appended since this table last looked: the count on disk,
+    // read under the header lock, is the one that decides where the record goes.
+    char countBytes[4];
+    auto got = table.data.ReadAt(RecordCountOffset, countBytes, sizeof countBytes);
+    if (!got)
+        return got.GetError();
+    if (*got != sizeof countBytes)
+        return Error{table.Name() + ": header", "header is cut short"};
+    std::uint32_t onDisk = Little32(countBytes);
+    if (onDisk != table.recordCount) {
+        auto size = table.data.Size();
+        if (!size)
+            return size.GetError();
+        table.recordCount = onDisk;
+        table.DropCache();
+        OSTRAD_TRY(table.CheckCountAgainstSize(*size));
+        onDisk = table.recordCount;
+    }
+    if (onDisk == 0xFFFFFFFFu)
+        return Error{table.Name(), "record count is at its limit"};
+    const std::uint32_t recordNumber = onDisk + 1;
+    std::string written(bytes);
+    written += EndOfFileMarker;
+    // The record goes down before the count that covers it.
+    OSTRAD_TRY(table.data.WriteAt(table.RecordOffset(recordNumber), written));
+    char update[7];
+    table.lastUpdate = Date::Today();
+    PutHeaderDate(update, table.lastUpdate);
+    PutLittle32(update + 3, recordNumber);
+    OSTRAD_TRY(table.data.WriteAt(UpdateDateOffset, std::string_view(update, sizeof update)));
+    table.updateDateWritten = true;
+    table.recordCount = recordNumber;
+    table.StoreInCache(recordNumber, bytes);
+    ++table.generation;
+    return recordNumber;
+}
+
+namespace {
+
+// The block number in a memo field: ten digits of text (blank for none), or in four-byte
+// fields a little-endian integer. nullopt when the text is neither.
+std::optional<std::uint32_t> MemoBlockOf(const FieldDescriptor& field, std::string_view stored)
+{
+    if (field.width == 4)
+        return Little32(stored.data());
+    std::uint64_t block = 0;
+    bool digits = false;
+    for (char c : stored) {
+        if (c == ' ' || c == '\0') {
+            if (digits)
+                break;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        digits = true;
+        block = block * 10 + static_cast<std::uint64_t>(c - '0');
+        if (block > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(block);
+}
+
+} // namespace
+
+Result<std::string> Table::ReadMemo(const FieldDescriptor& field, std::string_view stored, std::uint32_t recordNumber)
+{
+    const auto place = [&] { return file->Name() + ": record " + std::to_string(recordNumber) + ", field " + field.name; };
+    std::optional<std::uint32_t> block = MemoBlockOf(field, stored);
+    if (!block) {
+        file->Warn(place(), "memo pointer '" + std::string(stored) + "' is not a block number; read as an empty memo");
+        return std::string();
+    }
+    if (*block == 0)
+        return std::string();
+    if (!file->memo) {
+        file->Warn(place(), "memo pointer to block " + std::to_string(*block) + " but there is no memo file");
+        return std::string();
+    }
+    std::string problem;
+    auto text = file->memo->Read(*block, problem);
+    if (!text)
+        return text.GetError();
+    if (!text->has_value()) {
+        file->Warn(place(), problem + "; read as an empty memo");
+        return std::string();
+    }
+    return std::move(**text);
+}
+
+Result<std::string> Table::WriteMemo(const FieldDescriptor& field, std::string_view stored, std::string_view text)
+{
+    if (file->readOnly)
+        return ReadOnlyError(*file);
+    if (!file->memo)
+        return Error{file->Name(), "field " + field.name + " needs a memo file and there is none"};
+    if (text.empty())
+        return field.width == 4 ? std::string(4, '\0') : std::string(field.width, ' ');
+    const std::uint32_t oldBlock = MemoBlockOf(field, stored).value_or(0);
+    auto block = file->memo->Write(oldBlock, text);
+    if (!block)
+        return block.GetError();
+    if (field.width == 4) {
+        std::string pointer(4, '\0');
+        PutLittle32(pointer.data(), *block);
+        return pointer;
+    }
+    std::string digits = std::to_string(*block);
+    if (digits.size() > field.width)
+        return Error{file->Name() + ": field " + field.name, "memo block number " + digits + " does not fit the field"};
+    return std::string(field.width - digits.size(), ' ') + digits;
+}
+
+Result<void> Table::Refresh()
+{
+    char prefix[HeaderPrefixSize];
+    auto got = file->data.ReadAt(0, prefix, sizeof prefix);
+    if (!got)
+        return got.GetError();
+    if (*got != sizeof prefix)
+        return Error{file->Name() + ": header", "header is cut short"};
+    auto size = file->data.Size();
+    if (!size)
+        return size.GetError();
+    file->recordCount = Little32(prefix + RecordCountOffset);
+    file->lastUpdate = HeaderDate(prefix + UpdateDateOffset);
+    file->tableFlags = static_cast<std::uint8_t>(prefix[TableFlagsOffset]);
+    file->DropCache();
+    ++file->generation;
+    return file->CheckCountAgainstSize(*size);
+}
+
+Result<void> Table::SetProductionIndexFlag(bool present)
+{
+    if (file->readOnly)
+        return ReadOnlyError(*file);
+    std::uint8_t flags = present ? (file->tableFlags | ProductionIndexFlag) : (file->tableFlags & ~ProductionIndexFlag);
+    char byte = static_cast<char>(flags);
+    OSTRAD_TRY(file->data.WriteAt(TableFlagsOffset, std::string_view(&byte, 1)));
+    file->tableFlags = flags;
+    return {};
+}
+
+void Table::Attach(Cursor* cursor) { file->cursors.push_back(cursor); }
+
+void Table::Detach(Cursor* cursor) { std::erase(file->cursors, cursor); }
+
+Result<PackSummary> Table::Pack()
+{
+    TableFile& table = *file;
+    if (table.readOnly)
+        return ReadOnlyError(table);
+    for (Cursor* cursor : table.cursors)
+        OSTRAD_TRY(cursor->Flush());
+    RangeLock lock(table.data, 0, HeaderPrefixSize);
+    OSTRAD_TRY(lock.Acquire());
+    OSTRAD_TRY(Refresh());
+
+    PackSummary summary;
+    const std::filesystem::path dataWork = WithSuffix(table.path, PackWorkSuffix);
+    const std::filesystem::path dataDone = WithSuffix(table.path, PackDoneSuffix);
+    std::optional<std::filesystem::path> memoWork;
+    std::optional<MemoFile> newMemo;
+    if (table.memo) {
+        auto size = table.memo->Size();
+        if (!size)
+            return size.GetError();
+        summary.memoBytesBefore = *size;
+        memoWork = WithSuffix(table.memo->Path(), PackWorkSuffix);
+        auto created = MemoFile::Create(*memoWork, table.memoFormat, table.path.stem().string(), true);
+        if (!created)
+            return created.GetError();
+        // Keep the old file's block size, so that tools that read it there agree.
+        newMemo.emplace(std::move(*created));
+    }
+    auto cleanUp = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(dataWork, ignored);
+        if (memoWork)
+            std::filesystem::remove(*memoWork, ignored);
+    };
+
+    auto output = CreateFile(dataWork, true);
+    if (!output) {
+        cleanUp();
+        return output.GetError();
+    }
+    std::string header(table.headerLength, '\0');
+    {
+        auto got = table.data.ReadAt(0, header.data(), header.size());
+        if (!got || *got != header.size()) {
+            cleanUp();
+            return got ? Result<PackSummary>(Error{table.Name(), "header is cut short"}) : Result<PackSummary>(got.GetError());
+        }
+    }
+    std::vector<std::uint32_t> newNumbers(static_cast<std::size_t>(table.recordCount) + 1, 0);
+    std::string buffer;
+    std::uint64_t writeAt = table.headerLength;
+    std::uint32_t kept = 0;
+    auto failed = [&](const Error& error) {
+        cleanUp();
+        return Result<PackSummary>(error);
+    };
+    for (std::uint32_t recordNumber = 1; recordNumber <= table.recordCount; ++recordNumber) {
+        auto bytes = table.Record(recordNumber);
+        if (!bytes)
+            return failed(bytes.GetError());
+        if ((*bytes)[0] == '*') {
+            ++summary.recordsRemoved;
+            continue;
+        }
+        std::string record(*bytes);
+        if (newMemo) {
+            for (const FieldDescriptor& field : table.fields) {
+                if (!field.IsMemo())
+                    continue;
+                std::string_view stored = std::string_view(record).substr(field.offset, field.width);
+                auto text = ReadMemo(field, stored, recordNumber);
+                if (!text)
+                    return failed(text.GetError());
+                std::string pointer = field.width == 4 ? std::string(4, '\0') : std::string(field.width, ' ');
+                if (!text->empty()) {
+                    auto block = newMemo->Append(*text);
+                    if (!block)
+                        return failed(block.GetError());
+                    if (field.width == 4) {
+                        PutLittle32(pointer.data(), *block);
+                    } else {
+                        std::string digits = std::to_string(*block);
+                        if (digits.size() > field.width)
+                            return failed(Error{table.Name() + ": field " + field.name, "memo block number does not fit the field"});
+                        pointer.replace(field.width - digits.size(), digits.size(), digits);
+                    }
+                }
+                record.replace(field.offset, field.width, pointer);
+            }
+        }
+        newNumbers[recordNumber] = ++kept;
+        buffer += record;
+        if (buffer.size() >= (1u << 20)) {
+            auto written = output->WriteAt(writeAt, buffer);
+            if (!written)
+                return failed(written.GetError());
+            writeAt += buffer.size();
+            buffer.clear();
+        }
+    }
+    buffer += EndOfFileMarker;
+    if (auto written = output->WriteAt(writeAt, buffer); !written)
+        return failed(written.GetError());
+    PutHeaderDate(header.data() + UpdateDateOffset, Date::Today());
+    PutLittle32(header.data() + RecordCountOffset, kept);
+    if (auto written = output->WriteAt(0, header); !written)
+        return failed(written.GetError());
+    if (newMemo)
+        if (auto synced = newMemo->Sync(); !synced)
+            return failed(synced.GetError());
+    if (auto synced = output->Sync(); !synced)
+        return failed(synced.GetError());
+    summary.recordsKept = kept;
+    if (newMemo) {
+        auto size = newMemo->Size();
+        summary.memoBytesAfter = size ? *size : 0;
+    }
+
+    // The commit: once the data file is named *.packed, the new files win (see FinishInterruptedPack).
+    std::error_code renameError;
+    std::filesystem::rename(dataWork, dataDone, renameError);
+    if (renameError)
+        return failed(Error{table.Name(), "cannot rename the packed file into place: " + renameError.message()});
+    SyncDirectory(table.path);
+    if (memoWork) {
+        std::filesystem::rename(*memoWork, table.memo->Path(), renameError);
+        if (renameError)
+            return Error{table.Name(), "pack stopped half-way (it finishes when the file is next opened): " + renameError.message()};
+    }
+    std::filesystem::rename(dataDone, table.path, renameError);
+    if (renameError)
+        return Error{table.Name(), "pack stopped half-way (it finishes when the file is next opened): " + renameError.message()};
+    SyncDirectory(table.path);
+
+    // Reopen the new files in place of the old, keeping this object (cursors point at it).
+    lock.Release();
+    auto reopened = OpenTableFile(table.path, Access::ReadWrite);
+    if (!reopened)
+        return reopened.GetError();
+    std::vector<Cursor*> cursors = std::move(table.cursors);
+    std::vector<Warning> warnings = std::move(table.warnings);
+    const std::uint64_t generation = table.generation;
+    file = std::move(*reopened);
+    file->cursors = std::move(cursors);
+    file->warnings = std::move(warnings);
+    file->generation = generation + 1;
+    for (Cursor* cursor : file->cursors) {
+        // A cursor on a removed record moves to the next record that stayed.
+        std::uint32_t old = cursor->recordNumber;
+        std::uint32_t target = 0;
+        while (old < newNumbers.size() && old >= 1 && (target = newNumbers[old]) == 0)
+            ++old;
+        cursor->AfterPack(target);
+    }
+    return summary;
+}
+
+} // namespace velk::ostrad
