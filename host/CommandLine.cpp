@@ -1,4 +1,5 @@
 #include "host/CommandLine.h"
+#include "host/DbfCommand.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,7 @@ int PrintHelp(Arguments arguments, std::ostream& out, std::ostream& err);
 constexpr std::array commands{
     Command{"help", "help", "show this help", PrintHelp},
     Command{"--version", "--version", "print the version of velk", PrintVersion},
+    Command{"dbf", "dbf SUBCOMMAND ...", "create, import, dump, pack and check data files", RunDbfCommand},
 };
 
 void PrintUsage(std::ostream& stream)

@@ -791,6 +791,30 @@ Result<void> Table::Refresh()
     return file->CheckCountAgainstSize(*size);
 }
 
+Result<void> Table::TruncateTo(std::uint32_t count)
+{
+    TableFile& table = *file;
+    if (table.readOnly)
+        return ReadOnlyError(table);
+    RangeLock lock(table.data, 0, HeaderPrefixSize);
+    OSTRAD_TRY(lock.Acquire());
+    OSTRAD_TRY(Refresh());
+    if (count >= table.recordCount)
+        return {};
+    char countBytes[4];
+    PutLittle32(countBytes, count);
+    // The count shrinks first, so the records it stops covering are never counted half-gone.
+    OSTRAD_TRY(table.data.WriteAt(RecordCountOffset, std::string_view(countBytes, 4)));
+    table.recordCount = count;
+    const std::uint64_t end = table.RecordOffset(count + 1);
+    OSTRAD_TRY(table.data.WriteAt(end, std::string_view(&EndOfFileMarker, 1)));
+    if (::ftruncate(table.data.Descriptor(), static_cast<off_t>(end + 1)) != 0)
+        return Error{table.Name(), "cannot shorten the file: " + SystemErrorText(errno)};
+    table.DropCache();
+    ++table.generation;
+    return {};
+}
+
 Result<void> Table::SetProductionIndexFlag(bool present)
 {
     if (file->readOnly)

@@ -128,6 +128,10 @@ public:
     // stay valid; their record numbers refer to the new file.
     Result<PackSummary> Pack();
 
+    // Removes the records after the first `count` (how an import that failed part-way is
+    // undone). Memo blocks they used stay until a pack.
+    Result<void> TruncateTo(std::uint32_t count);
+
     // Sets or clears header byte 28's production-index flag (when a .cdx is created or removed).
     Result<void> SetProductionIndexFlag(bool present);
 

@@ -1,0 +1,264 @@
+#include "host/DbfCommand.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/CommandLine.h"
+#include "ostrad/Cursor.h"
+#include "ostrad/DbfTools.h"
+#include "ostrad/Table.h"
+
+namespace velk::host {
+namespace {
+
+using Arguments = std::span<const std::string_view>;
+using ostrad::Error;
+
+struct Subcommand {
+    std::string_view name;
+    std::string_view synopsis;
+    int (*run)(Arguments arguments, std::ostream& out, std::ostream& err);
+};
+
+int Usage(std::ostream& err, std::string_view problem);
+
+int Fail(std::ostream& err, const Error& error)
+{
+    err << "velk dbf: " << error.Text() << '\n';
+    return ExitFailure;
+}
+
+// Splits arguments into positional ones and --options; options listed in `withValue` take
+// the next argument as their value.
+struct ParsedArguments {
+    std::vector<std::string_view> positional;
+    std::vector<std::pair<std::string_view, std::string_view>> options;
+    std::string problem;
+
+    bool Has(std::string_view option) const
+    {
+        return std::any_of(options.begin(), options.end(), [&](const auto& entry) { return entry.first == option; });
+    }
+};
+
+ParsedArguments Parse(Arguments arguments, std::initializer_list<std::string_view> flags,
+                      std::initializer_list<std::string_view> withValue)
+{
+    ParsedArguments parsed;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (!argument.starts_with("--") || argument == "--") {
+            parsed.positional.push_back(argument);
+            continue;
+        }
+        if (std::find(flags.begin(), flags.end(), argument) != flags.end()) {
+            parsed.options.emplace_back(argument, "");
+        } else if (std::find(withValue.begin(), withValue.end(), argument) != withValue.end()) {
+            if (i + 1 >= arguments.size()) {
+                parsed.problem = std::string(argument) + " needs a value";
+                return parsed;
+            }
+            parsed.options.emplace_back(argument, arguments[++i]);
+        } else {
+            parsed.problem = "unknown option '" + std::string(argument) + "'";
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+bool ParseCount(std::string_view text, std::uint32_t& value)
+{
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+int Create(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {"--replace"}, {"--field", "--format"});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 1)
+        return Usage(err, "create takes one FILE");
+    std::vector<ostrad::FieldSpec> fields;
+    ostrad::CreateOptions options;
+    options.replaceExisting = parsed.Has("--replace");
+    for (const auto& [option, value] : parsed.options) {
+        if (option == "--field") {
+            auto spec = ostrad::ParseFieldSpec(value);
+            if (!spec)
+                return Usage(err, spec.GetError().Text());
+            fields.push_back(*spec);
+        } else if (option == "--format") {
+            if (value == "dbase3")
+                options.flavour = ostrad::FileFlavour::DBase3;
+            else if (value == "dbase4")
+                options.flavour = ostrad::FileFlavour::DBase4;
+            else if (value == "foxpro")
+                options.flavour = ostrad::FileFlavour::FoxPro2;
+            else
+                return Usage(err, "--format is dbase3, dbase4 or foxpro");
+        }
+    }
+    if (fields.empty())
+        return Usage(err, "create needs at least one --field NAME:TYPE[:WIDTH[:DEC]]");
+    auto table = ostrad::Table::Create(std::filesystem::path(parsed.positional[0]), fields, options);
+    if (!table)
+        return Fail(err, table.GetError());
+    (void)out;
+    return ExitSuccess;
+}
+
+int Import(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {}, {});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 2)
+        return Usage(err, "import takes FILE and CSV");
+    std::filesystem::path csvPath(parsed.positional[1]);
+    std::ifstream csv(csvPath, std::ios::binary);
+    if (!csv)
+        return Fail(err, Error{csvPath.filename().string(), "cannot open"});
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]));
+    if (!table)
+        return Fail(err, table.GetError());
+    if ((*table)->IsReadOnly())
+        return Fail(err, Error{(*table)->FileName(), "file is read-only"});
+    auto added = ostrad::ImportCsv(*table, csv, csvPath.filename().string());
+    if (!added)
+        return Fail(err, added.GetError());
+    out << *added << " records imported\n";
+    return ExitSuccess;
+}
+
+int Info(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {}, {});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 1)
+        return Usage(err, "info takes one FILE");
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
+    if (!table)
+        return Fail(err, table.GetError());
+    ostrad::DescribeTable(**table, out);
+    for (const auto& warning : (*table)->Warnings())
+        err << "velk dbf: warning: " << warning.Text() << '\n';
+    return ExitSuccess;
+}
+
+int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {"--csv", "--deleted", "--recno"}, {"--from", "--limit"});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 1)
+        return Usage(err, "dump takes one FILE");
+    ostrad::DumpOptions options;
+    for (const auto& [option, value] : parsed.options) {
+        if (option == "--csv")
+            options.csv = true;
+        else if (option == "--deleted")
+            options.deleted = true;
+        else if (option == "--recno")
+            options.recordNumbers = true;
+        else if (option == "--from") {
+            if (!ParseCount(value, options.from) || options.from == 0)
+                return Usage(err, "--from takes a record number from 1");
+        } else if (option == "--limit") {
+            std::uint32_t limit = 0;
+            if (!ParseCount(value, limit))
+                return Usage(err, "--limit takes a count");
+            options.limit = limit;
+        }
+    }
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
+    if (!table)
+        return Fail(err, table.GetError());
+    ostrad::Cursor cursor(*table);
+    if (auto dumped = ostrad::DumpTable(cursor, out, options); !dumped)
+        return Fail(err, dumped.GetError());
+    for (const auto& warning : (*table)->Warnings())
+        err << "velk dbf: warning: " << warning.Text() << '\n';
+    return ExitSuccess;
+}
+
+int Pack(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {}, {});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 1)
+        return Usage(err, "pack takes one FILE");
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]));
+    if (!table)
+        return Fail(err, table.GetError());
+    if ((*table)->IsReadOnly())
+        return Fail(err, Error{(*table)->FileName(), "file is read-only"});
+    auto packed = (*table)->Pack();
+    if (!packed)
+        return Fail(err, packed.GetError());
+    out << packed->recordsKept << " records kept, " << packed->recordsRemoved << " removed";
+    if ((*table)->GetMemoFormat() != ostrad::MemoFormat::None)
+        out << "; memo file " << packed->memoBytesBefore << " -> " << packed->memoBytesAfter << " bytes";
+    out << '\n';
+    return ExitSuccess;
+}
+
+int Check(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {}, {});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 1)
+        return Usage(err, "check takes one FILE");
+    std::vector<Error> problems = ostrad::CheckTable(std::filesystem::path(parsed.positional[0]));
+    if (problems.empty()) {
+        out << "ok\n";
+        return ExitSuccess;
+    }
+    for (const Error& problem : problems)
+        out << problem.Text() << '\n';
+    err << "velk dbf: " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << " found\n";
+    return ExitFailure;
+}
+
+// Every subcommand of `velk dbf`, in the order the usage lists them.
+constexpr std::array subcommands{
+    Subcommand{"create", "create FILE --field NAME:TYPE[:WIDTH[:DEC]]... [--format dbase3|dbase4|foxpro] [--replace]", Create},
+    Subcommand{"import", "import FILE CSV", Import},
+    Subcommand{"info", "info FILE", Info},
+    Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno]", Dump},
+    Subcommand{"pack", "pack FILE", Pack},
+    Subcommand{"check", "check FILE", Check},
+};
+
+int Usage(std::ostream& err, std::string_view problem)
+{
+    if (!problem.empty())
+        err << "velk dbf: " << problem << '\n';
+    err << "usage:\n";
+    for (const Subcommand& subcommand : subcommands)
+        err << "  velk dbf " << subcommand.synopsis << '\n';
+    return ExitUsage;
+}
+
+} // namespace
+
+int RunDbfCommand(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    if (arguments.empty())
+        return Usage(err, "");
+    auto subcommand = std::ranges::find(subcommands, arguments.front(), &Subcommand::name);
+    if (subcommand == subcommands.end())
+        return Usage(err, "unknown subcommand '" + std::string(arguments.front()) + "'");
+    return subcommand->run(arguments.subspan(1), out, err);
+}
+
+} // namespace velk::host

@@ -1,0 +1,347 @@
+#include "ostrad/DbfTools.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "ostrad/CodePage.h"
+#include "ostrad/Csv.h"
+
+namespace velk::ostrad {
+namespace {
+
+std::string HexByte(std::uint8_t value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[value >> 4] + digits[value & 0xF];
+}
+
+// The value of a field of the cursor's current record as dump shows it, in the file's code page.
+Result<std::string> DumpValue(Cursor& cursor, std::size_t field)
+{
+    const FieldDescriptor& descriptor = cursor.GetTable().Fields()[field];
+    if (descriptor.IsMemo()) {
+        auto text = cursor.MemoText(field);
+        if (!text)
+            return text.GetError();
+        std::string_view trimmed = *text;
+        while (!trimmed.empty() && trimmed.back() == ' ')
+            trimmed.remove_suffix(1);
+        return std::string(trimmed);
+    }
+    return TrimmedText(descriptor, cursor.RawText(field));
+}
+
+std::size_t Utf8Length(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+std::string VersionName(std::uint8_t version)
+{
+    switch (version) {
+    case 0x02: return "FoxBASE";
+    case 0x03: return "dBASE III";
+    case 0x04: return "dBASE IV";
+    case 0x05: return "dBASE V";
+    case 0x30: case 0x31: case 0x32: return "FoxPro (0x30 family)";
+    case 0x43: case 0x63: return "dBASE IV SQL";
+    case 0x83: return "dBASE III with memo";
+    case 0x8B: return "dBASE IV with memo";
+    case 0x8E: return "dBASE IV with SQL table";
+    case 0xCB: return "dBASE IV SQL with memo";
+    case 0xF5: return "FoxPro 2 with memo";
+    case 0xFB: return "FoxBASE with memo";
+    default: return "unknown";
+    }
+}
+
+Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& options)
+{
+    Table& table = cursor.GetTable();
+    const auto fields = table.Fields();
+    const CodePage codePage = table.GetCodePage();
+    auto moved = cursor.GoFirst();
+    if (!moved)
+        return moved.GetError();
+    if (options.from > 1 && *moved == Move::Done) {
+        moved = cursor.Skip(static_cast<std::int64_t>(options.from) - 1);
+        if (!moved)
+            return moved.GetError();
+    }
+
+    std::vector<std::string> names;
+    if (options.recordNumbers)
+        names.emplace_back("RECNO");
+    if (options.deleted)
+        names.emplace_back("DELETED");
+    for (const FieldDescriptor& field : fields)
+        names.push_back(ToUtf8(field.name, codePage));
+
+    std::vector<std::vector<std::string>> rows; // only without --csv: columns need every width
+    std::string line;
+    if (options.csv) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0)
+                line += ',';
+            AppendCsvField(line, names[i]);
+        }
+        line += CsvLineEnd;
+        out << line;
+    }
+    std::uint32_t written = 0;
+    while (*moved != Move::EndOfFile && !(options.limit && written >= *options.limit)) {
+        std::vector<std::string> values;
+        if (options.recordNumbers)
+            values.push_back(std::to_string(cursor.RecordNumber()));
+        if (options.deleted)
+            values.emplace_back(cursor.IsDeleted() ? "*" : "");
+        for (std::size_t field = 0; field < fields.size(); ++field) {
+            auto value = DumpValue(cursor, field);
+            if (!value)
+                return value.GetError();
+            values.push_back(ToUtf8(*value, codePage));
+        }
+        if (options.csv) {
+            line.clear();
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (i > 0)
+                    line += ',';
+                AppendCsvField(line, values[i]);
+            }
+            line += CsvLineEnd;
+            out << line;
+        } else {
+            rows.push_back(std::move(values));
+        }
+        ++written;
+        moved = cursor.Skip(1);
+        if (!moved)
+            return moved.GetError();
+    }
+    if (!options.csv) {
+        std::vector<std::size_t> widths(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            widths[i] = Utf8Length(names[i]);
+        for (auto& row : rows)
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                std::replace(row[i].begin(), row[i].end(), '\n', ' ');
+                std::replace(row[i].begin(), row[i].end(), '\r', ' ');
+                widths[i] = std::max(widths[i], Utf8Length(row[i]));
+            }
+        auto print = [&](const std::vector<std::string>& cells) {
+            line.clear();
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (i > 0)
+                    line += "  ";
+                line += cells[i];
+                if (i + 1 < cells.size())
+                    line.append(widths[i] - Utf8Length(cells[i]), ' ');
+            }
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            out << line << '\n';
+        };
+        print(names);
+        for (const auto& row : rows)
+            print(row);
+    }
+    out.flush();
+    return {};
+}
+
+Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::istream& csv, std::string_view csvName)
+{
+    Table& table = *sharedTable;
+    const std::string source(csvName);
+    CsvReader reader(csv, source);
+    auto header = reader.Next();
+    if (!header)
+        return header.GetError();
+    if (!header->has_value())
+        return Error{source, "empty input: the first row must name the fields"};
+    constexpr int DeletedColumn = -2;
+    constexpr int IgnoredColumn = -3;
+    std::vector<int> columns;
+    for (const std::string& rawName : **header) {
+        std::string name = rawName;
+        if (columns.empty() && name.starts_with("\xEF\xBB\xBF"))
+            name.erase(0, 3); // the byte-order mark some spreadsheet programs put first
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+        int index = table.FieldIndex(name);
+        if (index < 0 && upper == "DELETED")
+            index = DeletedColumn;
+        else if (index < 0 && upper == "RECNO")
+            index = IgnoredColumn;
+        if (index == -1)
+            return Error{source + ": line 1", "column '" + name + "' is not a field of " + table.FileName()};
+        if (index != IgnoredColumn && std::find(columns.begin(), columns.end(), index) != columns.end())
+            return Error{source + ": line 1", "column '" + name + "' is given twice"};
+        columns.push_back(index);
+    }
+
+    const std::uint32_t before = table.RecordCount();
+    const CodePage codePage = table.GetCodePage();
+    auto undo = [&](Error error) -> Result<std::uint32_t> {
+        auto removed = table.TruncateTo(before);
+        if (!removed)
+            error.reason += " (and the rows added before it could not be removed: " + removed.GetError().Text() + ")";
+        return error;
+    };
+    std::uint32_t added = 0;
+    {
+        Cursor cursor(sharedTable);
+        while (true) {
+            auto row = reader.Next();
+            if (!row) {
+                cursor.Discard();
+                return undo(row.GetError());
+            }
+            if (!row->has_value())
+                break;
+            const std::vector<std::string>& values = **row;
+            const std::string place = source + ": row " + std::to_string(added + 1) + " (line " + std::to_string(reader.RecordLine()) + ")";
+            if (values.size() == 1 && values[0].empty())
+                continue; // a blank line
+            if (values.size() != columns.size()) {
+                cursor.Discard();
+                return undo(Error{place, "has " + std::to_string(values.size()) + " values, the header row names " + std::to_string(columns.size())});
+            }
+            auto appended = cursor.Append();
+            if (!appended)
+                return undo(appended.GetError());
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (columns[i] == IgnoredColumn)
+                    continue;
+                if (columns[i] == DeletedColumn) {
+                    if (values[i] != "*" && !values[i].empty()) {
+                        cursor.Discard();
+                        return undo(Error{place + ", column DELETED", "'" + values[i] + "' is neither * nor empty"});
+                    }
+                    if (auto marked = cursor.SetDeleted(values[i] == "*"); !marked) {
+                        cursor.Discard();
+                        return undo(marked.GetError());
+                    }
+                    continue;
+                }
+                const std::size_t field = static_cast<std::size_t>(columns[i]);
+                const std::string fieldPlace = place + ", field " + table.Fields()[field].name;
+                auto text = FromUtf8(values[i], codePage);
+                if (!text) {
+                    cursor.Discard();
+                    return undo(Error{fieldPlace + ", " + text.GetError().location, text.GetError().reason});
+                }
+                if (auto assigned = cursor.AssignText(field, *text); !assigned) {
+                    cursor.Discard();
+                    return undo(Error{fieldPlace, assigned.GetError().reason});
+                }
+            }
+            ++added;
+        }
+        if (auto flushed = cursor.Flush(); !flushed)
+            return undo(flushed.GetError());
+    }
+    return added;
+}
+
+void DescribeTable(Table& table, std::ostream& out)
+{
+    out << "file: " << table.FileName() << '\n';
+    out << "version: " << HexByte(table.Version()) << " (" << VersionName(table.Version()) << ")\n";
+    const Date updated = table.LastUpdate();
+    out << "last update: " << (updated.IsEmpty() ? std::string("none") : updated.ToStored()) << '\n';
+    out << "records: " << table.RecordCount() << '\n';
+    out << "header length: " << table.HeaderLength() << '\n';
+    out << "record length: " << table.RecordLength() << '\n';
+    out << "code page: " << CodePageName(table.GetCodePage()) << " (language driver " << HexByte(table.LanguageDriver()) << ")\n";
+    out << "production index flag: " << (table.HasProductionIndexFlag() ? "set" : "clear") << '\n';
+    if (table.GetMemoFormat() == MemoFormat::None) {
+        out << "memo file: none\n";
+    } else {
+        static constexpr const char* formats[] = {"none", "dBASE III", "dBASE IV", "FoxPro"};
+        out << "memo file: " << table.MemoPath().filename().string() << " (" << formats[static_cast<int>(table.GetMemoFormat())]
+            << ", block size " << table.MemoBlockSize() << ")\n";
+    }
+    out << "fields: " << table.Fields().size() << '\n';
+    const CodePage codePage = table.GetCodePage();
+    std::size_t number = 0;
+    for (const FieldDescriptor& field : table.Fields()) {
+        out << "  " << ++number << ' ' << ToUtf8(field.name, codePage) << ' ' << field.type << ' ' << field.width;
+        if (field.IsNumeric())
+            out << ' ' << static_cast<int>(field.decimals);
+        out << '\n';
+    }
+}
+
+namespace {
+
+// What is wrong with a field's stored text, or empty.
+std::string FieldProblem(const FieldDescriptor& field, std::string_view stored)
+{
+    switch (field.type) {
+    case FieldTypes::Numeric:
+    case FieldTypes::Float:
+        if (stored.find_first_not_of(' ') == std::string_view::npos || stored.find_first_not_of('*') == std::string_view::npos)
+            return {};
+        return ParseNumber(stored) ? std::string() : "'" + std::string(stored) + "' is not a number";
+    case FieldTypes::Date:
+        return Date::FromStored(stored) ? std::string() : "'" + std::string(stored) + "' is not a date";
+    case FieldTypes::Logical:
+        return std::string_view("TtFfYyNn? ").find(stored[0]) != std::string_view::npos ? std::string()
+                                                                                          : "'" + std::string(stored) + "' is not a logical value";
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::vector<Error> CheckTable(const std::filesystem::path& path, std::size_t limit)
+{
+    std::vector<Error> problems;
+    std::size_t more = 0;
+    auto add = [&](Error error) {
+        if (problems.size() < limit)
+            problems.push_back(std::move(error));
+        else
+            ++more;
+    };
+    auto opened = Table::Open(path, Access::ReadOnly);
+    if (!opened) {
+        problems.push_back(opened.GetError());
+        return problems;
+    }
+    Table& table = **opened;
+    const auto fields = table.Fields();
+    for (std::uint32_t recordNumber = 1; recordNumber <= table.RecordCount(); ++recordNumber) {
+        auto bytes = table.RecordBytes(recordNumber);
+        if (!bytes) {
+            add(bytes.GetError());
+            break;
+        }
+        const std::string record(*bytes); // memo reads below may reuse the cache
+        const std::string place = table.FileName() + ": record " + std::to_string(recordNumber);
+        if (record[0] != ' ' && record[0] != '*')
+            add(Error{place, "deletion flag is " + HexByte(static_cast<std::uint8_t>(record[0])) + ", not blank or *"});
+        for (const FieldDescriptor& field : fields) {
+            std::string_view stored = std::string_view(record).substr(field.offset, field.width);
+            if (field.IsMemo()) {
+                auto text = table.ReadMemo(field, stored, recordNumber);
+                if (!text)
+                    add(text.GetError());
+                continue;
+            }
+            if (std::string problem = FieldProblem(field, stored); !problem.empty())
+                add(Error{place + ", field " + field.name, problem});
+        }
+    }
+    for (const Warning& warning : table.Warnings())
+        add(warning);
+    if (more > 0)
+        problems.push_back(Error{table.FileName(), std::to_string(more) + " more problems not listed"});
+    return problems;
+}
+
+} // namespace velk::ostrad

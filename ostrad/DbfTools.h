@@ -1,0 +1,52 @@
+#pragma once
+
+// The work behind `velk dbf`: describing, dumping, importing and checking data files. The
+// command line (host/DbfCommand.cpp) only parses arguments and prints what these return.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrad/Cursor.h"
+#include "ostrad/Result.h"
+#include "ostrad/Table.h"
+
+namespace velk::ostrad {
+
+struct DumpOptions {
+    bool csv = false;
+    std::uint32_t from = 1;               // the first record of the order to write (from 1)
+    std::optional<std::uint32_t> limit;   // at most this many records
+    bool deleted = false;                 // a DELETED column: * or nothing
+    bool recordNumbers = false;           // a RECNO column, first
+};
+
+// Writes the records in the cursor's order, starting from `from`, as UTF-8. CSV: a header row
+// of the field names (RECNO, DELETED first when asked), then one row per record, each value
+// as TrimmedText gives it (memos their text). Without `csv`: the same values in aligned
+// columns for reading. The cursor is left after the last record written.
+Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& options);
+
+// Appends the rows of a CSV whose header row names fields of the table (case-insensitive;
+// a DELETED column marks records with *, a RECNO column is ignored). Values are UTF-8 and go
+// through the fields' assignment rules. On any error the records this call appended are
+// removed again, and the error names the CSV row (and line) and field. Returns the rows added.
+Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& table, std::istream& csv, std::string_view csvName);
+
+// Version, date, counts, code page, memo file and fields, one item a line.
+void DescribeTable(Table& table, std::ostream& out);
+
+// "dBASE III", "FoxPro 2 with memo", ... for a version byte.
+std::string VersionName(std::uint8_t version);
+
+// Opens the file read-only and checks its structure, its record count against its size,
+// every record's deletion flag and field contents, and every memo pointer. Returns the
+// problems found (at most `limit`, then one saying how many more); empty when sound.
+std::vector<Error> CheckTable(const std::filesystem::path& path, std::size_t limit = 100);
+
+} // namespace velk::ostrad
