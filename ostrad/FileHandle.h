@@ -18,7 +18,7 @@ public:
     FileHandle() = default;
     explicit FileHandle(int descriptor) : fd(descriptor) { }
     ~FileHandle();
-    FileHandle(FileHandle&& other) noexcept : fd(std::exchange(other.fd, -1)) { }
+    FileHandle(FileHandle&& other) noexcept : name(std::move(other.name)), fd(std::exchange(other.fd, -1)) { }
     FileHandle& operator=(FileHandle&& other) noexcept;
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;

@@ -296,7 +296,7 @@ Result<void> TableFile::ParseHeader(std::string_view header, std::uint64_t fileS
         }
         const std::string place = name + ": field " + std::to_string(fields.size() + 1) + " at header byte " + std::to_string(at);
         if (at + DescriptorSize > headerLength)
-            return Error{place, "field descriptor runs past the header length " + std::to_string(headerLength)};
+            break; // reported below as a missing terminator
         const char* descriptor = header.data() + at;
         FieldDescriptor field;
         std::size_t nameLength = 0;

@@ -1,0 +1,452 @@
+#include "ostrad/Cursor.h"
+#include "ostrad/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TempDirectory.h"
+
+namespace {
+
+using namespace velk::ostrad;
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const std::vector<FieldSpec> everyType = {
+    {"NAME", 'C', 12, 0}, {"BORN", 'D', 0, 0}, {"BALANCE", 'N', 10, 2}, {"RATE", 'F', 8, 3},
+    {"ACTIVE", 'L', 0, 0}, {"NOTES", 'M', 0, 0}, {"PICTURE", 'B', 0, 0}, {"OBJECT", 'G', 0, 0},
+};
+
+std::shared_ptr<Table> Make(const std::filesystem::path& path, std::span<const FieldSpec> fields, std::optional<FileFlavour> flavour = {})
+{
+    CreateOptions options;
+    options.flavour = flavour;
+    auto table = Table::Create(path, fields, options);
+    EXPECT_TRUE(table) << table.GetError().Text();
+    return table ? *table : nullptr;
+}
+
+TEST(Table, CreatesTheVersionAndMemoFileEachFlavourNeeds)
+{
+    TempDirectory directory;
+    struct Case {
+        std::optional<FileFlavour> flavour;
+        bool memo;
+        std::uint8_t version;
+        const char* memoExtension;
+        MemoFormat format;
+    } cases[] = {
+        {std::nullopt, false, 0x03, nullptr, MemoFormat::None},
+        {std::nullopt, true, 0xF5, ".fpt", MemoFormat::FoxPro},
+        {FileFlavour::DBase3, true, 0x83, ".dbt", MemoFormat::DBase3},
+        {FileFlavour::DBase4, false, 0x04, nullptr, MemoFormat::None},
+        {FileFlavour::DBase4, true, 0x8B, ".dbt", MemoFormat::DBase4},
+        {FileFlavour::FoxPro2, false, 0x03, nullptr, MemoFormat::None},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const auto path = directory / ("t" + std::to_string(++n) + ".dbf");
+        std::vector<FieldSpec> fields = {{"NAME", 'C', 5, 0}};
+        if (c.memo)
+            fields.push_back({"NOTES", 'M', 0, 0});
+        auto table = Make(path, fields, c.flavour);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->Version(), c.version) << n;
+        EXPECT_EQ(table->GetMemoFormat(), c.format) << n;
+        EXPECT_EQ(table->LastUpdate(), Date::Today());
+        const std::string bytes = ReadBytes(path);
+        EXPECT_EQ(bytes.size(), table->HeaderLength() + 1u);
+        EXPECT_EQ(bytes[table->HeaderLength() - 1], '\x0D');
+        EXPECT_EQ(bytes.back(), '\x1A');
+        if (c.memoExtension) {
+            auto memoPath = path;
+            memoPath.replace_extension(c.memoExtension);
+            EXPECT_EQ(table->MemoPath(), memoPath);
+            EXPECT_EQ(std::filesystem::file_size(memoPath), 512u);
+        }
+    }
+}
+
+TEST(Table, EveryFieldTypeRoundTripsThroughEveryMemoFormat)
+{
+    for (FileFlavour flavour : {FileFlavour::DBase3, FileFlavour::DBase4, FileFlavour::FoxPro2}) {
+        TempDirectory directory;
+        const auto path = directory / "all.dbf";
+        const std::string longMemo(1500, 'x');
+        {
+            auto table = Make(path, everyType, flavour);
+            ASSERT_TRUE(table);
+            Cursor cursor(table);
+            ASSERT_TRUE(cursor.Append());
+            EXPECT_TRUE(cursor.AssignText(0, "Jos\xE9 long name cut"));
+            EXPECT_TRUE(cursor.AssignText(1, "19991231"));
+            EXPECT_TRUE(cursor.AssignText(2, "-12.345"));
+            EXPECT_TRUE(cursor.AssignNumber(3, 3.14159));
+            EXPECT_TRUE(cursor.AssignText(4, "y"));
+            EXPECT_TRUE(cursor.AssignText(5, "line one\r\nline two"));
+            EXPECT_TRUE(cursor.AssignText(6, std::string("\x00\x01\xFF", 3)));
+            EXPECT_TRUE(cursor.AssignText(7, longMemo));
+            ASSERT_TRUE(cursor.Append()); // a blank record
+            ASSERT_TRUE(cursor.Flush());
+        }
+        auto reopened = Table::Open(path);
+        ASSERT_TRUE(reopened) << reopened.GetError().Text();
+        Cursor cursor(*reopened);
+        EXPECT_EQ((*reopened)->RecordCount(), 2u);
+        EXPECT_EQ(cursor.RawText(0), "Jos\xE9 long na");
+        EXPECT_EQ(cursor.RawText(1), "19991231");
+        EXPECT_EQ(cursor.RawText(2), "    -12.35");
+        EXPECT_EQ(cursor.RawText(3), "   3.142");
+        EXPECT_EQ(cursor.RawText(4), "Y");
+        EXPECT_EQ(*cursor.MemoText(5), "line one\r\nline two");
+        EXPECT_EQ(*cursor.MemoText(6), std::string("\x00\x01\xFF", 3));
+        EXPECT_EQ(*cursor.MemoText(7), longMemo);
+        auto born = cursor.GetValue(1);
+        EXPECT_EQ(born->type, 'D');
+        EXPECT_EQ(born->date, *Date::FromYearMonthDay(1999, 12, 31));
+        EXPECT_DOUBLE_EQ(cursor.GetValue(2)->number, -12.35);
+        EXPECT_TRUE(cursor.GetValue(4)->logical);
+        EXPECT_EQ(cursor.GetValue(5)->text, "line one\r\nline two");
+
+        ASSERT_EQ(*cursor.Skip(1), Move::Done);
+        EXPECT_TRUE(cursor.GetValue(1)->isBlank);
+        EXPECT_TRUE(cursor.GetValue(2)->isBlank);
+        EXPECT_TRUE(cursor.GetValue(4)->isBlank);
+        EXPECT_EQ(*cursor.MemoText(5), "");
+        EXPECT_TRUE((*reopened)->Warnings().empty());
+    }
+}
+
+TEST(Table, AssignmentRejectsTextThatDoesNotFitTheTypeAndChangesNothing)
+{
+    TempDirectory directory;
+    auto table = Make(directory / "t.dbf", everyType);
+    Cursor cursor(table);
+    ASSERT_TRUE(cursor.Append());
+    const std::string before(cursor.RecordBytes());
+    struct Case {
+        std::size_t field;
+        const char* text;
+    } cases[] = {{1, "1999-12-31"}, {1, "19990230"}, {2, "12,5"}, {2, "abc"}, {4, "X"}, {4, "TRUE"}};
+    for (const Case& c : cases) {
+        auto assigned = cursor.AssignText(c.field, c.text);
+        ASSERT_FALSE(assigned) << c.text;
+        EXPECT_NE(assigned.GetError().location.find("field " + std::string(table->Fields()[c.field].name)), std::string::npos);
+    }
+    EXPECT_FALSE(cursor.AssignDate(0, Date::Today()));
+    EXPECT_FALSE(cursor.AssignLogical(2, true));
+    EXPECT_EQ(cursor.RecordBytes(), before);
+    EXPECT_TRUE(cursor.AssignText(2, "123456789"));
+    EXPECT_EQ(cursor.RawText(2), "**********");
+}
+
+TEST(Cursor, MovementCodesAtTheEndsAndOnAnEmptyTable)
+{
+    TempDirectory directory;
+    auto table = Make(directory / "t.dbf", std::vector<FieldSpec>{{"N", 'N', 3, 0}});
+    Cursor cursor(table);
+    EXPECT_TRUE(cursor.IsEof());
+    EXPECT_EQ(*cursor.GoFirst(), Move::EndOfFile);
+    EXPECT_EQ(*cursor.GoLast(), Move::EndOfFile);
+    EXPECT_EQ(*cursor.Skip(-1), Move::EndOfFile);
+    EXPECT_EQ(cursor.RawText(0), "   "); // the phantom record at the end is blank
+    EXPECT_FALSE(cursor.AssignText(0, "1"));
+
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.AssignNumber(0, i));
+    }
+    EXPECT_EQ(*cursor.GoFirst(), Move::Done);
+    EXPECT_EQ(*cursor.Skip(-1), Move::BeginningOfFile);
+    EXPECT_TRUE(cursor.IsBof());
+    EXPECT_EQ(cursor.RecordNumber(), 1u);
+    EXPECT_EQ(*cursor.Skip(2), Move::Done);
+    EXPECT_EQ(cursor.RawText(0), "  3");
+    EXPECT_EQ(*cursor.Skip(1), Move::EndOfFile);
+    EXPECT_EQ(cursor.RecordNumber(), 4u);
+    EXPECT_EQ(*cursor.Skip(-1), Move::Done);
+    EXPECT_EQ(cursor.RecordNumber(), 3u);
+    EXPECT_EQ(*cursor.Skip(-10), Move::BeginningOfFile);
+    EXPECT_EQ(*cursor.GoTo(2), Move::Done);
+    EXPECT_EQ(*cursor.GoTo(0), Move::EndOfFile);
+    EXPECT_EQ(*cursor.GoTo(9), Move::EndOfFile);
+    EXPECT_EQ(*cursor.GoLast(), Move::Done);
+    EXPECT_EQ(cursor.RecordNumber(), 3u);
+}
+
+TEST(Cursor, CursorsShareATableAndSeeEachOthersWrites)
+{
+    TempDirectory directory;
+    auto table = Make(directory / "t.dbf", std::vector<FieldSpec>{{"NAME", 'C', 5, 0}, {"NOTES", 'M', 0, 0}});
+    Cursor writer(table), reader(table);
+    ASSERT_TRUE(writer.Append());
+    ASSERT_TRUE(writer.AssignText(0, "one"));
+    ASSERT_TRUE(writer.AssignText(1, "memo one"));
+    ASSERT_TRUE(writer.Flush());
+    ASSERT_EQ(*reader.GoFirst(), Move::Done);
+    EXPECT_EQ(reader.RawText(0), "one  ");
+    EXPECT_EQ(*reader.MemoText(1), "memo one");
+
+    // Pending changes stay with their cursor until it leaves the record.
+    ASSERT_TRUE(writer.AssignText(0, "two"));
+    EXPECT_EQ(reader.RawText(0), "one  ");
+    ASSERT_TRUE(writer.SetDeleted(true));
+    ASSERT_EQ(*writer.GoTo(0), Move::EndOfFile);
+    EXPECT_EQ(reader.RawText(0), "two  ");
+    EXPECT_TRUE(reader.IsDeleted());
+
+    // Discard drops them.
+    ASSERT_EQ(*writer.GoFirst(), Move::Done);
+    ASSERT_TRUE(writer.AssignText(0, "gone"));
+    writer.Discard();
+    EXPECT_EQ(writer.RawText(0), "two  ");
+    EXPECT_FALSE(writer.HasPendingChanges());
+
+    // A table opened separately on the same file sees the change after a refresh.
+    auto other = Table::Open(directory / "t.dbf");
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(writer.Append());
+    ASSERT_TRUE(writer.Flush());
+    EXPECT_EQ((*other)->RecordCount(), 1u);
+    ASSERT_TRUE((*other)->Refresh());
+    EXPECT_EQ((*other)->RecordCount(), 2u);
+}
+
+TEST(Table, MemoReplacementReusesBlocksWhenTheTextFitsAndAppendsOtherwise)
+{
+    for (FileFlavour flavour : {FileFlavour::DBase3, FileFlavour::DBase4, FileFlavour::FoxPro2}) {
+        TempDirectory directory;
+        auto table = Make(directory / "m.dbf", std::vector<FieldSpec>{{"NOTES", 'M', 0, 0}}, flavour);
+        Cursor cursor(table);
+        ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.AssignText(0, std::string(300, 'a')));
+        const std::string firstPointer(cursor.RawText(0));
+        const auto sizeAfterFirst = std::filesystem::file_size(table->MemoPath());
+        ASSERT_TRUE(cursor.AssignText(0, "short"));
+        EXPECT_EQ(cursor.RawText(0), firstPointer);
+        EXPECT_EQ(std::filesystem::file_size(table->MemoPath()), sizeAfterFirst);
+        ASSERT_TRUE(cursor.AssignText(0, std::string(3000, 'b')));
+        EXPECT_NE(cursor.RawText(0), firstPointer);
+        EXPECT_GT(std::filesystem::file_size(table->MemoPath()), sizeAfterFirst);
+        EXPECT_EQ(std::filesystem::file_size(table->MemoPath()) % table->MemoBlockSize(), 0u);
+        EXPECT_EQ(*cursor.MemoText(0), std::string(3000, 'b'));
+        ASSERT_TRUE(cursor.AssignText(0, ""));
+        EXPECT_EQ(cursor.RawText(0), std::string(10, ' '));
+    }
+}
+
+TEST(Table, PackRemovesDeletedRecordsCompactsMemosAndMovesCursors)
+{
+    TempDirectory directory;
+    const auto path = directory / "p.dbf";
+    auto table = Make(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}, {"NOTES", 'M', 0, 0}});
+    Cursor cursor(table), watcher(table);
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.AssignNumber(0, i));
+        ASSERT_TRUE(cursor.AssignText(1, std::string(200, static_cast<char>('a' + i))));
+        ASSERT_TRUE(cursor.AssignText(1, std::string(900, static_cast<char>('A' + i)))); // leaves the 200 behind
+        ASSERT_TRUE(cursor.SetDeleted(i % 2 == 0));
+    }
+    ASSERT_EQ(*watcher.GoTo(4), Move::Done); // deleted: moves on to record 5, which becomes 3
+    ASSERT_EQ(*cursor.GoTo(3), Move::Done);
+    ASSERT_TRUE(cursor.AssignText(0, "33")); // pending: pack writes it first
+
+    auto summary = table->Pack();
+    ASSERT_TRUE(summary) << summary.GetError().Text();
+    EXPECT_EQ(summary->recordsKept, 3u);
+    EXPECT_EQ(summary->recordsRemoved, 2u);
+    EXPECT_LT(summary->memoBytesAfter, summary->memoBytesBefore);
+    EXPECT_EQ(table->RecordCount(), 3u);
+    EXPECT_EQ(cursor.RecordNumber(), 2u);
+    EXPECT_EQ(cursor.RawText(0), " 33");
+    EXPECT_EQ(watcher.RecordNumber(), 3u);
+    EXPECT_EQ(watcher.RawText(0), "  5");
+
+    auto reopened = Table::Open(path);
+    ASSERT_TRUE(reopened);
+    Cursor check(*reopened);
+    const char* expected[] = {"  1", " 33", "  5"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(*check.GoTo(static_cast<std::uint32_t>(i + 1)), Move::Done);
+        EXPECT_EQ(check.RawText(0), expected[i]);
+        EXPECT_FALSE(check.IsDeleted());
+        EXPECT_EQ(*check.MemoText(1), std::string(900, static_cast<char>('A' + 2 * i + 1)));
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), (*reopened)->HeaderLength() + 3u * (*reopened)->RecordLength() + 1);
+    EXPECT_EQ(std::filesystem::file_size((*reopened)->MemoPath()), 512u + 3 * 960);
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path))
+        EXPECT_TRUE(entry.path().extension() == ".dbf" || entry.path().extension() == ".fpt") << entry.path();
+}
+
+TEST(Table, AnInterruptedPackFinishesOrVanishesOnTheNextOpen)
+{
+    TempDirectory directory;
+    const auto path = directory / "p.dbf";
+    {
+        auto table = Make(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}});
+        Cursor cursor(table);
+        ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.AssignNumber(0, 1));
+        ASSERT_TRUE(cursor.Flush());
+    }
+    const std::string original = ReadBytes(path);
+    // Before the commit: the half-written file is debris and the original stands.
+    WriteBytes(directory / "p.dbf.packing", original.substr(0, 40));
+    ASSERT_TRUE(Table::Open(path));
+    EXPECT_FALSE(std::filesystem::exists(directory / "p.dbf.packing"));
+    EXPECT_EQ(ReadBytes(path), original);
+    // After the commit: the packed file takes the original's place.
+    std::string packed = original;
+    packed[4] = 0; // no records
+    packed.resize(packed.size() - 1 - 4);
+    packed += '\x1A';
+    WriteBytes(directory / "p.dbf.packed", packed);
+    auto table = Table::Open(path);
+    ASSERT_TRUE(table);
+    EXPECT_EQ((*table)->RecordCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(directory / "p.dbf.packed"));
+}
+
+TEST(Table, ReadOnlyOnDiskOpensReadOnlyAndRefusesWrites)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes to read-only files";
+    TempDirectory directory;
+    const auto path = directory / "r.dbf";
+    Make(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}});
+    ::chmod(path.c_str(), 0444);
+    auto table = Table::Open(path);
+    ASSERT_TRUE(table);
+    EXPECT_TRUE((*table)->IsReadOnly());
+    Cursor cursor(*table);
+    EXPECT_FALSE(cursor.Append());
+}
+
+TEST(Table, ReadOnlyAccessRefusesEveryWrite)
+{
+    TempDirectory directory;
+    const auto path = directory / "r.dbf";
+    {
+        auto table = Make(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}, {"NOTES", 'M', 0, 0}});
+        Cursor cursor(table);
+        ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.Flush());
+    }
+    const std::string before = ReadBytes(path);
+    auto table = Table::Open(path, Access::ReadOnly);
+    ASSERT_TRUE(table);
+    EXPECT_TRUE((*table)->IsReadOnly());
+    Cursor cursor(*table);
+    EXPECT_FALSE(cursor.AssignText(0, "1"));
+    EXPECT_FALSE(cursor.AssignText(1, "memo"));
+    EXPECT_FALSE(cursor.SetDeleted(true));
+    EXPECT_FALSE(cursor.Append());
+    EXPECT_FALSE((*table)->Pack());
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST(Table, RecordsPastTheCountAreIgnoredWithAWarning)
+{
+    // What a crash between writing an appended record and raising the count leaves behind.
+    TempDirectory directory;
+    const auto path = directory / "c.dbf";
+    {
+        auto table = Make(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}});
+        Cursor cursor(table);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.Flush());
+    }
+    std::string bytes = ReadBytes(path);
+    bytes[4] = 1;
+    WriteBytes(path, bytes);
+    auto table = Table::Open(path);
+    ASSERT_TRUE(table);
+    EXPECT_EQ((*table)->RecordCount(), 1u);
+    ASSERT_EQ((*table)->Warnings().size(), 1u);
+    // The next append goes over the uncounted record.
+    Cursor cursor(*table);
+    EXPECT_EQ(*cursor.Append(), 2u);
+    ASSERT_TRUE(cursor.Flush());
+    EXPECT_EQ(std::filesystem::file_size(path), bytes.size());
+}
+
+TEST(Table, TwoProcessesAppendingAtOnceLoseNothing)
+{
+    TempDirectory directory;
+    const auto path = directory / "shared.dbf";
+    Make(path, std::vector<FieldSpec>{{"WHO", 'C', 1, 0}, {"N", 'N', 5, 0}});
+    constexpr int perProcess = 300;
+    auto work = [&](char who) {
+        auto table = Table::Open(path);
+        if (!table)
+            return 1;
+        Cursor cursor(*table);
+        for (int i = 0; i < perProcess; ++i)
+            if (!cursor.Append() || !cursor.AssignText(0, std::string(1, who)) || !cursor.AssignNumber(1, i) || !cursor.Flush())
+                return 1;
+        return 0;
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(work('B'));
+    const int mine = work('A');
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(mine, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    auto table = Table::Open(path);
+    ASSERT_TRUE(table);
+    EXPECT_EQ((*table)->RecordCount(), 2u * perProcess);
+    EXPECT_TRUE((*table)->Warnings().empty());
+    Cursor cursor(*table);
+    int next[2] = {0, 0};
+    for (auto moved = cursor.GoFirst(); *moved == Move::Done; moved = cursor.Skip(1)) {
+        const int who = cursor.RawText(0) == "A" ? 0 : 1;
+        ASSERT_TRUE(cursor.RawText(0) == "A" || cursor.RawText(0) == "B");
+        EXPECT_EQ(cursor.GetValue(1)->number, next[who]++);
+    }
+    EXPECT_EQ(next[0], perProcess);
+    EXPECT_EQ(next[1], perProcess);
+}
+
+TEST(Table, ReadsLargeTablesThroughTheCacheInEitherDirection)
+{
+    TempDirectory directory;
+    auto table = Make(directory / "big.dbf", std::vector<FieldSpec>{{"N", 'N', 6, 0}, {"PAD", 'C', 200, 0}});
+    Cursor cursor(table);
+    constexpr int count = 3000; // several cache blocks of 327 records
+    for (int i = 1; i <= count; ++i) {
+        ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.AssignNumber(0, i));
+    }
+    ASSERT_TRUE(cursor.Flush());
+    auto reopened = Table::Open(directory / "big.dbf");
+    Cursor reader(*reopened);
+    int expected = count;
+    for (auto moved = reader.GoLast(); *moved == Move::Done; moved = reader.Skip(-1))
+        ASSERT_EQ(reader.GetValue(0)->number, expected--);
+    EXPECT_EQ(expected, 0);
+    ASSERT_EQ(*reader.GoTo(1234), Move::Done);
+    EXPECT_EQ(reader.GetValue(0)->number, 1234);
+}
+
+} // namespace
