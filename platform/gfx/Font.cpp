@@ -1,0 +1,317 @@
+// Fonts: faces found through fontconfig, rendered by FreeType with grey antialiasing.
+//
+// Face names resolve through one table of aliases that the platform adds to fontconfig itself
+// (FaceAliases below), so that a form asking for a desktop face draws with a metric-compatible
+// face on every machine that has fonts-liberation2:
+//
+//   "Arial", "Helvetica", "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg",
+//   "MS Shell Dlg 2", "System", "Tahoma"                               -> Liberation Sans
+//   "Courier New", "Courier", "Fixedsys", "Terminal"                  -> Liberation Mono
+//   "Times New Roman", "Times", "MS Serif"                            -> Liberation Serif
+//
+// The stock fonts are "MS Shell Dlg" (DEFAULT_GUI_FONT), "MS Sans Serif" (ANSI_VAR_FONT),
+// "System" (SYSTEM_FONT) and "Courier New" (the fixed ones), so they all land on these faces.
+// An empty face name picks by pitch and family: fixed pitch or FF_MODERN "Courier New",
+// FF_ROMAN "Times New Roman", anything else "MS Sans Serif".
+//
+// Metrics follow the desktop's rules for outline fonts: a negative height is the em size in
+// pixels, a positive one the cell height (ascent + descent); ascent and descent come from the
+// face's Windows ascent and descent (OS/2 table); glyph advances are whole pixels and text is
+// not kerned, so an extent is the sum of the advances.
+
+#include "platform/gfx/Internal.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace velk::gfx {
+
+namespace {
+
+struct FaceAlias {
+    const char* name;
+    const char* face;
+};
+
+constexpr FaceAlias FaceAliases[] = {
+    { "Arial", "Liberation Sans" },
+    { "Helvetica", "Liberation Sans" },
+    { "MS Sans Serif", "Liberation Sans" },
+    { "Microsoft Sans Serif", "Liberation Sans" },
+    { "MS Shell Dlg", "Liberation Sans" },
+    { "MS Shell Dlg 2", "Liberation Sans" },
+    { "System", "Liberation Sans" },
+    { "Tahoma", "Liberation Sans" },
+    { "Courier New", "Liberation Mono" },
+    { "Courier", "Liberation Mono" },
+    { "Fixedsys", "Liberation Mono" },
+    { "Terminal", "Liberation Mono" },
+    { "Times New Roman", "Liberation Serif" },
+    { "Times", "Liberation Serif" },
+    { "MS Serif", "Liberation Serif" },
+};
+
+std::string AliasConfiguration()
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+    for (const FaceAlias& alias : FaceAliases) {
+        // A strong assignment replaces the family, so the distribution's own substitutes
+        // (which send some of these names to other faces) never win.
+        xml += "  <match target=\"pattern\"><test name=\"family\" qual=\"any\" ignore-blanks=\"true\"><string>";
+        xml += alias.name;
+        xml += "</string></test><edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>";
+        xml += alias.face;
+        xml += "</string></edit></match>\n";
+    }
+    xml += "</fontconfig>\n";
+    return xml;
+}
+
+// The process's FreeType library and fontconfig configuration, made on first use.
+class FontLibrary {
+public:
+    // Never destroyed: realised faces (held by stock fonts for the whole process) need the
+    // library until the very end.
+    static FontLibrary& Get()
+    {
+        static FontLibrary* library = new FontLibrary;
+        return *library;
+    }
+
+    FT_Library freetype = nullptr;
+    FcConfig* config = nullptr;
+
+private:
+    FontLibrary()
+    {
+        if (FT_Init_FreeType(&freetype) != 0)
+            freetype = nullptr;
+        config = FcInitLoadConfigAndFonts();
+        if (config) {
+            const std::string aliases = AliasConfiguration();
+            FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(aliases.c_str()), FcTrue);
+        }
+    }
+};
+
+std::string RequestedFace(const LOGFONT& font)
+{
+    std::string face(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+    if (!face.empty())
+        return face;
+    const int pitch = font.lfPitchAndFamily & 0x03;
+    const int family = font.lfPitchAndFamily & 0xF0;
+    if (pitch == FIXED_PITCH || family == FF_MODERN)
+        return "Courier New";
+    if (family == FF_ROMAN)
+        return "Times New Roman";
+    return "MS Sans Serif";
+}
+
+std::string CacheKey(const LOGFONT& font)
+{
+    std::string key = RequestedFace(font);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    key += '|' + std::to_string(font.lfHeight) + '|' + std::to_string(font.lfWidth) + '|' + std::to_string(font.lfWeight) + '|'
+        + std::to_string(font.lfItalic != 0) + std::to_string(font.lfUnderline != 0) + std::to_string(font.lfStrikeOut != 0);
+    return key;
+}
+
+int CeilPixels(double value) { return static_cast<int>(std::ceil(value - 1.0 / 64)); }
+
+} // namespace
+
+struct FontFace::Impl {
+    FT_Face face = nullptr;
+    bool embolden = false;
+    ~Impl()
+    {
+        if (face)
+            FT_Done_Face(face);
+    }
+};
+
+FontFace::~FontFace() = default;
+
+std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONT& font)
+{
+    // Lives as long as the library (see FontLibrary::Get).
+    static auto& cache = *new std::map<std::string, std::shared_ptr<FontFace>>;
+    const std::string key = CacheKey(font);
+    if (auto found = cache.find(key); found != cache.end())
+        return found->second;
+
+    FontLibrary& library = FontLibrary::Get();
+    if (!library.freetype || !library.config)
+        return nullptr;
+
+    // Find the file.
+    FcPattern* pattern = FcPatternCreate();
+    const std::string face = RequestedFace(font);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    const int weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp(static_cast<int>(font.lfWeight), 1, 1000);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, font.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(library.config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(library.config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return nullptr;
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    int index = 0;
+    FcBool embolden = FcFalse;
+    std::string path;
+    std::string familyName;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+        path = reinterpret_cast<const char*>(file);
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+        familyName = reinterpret_cast<const char*>(family);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+    FcPatternDestroy(match);
+    if (path.empty())
+        return nullptr;
+
+    std::shared_ptr<FontFace> realised(new FontFace);
+    realised->impl = std::make_unique<Impl>();
+    realised->impl->embolden = embolden == FcTrue;
+    if (FT_New_Face(library.freetype, path.c_str(), index, &realised->impl->face) != 0)
+        return nullptr;
+    FT_Face ft = realised->impl->face;
+    realised->filePath = path;
+    realised->familyName = familyName;
+    realised->underline = font.lfUnderline != 0;
+    realised->strikeOut = font.lfStrikeOut != 0;
+
+    const double unitsPerEm = ft->units_per_EM ? ft->units_per_EM : 2048;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const double winAscent = os2 && os2->usWinAscent ? os2->usWinAscent : std::max<double>(ft->ascender, 1);
+    const double winDescent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinDescent : std::abs(ft->descender);
+    const double cellUnits = std::max(1.0, winAscent + winDescent);
+
+    // The em size in pixels.
+    double em = 0;
+    if (font.lfHeight < 0)
+        em = -static_cast<double>(font.lfHeight);
+    else if (font.lfHeight > 0)
+        em = font.lfHeight * unitsPerEm / cellUnits;
+    else
+        em = 12;
+    em = std::clamp(em, 1.0, 1000.0);
+
+    TEXTMETRIC& metrics = realised->metrics;
+    if (font.lfHeight > 0) {
+        metrics.tmHeight = font.lfHeight;
+        metrics.tmAscent = static_cast<LONG>(std::lround(font.lfHeight * winAscent / cellUnits));
+        metrics.tmDescent = metrics.tmHeight - metrics.tmAscent;
+    } else {
+        metrics.tmAscent = CeilPixels(em * winAscent / unitsPerEm);
+        metrics.tmDescent = CeilPixels(em * winDescent / unitsPerEm);
+        metrics.tmHeight = metrics.tmAscent + metrics.tmDescent;
+    }
+    metrics.tmInternalLeading = std::max<LONG>(0, metrics.tmHeight - static_cast<LONG>(std::lround(em)));
+    const double hheaSpan = ft->ascender - ft->descender;
+    const double lineGap = ft->height - hheaSpan;
+    metrics.tmExternalLeading =
+        std::max<LONG>(0, static_cast<LONG>(std::lround(em * (lineGap - (cellUnits - hheaSpan)) / unitsPerEm)));
+    const double averageUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2;
+    double emWidth = em;
+    if (font.lfWidth > 0)
+        emWidth = std::clamp(font.lfWidth * unitsPerEm / averageUnits, 1.0, 1000.0);
+    metrics.tmAveCharWidth = std::max<LONG>(1, static_cast<LONG>(std::lround(emWidth * averageUnits / unitsPerEm)));
+    metrics.tmMaxCharWidth =
+        std::max<LONG>(1, static_cast<LONG>(std::lround(emWidth * (ft->bbox.xMax - ft->bbox.xMin) / unitsPerEm)));
+    metrics.tmWeight = weight;
+    metrics.tmDigitizedAspectX = ScreenPixelsPerInch;
+    metrics.tmDigitizedAspectY = ScreenPixelsPerInch;
+    metrics.tmFirstChar = 0x20;
+    metrics.tmLastChar = 0xFF;
+    metrics.tmDefaultChar = 0x1F;
+    metrics.tmBreakChar = 0x20;
+    metrics.tmItalic = font.lfItalic ? 1 : 0;
+    metrics.tmUnderlined = font.lfUnderline ? 1 : 0;
+    metrics.tmStruckOut = font.lfStrikeOut ? 1 : 0;
+    // The desktop's odd convention: the low bit is set for variable pitch.
+    const bool fixedPitch = FT_IS_FIXED_WIDTH(ft);
+    metrics.tmPitchAndFamily = static_cast<BYTE>((fixedPitch ? 0 : 1) | 0x04 /* TMPF_TRUETYPE */ | (font.lfPitchAndFamily & 0xF0));
+    metrics.tmCharSet = font.lfCharSet;
+
+    const double scale = em / unitsPerEm;
+    realised->underlinePosition = std::max(1, static_cast<int>(std::lround(-ft->underline_position * scale)));
+    realised->underlineThickness = std::max(1, static_cast<int>(std::lround(ft->underline_thickness * scale)));
+    if (os2 && os2->yStrikeoutSize > 0) {
+        realised->strikeoutPosition = static_cast<int>(std::lround(os2->yStrikeoutPosition * scale));
+        realised->strikeoutThickness = std::max(1, static_cast<int>(std::lround(os2->yStrikeoutSize * scale)));
+    } else {
+        realised->strikeoutPosition = metrics.tmAscent / 3;
+    }
+
+    FT_Set_Char_Size(ft, static_cast<FT_F26Dot6>(std::lround(emWidth * 64)), static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+    cache.emplace(key, realised);
+    return realised;
+}
+
+const Glyph& FontFace::GlyphOf(unsigned char character)
+{
+    std::optional<Glyph>& slot = glyphs[character];
+    if (slot)
+        return *slot;
+    slot.emplace();
+    Glyph& glyph = *slot;
+    FT_Face ft = impl->face;
+    const char32_t code = UnicodeOfWindows1252(character);
+    const FT_UInt index = code ? FT_Get_Char_Index(ft, code) : 0;
+    if (FT_Load_Glyph(ft, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
+        return glyph;
+    if (impl->embolden)
+        FT_GlyphSlot_Embolden(ft->glyph);
+    glyph.advance = static_cast<int>((ft->glyph->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_LIGHT) != 0)
+        return glyph;
+    const FT_Bitmap& bitmap = ft->glyph->bitmap;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.left = ft->glyph->bitmap_left;
+    glyph.top = ft->glyph->bitmap_top;
+    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows));
+    for (int row = 0; row < glyph.rows; ++row) {
+        const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        std::memcpy(glyph.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(glyph.width), source,
+            static_cast<std::size_t>(glyph.width));
+    }
+    return glyph;
+}
+
+FontFace* FaceOf(DeviceContext& dc)
+{
+    HFONT font = dc.state.font;
+    if (!font->face)
+        font->face = FontFace::ForLogFont(font->logFont);
+    return font->face.get();
+}
+
+char32_t UnicodeOfWindows1252(unsigned char character)
+{
+    // 0x80-0x9F differ from Latin-1; five of them are unassigned.
+    static constexpr char32_t High[32] = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
+        0x0153, 0, 0x017E, 0x0178 };
+    if (character >= 0x80 && character < 0xA0)
+        return High[character - 0x80];
+    return character;
+}
+
+} // namespace velk::gfx
