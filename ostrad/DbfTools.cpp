@@ -48,6 +48,7 @@ std::string VersionName(std::uint8_t version)
     case 0x30: case 0x31: case 0x32: return "FoxPro (0x30 family)";
     case 0x43: case 0x63: return "dBASE IV SQL";
     case 0x83: return "dBASE III with memo";
+    case 0x84: return "dBASE IV with memo";
     case 0x8B: return "dBASE IV with memo";
     case 0x8E: return "dBASE IV with SQL table";
     case 0xCB: return "dBASE IV SQL with memo";

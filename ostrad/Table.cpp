@@ -104,6 +104,7 @@ bool IsKnownVersion(std::uint8_t version)
     case 0x43:
     case 0x63:
     case 0x83:
+    case 0x84: // what Perl XBase writes for dBASE IV with a memo
     case 0x8B:
     case 0x8E:
     case 0xCB:
@@ -479,10 +480,8 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
             if (!std::filesystem::is_regular_file(candidate, ignored))
                 continue;
             const bool isFpt = candidate.extension() == ".fpt" || candidate.extension() == ".FPT";
-            MemoFormat format = isFpt ? MemoFormat::FoxPro
-                                      : (table.version == 0x8B || table.version == 0x04 || table.version == 0xCB || table.version == 0x8E)
-                                          ? MemoFormat::DBase4
-                                          : MemoFormat::DBase3;
+            const bool dBase4 = (table.version & 0x07) == 0x04 || table.version == 0x8B || table.version == 0xCB || table.version == 0x8E;
+            MemoFormat format = isFpt ? MemoFormat::FoxPro : dBase4 ? MemoFormat::DBase4 : MemoFormat::DBase3;
             auto memo = MemoFile::Open(candidate, format, writable);
             if (!memo)
                 return memo.GetError();
