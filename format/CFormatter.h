@@ -1,0 +1,199 @@
+#pragma once
+
+// CFormatter carries one value between its stored form (as the data file holds it) and its
+// display form (as an edit box or a list row shows it), under one of four format types, and
+// edits the display form keystroke by keystroke: every edit is applied to the value without
+// its format characters and the display is rebuilt from it, so the user can only produce text
+// that fits the format.
+//
+//   type 0  none     the text as it stands
+//   type 1  date     a picture such as "CCYY/MM/DD" or "CCYY/MMM/DD"; stored as CCYYMMDD
+//   type 2  masked   a mask such as "(999) 999-9999"; stored as the characters at its inputs
+//   type 3  numeric  leader, digits (grouped), decimal character, decimals, trailer;
+//                    stored as an optional "-", digits and "." with the decimals
+//
+// Texts are 8-bit (Windows-1252); only "0"-"9", "A"-"Z" and "a"-"z" belong to a character
+// class. Display positions are indexes into the display text; a selection is [selStart,
+// selEnd) with selEnd exclusive. No operation ever reads outside a text, whatever the
+// positions and settings it is given.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velk::format {
+
+class MonthNameSource;
+class TodaySource;
+
+// The settings the owning control writes; the formatter reads them during every operation and
+// never changes them. Validation and persistence belong to the owner.
+struct FormatSettings {
+    std::int16_t FormatType = 0;      // 0 none, 1 date, 2 masked, 3 numeric; other values act as 0
+    std::string Mask;                 // the date picture (type 1) or the mask (type 2)
+    std::int16_t Case = 0;            // 0 letters as typed, 1 upper case, 2 lower case
+    std::int16_t FormatStripping = 0; // 0 None, 1 DataFile, 2 Text, 3 Both; read only by CopySelection
+    bool AllowPrompt = false;         // an unfilled input position shows PromptChar, else a blank
+    std::string PromptChar;           // one character
+    bool PromptIncluded = false;      // masked: an unfilled position strips to PromptChar, else a blank
+    bool AutoMonthFillin = false;     // date: three letters that identify a month fill in its name
+    std::int16_t Decimals = 0;        // numeric: digits after the decimal character, 0 to 10
+    std::string DecimalChar;          // numeric: one character
+    bool ThouSeparatorEnabled = false;
+    std::string ThouSeparatorChar;    // numeric: one character
+    std::string PositiveLeader;       // numeric: before a number that is not negative
+    std::string PositiveTrailer;
+    std::string NegativeLeader;       // numeric: before a negative number
+    std::string NegativeTrailer;
+    std::int32_t MaxLength = 0;       // numeric: limit on the characters of the stored form
+    double DefaultDate = 0;           // date: OLE Automation date; 0 none, exactly 1.0 today
+};
+
+class CFormatter {
+public:
+    // Month names and today's date come from the process's locale and clock.
+    CFormatter();
+    // The sources must outlive the formatter.
+    CFormatter(const MonthNameSource& monthNameSource, const TodaySource& todaySource);
+
+    CFormatter(const CFormatter&) = default;
+    CFormatter& operator=(const CFormatter&) = default;
+
+    void SetMonthNameSource(const MonthNameSource& source);
+    void SetTodaySource(const TodaySource& source);
+
+    FormatSettings settings;
+
+    // Loading a value. Both return 1.
+    int SetStored(const std::string& text);
+    int SetDisplayText(const std::string& text);
+
+    const std::string& GetDisplay() const { return displayText; }
+    std::string GetStored() const;
+    std::int16_t GetCaret() const;
+
+    // Editing. After each, the owner shows GetDisplay() and puts the caret at GetCaret().
+    int TypeChar(char ch, int repeatCount, int selStart, int selEnd);
+    int InsertText(const std::string& text, int selStart, int selEnd);
+    int Backspace(int repeatCount, int selStart, int selEnd);
+    int DeleteForward(int repeatCount, int selStart, int selEnd);
+    void DeleteSelection(int selStart, int selEnd);
+    // selStart -1 copies the whole display.
+    std::string CopySelection(int selStart, int selEnd);
+
+    // The editing buffer: the value without its format characters.
+    const std::string& RawText() const { return rawText; }
+
+    // Kinds of display positions of a numeric display.
+    enum class NumberKind : std::uint8_t {
+        None,           // a trailer, or a character that stands for nothing
+        Digit,          // stored as itself
+        NegativeLeader, // stored as "-"
+        PositiveLeader, // stored as nothing
+        Separator,      // stored as nothing
+        DecimalChar,    // stored as "."
+        SignTrailer,    // the negative trailer of a number whose negative leader is empty: "-"
+    };
+    struct NumberElement {
+        NumberKind kind = NumberKind::None;
+        int length = 0; // characters from the position to the element's end; 0 for None
+    };
+
+private:
+    enum class LoneZero { Replace, Keep };
+
+    // Where the input positions of a date picture or a mask lie; rebuilt when Mask changes.
+    struct PictureLayout {
+        std::string builtFrom;
+        bool valid = false;
+        int monthWidth = 0;                    // date only
+        std::vector<bool> inputAtPictureIndex; // per character of Mask
+        std::vector<int> pictureIndexOf;       // per display position
+        std::vector<bool> inputAtDisplay;      // per display position
+        std::vector<int> inputsBefore;         // per display position 0..size
+        int DisplaySize() const { return static_cast<int>(pictureIndexOf.size()); }
+        bool IsInput(int position) const;
+        int InputsBefore(int position) const;
+    };
+
+    int Type() const;
+    void ClampCaretToDisplay();
+
+    // None type.
+    void DeleteRangeNone(int a, int b);
+
+    // Common skeleton steps, dispatched by type.
+    void DeleteRange(int a, int b);
+    void FormattingPass(LoneZero loneZero);
+    void PlaceCaret();
+    std::string Strip(int start, int end);
+
+    // Date pictures.
+    const PictureLayout& DateLayout() const;
+    bool IsDatePosition(int displayPosition) const;
+    void PrepareMonthNames() const;
+    void LoadMonthNames() const;
+    void FormatDate();
+    std::string StripDate(int start, int end) const;
+    void DateFromStored(std::string stored);
+    std::string DateToStored() const;
+    void DeleteRangeDate(int a, int b);
+    void PlaceCaretDate();
+    bool DefaultDigits(std::string& digits) const;
+    char DatePrompt() const;
+
+    // Masks.
+    const PictureLayout& MaskLayout() const;
+    bool IsMaskPosition(int displayPosition) const;
+    void FormatMask();
+    std::string StripMask(int start, int end) const;
+    void DeleteRangeMask(int a, int b);
+    void PlaceCaretMask();
+    char MaskPrompt() const;
+
+    // Numbers.
+    NumberElement ClassifyNumberPosition(int position);
+    void FormatNumber(LoneZero loneZero);
+    bool FormatNumberPass(LoneZero loneZero, bool forceNotNegative);
+    std::string StripNumber(int start, int end);
+    int NumberRawIndex(int position);
+    int ReadNumberRawIndex(int position);
+    void DeleteRangeNumber(int a, int b);
+    void PlaceCaretNumber();
+    void ReadNumberDisplay();
+    void EnsureNumberKinds();
+    char NumberDecimalChar() const;
+    bool NumberSeparatorChar(char& separator) const;
+
+    const MonthNameSource* monthNameSource;
+    const TodaySource* todaySource;
+
+    // Value state.
+    std::string displayText;
+    std::string rawText;     // the editing buffer; the stored form for types 0, 2 and 3
+    int caret = 0;           // display caret after the last editing operation
+    int rawCaret = 0;        // the caret as an index into rawText
+    int insertStart = 0;     // rawText index of the first character of the last insertion
+    int insertEnd = -1;      // ... and of its last, inclusive
+    int acceptedCount = 0;   // inserted characters the last formatting pass took in
+    bool monthIncomplete = true;
+
+    // Month names as prepared for a month width and a Case value.
+    mutable std::array<std::string, 12> monthNames;
+    mutable int monthNamesWidth = 0;
+    mutable int monthNamesCase = 0;
+    mutable const MonthNameSource* monthNamesSource = nullptr;
+
+    mutable PictureLayout dateLayout;
+    mutable PictureLayout maskLayout;
+
+    // What each position of a numeric display stands for, as the pass that built it knew.
+    std::vector<NumberKind> numberKinds;
+    std::string numberKindsDisplay; // the display numberKinds describes
+    int numberLeaderLength = 0;
+    int numberTrailerStart = 0;
+    bool numberNegative = false;
+};
+
+} // namespace velk::format

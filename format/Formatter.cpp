@@ -1,0 +1,406 @@
+// The formatter's operations with their common editing skeleton, and the whole of the none
+// type. The per-type steps live in FormatterDate.cpp, FormatterMask.cpp and
+// FormatterNumber.cpp.
+
+#include "format/CFormatter.h"
+
+#include "format/FormatterInternal.h"
+#include "format/MonthNameSource.h"
+#include "format/TodaySource.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velk::format {
+
+using namespace detail;
+
+namespace {
+
+enum TypeCode : int { TypeNone = 0, TypeDate = 1, TypeMasked = 2, TypeNumeric = 3 };
+
+constexpr char CR = 13;
+constexpr char LF = 10;
+
+// The keyboard's repeat count is 16-bit and at least 1; a count outside that is read as the
+// nearest count a keyboard can send.
+int RepeatCount(int count) { return std::clamp(count, 1, 0xFFFF); }
+
+} // namespace
+
+CFormatter::CFormatter() : CFormatter(LocaleMonthNames(), SystemToday()) { }
+
+CFormatter::CFormatter(const MonthNameSource& names, const TodaySource& today)
+    : monthNameSource(&names), todaySource(&today)
+{
+    // A new formatter has its names prepared for month width 0: the locale's names whole.
+    LoadMonthNames();
+}
+
+void CFormatter::SetMonthNameSource(const MonthNameSource& source) { monthNameSource = &source; }
+
+void CFormatter::SetTodaySource(const TodaySource& source) { todaySource = &source; }
+
+int CFormatter::Type() const
+{
+    const int type = settings.FormatType;
+    return type >= TypeDate && type <= TypeNumeric ? type : TypeNone;
+}
+
+// The caret is left alone by the loading operations, but it must keep naming a position of
+// whatever the owner shows now.
+void CFormatter::ClampCaretToDisplay() { caret = std::clamp(caret, 0, Length(displayText)); }
+
+int CFormatter::SetStored(const std::string& text)
+{
+    switch (Type()) {
+    case TypeDate: {
+        std::string trimmed = text;
+        while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())) != 0)
+            trimmed.pop_back();
+        const bool allDigits = !trimmed.empty() && std::all_of(trimmed.begin(), trimmed.end(), IsDigit);
+        if (allDigits) {
+            DateFromStored(trimmed);
+        } else {
+            rawText.clear();
+            if (settings.DefaultDate == 0)
+                FormatDate();
+            else
+                DateFromStored(trimmed);
+        }
+        rawText = StripDate(-1, 0);
+        break;
+    }
+    case TypeMasked:
+        rawText = text;
+        FormatMask();
+        break;
+    case TypeNumeric:
+        rawText = text;
+        FormatNumber(LoneZero::Keep);
+        break;
+    default:
+        rawText = text;
+        displayText = text;
+        break;
+    }
+    ClampCaretToDisplay();
+    return 1;
+}
+
+int CFormatter::SetDisplayText(const std::string& text)
+{
+    switch (Type()) {
+    case TypeDate:
+        displayText = text;
+        rawText = DateToStored();
+        break;
+    case TypeMasked:
+        displayText = text;
+        rawText = StripMask(-1, 0);
+        break;
+    case TypeNumeric:
+        displayText = text;
+        ReadNumberDisplay();
+        rawText = StripNumber(-1, 0);
+        FormatNumber(LoneZero::Keep);
+        break;
+    default:
+        rawText = text;
+        displayText = text;
+        break;
+    }
+    ClampCaretToDisplay();
+    return 1;
+}
+
+std::string CFormatter::GetStored() const
+{
+    return Type() == TypeDate ? DateToStored() : rawText;
+}
+
+std::int16_t CFormatter::GetCaret() const
+{
+    return static_cast<std::int16_t>(std::clamp(caret, 0, 0x7FFF));
+}
+
+int CFormatter::TypeChar(char ch, int repeatCount, int selStart, int selEnd)
+{
+    if (ch == 8)
+        return 0;
+    return InsertText(std::string(static_cast<std::size_t>(RepeatCount(repeatCount)), ch), selStart, selEnd);
+}
+
+int CFormatter::InsertText(const std::string& text, int selStart, int selEnd)
+{
+    const int type = Type();
+    DeleteRange(selStart, selEnd);
+
+    // InsertAtCaret.
+    rawCaret = std::clamp(rawCaret, 0, Length(rawText));
+    rawText.insert(static_cast<std::size_t>(rawCaret), text);
+    insertStart = rawCaret;
+    insertEnd = ClampToInt(static_cast<long long>(rawCaret) + Length(text) - 1);
+    if (type == TypeNone)
+        acceptedCount = Length(text);
+    else
+        FormattingPass(LoneZero::Replace);
+
+    rawCaret = ClampToInt(static_cast<long long>(rawCaret) + acceptedCount);
+    if (type == TypeNumeric) {
+        if (text.find('.') != std::string::npos)
+            rawCaret += 1;
+        rawCaret = std::max(rawCaret, 0);
+    }
+    PlaceCaret();
+
+    if (type == TypeMasked) {
+        rawText = StripMask(-1, 0);
+    } else if (type == TypeNumeric) {
+        rawText = StripNumber(-1, 0);
+        // A number that fills MaxLength takes no more integer digits, so typing on goes on in
+        // the decimals.
+        if (settings.Decimals != 0 && caret < Length(displayText) - 1 && Length(rawText) == settings.MaxLength &&
+            ClassifyNumberPosition(caret).kind == NumberKind::DecimalChar)
+            caret += 1;
+    }
+    return 1;
+}
+
+int CFormatter::Backspace(int repeatCount, int selStart, int selEnd)
+{
+    const int type = Type();
+    const int count = RepeatCount(repeatCount);
+    // A selection runs forward; an inverted one is read as the caret at selStart.
+    const bool selection = selEnd > selStart;
+    int a = selStart;
+    int b = selEnd;
+    if (!selection) {
+        a = ClampToInt(std::max(static_cast<long long>(selStart) - count, 0LL));
+        b = selStart;
+        // Backspace onto a group separator removes the digit before it.
+        if (type == TypeNumeric && ClassifyNumberPosition(a).kind == NumberKind::Separator) {
+            a -= 1;
+            b -= 1;
+        }
+    }
+
+    switch (type) {
+    case TypeDate: {
+        const std::string before = StripDate(-1, 0);
+        DeleteRangeDate(a, b);
+        const int keptCaret = rawCaret;
+        FormatDate();
+        const std::string after = StripDate(-1, 0);
+        rawCaret = keptCaret;
+        PlaceCaretDate();
+        // Nothing was removed: step back over the input position instead.
+        if (after == before && IsDatePosition(caret)) {
+            rawCaret -= 1;
+            PlaceCaretDate();
+        }
+        break;
+    }
+    case TypeMasked:
+        DeleteRangeMask(a, b);
+        FormatMask();
+        PlaceCaretMask();
+        break;
+    case TypeNumeric: {
+        DeleteRangeNumber(a, b);
+        FormatNumber(LoneZero::Keep);
+        PlaceCaretNumber();
+        if (caret > 0) {
+            const NumberKind kind = ClassifyNumberPosition(caret - 1).kind;
+            if (kind == NumberKind::DecimalChar || kind == NumberKind::NegativeLeader ||
+                kind == NumberKind::PositiveLeader || caret - 1 >= numberTrailerStart)
+                caret -= 1;
+        }
+        break;
+    }
+    default:
+        DeleteRangeNone(a, b);
+        displayText = rawText;
+        caret = rawCaret;
+        break;
+    }
+    return 1;
+}
+
+int CFormatter::DeleteForward(int repeatCount, int selStart, int selEnd)
+{
+    const int type = Type();
+    const int count = RepeatCount(repeatCount);
+    const bool selection = selEnd > selStart;
+    const int a = selStart;
+    const int b = selection ? selEnd : ClampToInt(static_cast<long long>(selStart) + count);
+
+    // DeleteForward's caret skips literal positions, but never past the picture's last
+    // display position nor past the display.
+    const auto skipLiterals = [this](const PictureLayout& layout, bool (CFormatter::*isInput)(int) const) {
+        const int limit = std::min(layout.DisplaySize(), Length(displayText));
+        while (caret < limit && !(this->*isInput)(caret))
+            caret += 1;
+    };
+
+    switch (type) {
+    case TypeDate: {
+        const std::string before = StripDate(-1, 0);
+        DeleteRangeDate(a, b);
+        const int keptCaret = rawCaret;
+        FormatDate();
+        const std::string after = StripDate(-1, 0);
+        rawCaret = keptCaret;
+        PlaceCaretDate();
+        if (after == before && IsDatePosition(caret) && !selection) {
+            rawCaret += 1;
+            PlaceCaretDate();
+        }
+        skipLiterals(DateLayout(), &CFormatter::IsDatePosition);
+        break;
+    }
+    case TypeMasked:
+        DeleteRangeMask(a, b);
+        FormatMask();
+        PlaceCaretMask();
+        skipLiterals(MaskLayout(), &CFormatter::IsMaskPosition);
+        break;
+    case TypeNumeric: {
+        DeleteRangeNumber(a, b);
+        // Nothing counts as inserted.
+        insertStart = ClampToInt(static_cast<long long>(Length(rawText)) + 1);
+        insertEnd = insertStart;
+        FormatNumber(LoneZero::Keep);
+        rawCaret = ClampToInt(static_cast<long long>(rawCaret) + acceptedCount);
+        PlaceCaretNumber();
+        if (caret < Length(displayText)) {
+            const NumberElement element = ClassifyNumberPosition(caret);
+            if (element.kind == NumberKind::DecimalChar || element.kind == NumberKind::NegativeLeader ||
+                element.kind == NumberKind::PositiveLeader)
+                caret += element.length;
+        }
+        break;
+    }
+    default:
+        DeleteRangeNone(a, b);
+        displayText = rawText;
+        caret = rawCaret;
+        break;
+    }
+    return 1;
+}
+
+void CFormatter::DeleteSelection(int selStart, int selEnd)
+{
+    DeleteRange(selStart, selEnd);
+    if (Type() == TypeNone) {
+        displayText = rawText;
+        caret = rawCaret;
+        return;
+    }
+    FormattingPass(LoneZero::Keep);
+    PlaceCaret();
+}
+
+std::string CFormatter::CopySelection(int selStart, int selEnd)
+{
+    std::string result = displayText;
+    const int displayLength = Length(displayText);
+    if (Type() != TypeNone) {
+        if (settings.FormatStripping == 2 || settings.FormatStripping == 3)
+            result = Strip(selStart, selEnd);
+        else if (selStart != -1 && selStart < selEnd && selEnd <= displayLength)
+            result = Substring(displayText, selStart, selEnd);
+    } else if (selStart != -1) {
+        result = Substring(displayText, selStart, selEnd);
+    }
+    if (selEnd >= selStart)
+        caret = std::clamp(selEnd, 0, displayLength);
+    return result;
+}
+
+// --- dispatch of the per-type steps -------------------------------------------------------
+
+void CFormatter::DeleteRange(int a, int b)
+{
+    switch (Type()) {
+    case TypeDate: DeleteRangeDate(a, b); break;
+    case TypeMasked: DeleteRangeMask(a, b); break;
+    case TypeNumeric: DeleteRangeNumber(a, b); break;
+    default: DeleteRangeNone(a, b); break;
+    }
+}
+
+void CFormatter::FormattingPass(LoneZero loneZero)
+{
+    switch (Type()) {
+    case TypeDate: FormatDate(); break;
+    case TypeMasked: FormatMask(); break;
+    case TypeNumeric: FormatNumber(loneZero); break;
+    default: displayText = rawText; break;
+    }
+}
+
+void CFormatter::PlaceCaret()
+{
+    switch (Type()) {
+    case TypeDate: PlaceCaretDate(); break;
+    case TypeMasked: PlaceCaretMask(); break;
+    case TypeNumeric: PlaceCaretNumber(); break;
+    default:
+        displayText = rawText;
+        caret = std::clamp(rawCaret, 0, Length(displayText));
+        break;
+    }
+}
+
+std::string CFormatter::Strip(int start, int end)
+{
+    switch (Type()) {
+    case TypeDate: return StripDate(start, end);
+    case TypeMasked: return StripMask(start, end);
+    case TypeNumeric: return StripNumber(start, end);
+    default: return start == -1 ? displayText : Substring(displayText, start, end);
+    }
+}
+
+// --- the none type ------------------------------------------------------------------------
+
+void CFormatter::DeleteRangeNone(int a, int b)
+{
+    const int length = Length(rawText);
+    if (b > a) {
+        // A range that reaches past either end removes up to that end.
+        int first = std::clamp(a, 0, length);
+        int last = std::clamp(b, 0, length); // exclusive
+        if (first < last) {
+            // A deletion never leaves half of a CR LF pair.
+            const std::size_t from = static_cast<std::size_t>(first);
+            if (first > 0 && rawText[from - 1] == CR && rawText[from] == LF)
+                first -= 1;
+            else if (rawText[static_cast<std::size_t>(last - 1)] == CR && last < length &&
+                     rawText[static_cast<std::size_t>(last)] == LF)
+                last += 1;
+            rawText.erase(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
+            a = first;
+        }
+    }
+    // A caret beyond the text stands at its end.
+    rawCaret = std::clamp(a, 0, Length(rawText));
+}
+
+// --- picture layouts ----------------------------------------------------------------------
+
+bool CFormatter::PictureLayout::IsInput(int position) const
+{
+    return position >= 0 && position < DisplaySize() && inputAtDisplay[static_cast<std::size_t>(position)];
+}
+
+int CFormatter::PictureLayout::InputsBefore(int position) const
+{
+    if (position <= 0)
+        return 0;
+    return inputsBefore[static_cast<std::size_t>(std::min(position, DisplaySize()))];
+}
+
+} // namespace velk::format

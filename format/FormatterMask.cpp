@@ -1,0 +1,244 @@
+// Masks (format type 2).
+//
+//   mask   accepts                       shows
+//   !      any character                 the character in upper case
+//   9      a digit                       the character
+//   #      a digit, blank, "+" or "-"    the character
+//   A a    a letter                      the character
+//   L l    F, N, T, Y in either case     "T" for T, t, Y, y; "F" for F, f, N, n
+//   N n    a letter or a digit           the character
+//   X x    any character                 the character
+//   Y y    N or Y in either case         "Y" for Y, y; "N" for N, n
+//   \c     (not an input)                the character c
+//   other  (not an input)                the character
+// The stored form is the characters at the input positions, in order.
+
+#include "format/CFormatter.h"
+
+#include "format/FormatterInternal.h"
+
+#include <cstring>
+
+namespace velk::format {
+
+using namespace detail;
+
+namespace {
+
+bool IsMaskInput(char mc) { return mc != '\0' && std::strchr("!#9ALNXYalnxy", mc) != nullptr; }
+
+// Whether a class position takes the character, and how it shows it.
+bool Accepts(char mc, char rc, char& shown)
+{
+    shown = rc;
+    switch (mc) {
+    case '9': return IsDigit(rc);
+    case '#': return IsDigit(rc) || rc == ' ' || rc == '+' || rc == '-';
+    case 'A':
+    case 'a': return IsLetter(rc);
+    case 'N':
+    case 'n': return IsLetter(rc) || IsDigit(rc);
+    case 'L':
+    case 'l': {
+        const char upper = ToUpper(rc);
+        if (upper == 'T' || upper == 'Y') {
+            shown = 'T';
+            return true;
+        }
+        if (upper == 'F' || upper == 'N') {
+            shown = 'F';
+            return true;
+        }
+        return false;
+    }
+    case 'Y':
+    case 'y': {
+        const char upper = ToUpper(rc);
+        if (upper == 'Y' || upper == 'N') {
+            shown = upper;
+            return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+const CFormatter::PictureLayout& CFormatter::MaskLayout() const
+{
+    const std::string& mask = settings.Mask;
+    if (maskLayout.valid && maskLayout.builtFrom == mask)
+        return maskLayout;
+    PictureLayout layout;
+    layout.builtFrom = mask;
+    layout.valid = true;
+    const int size = Length(mask);
+    layout.inputAtPictureIndex.assign(static_cast<std::size_t>(size), false);
+    for (int i = 0; i < size; ++i) {
+        const char mc = mask[static_cast<std::size_t>(i)];
+        if (mc == '\\') {
+            if (i + 1 < size) {
+                layout.pictureIndexOf.push_back(i);
+                layout.inputAtDisplay.push_back(false);
+            }
+            ++i;
+            continue;
+        }
+        const bool input = IsMaskInput(mc);
+        layout.inputAtPictureIndex[static_cast<std::size_t>(i)] = input;
+        layout.pictureIndexOf.push_back(i);
+        layout.inputAtDisplay.push_back(input);
+    }
+    layout.inputsBefore.assign(layout.pictureIndexOf.size() + 1, 0);
+    for (std::size_t p = 0; p < layout.pictureIndexOf.size(); ++p)
+        layout.inputsBefore[p + 1] = layout.inputsBefore[p] + (layout.inputAtDisplay[p] ? 1 : 0);
+    maskLayout = std::move(layout);
+    return maskLayout;
+}
+
+bool CFormatter::IsMaskPosition(int displayPosition) const { return MaskLayout().IsInput(displayPosition); }
+
+// An empty PromptChar shows a blank: an unfilled position that showed nothing would shift
+// every later character onto the wrong mask position.
+char CFormatter::MaskPrompt() const
+{
+    return settings.AllowPrompt && !settings.PromptChar.empty() ? settings.PromptChar[0] : ' ';
+}
+
+void CFormatter::FormatMask()
+{
+    const std::string& mask = settings.Mask;
+    const int maskLength = Length(mask);
+    const int rawLength = Length(rawText);
+    const char prompt = MaskPrompt();
+    const int oldCaret = rawCaret;
+
+    displayText.clear();
+    acceptedCount = 0;
+    const auto counted = [this](int j, char taken) {
+        if (insertStart <= j && j <= insertEnd && taken != '\0')
+            acceptedCount += 1;
+    };
+    // The Case rule applies to the value and to the mask's literal letters; the prompt is
+    // shown as it is set, so that it still reads as a prompt when the display is stripped.
+    const auto show = [this](char c, bool neverLower) {
+        if (settings.Case == 1)
+            c = ToUpper(c);
+        else if (settings.Case == 2 && !neverLower)
+            c = ToLower(c);
+        displayText += c;
+    };
+
+    int i = 0;
+    int j = 0;
+    while (i < maskLength) {
+        const char mc = mask[static_cast<std::size_t>(i)];
+        if (mc == '!' || mc == 'X' || mc == 'x') {
+            if (j < rawLength) {
+                const char rc = rawText[static_cast<std::size_t>(j)];
+                show(mc == '!' ? ToUpper(rc) : rc, mc == '!');
+                counted(j, rc);
+                j += 1;
+            } else {
+                displayText += prompt;
+            }
+            i += 1;
+        } else if (IsMaskInput(mc)) {
+            if (j >= rawLength) {
+                displayText += prompt;
+                i += 1;
+                continue;
+            }
+            const char rc = rawText[static_cast<std::size_t>(j)];
+            char shown = rc;
+            if (Accepts(mc, rc, shown)) {
+                show(shown, false);
+                counted(j, rc);
+                i += 1;
+            } else if (j < oldCaret) {
+                // A rejected character before the caret no longer stands before it.
+                rawCaret -= 1;
+            }
+            j += 1;
+        } else if (mc == '\\') {
+            i += 1;
+            if (i < maskLength)
+                show(mask[static_cast<std::size_t>(i)], false);
+            i += 1;
+        } else {
+            show(mc, false);
+            i += 1;
+        }
+    }
+    rawCaret = std::max(rawCaret, 0);
+}
+
+std::string CFormatter::StripMask(int start, int end) const
+{
+    const int displayLength = Length(displayText);
+    if (displayLength == 0)
+        return {};
+    int last = displayLength - 1;
+    if (start == -1) {
+        start = 0;
+    } else {
+        last = end - 1;
+        if (last < start)
+            return {};
+    }
+    const PictureLayout& layout = MaskLayout();
+    const bool hasPrompt = !settings.PromptChar.empty();
+    const char promptChar = hasPrompt ? settings.PromptChar[0] : ' ';
+    std::string result;
+    for (int p = std::max(start, 0); p <= last && p < displayLength; ++p) {
+        if (!layout.IsInput(p))
+            continue;
+        char c = displayText[static_cast<std::size_t>(p)];
+        if (hasPrompt && c == promptChar)
+            c = settings.PromptIncluded ? promptChar : ' ';
+        result += c;
+    }
+    return result;
+}
+
+void CFormatter::DeleteRangeMask(int a, int b)
+{
+    rawText = StripMask(-1, 0);
+    const PictureLayout& layout = MaskLayout();
+    // Positions outside the display are read as its nearest end (see DeleteRangeDate).
+    const int displayLength = Length(displayText);
+    a = std::clamp(a, 0, displayLength);
+    b = std::clamp(b, 0, displayLength);
+    const auto rawIndex = [&layout](int p) { return p > layout.DisplaySize() ? 0 : layout.InputsBefore(p); };
+    if (b <= a) {
+        rawCaret = std::max(rawIndex(a), 0);
+        return;
+    }
+    const int s = rawIndex(a);
+    const int lastPosition = b - 1;
+    const int e = lastPosition > layout.DisplaySize()
+                      ? -1
+                      : rawIndex(lastPosition) + (layout.IsInput(lastPosition) ? 1 : 0) - 1;
+    const int end = std::min(e, Length(rawText) - 1);
+    if (end >= s)
+        rawText.erase(static_cast<std::size_t>(s), static_cast<std::size_t>(end - s + 1));
+    rawCaret = std::max(s, 0);
+}
+
+void CFormatter::PlaceCaretMask()
+{
+    const PictureLayout& layout = MaskLayout();
+    if (rawCaret <= 0) {
+        caret = 0;
+        return;
+    }
+    int position = 0;
+    const int limit = layout.DisplaySize();
+    while (position < limit && layout.InputsBefore(position) != rawCaret)
+        position += 1;
+    caret = std::min(position, Length(displayText));
+}
+
+} // namespace velk::format

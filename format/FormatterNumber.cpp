@@ -1,0 +1,503 @@
+// Numbers (format type 3).
+//
+// Display: leader, integer digits (grouped by three when ThouSeparatorEnabled), DecimalChar
+// and exactly Decimals digits, trailer; the positive leader and trailer for a number that is
+// not negative, the negative ones for a negative number. Stored form: an optional "-", the
+// digits and "." with the decimals («-1234.50»). Extra decimals are cut off, never rounded.
+//
+// Reading a display back. A leader's or trailer's text may also occur elsewhere in the display
+// (a blank leader and a blank in the trailer, a "-" leader that is also the separator, equal
+// leaders for both signs). Position, not text, decides: the leader is the leader of the sign on
+// display at the display's start, the trailer that sign's trailer at its end, and the sign on
+// display is the one the formatting pass produced. A display handed in from outside is read
+// once (ReadNumberDisplay): it is negative when it begins with NegativeLeader and ends with
+// NegativeTrailer and does not fit the positive pair as well, or fits both but the negative
+// pair is the longer; a text that both pairs fit equally is not negative. So a minus sign is
+// never stored for a number that is not negative. When the negative leader is empty the
+// negative trailer carries the sign, so that editing a negative number keeps it negative.
+
+#include "format/CFormatter.h"
+
+#include "format/FormatterInternal.h"
+
+#include <algorithm>
+
+namespace velk::format {
+
+using namespace detail;
+
+namespace {
+
+bool CountsAsStored(CFormatter::NumberKind kind)
+{
+    using Kind = CFormatter::NumberKind;
+    return kind == Kind::Digit || kind == Kind::NegativeLeader || kind == Kind::DecimalChar ||
+           kind == Kind::SignTrailer;
+}
+
+char StoredFormOf(CFormatter::NumberKind kind, char shown)
+{
+    using Kind = CFormatter::NumberKind;
+    switch (kind) {
+    case Kind::Digit: return shown;
+    case Kind::NegativeLeader:
+    case Kind::SignTrailer: return '-';
+    case Kind::DecimalChar: return '.';
+    default: return '\0';
+    }
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+// One-character settings use their first character. An empty DecimalChar would make the
+// decimals run on from the integer digits, so it stands for ".".
+char CFormatter::NumberDecimalChar() const
+{
+    return settings.DecimalChar.empty() ? '.' : settings.DecimalChar[0];
+}
+
+bool CFormatter::NumberSeparatorChar(char& separator) const
+{
+    if (settings.ThouSeparatorChar.empty())
+        return false;
+    separator = settings.ThouSeparatorChar[0];
+    return true;
+}
+
+void CFormatter::EnsureNumberKinds()
+{
+    if (numberKindsDisplay != displayText || numberKinds.size() != displayText.size())
+        ReadNumberDisplay();
+}
+
+void CFormatter::ReadNumberDisplay()
+{
+    const std::string& text = displayText;
+    const int length = Length(text);
+    const FormatSettings& s = settings;
+    const bool fitsNegative = text.size() >= s.NegativeLeader.size() + s.NegativeTrailer.size() &&
+                              StartsWith(text, s.NegativeLeader) && EndsWith(text, s.NegativeTrailer);
+    const bool fitsPositive = text.size() >= s.PositiveLeader.size() + s.PositiveTrailer.size() &&
+                              StartsWith(text, s.PositiveLeader) && EndsWith(text, s.PositiveTrailer);
+    const std::size_t negativeLength = s.NegativeLeader.size() + s.NegativeTrailer.size();
+    const std::size_t positiveLength = s.PositiveLeader.size() + s.PositiveTrailer.size();
+    numberNegative = fitsNegative && (!fitsPositive || negativeLength > positiveLength);
+
+    numberLeaderLength = 0;
+    numberTrailerStart = length;
+    if (numberNegative) {
+        numberLeaderLength = Length(s.NegativeLeader);
+        numberTrailerStart = length - Length(s.NegativeTrailer);
+    } else if (fitsPositive) {
+        numberLeaderLength = Length(s.PositiveLeader);
+        numberTrailerStart = length - Length(s.PositiveTrailer);
+    }
+
+    numberKinds.assign(text.size(), NumberKind::None);
+    for (int p = 0; p < numberLeaderLength; ++p)
+        numberKinds[static_cast<std::size_t>(p)] = numberNegative ? NumberKind::NegativeLeader : NumberKind::PositiveLeader;
+    if (numberNegative && s.NegativeLeader.empty())
+        for (int p = numberTrailerStart; p < length; ++p)
+            numberKinds[static_cast<std::size_t>(p)] = NumberKind::SignTrailer;
+
+    // The decimal character: where a display of this formatter has it (Decimals digits before
+    // the trailer), else its last occurrence.
+    const char decimalChar = NumberDecimalChar();
+    const int decimals = std::clamp<int>(s.Decimals, 0, 10);
+    int decimalAt = -1;
+    const int expected = numberTrailerStart - decimals - 1;
+    if (decimals > 0 && expected >= numberLeaderLength && text[static_cast<std::size_t>(expected)] == decimalChar) {
+        decimalAt = expected;
+    } else if (!IsDigit(decimalChar)) {
+        for (int p = numberTrailerStart - 1; p >= numberLeaderLength; --p) {
+            if (text[static_cast<std::size_t>(p)] == decimalChar) {
+                decimalAt = p;
+                break;
+            }
+        }
+    }
+    char separator = '\0';
+    const bool hasSeparator = NumberSeparatorChar(separator);
+    for (int p = numberLeaderLength; p < numberTrailerStart; ++p) {
+        const char c = text[static_cast<std::size_t>(p)];
+        NumberKind& kind = numberKinds[static_cast<std::size_t>(p)];
+        if (p == decimalAt)
+            kind = NumberKind::DecimalChar;
+        else if (IsDigit(c))
+            kind = NumberKind::Digit;
+        else if (hasSeparator && c == separator)
+            kind = NumberKind::Separator;
+    }
+    numberKindsDisplay = displayText;
+}
+
+CFormatter::NumberElement CFormatter::ClassifyNumberPosition(int position)
+{
+    EnsureNumberKinds();
+    const int length = Length(displayText);
+    if (position < 0 || position >= length)
+        return {};
+    const NumberKind kind = numberKinds[static_cast<std::size_t>(position)];
+    switch (kind) {
+    case NumberKind::None: return {};
+    case NumberKind::NegativeLeader:
+    case NumberKind::PositiveLeader: return { kind, numberLeaderLength - position };
+    case NumberKind::SignTrailer: return { kind, length - position };
+    default: return { kind, 1 };
+    }
+}
+
+// --- the formatting pass ------------------------------------------------------------------
+
+void CFormatter::FormatNumber(LoneZero loneZero)
+{
+    const int entryCaret = rawCaret;
+    if (!FormatNumberPass(loneZero, false)) {
+        // Every digit on display is zero: a zero is never negative (no «-0.00»).
+        rawCaret = entryCaret;
+        FormatNumberPass(loneZero, true);
+    }
+}
+
+// Returns FALSE when the pass produced a negative number whose shown digits are all zero.
+bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
+{
+    const FormatSettings& s = settings;
+    const std::string& raw = rawText;
+    const int n = Length(raw);
+    const int decimals = std::clamp<int>(s.Decimals, 0, 10);
+    const char decimalChar = NumberDecimalChar();
+    const int oldCaret = rawCaret;
+    const auto rawAt = [&raw](int index) { return raw[static_cast<std::size_t>(index)]; };
+
+    displayText.clear();
+    numberKinds.clear();
+    acceptedCount = 0;
+    const auto append = [this](char c, NumberKind kind) {
+        displayText += c;
+        numberKinds.push_back(kind);
+    };
+    const auto appendText = [this](const std::string& text, NumberKind kind) {
+        displayText += text;
+        numberKinds.insert(numberKinds.end(), text.size(), kind);
+    };
+    const auto counted = [this](int i) {
+        if (insertStart <= i && i <= insertEnd)
+            acceptedCount += 1;
+    };
+
+    // Limits for a number that is not negative; a negative one has one digit less in both.
+    long long overallLimit = decimals == 0 ? s.MaxLength : static_cast<long long>(s.MaxLength) - 1;
+    long long integerLimit = decimals == 0 ? s.MaxLength : static_cast<long long>(s.MaxLength) - decimals - 1;
+    bool negative = false;
+    bool integerOpen = true;
+    bool pointShown = false;
+    bool skippingZeros = true;
+    bool nonZeroShown = false;
+    int integerShown = 0;
+    int decimalShown = 0;
+    int skippedZeros = 0;
+    int i = 0;
+
+    const auto finish = [&]() {
+        const std::string& trailer = negative ? s.NegativeTrailer : s.PositiveTrailer;
+        numberTrailerStart = Length(displayText);
+        appendText(trailer, negative && s.NegativeLeader.empty() ? NumberKind::SignTrailer : NumberKind::None);
+        numberNegative = negative;
+        numberKindsDisplay = displayText;
+    };
+
+    if (n == 0) {
+        appendText(s.PositiveLeader, NumberKind::PositiveLeader);
+        numberLeaderLength = Length(s.PositiveLeader);
+        append('0', NumberKind::Digit);
+        if (decimals > 0) {
+            append(decimalChar, NumberKind::DecimalChar);
+            for (int d = 0; d < decimals; ++d)
+                append('0', NumberKind::Digit);
+        }
+        finish();
+        return true;
+    }
+
+    // Sign.
+    const bool hasMinus = raw.find('-') != std::string::npos;
+    if (n >= 2) {
+        const bool zeroStart = rawAt(0) == '0' || (rawAt(0) == '-' && (rawAt(1) == '0' || rawAt(1) == '.'));
+        const bool allDigitsZero = std::none_of(raw.begin(), raw.end(), [](char c) { return IsDigit(c) && c != '0'; });
+        if (zeroStart && allDigitsZero) {
+            negative = false;
+        } else if (rawAt(0) == '-') {
+            negative = raw.find('-', 1) == std::string::npos;
+            if (!negative)
+                acceptedCount -= 1;
+        } else if (hasMinus) {
+            negative = true;
+            acceptedCount += 1;
+        }
+    }
+    if (forceNotNegative && negative) {
+        // The sign the raw text asked for is dropped; its "-" no longer stands on display.
+        negative = false;
+        acceptedCount = rawAt(0) == '-' ? -1 : 0;
+    }
+
+    // Leader.
+    if (negative) {
+        overallLimit -= 1;
+        integerLimit -= 1;
+        appendText(s.NegativeLeader, NumberKind::NegativeLeader);
+        numberLeaderLength = Length(s.NegativeLeader);
+    } else {
+        appendText(s.PositiveLeader, NumberKind::PositiveLeader);
+        numberLeaderLength = Length(s.PositiveLeader);
+    }
+
+    // A typed digit replaces a lone zero: only the digit typed in front of the zero of an
+    // empty value («0» with its decimals) qualifies, so that «50» pasted before «0» is 500.
+    if (loneZero == LoneZero::Replace && integerLimit > 0) {
+        const int sign = negative ? 1 : 0;
+        const bool loneShape = decimals == 0 ? n == 2 + sign : n - decimals == 3 + sign;
+        if (n >= 2 + sign && loneShape && IsDigit(rawAt(sign)) && oldCaret == sign && rawAt(sign + 1) == '0') {
+            append(rawAt(sign), NumberKind::Digit);
+            nonZeroShown = nonZeroShown || rawAt(sign) != '0';
+            integerShown = 1;
+            i = 2 + sign;
+            acceptedCount += 1;
+        }
+    }
+
+    if (i < n) {
+        while (i < n && integerShown + decimalShown < overallLimit) {
+            const char rc = rawAt(i);
+            if (IsDigit(rc) && integerOpen) {
+                if (integerShown < integerLimit) {
+                    const bool leadingZero = rc == '0' && (i == 0 || (i == 1 && rawAt(0) == '-'));
+                    if (leadingZero && skippingZeros) {
+                        while (i < n && rawAt(i) == '0') {
+                            i += 1;
+                            skippedZeros += 1;
+                        }
+                        skippingZeros = false;
+                        if (i < n) {
+                            const char next = rawAt(i);
+                            if (next == '.') {
+                                if (rawAt(i - 1) == '0')
+                                    skippedZeros -= 1;
+                            } else if (IsDigit(next)) {
+                                append(next, NumberKind::Digit);
+                                nonZeroShown = nonZeroShown || next != '0';
+                                counted(i);
+                                integerShown += 1;
+                                i += 1;
+                            } else {
+                                i += 1;
+                            }
+                        }
+                    } else {
+                        append(rc, NumberKind::Digit);
+                        nonZeroShown = nonZeroShown || rc != '0';
+                        counted(i);
+                        integerShown += 1;
+                        i += 1;
+                    }
+                } else {
+                    i += 1; // beyond the integer limit
+                }
+            } else if (IsDigit(rc)) {
+                if (decimalShown < decimals) {
+                    append(rc, NumberKind::Digit);
+                    nonZeroShown = nonZeroShown || rc != '0';
+                    counted(i);
+                    decimalShown += 1;
+                }
+                i += 1;
+            } else if (rc == '.' && !pointShown && decimals > 0) {
+                if (integerShown == 0) {
+                    append('0', NumberKind::Digit);
+                    integerShown = integerLimit <= 0 ? 0 : 1;
+                }
+                integerOpen = false;
+                append(decimalChar, NumberKind::DecimalChar);
+                pointShown = true;
+                i += 1;
+            } else if (rc == '-') {
+                if (n == 1 && decimals > 0) {
+                    append('0', NumberKind::Digit);
+                    append(decimalChar, NumberKind::DecimalChar);
+                    pointShown = true;
+                }
+                i += 1;
+            } else {
+                // A blank, a second point, a point without decimals: ignored, and no longer
+                // standing before the caret.
+                if (i < oldCaret)
+                    rawCaret -= 1;
+                i += 1;
+            }
+        }
+
+        // Complete.
+        if (integerShown == 0 && !pointShown)
+            append('0', NumberKind::Digit);
+        if (decimals > 0 && decimalShown == 0 && !pointShown)
+            append(decimalChar, NumberKind::DecimalChar);
+        while (decimalShown < decimals) {
+            append('0', NumberKind::Digit);
+            decimalShown += 1;
+        }
+        char separator = '\0';
+        if (s.ThouSeparatorEnabled && NumberSeparatorChar(separator)) {
+            const int length = Length(displayText);
+            for (int p = decimals == 0 ? length - 4 : length - decimals - 5; p >= 0; p -= 3) {
+                if (numberKinds[static_cast<std::size_t>(p)] == NumberKind::Digit) {
+                    displayText.insert(static_cast<std::size_t>(p + 1), 1, separator);
+                    numberKinds.insert(numberKinds.begin() + p + 1, NumberKind::Separator);
+                }
+            }
+        }
+    }
+
+    finish();
+    acceptedCount -= skippedZeros;
+    return !(negative && !nonZeroShown);
+}
+
+// --- stripping ----------------------------------------------------------------------------
+
+std::string CFormatter::StripNumber(int start, int end)
+{
+    const int displayLength = Length(displayText);
+    if (displayLength == 0)
+        return {};
+    int last = displayLength - 1;
+    if (start == -1) {
+        start = 0;
+    } else {
+        last = end - 1;
+        if (last < start)
+            return {};
+    }
+    std::string result;
+    int p = std::max(start, 0);
+    while (p <= last && p < displayLength) {
+        const NumberElement element = ClassifyNumberPosition(p);
+        if (element.length == 0) {
+            p += 1;
+            continue;
+        }
+        if (CountsAsStored(element.kind))
+            result += StoredFormOf(element.kind, displayText[static_cast<std::size_t>(p)]);
+        p += element.length;
+    }
+    return result;
+}
+
+// Stored characters before a display position; -1 inside the positive leader, -2 inside the
+// trailer, 0 beyond the display.
+int CFormatter::NumberRawIndex(int position)
+{
+    EnsureNumberKinds();
+    const int length = Length(displayText);
+    if (position < 0 || position > length)
+        return 0;
+    if (position < length) {
+        if (numberKinds[static_cast<std::size_t>(position)] == NumberKind::PositiveLeader)
+            return -1;
+        if (position >= numberTrailerStart)
+            return -2;
+    }
+    int count = 0;
+    int q = 0;
+    while (q < position) {
+        const NumberElement element = ClassifyNumberPosition(q);
+        if (element.length == 0) {
+            q += 1;
+            continue;
+        }
+        if (CountsAsStored(element.kind))
+            count += 1;
+        q += element.length;
+    }
+    return count;
+}
+
+int CFormatter::ReadNumberRawIndex(int position)
+{
+    const int index = NumberRawIndex(position);
+    if (index == -1)
+        return 0;
+    if (index == -2)
+        return Length(rawText);
+    return index;
+}
+
+// --- deleting and placing the caret -------------------------------------------------------
+
+void CFormatter::DeleteRangeNumber(int a, int b)
+{
+    rawText = StripNumber(-1, 0);
+    // Positions outside the display are read as its nearest end (see DeleteRangeDate).
+    const int displayLength = Length(displayText);
+    a = std::clamp(a, 0, displayLength);
+    b = std::clamp(b, 0, displayLength);
+    if (b <= a) {
+        rawCaret = ReadNumberRawIndex(a);
+        return;
+    }
+    const int s = ReadNumberRawIndex(a);
+    const int e = ReadNumberRawIndex(b - 1);
+    if (s >= 0 && e >= 0 && e >= s) {
+        // A deletion never removes the sign or the point, also when it runs to the end.
+        const int rawLength = Length(rawText);
+        const std::string left = Substring(rawText, 0, s);
+        const std::string removed = Substring(rawText, s, static_cast<long long>(e) + 1);
+        const std::string right = e >= rawLength ? std::string() : Substring(rawText, static_cast<long long>(e) + 1, rawLength);
+        std::string rebuilt;
+        if (removed.find('-') != std::string::npos)
+            rebuilt += '-';
+        rebuilt += left;
+        if (removed.find('.') != std::string::npos)
+            rebuilt += '.';
+        rebuilt += right;
+        rawText = std::move(rebuilt);
+    }
+    rawCaret = s;
+}
+
+void CFormatter::PlaceCaretNumber()
+{
+    const int length = Length(displayText);
+    caret = 0;
+    if (rawCaret == 0) {
+        // The caret of an empty raw prefix stands after the leader.
+        const NumberElement element = ClassifyNumberPosition(0);
+        if (element.kind == NumberKind::PositiveLeader || element.kind == NumberKind::NegativeLeader)
+            caret = element.length;
+        return;
+    }
+    int passed = 0;
+    while (caret < length && passed < rawCaret) {
+        const NumberElement element = ClassifyNumberPosition(caret);
+        if (element.length == 0) {
+            passed += 1; // a trailer: counts without moving
+        } else if (CountsAsStored(element.kind)) {
+            passed += 1;
+            caret += element.length;
+        } else {
+            caret += element.length;
+        }
+    }
+}
+
+} // namespace velk::format
