@@ -154,3 +154,18 @@ FontFace* FaceOf(DeviceContext& dc);
 char32_t UnicodeOfWindows1252(unsigned char character);
 
 } // namespace velk::gfx
+
+#include "platform/gfx/ImageIO.h"
+
+namespace velk::gfx {
+
+// A device-independent bitmap: its header, palette and pixels, as BMP files and ICO entries
+// hold them (BmpCodec.cpp has the layout). dib starts at the header. pixelOffset is where the
+// pixels start within dib (BMP files say; ICO entries put them right after the palette: none).
+// An icon entry's header gives twice the image height, and a 1-bit AND mask follows the pixels.
+// fileOffset is where dib starts in its file, so that errors name file offsets.
+enum class DibLayout { Bitmap, Icon };
+Result<DecodedImage> DecodeDib(
+    Bytes dib, std::optional<std::size_t> pixelOffset, const std::string& location, DibLayout layout, std::size_t fileOffset);
+
+} // namespace velk::gfx
