@@ -233,17 +233,12 @@ Result<std::uint32_t> MemoFile::Append(std::string_view text)
     std::string encoded = Encode(text);
     RangeLock lock(file, 0, 4);
     OSTRAD_TRY(lock.Acquire());
-    char head[4];
-    auto got = file.ReadAt(0, head, sizeof head);
-    if (!got)
-        return got.GetError();
     auto size = file.Size();
     if (!size)
         return size.GetError();
-    // The header's free block, unless the file has grown past it (writers that do not keep
-    // the header up to date) or it points into the header.
-    std::uint64_t next = *got == 4 ? (format == MemoFormat::FoxPro ? GetBig32(head) : GetLittle32(head)) : 0;
-    next = std::max<std::uint64_t>(next, (*size + blockSize - 1) / blockSize);
+    // New text goes at the end of the file. The header's free block is not trusted: some
+    // writers do not keep it up to date, and a corrupt one could point gigabytes past the end.
+    std::uint64_t next = (*size + blockSize - 1) / blockSize;
     next = std::max<std::uint64_t>(next, (MemoHeaderSize + blockSize - 1) / blockSize);
     const std::uint64_t after = next + BlocksFor(encoded.size());
     if (after > 0xFFFFFFFFu)
