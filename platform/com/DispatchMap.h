@@ -149,8 +149,8 @@ void WriteBack(Variant& argument, const typename ParameterTraits<P>::Value& valu
 }
 
 template<typename Object, typename F, typename R, typename... P, std::size_t... I>
-void CallMember(Object& object, F method, std::span<Variant> arguments, Variant& result, TypeList<R, P...>,
-                std::index_sequence<I...>)
+void CallMember(Object& object, F method, [[maybe_unused]] std::span<Variant> arguments, Variant& result,
+                TypeList<R, P...>, std::index_sequence<I...>)
 {
     // Braced initialisation converts left to right, so the first bad argument is the one reported.
     std::tuple<typename ParameterTraits<P>::Value...> values{

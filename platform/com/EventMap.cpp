@@ -153,6 +153,25 @@ HRESULT FireEvent(const EventMap& map, const ConnectionPoint& sinks, DISPID id, 
     return S_OK;
 }
 
+HRESULT CEventSource::Advise(IUnknown* sink, std::uint32_t* cookie)
+{
+    if (!sink || !cookie)
+        return E_POINTER;
+    *cookie = 0;
+    return CatchAll([&] {
+        ComPtr<IDispatch> dispatch;
+        if (FAILED(sink->QueryInterface(IID_IDispatch, dispatch.ReceiveVoid())) || !dispatch)
+            return CONNECT_E_CANNOTCONNECT;
+        *cookie = sinks.Advise(std::move(dispatch));
+        return S_OK;
+    });
+}
+
+HRESULT CEventSource::Unadvise(std::uint32_t cookie)
+{
+    return sinks.Unadvise(cookie);
+}
+
 ComPtr<IDispatch> MakeEventSink(EventHandler handler)
 {
     return ComPtr<IDispatch>::Adopt(new FunctionSink(std::move(handler)));

@@ -75,6 +75,35 @@ private:
     std::uint32_t nextCookie = 1;
 };
 
+// How a container connects its event sink to an object. (One event source per object: the
+// object answers this interface directly rather than through a container of connection points.)
+struct IConnectionPoint : IUnknown {
+    static constexpr IID Iid = GuidLiteral("{B196B286-BAB4-101A-B69C-00AA00341D07}");
+
+    // The sink must answer IDispatch (CONNECT_E_CANNOTCONNECT otherwise); *cookie names the
+    // connection for Unadvise.
+    virtual HRESULT Advise(IUnknown* sink, std::uint32_t* cookie) = 0;
+    virtual HRESULT Unadvise(std::uint32_t cookie) = 0;
+
+protected:
+    ~IConnectionPoint() = default;
+};
+
+// Implements IConnectionPoint over a ConnectionPoint; the concrete class supplies IUnknown.
+class CEventSource : public IConnectionPoint {
+public:
+    HRESULT Advise(IUnknown* sink, std::uint32_t* cookie) override;
+    HRESULT Unadvise(std::uint32_t cookie) override;
+
+    const ConnectionPoint& EventSinks() const { return sinks; }
+
+protected:
+    ~CEventSource() = default;
+
+private:
+    ConnectionPoint sinks;
+};
+
 // Checks the arguments against the map, then fires them. The caller passes by-reference
 // arguments (Variant::ByRef) for by-reference parameters and reads them back afterwards.
 HRESULT FireEvent(const EventMap& map, const ConnectionPoint& sinks, DISPID id, std::span<const Variant> arguments);

@@ -45,6 +45,7 @@ constexpr std::array knownCodes{
     KnownCode{REGDB_E_CLASSNOTREG, "REGDB_E_CLASSNOTREG", "Class not registered"},
     KnownCode{SELFREG_E_TYPELIB, "SELFREG_E_TYPELIB", "Failed to register the type library"},
     KnownCode{SELFREG_E_CLASS, "SELFREG_E_CLASS", "Failed to register the class"},
+    KnownCode{CONNECT_E_CANNOTCONNECT, "CONNECT_E_CANNOTCONNECT", "The sink cannot receive events"},
     KnownCode{CTL_E_ILLEGALFUNCTIONCALL, "CTL_E_ILLEGALFUNCTIONCALL", "Illegal function call"},
     KnownCode{CTL_E_OVERFLOW, "CTL_E_OVERFLOW", "Overflow"},
     KnownCode{CTL_E_OUTOFMEMORY, "CTL_E_OUTOFMEMORY", "Out of memory"},
