@@ -91,8 +91,9 @@ Result<DecodedImage> DecodeDib(
     if (!in.Has(0, headerSize))
         return in.At(0, "truncated bitmap header");
     const bool core = headerSize == CoreHeaderSize;
-    std::int64_t width = core ? in.U16(4) : in.I32(4);
-    std::int64_t height = core ? in.U16(6) : in.I32(8);
+    // Signed for INFO headers (a negative height means top-down), unsigned 16 bits for CORE.
+    std::int64_t width = core ? std::int64_t(in.U16(4)) : std::int64_t(in.I32(4));
+    std::int64_t height = core ? std::int64_t(in.U16(6)) : std::int64_t(in.I32(8));
     const std::uint32_t bits = core ? in.U16(10) : in.U16(14);
     const std::uint32_t compression = core ? CompressionNone : in.U32(16);
     bool topDown = false;
