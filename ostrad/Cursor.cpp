@@ -102,19 +102,7 @@ Result<Move> Cursor::Skip(std::int64_t count)
     return GoTo(static_cast<std::uint32_t>(target));
 }
 
-std::string_view Cursor::RecordBytes()
-{
-    Revalidate();
-    return record;
-}
-
 bool Cursor::IsDeleted() { return RecordBytes()[0] == '*'; }
-
-std::string_view Cursor::RawText(std::size_t field)
-{
-    const FieldDescriptor& descriptor = table->Fields()[field];
-    return RecordBytes().substr(descriptor.offset, descriptor.width);
-}
 
 Result<std::string> Cursor::MemoText(std::size_t field)
 {
@@ -284,23 +272,31 @@ Result<void> Cursor::SetDeleted(bool deleted)
 Result<std::uint32_t> Cursor::Append()
 {
     OSTRAD_TRY(Flush());
-    std::string blank = table->BlankRecord();
-    auto number = table->AppendRecord(blank);
-    if (!number)
-        return number.GetError();
-    record = std::move(blank);
-    recordNumber = *number;
+    if (table->IsReadOnly())
+        return Error{table->FileName(), "file is open read-only"};
+    record = table->BlankRecord();
+    recordNumber = table->RecordCount() + 1;
     atEnd = false;
     beforeFirst = false;
+    appending = true;
+    dirty = true;
     seenGeneration = table->Generation();
-    return *number;
+    return recordNumber;
 }
 
 Result<void> Cursor::Flush()
 {
     if (!dirty)
         return {};
-    OSTRAD_TRY(table->WriteRecord(recordNumber, record));
+    if (appending) {
+        auto number = table->AppendRecord(record);
+        if (!number)
+            return number.GetError();
+        recordNumber = *number;
+        appending = false;
+    } else {
+        OSTRAD_TRY(table->WriteRecord(recordNumber, record));
+    }
     dirty = false;
     seenGeneration = table->Generation();
     return {};
@@ -308,6 +304,11 @@ Result<void> Cursor::Flush()
 
 void Cursor::Discard()
 {
+    if (appending) {
+        appending = false;
+        atEnd = true;
+        record = table->BlankRecord();
+    }
     dirty = false;
     seenGeneration = 0;
     Revalidate();

@@ -54,11 +54,20 @@ public:
     Result<Move> Skip(std::int64_t count);
 
     // The current record.
-    std::string_view RecordBytes(); // deletion flag first, RecordLength() bytes
+    std::string_view RecordBytes() // deletion flag first, RecordLength() bytes
+    {
+        if (seenGeneration != table->Generation())
+            Revalidate();
+        return record;
+    }
     bool IsDeleted();
 
     // The stored text of a field (index into Table::Fields()), exactly as the record holds it.
-    std::string_view RawText(std::size_t field);
+    std::string_view RawText(std::size_t field)
+    {
+        const FieldDescriptor& descriptor = table->Fields()[field];
+        return RecordBytes().substr(descriptor.offset, descriptor.width);
+    }
 
     // The typed value; memo fields read their memo's text.
     Result<Value> GetValue(std::size_t field);
@@ -78,7 +87,10 @@ public:
 
     Result<void> SetDeleted(bool deleted);
 
-    // Appends a blank record and moves onto it.
+    // Starts a blank record after the last and moves onto it. Like any change, the new record
+    // reaches the file when the cursor leaves it or on Flush(); its number is final then
+    // (RecordNumber() tells it), since another writer may have appended in the meantime.
+    // Returns the number it will have if nobody does.
     Result<std::uint32_t> Append();
 
     bool HasPendingChanges() const { return dirty; }
@@ -100,6 +112,7 @@ private:
     std::uint64_t seenGeneration = 0;
     bool beforeFirst = false;
     bool dirty = false;
+    bool appending = false; // `record` is a new record that is not in the file yet
 };
 
 } // namespace velk::ostrad

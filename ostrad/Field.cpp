@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace velk::ostrad {
 namespace {
@@ -161,14 +160,21 @@ std::string FormatNumber(double value, int width, int decimals)
         return std::string();
     if (!std::isfinite(value) || std::fabs(value) >= 1e20)
         return std::string(static_cast<std::size_t>(width), '*');
-    // Round in decimal, on the 15 significant digits a double holds, so that 2.675 rounds to
-    // 2.68 as it reads rather than to the 2.67 its binary value would give.
+    // Round in decimal, on the shortest digits that read back as the same double, so that
+    // 2.675 rounds to 2.68 as it reads rather than to the 2.67 its binary value would give.
     char scientific[40];
-    std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
+    const auto converted = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value), std::chars_format::scientific);
+    const std::string_view form(scientific, static_cast<std::size_t>(converted.ptr - scientific));
+    const std::size_t exponentAt = form.find('e');
     std::string digits;
-    digits += scientific[0];
-    digits.append(scientific + 2, 14);
-    const int exponent = std::atoi(scientific + 17);
+    for (char c : form.substr(0, exponentAt))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    std::string_view exponentText = form.substr(exponentAt + 1);
+    if (!exponentText.empty() && exponentText[0] == '+')
+        exponentText.remove_prefix(1);
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
     int integerDigits = exponent + 1; // digits before the point (may be <= 0)
     const int keep = integerDigits + decimals;
     if (keep < 0) {

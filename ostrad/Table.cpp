@@ -226,7 +226,6 @@ struct TableFile {
     MemoFormat memoFormat = MemoFormat::None;
 
     std::vector<Warning> warnings;
-    std::uint64_t generation = 1;
     bool updateDateWritten = false;
 
     struct CacheBlock {
@@ -430,7 +429,7 @@ Result<void> TableFile::WriteUpdateDate()
     return {};
 }
 
-Table::Table(std::unique_ptr<TableFile> tableFile) : file(std::move(tableFile)) { }
+Table::Table(std::unique_ptr<TableFile> tableFile) : file(std::move(tableFile)), fieldsView(file->fields) { }
 
 Table::~Table() = default;
 
@@ -604,12 +603,10 @@ bool Table::HasProductionIndexFlag() const { return (file->tableFlags & Producti
 std::uint16_t Table::HeaderLength() const { return file->headerLength; }
 std::uint16_t Table::RecordLength() const { return file->recordLength; }
 std::uint32_t Table::RecordCount() const { return file->recordCount; }
-std::span<const FieldDescriptor> Table::Fields() const { return file->fields; }
 MemoFormat Table::GetMemoFormat() const { return file->memoFormat; }
 std::filesystem::path Table::MemoPath() const { return file->memo ? file->memo->Path() : std::filesystem::path(); }
 std::uint32_t Table::MemoBlockSize() const { return file->memo ? file->memo->BlockSize() : 0; }
 const std::vector<Warning>& Table::Warnings() const { return file->warnings; }
-std::uint64_t Table::Generation() const { return file->generation; }
 
 int Table::FieldIndex(std::string_view name) const
 {
@@ -646,7 +643,7 @@ Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view byt
         OSTRAD_TRY(file->data.WriteAt(file->RecordOffset(recordNumber), bytes));
     }
     file->StoreInCache(recordNumber, bytes);
-    ++file->generation;
+    ++generation;
     return file->WriteUpdateDate();
 }
 
@@ -691,7 +688,7 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     table.updateDateWritten = true;
     table.recordCount = recordNumber;
     table.StoreInCache(recordNumber, bytes);
-    ++table.generation;
+    ++generation;
     return recordNumber;
 }
 
@@ -786,7 +783,7 @@ Result<void> Table::Refresh()
     file->lastUpdate = HeaderDate(prefix + UpdateDateOffset);
     file->tableFlags = static_cast<std::uint8_t>(prefix[TableFlagsOffset]);
     file->DropCache();
-    ++file->generation;
+    ++generation;
     return file->CheckCountAgainstSize(*size);
 }
 
@@ -810,7 +807,7 @@ Result<void> Table::TruncateTo(std::uint32_t count)
     if (::ftruncate(table.data.Descriptor(), static_cast<off_t>(end + 1)) != 0)
         return Error{table.Name(), "cannot shorten the file: " + SystemErrorText(errno)};
     table.DropCache();
-    ++table.generation;
+    ++generation;
     return {};
 }
 
@@ -970,11 +967,11 @@ Result<PackSummary> Table::Pack()
         return reopened.GetError();
     std::vector<Cursor*> cursors = std::move(table.cursors);
     std::vector<Warning> warnings = std::move(table.warnings);
-    const std::uint64_t generation = table.generation;
     file = std::move(*reopened);
+    fieldsView = file->fields;
     file->cursors = std::move(cursors);
     file->warnings = std::move(warnings);
-    file->generation = generation + 1;
+    ++generation;
     for (Cursor* cursor : file->cursors) {
         // A cursor on a removed record moves to the next record that stayed.
         std::uint32_t old = cursor->recordNumber;

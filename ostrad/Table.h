@@ -85,7 +85,7 @@ public:
     std::uint32_t RecordCount() const;
 
     // Fields, in record order. FieldIndex is case-insensitive and returns -1 when there is no such field.
-    std::span<const FieldDescriptor> Fields() const;
+    std::span<const FieldDescriptor> Fields() const { return fieldsView; }
     int FieldIndex(std::string_view name) const;
 
     MemoFormat GetMemoFormat() const;
@@ -137,7 +137,7 @@ public:
 
     // Raised by every change to a record, an append, a pack or a refresh. A cursor compares it
     // with the value it last saw to know that its copy of the current record may be stale.
-    std::uint64_t Generation() const;
+    std::uint64_t Generation() const { return generation; }
 
 private:
     friend class Cursor;
@@ -146,6 +146,8 @@ private:
     void Detach(Cursor* cursor);
 
     std::unique_ptr<TableFile> file;
+    std::span<const FieldDescriptor> fieldsView; // file's fields, kept here for inline access
+    std::uint64_t generation = 1;
 };
 
 } // namespace velk::ostrad
