@@ -1,5 +1,6 @@
 #include "host/CommandLine.h"
 #include "host/DbfCommand.h"
+#include "host/ModuleCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,9 @@ constexpr std::array commands{
     Command{"help", "help", "show this help", PrintHelp},
     Command{"--version", "--version", "print the version of velk", PrintVersion},
     Command{"dbf", "dbf SUBCOMMAND ...", "create, import, dump, pack and check data files", RunDbfCommand},
+    Command{"register", "register MODULE", "register a control module's classes and type library", RunRegisterCommand},
+    Command{"unregister", "unregister MODULE", "remove a control module's registration", RunUnregisterCommand},
+    Command{"typelib", "typelib MODULE", "print a control module's type library", RunTypeLibraryCommand},
 };
 
 void PrintUsage(std::ostream& stream)
