@@ -94,6 +94,23 @@ Result<void> FileHandle::Lock(std::uint64_t offset, std::uint64_t length) const
     return {};
 }
 
+Result<bool> FileHandle::TryLock(std::uint64_t offset, std::uint64_t length, bool exclusive) const
+{
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
+    lock.l_len = static_cast<off_t>(length);
+    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EACCES)
+            return false;
+        return Error{name, "cannot lock: " + SystemErrorText(errno)};
+    }
+    return true;
+}
+
 void FileHandle::Unlock(std::uint64_t offset, std::uint64_t length) const
 {
     struct flock lock {};

@@ -36,6 +36,10 @@ public:
     Result<void> Lock(std::uint64_t offset, std::uint64_t length) const;
     void Unlock(std::uint64_t offset, std::uint64_t length) const;
 
+    // Non-blocking lock of [offset, offset + length), shared or exclusive (an exclusive one
+    // replaces a shared one this handle holds); false when another handle holds a conflicting one.
+    Result<bool> TryLock(std::uint64_t offset, std::uint64_t length, bool exclusive) const;
+
     // The name errors use for this file.
     std::string name;
 

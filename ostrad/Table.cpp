@@ -64,6 +64,11 @@ constexpr std::uint8_t ProductionIndexFlag = 0x01;
 constexpr std::size_t FoxProBacklinkSize = 263;
 constexpr std::size_t MaximumWarnings = 1000;
 
+// Every table holds a shared lock on this byte, far past any data, for as long as it is open;
+// pack takes it exclusively, so it runs only when no other table (in any process) has the file
+// open: the others would go on using the old file that pack replaces.
+constexpr std::uint64_t OpenTablesLockOffset = std::uint64_t(1) << 62;
+
 // Records are cached in blocks of about this many bytes, aligned to whole records.
 constexpr std::size_t CacheBlockBytes = 64 * 1024;
 constexpr std::size_t CacheBlocks = 8;
@@ -453,6 +458,8 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
         return opened.GetError();
     table.data = std::move(*opened);
     table.readOnly = !writable;
+    if (auto shared = table.data.TryLock(OpenTablesLockOffset, 1, false); !shared)
+        return shared.GetError();
 
     auto size = table.data.Size();
     if (!size)
@@ -833,6 +840,19 @@ Result<PackSummary> Table::Pack()
         return ReadOnlyError(table);
     for (Cursor* cursor : table.cursors)
         OSTRAD_TRY(cursor->Flush());
+    auto alone = table.data.TryLock(OpenTablesLockOffset, 1, true);
+    if (!alone)
+        return alone.GetError();
+    if (!*alone)
+        return Error{table.Name(), "cannot pack while the file is open elsewhere"};
+    struct BackToShared {
+        const FileHandle* data;
+        ~BackToShared()
+        {
+            if (data)
+                (void)data->TryLock(OpenTablesLockOffset, 1, false);
+        }
+    } backToShared{&table.data};
     RangeLock lock(table.data, 0, HeaderPrefixSize);
     OSTRAD_TRY(lock.Acquire());
     OSTRAD_TRY(Refresh());
@@ -962,6 +982,7 @@ Result<PackSummary> Table::Pack()
 
     // Reopen the new files in place of the old, keeping this object (cursors point at it).
     lock.Release();
+    backToShared.data = nullptr; // the old file closes below; the new one takes its own shared lock
     auto reopened = OpenTableFile(table.path, Access::ReadWrite);
     if (!reopened)
         return reopened.GetError();

@@ -294,6 +294,24 @@ TEST(Table, PackRemovesDeletedRecordsCompactsMemosAndMovesCursors)
         EXPECT_TRUE(entry.path().extension() == ".dbf" || entry.path().extension() == ".fpt") << entry.path();
 }
 
+TEST(Table, PackRefusesWhileAnotherTableHasTheFileOpen)
+{
+    TempDirectory directory;
+    const auto path = directory / "p.dbf";
+    auto table = Make(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}});
+    {
+        auto other = Table::Open(path, Access::ReadOnly);
+        ASSERT_TRUE(other);
+        auto packed = table->Pack();
+        ASSERT_FALSE(packed);
+        EXPECT_NE(packed.GetError().reason.find("open elsewhere"), std::string::npos);
+    }
+    EXPECT_TRUE(table->Pack());
+    EXPECT_TRUE(table->Pack()); // the new file is as packable as the old
+    auto other = Table::Open(path);
+    EXPECT_FALSE(table->Pack());
+}
+
 TEST(Table, AnInterruptedPackFinishesOrVanishesOnTheNextOpen)
 {
     TempDirectory directory;
