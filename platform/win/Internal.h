@@ -54,6 +54,7 @@ struct Window {
     HWND owner = nullptr;  // top-level windows only
     std::vector<HWND> children; // z-order, topmost first
     CRect rect; // children: in the parent's client coordinates; top-level: on the screen
+    CRect reportedClient; // the client area as WM_SIZE and WM_MOVE last told it, in rect's coordinates
     std::string text;
     LONG_PTR userData = 0;
     LONG_PTR id = 0; // a child's control id

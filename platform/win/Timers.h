@@ -3,7 +3,7 @@
 // Timers. All time comes from the driver's clock (Driver::Now): virtual and moved by the driver
 // headless, real in a window. A timer is due interval milliseconds after it was set or last
 // fired; a due timer is delivered when the queue holds nothing else, earliest first (timers due
-// at the same moment in the order they were set), and is then rescheduled from that moment.
+// at the same moment in the order they were scheduled), and is then rescheduled from that moment.
 
 #include "platform/win/WinDef.h"
 

@@ -480,6 +480,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         return nullptr;
 
     CRect client = ClientRectInWindow(*window);
+    window->reportedClient = client;
+    window->reportedClient.OffsetRect(window->rect.left, window->rect.top);
     Call(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
     if (!IsWindow(handle))
         return nullptr;
@@ -960,8 +962,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     }
     bool redraw = (position.flags & SWP_NOREDRAW) == 0;
     bool wasShown = IsShownOnScreen(*window);
-    CRect oldClient = ClientRectInWindow(*window);
-    oldClient.OffsetRect(window->rect.left, window->rect.top);
+    CRect oldClient = window->reportedClient;
 
     bool moved = position.x != window->rect.left || position.y != window->rect.top;
     bool sized = std::max(0, position.cx) != window->rect.Width() || std::max(0, position.cy) != window->rect.Height();
@@ -1025,6 +1026,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         newClient.OffsetRect(window->rect.left, window->rect.top);
         UINT clientFlags = (newClient.Size() == oldClient.Size() ? SWP_NOCLIENTSIZE : 0)
             | (newClient.TopLeft() == oldClient.TopLeft() ? SWP_NOCLIENTMOVE : 0);
+        window->reportedClient = newClient;
         WINDOWPOS changed { handle, position.hwndInsertAfter, window->rect.left, window->rect.top, window->rect.Width(),
             window->rect.Height(), (position.flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)) | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE) | clientFlags };
         Call(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
