@@ -38,10 +38,11 @@ Handle Exchange(Handle& slot, Handle object)
     Handle previous = slot;
     velk::gfx::Retain(object);
     slot = object;
-    // The previous object stays alive for the caller if it is referenced elsewhere; a pending
-    // deletion of it completes here.
+    // A pending deletion of the previous object completes here when this was its last use;
+    // the caller then gets no handle back rather than one to freed memory.
+    const bool freed = previous && previous->deletePending && !previous->stock && previous->references == 1;
     velk::gfx::Release(previous);
-    return previous;
+    return freed ? nullptr : previous;
 }
 
 } // namespace

@@ -200,7 +200,8 @@ int SaveDC(HDC dc);
 // saved > 0: back to that state (dropping later ones); saved < 0: that many states back.
 BOOL RestoreDC(HDC dc, int saved);
 
-// Each returns the previously selected object of its kind; nullptr for a bad call.
+// Each returns the previously selected object of its kind; nullptr for a bad call, and when the
+// previous object was deleted while selected (it is freed now).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HPEN SelectObject(HDC dc, HPEN pen);
 HBRUSH SelectObject(HDC dc, HBRUSH brush);

@@ -1,8 +1,9 @@
 // Fonts: faces found through fontconfig, rendered by FreeType with grey antialiasing.
 //
-// Face names resolve through one table of aliases that the platform adds to fontconfig itself
-// (FaceAliases below), so that a form asking for a desktop face draws with a metric-compatible
-// face on every machine that has fonts-liberation2:
+// Face names resolve through one table of aliases that the platform gives fontconfig itself
+// (FaceAliases below; Configuration() is the platform's whole fontconfig setup), so that a form
+// asking for a desktop face draws with a metric-compatible face on every machine that has
+// fonts-liberation2:
 //
 //   "Arial", "Helvetica", "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg",
 //   "MS Shell Dlg 2", "System", "Tahoma"                               -> Liberation Sans
@@ -12,7 +13,8 @@
 // The stock fonts are "MS Shell Dlg" (DEFAULT_GUI_FONT), "MS Sans Serif" (ANSI_VAR_FONT),
 // "System" (SYSTEM_FONT) and "Courier New" (the fixed ones), so they all land on these faces.
 // An empty face name picks by pitch and family: fixed pitch or FF_MODERN "Courier New",
-// FF_ROMAN "Times New Roman", anything else "MS Sans Serif".
+// FF_ROMAN "Times New Roman", anything else "MS Sans Serif". A face that is not installed
+// falls back to Liberation Sans.
 //
 // Metrics follow the desktop's rules for outline fonts: a negative height is the em size in
 // pixels, a positive one the cell height (ascent + descent); ascent and descent come from the
@@ -60,19 +62,26 @@ constexpr FaceAlias FaceAliases[] = {
     { "MS Serif", "Liberation Serif" },
 };
 
-std::string AliasConfiguration()
+// The platform's whole fontconfig configuration: the system's font folder and caches, the
+// aliases, generic families, and Liberation Sans for any face that is not installed. The user's
+// and the distribution's own configuration files are not read, so every machine with the same
+// fonts installed resolves every name the same way.
+std::string Configuration()
 {
-    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                      "  <dir>/usr/share/fonts</dir>\n  <cachedir>/var/cache/fontconfig</cachedir>\n";
     for (const FaceAlias& alias : FaceAliases) {
-        // A strong assignment replaces the family, so the distribution's own substitutes
-        // (which send some of these names to other faces) never win.
         xml += "  <match target=\"pattern\"><test name=\"family\" qual=\"any\" ignore-blanks=\"true\"><string>";
         xml += alias.name;
         xml += "</string></test><edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>";
         xml += alias.face;
         xml += "</string></edit></match>\n";
     }
-    xml += "</fontconfig>\n";
+    xml += "  <alias><family>sans-serif</family><prefer><family>Liberation Sans</family></prefer></alias>\n"
+           "  <alias><family>serif</family><prefer><family>Liberation Serif</family></prefer></alias>\n"
+           "  <alias><family>monospace</family><prefer><family>Liberation Mono</family></prefer></alias>\n"
+           "  <match target=\"pattern\"><edit name=\"family\" mode=\"append_last\"><string>Liberation Sans</string></edit></match>\n"
+           "</fontconfig>\n";
     return xml;
 }
 
@@ -95,10 +104,13 @@ private:
     {
         if (FT_Init_FreeType(&freetype) != 0)
             freetype = nullptr;
-        config = FcInitLoadConfigAndFonts();
-        if (config) {
-            const std::string aliases = AliasConfiguration();
-            FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(aliases.c_str()), FcTrue);
+        config = FcConfigCreate();
+        const std::string configuration = Configuration();
+        if (config
+            && (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(configuration.c_str()), FcTrue)
+                || !FcConfigBuildFonts(config))) {
+            FcConfigDestroy(config);
+            config = nullptr;
         }
     }
 };

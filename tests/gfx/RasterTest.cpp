@@ -286,7 +286,7 @@ TEST(Objects, SelectObjectReturnsThePreviousAndDeletingASelectedObjectWaits)
     dc.MoveTo(0, 0);
     dc.LineTo(3, 0); // still draws with the (pending) red pen
     EXPECT_EQ(canvas.PixelsOf(Red).size(), 3u);
-    dc.SelectStockObject(BLACK_PEN); // frees it now
+    EXPECT_EQ(dc.SelectStockObject(BLACK_PEN), nullptr) << "the pen is freed now: no handle to it comes back";
 
     LOGPEN logPen {};
     EXPECT_EQ(GetObject(GetStockObject(NULL_PEN), sizeof logPen, &logPen), static_cast<int>(sizeof logPen));
