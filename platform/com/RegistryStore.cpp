@@ -1,6 +1,8 @@
 #include "platform/com/RegistryStore.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -17,6 +19,59 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr int StoreVersion = 1;
+
+// Windows-1252 0x80-0x9F; the five unassigned bytes stand for the C1 controls of the same
+// number, so that every byte survives the trip through UTF-8.
+constexpr char32_t windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+std::string Utf8FromWindows1252(std::string_view text)
+{
+    std::string utf8;
+    for (char byte : text) {
+        unsigned char value = static_cast<unsigned char>(byte);
+        char32_t code = value >= 0x80 && value < 0xA0 ? windows1252High[value - 0x80] : value;
+        if (code < 0x80) {
+            utf8 += static_cast<char>(code);
+        } else if (code < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (code >> 12));
+            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+// False when the text holds a character that Windows-1252 has no byte for. The text is
+// valid UTF-8 (the JSON parser guarantees it).
+bool Windows1252FromUtf8(std::string_view utf8, std::string& text)
+{
+    text.clear();
+    for (std::size_t index = 0; index < utf8.size();) {
+        unsigned char lead = static_cast<unsigned char>(utf8[index]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (index + length > utf8.size())
+            return false;
+        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t next = 1; next < length; ++next)
+            code = code << 6 | (static_cast<unsigned char>(utf8[index + next]) & 0x3F);
+        index += length;
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            text += static_cast<char>(code);
+            continue;
+        }
+        const char32_t* found = std::find(std::begin(windows1252High), std::end(windows1252High), code);
+        if (found == std::end(windows1252High))
+            return false;
+        text += static_cast<char>(0x80 + (found - windows1252High));
+    }
+    return true;
+}
 
 // Reads one store, failing at the first thing that is not as the format says.
 class StoreReader {
@@ -46,7 +101,25 @@ public:
         return *guid;
     }
 
+    // A name or help string, converted to Windows-1252.
     Result<std::string> String(const Json& object, const char* key, const std::string& place, bool required) const
+    {
+        Result<std::string> utf8 = Path(object, key, place, required);
+        if (!utf8)
+            return utf8;
+        return Text(*utf8, place + "." + key);
+    }
+
+    Result<std::string> Text(const std::string& utf8, const std::string& place) const
+    {
+        std::string text;
+        if (!Windows1252FromUtf8(utf8, text))
+            return Fail(place, "holds a character that Windows-1252 cannot hold");
+        return text;
+    }
+
+    // A module path, kept as its bytes.
+    Result<std::string> Path(const Json& object, const char* key, const std::string& place, bool required) const
     {
         auto found = object.find(key);
         if (found == object.end()) {
@@ -202,13 +275,22 @@ Result<RegistryStore> RegistryStore::Load(const fs::path& path)
     std::string text;
     if (Result<void> read = ReadWhole(path, text); !read)
         return read.GetError();
+    return Parse(text, path);
+}
 
+Result<RegistryStore> RegistryStore::Parse(std::string_view text, const fs::path& path)
+{
+    RegistryStore store;
+    store.path = path;
     StoreReader reader(path);
     Json document;
     try {
         document = Json::parse(text);
     } catch (const Json::parse_error& failure) {
         return reader.Fail("byte " + std::to_string(failure.byte), "not valid JSON");
+    } catch (const Json::exception&) {
+        // A number too large for any JSON number type parses no better than bad syntax.
+        return reader.Fail("top level", "not valid JSON (a number out of range)");
     }
     if (!document.is_object())
         return reader.Fail("top level", "is not an object");
@@ -227,7 +309,7 @@ Result<RegistryStore> RegistryStore::Load(const fs::path& path)
             entry.clsid = clsid;
             STORE_TRY(progId, reader.String(value, "progId", place, false));
             STORE_TRY(userTypeName, reader.String(value, "userTypeName", place, true));
-            STORE_TRY(modulePath, reader.String(value, "module", place, true));
+            STORE_TRY(modulePath, reader.Path(value, "module", place, true));
             STORE_TRY(bitmap, reader.Integer(value, "toolboxBitmap", place, 0, 0xFFFF));
             STORE_TRY(insertable, reader.Boolean(value, "insertable", place));
             STORE_TRY(miscStatus, reader.Integer(value, "miscStatus", place, 0, 0xFFFFFFFF));
@@ -257,7 +339,7 @@ Result<RegistryStore> RegistryStore::Load(const fs::path& path)
                 return reader.Fail(place, "is not an object");
             STORE_TRY(progId, reader.String(value, "progId", place, false));
             STORE_TRY(userTypeName, reader.String(value, "userTypeName", place, true));
-            STORE_TRY(modulePath, reader.String(value, "module", place, true));
+            STORE_TRY(modulePath, reader.Path(value, "module", place, true));
             store.propertyPages[clsid] = PropertyPageEntry{clsid, progId, userTypeName, modulePath};
         }
     }
@@ -271,7 +353,8 @@ Result<RegistryStore> RegistryStore::Load(const fs::path& path)
             if (!value.is_string())
                 return reader.Fail(place, "is not a string");
             STORE_TRY(clsid, reader.Id(value.get<std::string>(), place));
-            store.progIds[key] = clsid;
+            STORE_TRY(progId, reader.Text(key, "progIds"));
+            store.progIds[progId] = clsid;
         }
     }
 
@@ -294,7 +377,7 @@ Result<RegistryStore> RegistryStore::Load(const fs::path& path)
                 STORE_TRY(name, reader.String(value, "name", versionPlace, true));
                 STORE_TRY(lcid, reader.Integer(value, "lcid", versionPlace, 0, 0xFFFFFFFF));
                 STORE_TRY(helpString, reader.String(value, "helpString", versionPlace, false));
-                STORE_TRY(modulePath, reader.String(value, "module", versionPlace, true));
+                STORE_TRY(modulePath, reader.Path(value, "module", versionPlace, true));
                 entry.name = name;
                 entry.lcid = static_cast<std::uint32_t>(lcid);
                 entry.helpString = helpString;
@@ -306,7 +389,8 @@ Result<RegistryStore> RegistryStore::Load(const fs::path& path)
                         STORE_TRY(iid, reader.Id(iidText, versionPlace + ".interfaces"));
                         if (!interfaceName.is_string())
                             return reader.Fail(versionPlace + ".interfaces." + iidText, "is not a string");
-                        entry.interfaces.emplace_back(iid, interfaceName.get<std::string>());
+                        STORE_TRY(interfaceText, reader.Text(interfaceName.get<std::string>(), versionPlace + ".interfaces." + iidText));
+                        entry.interfaces.emplace_back(iid, interfaceText);
                     }
                 }
                 store.typeLibraries[{libid, entry.majorVersion, entry.minorVersion}] = std::move(entry);
@@ -324,13 +408,22 @@ Result<RegistryStore> RegistryStore::Load(const fs::path& path)
 
 Result<void> RegistryStore::Save() const
 {
+    Result<std::string> text = ToText();
+    if (!text)
+        return text.GetError();
+    return WriteAtomically(path, *text);
+}
+
+Result<std::string> RegistryStore::ToText() const
+{
+    auto utf8 = Utf8FromWindows1252;
     Json document = Json::parse(otherKeys);
     document["version"] = StoreVersion;
     Json& classSection = document["classes"] = Json::object();
     for (const auto& [clsid, entry] : classes) {
         classSection[FormatGuid(clsid)] = {
-            {"progId", entry.progId},
-            {"userTypeName", entry.userTypeName},
+            {"progId", utf8(entry.progId)},
+            {"userTypeName", utf8(entry.userTypeName)},
             {"module", entry.modulePath},
             {"toolboxBitmap", entry.toolboxBitmap},
             {"insertable", entry.insertable},
@@ -342,24 +435,28 @@ Result<void> RegistryStore::Save() const
     Json& pageSection = document["propertyPages"] = Json::object();
     for (const auto& [clsid, entry] : propertyPages)
         pageSection[FormatGuid(clsid)] = {
-            {"progId", entry.progId}, {"userTypeName", entry.userTypeName}, {"module", entry.modulePath}};
+            {"progId", utf8(entry.progId)}, {"userTypeName", utf8(entry.userTypeName)}, {"module", entry.modulePath}};
     Json& progIdSection = document["progIds"] = Json::object();
     for (const auto& [progId, clsid] : progIds)
-        progIdSection[progId] = FormatGuid(clsid);
+        progIdSection[utf8(progId)] = FormatGuid(clsid);
     Json& librarySection = document["typeLibraries"] = Json::object();
     for (const auto& [key, entry] : typeLibraries) {
         Json interfaces = Json::object();
         for (const auto& [iid, name] : entry.interfaces)
-            interfaces[FormatGuid(iid)] = name;
+            interfaces[FormatGuid(iid)] = utf8(name);
         librarySection[FormatGuid(entry.libid)][VersionText(entry.majorVersion, entry.minorVersion)] = {
-            {"name", entry.name},
+            {"name", utf8(entry.name)},
             {"lcid", entry.lcid},
-            {"helpString", entry.helpString},
+            {"helpString", utf8(entry.helpString)},
             {"module", entry.modulePath},
             {"interfaces", std::move(interfaces)},
         };
     }
-    return WriteAtomically(path, document.dump(2) + "\n");
+    try {
+        return document.dump(2) + "\n";
+    } catch (const Json::type_error&) {
+        return Error{path.string(), "a module path is not UTF-8"};
+    }
 }
 
 void RegistryStore::PutClass(const ClassEntry& entry)

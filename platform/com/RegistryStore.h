@@ -25,6 +25,10 @@
 // so a reader sees the old store or the new one, never half of one. A store that does not
 // parse or has the wrong shape is an error naming the file and the place; it is never
 // replaced. Top-level keys this version does not know are kept as they are.
+//
+// Names and help strings are Windows-1252 in memory and UTF-8 in the file; a name in the file
+// that Windows-1252 cannot hold makes the store corrupt. Module paths are file names and are
+// kept as their bytes, which must be UTF-8.
 
 #include <cstdint>
 #include <filesystem>
@@ -78,6 +82,11 @@ public:
 
     // A missing file is an empty store; a corrupt one is an error.
     static Result<RegistryStore> Load(const std::filesystem::path& path);
+    // The store held in `text`, as if read from `path` (which errors name and Save writes).
+    static Result<RegistryStore> Parse(std::string_view text, const std::filesystem::path& path);
+
+    // The store as Save writes it; fails only for a module path that is not UTF-8.
+    Result<std::string> ToText() const;
 
     // Writes the store atomically, creating its directory when needed.
     Result<void> Save() const;

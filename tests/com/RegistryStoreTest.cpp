@@ -115,6 +115,34 @@ TEST(RegistryStore, KeysOfALaterVersionAreKept)
     EXPECT_NE(registry.Read().find("\"licences\""), std::string::npos);
 }
 
+TEST(RegistryStore, NamesAreWindows1252InMemoryAndUtf8InTheFile)
+{
+    ScopedRegistry registry;
+    RegistryStore store = *RegistryStore::Load(registry.path);
+    ClassEntry entry = SampleClass();
+    entry.userTypeName = "Caf\xE9 \x80 Control \x81";
+    store.PutClass(entry);
+    ASSERT_TRUE(store.Save());
+    EXPECT_NE(registry.Read().find("Caf\xC3\xA9 \xE2\x82\xAC Control \xC2\x81"), std::string::npos);
+    EXPECT_EQ(RegistryStore::Load(registry.path)->FindClass(CLSID_ComTest)->userTypeName, entry.userTypeName);
+
+    // A name Windows-1252 cannot hold is refused; the file is left as it is.
+    std::string text = registry.Read();
+    text.replace(text.find("Caf\xC3\xA9"), 5, "\xE6\x97\xA5");
+    registry.Write(text);
+    Result<RegistryStore> foreign = RegistryStore::Load(registry.path);
+    ASSERT_FALSE(foreign);
+    EXPECT_NE(foreign.GetError().Text().find("userTypeName: holds a character that Windows-1252 cannot hold"), std::string::npos)
+        << foreign.GetError().Text();
+
+    // Module paths are bytes and must be UTF-8 to be written.
+    RegistryStore fresh = *RegistryStore::Parse("{\"version\": 1}", registry.path);
+    entry.modulePath = "/opt/\xFF/lib.so";
+    fresh.PutClass(entry);
+    EXPECT_FALSE(fresh.Save());
+    EXPECT_EQ(registry.Read(), text);
+}
+
 TEST(RegistryStore, CorruptStoresAreErrorsThatNameTheFileAndPlace)
 {
     struct Case {
@@ -132,6 +160,7 @@ TEST(RegistryStore, CorruptStoresAreErrorsThatNameTheFileAndPlace)
         {"future-version.json", "version"},
         {"no-version.json", "top level"},
         {"out-of-range.json", "toolboxBitmap"},
+        {"number-overflow.json", "top level"},
     };
     for (const Case& test : cases) {
         std::filesystem::path path = std::filesystem::path("malformed") / test.file;
