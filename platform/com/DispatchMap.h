@@ -22,6 +22,9 @@
 // (ThrowError, SetNotSupported, GetNotSupported); Invoke returns DISP_E_EXCEPTION with the
 // raised code and text in EXCEPINFO.
 //
+// A put and a put by reference (DISPATCH_PROPERTYPUTREF) both write. There are no named
+// arguments: a put's value is simply the last argument.
+//
 // Invoke's answers: an unknown id, a get of a write-only or a put of a read-only property, a
 // put or get on a method, or a method call on a property without DISPATCH_PROPERTYGET are
 // DISP_E_MEMBERNOTFOUND; the wrong number of arguments is DISP_E_BADPARAMCOUNT; an argument
@@ -164,10 +167,13 @@ void CallMember(Object& object, F method, [[maybe_unused]] std::span<Variant> ar
     (WriteBack<P>(arguments[I], std::get<I>(values)), ...);
 }
 
-template<typename F>
+template<typename Mapped, typename F>
 DispatchMap::Thunk MakeThunk(F method)
 {
     using Traits = MemberFunction<F>;
+    static_assert(std::is_base_of_v<CDispatchTarget, typename Traits::Object>
+                      && std::is_base_of_v<typename Traits::Object, Mapped>,
+                  "a member of the mapped class or of one of its bases");
     return [method](CDispatchTarget& target, std::span<Variant> arguments, Variant& result) {
         auto& object = static_cast<typename Traits::Object&>(target);
         CallMember(object, method, arguments, result, typename Traits::Signature{},
@@ -209,7 +215,8 @@ public:
     template<typename Field, typename Owner, typename Notify = std::nullptr_t>
     DispatchMapBuilder& Property(std::string name, DISPID id, Field Owner::*field, Notify onChanged = nullptr)
     {
-        static_assert(std::is_base_of_v<CDispatchTarget, Owner>);
+        static_assert(std::is_base_of_v<CDispatchTarget, Owner> && std::is_base_of_v<Owner, T>,
+                      "a member of the mapped class or of one of its bases");
         DispatchMap::Entry entry;
         entry.info = PropertyInfo(std::move(name), id, VariantTraits<Field>::type, std::string(VariantTraits<Field>::typeName));
         entry.get = [field](CDispatchTarget& target, std::span<Variant>, Variant& result) {
@@ -245,7 +252,7 @@ public:
             using Value = std::remove_cvref_t<typename Traits::Result>;
             entry.info = PropertyInfo(std::move(name), id, VariantTraits<Value>::type, std::string(VariantTraits<Value>::typeName));
             entry.info.parameters = detail::ParametersOf(typename Traits::Signature{}, indexNames);
-            entry.get = detail::MakeThunk(getter);
+            entry.get = detail::MakeThunk<T>(getter);
         }
         if constexpr (!std::is_null_pointer_v<Setter>) {
             using Traits = detail::MemberFunction<Setter>;
@@ -259,7 +266,7 @@ public:
                 static_assert(Traits::arity == detail::MemberFunction<Getter>::arity + 1,
                               "a setter takes the getter's indexes and then the value");
             }
-            entry.put = detail::MakeThunk(setter);
+            entry.put = detail::MakeThunk<T>(setter);
         }
         static_assert(!std::is_null_pointer_v<Getter> || !std::is_null_pointer_v<Setter>);
         entry.info.readable = static_cast<bool>(entry.get);
@@ -286,7 +293,7 @@ public:
             entry.info.typeName = std::string(VariantTraits<Result>::typeName);
         }
         entry.info.parameters = detail::ParametersOf(typename Traits::Signature{}, parameterNames);
-        entry.get = detail::MakeThunk(method);
+        entry.get = detail::MakeThunk<T>(method);
         return Add(std::move(entry));
     }
 

@@ -1,4 +1,5 @@
 #include "platform/com/DispatchMap.h"
+#include "platform/com/DispatchCall.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,24 @@ TEST_F(Dispatch, RaisedErrorsReachTheCallerWithTheirText)
     std::vector<Variant> arguments{Variant(-3)};
     EXPECT_EQ(control->Invoke(dispidCount, IID_NULL, 0, DISPATCH_PROPERTYPUT, arguments, nullptr, nullptr, nullptr),
               DISP_E_EXCEPTION);
+}
+
+TEST_F(Dispatch, CallHelpersReportTheCodeTheCallerSees)
+{
+    CallOutcome raised = InvokeByName(*control, "count", DISPATCH_PROPERTYPUT, {Variant(-1)});
+    EXPECT_EQ(raised.Code(), CTL_E_INVALIDPROPERTYVALUE);
+    EXPECT_EQ(raised.Describe(), "0x800A017C (CTL_E_INVALIDPROPERTYVALUE): The ComTest1 Count property is too small");
+
+    CallOutcome mismatch = InvokeByName(*control, "Sum", DISPATCH_METHOD, {Variant(1), Variant("x"), Variant(2)});
+    EXPECT_EQ(mismatch.Describe(), "0x80020005 (DISP_E_TYPEMISMATCH): Type mismatch (argument 2)");
+
+    CallOutcome unknown = InvokeByName(*control, "Nothing", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(unknown.Code(), DISP_E_UNKNOWNNAME);
+
+    EXPECT_TRUE(PutProperty(*control, dispidCaption, Variant("Renamed")).Succeeded());
+    CallOutcome read = GetProperty(*control, dispidCaption);
+    EXPECT_EQ(read.result, Variant("Renamed"));
+    EXPECT_EQ(read.Describe(), "0x00000000 (S_OK)");
 }
 
 TEST_F(Dispatch, MapDescribesTheInterface)
