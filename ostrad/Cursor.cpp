@@ -119,6 +119,15 @@ Result<Value> Cursor::GetValue(std::size_t field)
     const FieldDescriptor& descriptor = table->Fields()[field];
     const std::string_view stored = RawText(field);
     Value value;
+    if (descriptor.IsBinaryNumber()) {
+        value.type = 'N';
+        value.number = BinaryNumber(descriptor, stored);
+        return value;
+    }
+    if (descriptor.type == 'T') {
+        value.text = DateTimeText(stored);
+        return value;
+    }
     switch (descriptor.type) {
     case FieldTypes::Numeric:
     case FieldTypes::Float: {
@@ -179,6 +188,8 @@ Result<void> Cursor::AssignText(std::size_t field, std::string_view text)
     };
     const std::size_t first = text.find_first_not_of(' ');
     const std::string_view trimmed = first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (descriptor.IsBinaryNumber())
+        return fail(std::string("FoxPro binary fields of type ") + descriptor.type + " are read-only here");
     switch (descriptor.type) {
     case FieldTypes::Character: {
         std::string stored(text.substr(0, descriptor.width));

@@ -1,7 +1,10 @@
 #include "ostrad/Field.h"
 
 #include <charconv>
+#include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace velk::ostrad {
 namespace {
@@ -214,8 +217,51 @@ std::string FormatNumber(double value, int width, int decimals)
     return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
 }
 
+double BinaryNumber(const FieldDescriptor& field, std::string_view stored)
+{
+    assert(field.IsBinaryNumber() && stored.size() == field.width);
+    std::uint64_t bits = 0;
+    for (std::size_t i = field.width; i-- > 0;)
+        bits = bits << 8 | static_cast<unsigned char>(stored[i]);
+    if (field.type == 'I')
+        return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
+    if (field.type == 'Y')
+        return static_cast<double>(static_cast<std::int64_t>(bits)) / 10000.0;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::string DateTimeText(std::string_view stored)
+{
+    if (stored.size() != 8)
+        return std::string();
+    auto little32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 4; i-- > 0;)
+            value = value << 8 | static_cast<unsigned char>(stored[at + i]);
+        return value;
+    };
+    const Date date = Date::FromDayNumber(little32(0));
+    if (date.IsEmpty())
+        return std::string();
+    std::uint32_t seconds = little32(4) / 1000;
+    if (seconds >= 86400)
+        seconds = 86399;
+    char time[8];
+    std::snprintf(time, sizeof time, "%02u%02u%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return date.ToStored() + time;
+}
+
 std::string TrimmedText(const FieldDescriptor& field, std::string_view stored)
 {
+    if (field.IsBinaryNumber() && stored.size() == field.width) {
+        char text[40];
+        auto converted = std::to_chars(text, text + sizeof text, BinaryNumber(field, stored));
+        return std::string(text, converted.ptr);
+    }
+    if (field.type == 'T')
+        return DateTimeText(stored);
     switch (field.type) {
     case FieldTypes::Numeric:
     case FieldTypes::Float:

@@ -34,7 +34,16 @@ struct FieldDescriptor {
     std::uint8_t decimals = 0;  // digits after the point (N, F)
     std::uint32_t offset = 0;   // from the start of the record; the deletion flag is byte 0
 
-    bool IsMemo() const { return type == FieldTypes::Memo || type == FieldTypes::Binary || type == FieldTypes::General; }
+    // B of width 8 is a FoxPro (0x30 family) double, not a memo pointer.
+    bool IsMemo() const
+    {
+        return type == FieldTypes::Memo || type == FieldTypes::General || (type == FieldTypes::Binary && width != 8);
+    }
+    // FoxPro (0x30 family) binary numbers: I integer, Y currency, B double.
+    bool IsBinaryNumber() const
+    {
+        return (type == 'I' && width == 4) || (type == 'Y' && width == 8) || (type == FieldTypes::Binary && width == 8);
+    }
     bool IsNumeric() const { return type == FieldTypes::Numeric || type == FieldTypes::Float; }
 };
 
@@ -63,18 +72,27 @@ std::optional<double> ParseNumber(std::string_view stored);
 // T, t, Y, y are true; F, f, N, n false; '?', blank and anything else unknown.
 Logical ParseLogical(std::string_view stored);
 
+// The value of a FoxPro binary number field (IsBinaryNumber()): I a little-endian 32-bit
+// integer, Y a 64-bit integer in ten-thousandths, B a little-endian double.
+double BinaryNumber(const FieldDescriptor& field, std::string_view stored);
+
+// A FoxPro T field (a day number and milliseconds, little-endian 32-bit each) as
+// CCYYMMDDhhmmss, or empty when the day is 0.
+std::string DateTimeText(std::string_view stored);
+
 // dBASE's text for a number in a field of `width` with `decimals`: rounded half away from zero,
 // right-aligned, blank-padded; asterisks over the whole width when it does not fit.
 std::string FormatNumber(double value, int width, int decimals);
 
 // Trims a stored value the way `velk dbf dump --csv` shows it: C and M without trailing
 // blanks, N and F without leading and trailing blanks, D as CCYYMMDD or empty, L as T or F or
-// empty. Memo fields must be given the memo's text, not the block number.
+// empty; FoxPro binary numbers as their shortest decimal text, T as DateTimeText. Memo fields
+// must be given the memo's text, not the block number.
 std::string TrimmedText(const FieldDescriptor& field, std::string_view stored);
 
 // A typed value of a field (memo fields as character text).
 struct Value {
-    char type = 'C';             // C, N, D or L
+    char type = 'C';             // C, N, D or L (I, Y and FoxPro B read as N, T as C)
     std::string text;            // C: the text with its trailing blanks (memos: the memo's text)
     double number = 0;           // N: 0 when the field is blank
     bool isBlank = false;        // N, D, L: the field holds blanks (or '?' for L)

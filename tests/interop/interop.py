@@ -179,7 +179,8 @@ def read_by_us(peer, path, fields, expected_rows):
 def python_dbf_files_read_by_us():
     import dbf
     with tempfile.TemporaryDirectory() as folder:
-        for kind in ('db3', 'fp'):
+        # vfp: the 0x30 family, with four-byte binary memo pointers and a longer header.
+        for kind in ('db3', 'fp', 'vfp'):
             fields = [f for f in PEER_FIELDS if kind == 'fp' or f[1] != 'F']
             spec = '; '.join('%s %s' % (n, t) if t in 'DLM' else '%s %s(%d,%d)' % (n, t, w, d) if t in 'NF' else '%s %s(%d)' % (n, t, w)
                              for n, t, w, d in fields)

@@ -163,3 +163,22 @@ TEST(Csv, ReadsQuotedFieldsLineBreaksAndReportsBadQuotes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FoxProBinaryFields, ReadAsNumbersAndDateTimes)
+{
+    using namespace velk::ostrad;
+    const FieldDescriptor integer{"I", 'I', 4, 0, 1}, currency{"Y", 'Y', 8, 4, 1}, real{"B", 'B', 8, 0, 1}, memo{"B", 'B', 10, 0, 1};
+    EXPECT_EQ(TrimmedText(integer, std::string("\xF9\xFF\xFF\xFF", 4)), "-7");
+    EXPECT_EQ(TrimmedText(currency, std::string("\x39\x30\0\0\0\0\0\0", 8)), "1.2345");
+    EXPECT_EQ(TrimmedText(real, std::string("\0\0\0\0\0\0\xF8\x3F", 8)), "1.5");
+    EXPECT_TRUE(real.IsBinaryNumber());
+    EXPECT_FALSE(real.IsMemo());
+    EXPECT_TRUE(memo.IsMemo());
+    // 2451545 is 1 January 2000; 45296000 ms is 12:34:56.
+    EXPECT_EQ(DateTimeText(std::string("\x59\x68\x25\x00\x80\x29\xB3\x02", 8)), "20000101123456");
+    EXPECT_EQ(DateTimeText(std::string(8, '\0')), "");
+}
+
+} // namespace
