@@ -618,11 +618,18 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     const int sourceLeft = source->SurfaceX(sourceX), sourceTop = source->SurfaceY(sourceY);
     const Surface& from = source->Surface();
     // A copy within one surface reads through a snapshot, so overlapping blocks are safe.
+    // Only the source block is snapshotted; the other source pixels read as black anyway.
     Surface snapshot;
     const Surface* read = &from;
+    int readX = 0, readY = 0; // where read's (0, 0) lies on the source surface
     if (&from == &destination->Surface()) {
-        snapshot = from;
+        const CRect sourceColumns = span(sourceLeft, sourceWidth);
+        const CRect sourceRows = span(sourceTop, sourceHeight);
+        const CRect block = CRect(sourceColumns.left, sourceRows.left, sourceColumns.right, sourceRows.right) & from.Bounds();
+        snapshot = from.Copy(block);
         read = &snapshot;
+        readX = block.left;
+        readY = block.top;
     }
     const long long destinationWidth = std::abs(width), destinationHeight = std::abs(height);
     const long long sourceSpanX = std::abs(sourceWidth), sourceSpanY = std::abs(sourceHeight);
@@ -630,8 +637,23 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     auto sourceStep = [](long long i, long long n, long long sourceN) { return static_cast<int>(((2 * i + 1) * sourceN) / (2 * n)); };
     Surface& to = destination->Surface();
     HBRUSH brush = destination->state.brush;
+    const bool plainCopy = rop == SRCCOPY && width == sourceWidth && height == sourceHeight && width > 0 && height > 0;
     ForEachClippedSpan(*destination, target, [&](int row, int left, int right) {
         Pixel* out = to.Row(row);
+        if (plainCopy) {
+            // One to one: copy the part of the row that lies on the source, black elsewhere.
+            const int sy = sourceTop + (row - surfaceY) - readY;
+            const int shift = sourceLeft - surfaceX - readX;
+            const int first = std::clamp(-shift, left, right);
+            const int last = std::clamp(read->Width() - shift, first, right);
+            std::fill(out + left, out + first, 0xFF000000u);
+            if (sy >= 0 && sy < read->Height())
+                std::copy(read->Row(sy) + first + shift, read->Row(sy) + last + shift, out + first);
+            else
+                std::fill(out + first, out + last, 0xFF000000u);
+            std::fill(out + last, out + right, 0xFF000000u);
+            return;
+        }
         const long long stepY = height > 0 ? row - surfaceY : surfaceY - row;
         const int offsetY = sourceStep(stepY, destinationHeight, sourceSpanY);
         const int sy = sourceHeight > 0 ? sourceTop + offsetY : sourceTop - offsetY;
@@ -639,7 +661,7 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
             const long long stepX = width > 0 ? column - surfaceX : surfaceX - column;
             const int offsetX = sourceStep(stepX, destinationWidth, sourceSpanX);
             const int sx = sourceWidth > 0 ? sourceLeft + offsetX : sourceLeft - offsetX;
-            const Pixel in = read->Contains(sx, sy) ? read->At(sx, sy) : 0xFF000000u;
+            const Pixel in = read->Contains(sx - readX, sy - readY) ? read->At(sx - readX, sy - readY) : 0xFF000000u;
             if (rop == SRCCOPY) {
                 out[column] = in;
                 continue;

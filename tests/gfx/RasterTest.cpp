@@ -372,6 +372,23 @@ TEST(Blocks, OverlappingCopyWithinOneSurfaceReadsTheOriginal)
     EXPECT_EQ(canvas.At(1, 0), RGB(0, 0, 0));
     EXPECT_EQ(canvas.At(2, 0), RGB(1, 0, 0));
     EXPECT_EQ(canvas.At(4, 0), RGB(3, 0, 0));
+
+    // Leftward, from a block that starts off the surface: the missing column reads black.
+    BitBlt(canvas.dc, 0, 0, 3, 1, canvas.dc, -1, 0, SRCCOPY);
+    EXPECT_EQ(canvas.At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(1, 0), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(2, 0), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(3, 0), RGB(2, 0, 0));
+
+    // Scrolling rows up by one, as a list does.
+    Canvas rows(2, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x)
+            SetPixel(rows.dc, x, y, RGB(0, y, 0));
+    BitBlt(rows.dc, 0, 0, 2, 3, rows.dc, 0, 1, SRCCOPY);
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(rows.At(1, y), RGB(0, y + 1, 0));
+    EXPECT_EQ(rows.At(1, 3), RGB(0, 3, 0));
 }
 
 TEST(Blocks, StretchBltScalesByNearestSourcePixelAndMirrors)
