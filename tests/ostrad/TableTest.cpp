@@ -1,9 +1,11 @@
 #include "ostrad/Cursor.h"
+#include "ostrad/DbfTools.h"
 #include "ostrad/Table.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -339,6 +341,55 @@ TEST(Table, AnInterruptedPackFinishesOrVanishesOnTheNextOpen)
     ASSERT_TRUE(table);
     EXPECT_EQ((*table)->RecordCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(directory / "p.dbf.packed"));
+}
+
+TEST(Table, TheFirstChangeWritesTheDateOfLastUpdate)
+{
+    TempDirectory directory;
+    const auto path = directory / "d.dbf";
+    {
+        auto table = Make(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}});
+        Cursor cursor(table);
+        ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.Flush());
+    }
+    std::string bytes = ReadBytes(path);
+    bytes[1] = 99; // 1999-01-02
+    bytes[2] = 1;
+    bytes[3] = 2;
+    WriteBytes(path, bytes);
+    auto table = Table::Open(path);
+    ASSERT_TRUE(table);
+    EXPECT_EQ((*table)->LastUpdate(), *Date::FromYearMonthDay(1999, 1, 2));
+    Cursor cursor(*table);
+    ASSERT_TRUE(cursor.AssignNumber(0, 5));
+    ASSERT_TRUE(cursor.Flush());
+    EXPECT_EQ((*table)->LastUpdate(), Date::Today());
+    EXPECT_EQ(Table::Open(path).Value()->LastUpdate(), Date::Today());
+}
+
+TEST(Table, CsvTextGoesThroughTheFilesCodePage)
+{
+    TempDirectory directory;
+    CreateOptions options;
+    options.codePage = CodePage::Dos850;
+    auto created = Table::Create(directory / "cp.dbf", std::vector<FieldSpec>{{"NAME", 'C', 8, 0}}, options);
+    ASSERT_TRUE(created);
+    EXPECT_EQ((*created)->LanguageDriver(), 0x02);
+    std::istringstream csv("NAME\n\xC3\xBC\xC3\x9F\n"); // üß
+    ASSERT_TRUE(ImportCsv(*created, csv, "in.csv"));
+    Cursor cursor(*created);
+    EXPECT_EQ(cursor.RawText(0), "\x81\xE1      ");
+    std::ostringstream dumped;
+    DumpOptions dumpOptions;
+    dumpOptions.csv = true;
+    ASSERT_TRUE(DumpTable(cursor, dumped, dumpOptions));
+    EXPECT_EQ(dumped.str(), "NAME\r\n\xC3\xBC\xC3\x9F\r\n");
+    std::istringstream euro("NAME\n\xE2\x82\xAC\n"); // the euro sign has no place in code page 850
+    auto refused = ImportCsv(*created, euro, "euro.csv");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.GetError().location, "euro.csv: row 1 (line 2), field NAME, character 1");
+    EXPECT_EQ((*created)->RecordCount(), 1u);
 }
 
 TEST(Table, ReadOnlyOnDiskOpensReadOnlyAndRefusesWrites)
