@@ -11,6 +11,7 @@
 #include "host/CommandLine.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/DbfTools.h"
+#include "ostrad/Engine.h"
 #include "ostrad/Table.h"
 
 namespace velk::host {
@@ -229,6 +230,50 @@ int Check(Arguments arguments, std::ostream& out, std::ostream& err)
     return ExitFailure;
 }
 
+// `eval FILE EXPR [--record N]`: one line "TYPE LENGTH [TEXT]", the text result as the engine
+// gives it (characters untrimmed, numbers right-aligned in the length, dates CCYYMMDD,
+// logicals T or F); a parse error is "error at P: REASON" on stderr, exit status 1.
+int Eval(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {}, {"--record"});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 2)
+        return Usage(err, "eval takes a FILE and an EXPR");
+    std::uint32_t record = 1;
+    for (const auto& [option, value] : parsed.options)
+        if (option == "--record" && (!ParseCount(value, record) || record == 0))
+            return Usage(err, "--record needs a record number from 1, not '" + std::string(value) + "'");
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
+    if (!table)
+        return Fail(err, table.GetError());
+    ostrad::CodePage codePage = (*table)->GetCodePage();
+    auto text = ostrad::FromUtf8(parsed.positional[1], codePage);
+    if (!text)
+        return Usage(err, "EXPR, " + text.GetError().Text());
+    ostrad::DataFile data(*table);
+    bool recordGiven = parsed.Has("--record");
+    if (recordGiven && record > (*table)->RecordCount()) {
+        err << "velk dbf: " << (*table)->FileName() << " has no record " << record << " (it has " << (*table)->RecordCount() << ")\n";
+        return ExitFailure;
+    }
+    if (ostrad::DataGoRecord(&data, record) < 0) {
+        err << "velk dbf: " << data.LastError() << '\n';
+        return ExitFailure;
+    }
+    ostrad::ParseError error;
+    ostrad::Expr* expression = ostrad::ExprParse(&data, *text, &error);
+    if (!expression) {
+        err << "error at " << error.position << ": " << ostrad::ToUtf8(error.reason, codePage) << '\n';
+        return ExitFailure;
+    }
+    // The whole text result, also past a zero byte that CHR(0) may have put into it.
+    std::string_view result = expression->expression.EvaluateText(data.CurrentRecord());
+    out << expression->type << ' ' << expression->length << " [" << ostrad::ToUtf8(result, codePage) << "]\n";
+    ostrad::ExprFree(expression);
+    return ExitSuccess;
+}
+
 // Every subcommand of `velk dbf`, in the order the usage lists them.
 constexpr std::array subcommands{
     Subcommand{"create", "create FILE --field NAME:TYPE[:WIDTH[:DEC]]... [--format dbase3|dbase4|foxpro] [--replace]", Create},
@@ -237,6 +282,7 @@ constexpr std::array subcommands{
     Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno]", Dump},
     Subcommand{"pack", "pack FILE", Pack},
     Subcommand{"check", "check FILE", Check},
+    Subcommand{"eval", "eval FILE EXPR [--record N]", Eval},
 };
 
 int Usage(std::ostream& err, std::string_view problem)
