@@ -1,21 +1,15 @@
 #include "platform/backend/Headless.h"
 
 #include "platform/win/MessageLoop.h"
-#include "platform/win/Painting.h"
 #include "platform/win/Timers.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace velk::backend {
 
 HeadlessBackend::HeadlessBackend(SIZE screenSize) : screen(screenSize) { win::SetDriver(this); }
 
-HeadlessBackend::~HeadlessBackend()
-{
-    if (&win::CurrentDriver() == this)
-        win::SetDriver(nullptr);
-}
+HeadlessBackend::~HeadlessBackend() = default;
 
 bool HeadlessBackend::WaitForInput(std::optional<DWORD> /*deadline*/)
 {
@@ -31,19 +25,10 @@ bool HeadlessBackend::WaitForInput(std::optional<DWORD> /*deadline*/)
 
 std::optional<int> HeadlessBackend::AnswerMessageBox(const win::MessageBoxRecord& box)
 {
-    int answer = win::MessageBoxDefaultButton(box.style);
-    if (!answers.empty()) {
-        answer = answers.front();
-        answers.pop_front();
-        std::vector<int> buttons = win::MessageBoxButtons(box.style);
-        if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end())
-            answer = win::MessageBoxDefaultButton(box.style);
-    }
-    boxes.push_back(RecordedBox { box, answer });
+    int answer = TakeAnswer(box);
+    Record(box, answer);
     return answer;
 }
-
-int HeadlessBackend::Pump() { return win::PumpUntilIdle(); }
 
 void HeadlessBackend::AdvanceTime(DWORD milliseconds)
 {
@@ -57,87 +42,18 @@ void HeadlessBackend::AdvanceTime(DWORD milliseconds)
         if (static_cast<std::int32_t>(*due - clock) > 0)
             clock = *due;
         if (Pump() == 0 && win::NextTimerDue() == due)
-            break; // a due timer that nobody takes (it cannot happen, but it must not loop)
+            break; // a due timer that nobody takes would hold the clock forever
     }
     clock = target;
     Pump();
 }
 
-void HeadlessBackend::MoveMouse(POINT point)
-{
-    win::InjectMouseMove(point);
-    Pump();
-}
-
-void HeadlessBackend::PressButton(win::MouseButton button, POINT point)
-{
-    win::InjectMouseButton(button, win::KeyTransition::Down, point);
-    Pump();
-}
-
-void HeadlessBackend::ReleaseButton(win::MouseButton button, POINT point)
-{
-    win::InjectMouseButton(button, win::KeyTransition::Up, point);
-    Pump();
-}
-
-void HeadlessBackend::Click(POINT point, win::MouseButton button)
-{
-    MoveMouse(point);
-    PressButton(button, point);
-    ReleaseButton(button, point);
-}
-
-void HeadlessBackend::DoubleClick(POINT point, win::MouseButton button)
-{
-    Click(point, button);
-    Click(point, button);
-}
-
-void HeadlessBackend::Wheel(int delta, POINT point)
-{
-    win::InjectMouseWheel(delta, point);
-    Pump();
-}
-
-void HeadlessBackend::KeyDown(int virtualKey)
-{
-    win::InjectKey(virtualKey, win::KeyTransition::Down);
-    Pump();
-}
-
-void HeadlessBackend::KeyUp(int virtualKey)
-{
-    win::InjectKey(virtualKey, win::KeyTransition::Up);
-    Pump();
-}
-
-void HeadlessBackend::PressKey(int virtualKey)
-{
-    KeyDown(virtualKey);
-    KeyUp(virtualKey);
-}
-
-void HeadlessBackend::TypeText(const std::string& text)
-{
-    for (char character : text) {
-        win::InjectCharacter(static_cast<unsigned char>(character));
-        Pump();
-    }
-}
-
-gfx::Surface HeadlessBackend::Screenshot()
+int HeadlessBackend::Run()
 {
     Pump();
-    gfx::Surface picture;
-    win::ComposeScreen(picture);
-    return picture;
-}
-
-gfx::Surface HeadlessBackend::Screenshot(HWND window)
-{
-    Pump();
-    return win::ComposeWindow(window);
+    int code = 0;
+    win::QuitReceived(&code);
+    return code;
 }
 
 } // namespace velk::backend
