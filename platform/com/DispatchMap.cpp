@@ -114,8 +114,10 @@ HRESULT CDispatchTarget::GetIDsOfNames(REFIID iid, std::span<const std::string_v
         return E_INVALIDARG;
     for (DISPID& id : ids)
         id = DISPID_UNKNOWN;
-    ids[0] = GetDispatchMap().IdOfName(names[0]);
-    return ids[0] == DISPID_UNKNOWN || names.size() > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+    return CatchAll([&] {
+        ids[0] = GetDispatchMap().IdOfName(names[0]);
+        return ids[0] == DISPID_UNKNOWN || names.size() > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+    });
 }
 
 HRESULT CDispatchTarget::Invoke(DISPID member, REFIID iid, LCID, WORD flags, std::span<Variant> arguments, Variant* result,
@@ -123,7 +125,8 @@ HRESULT CDispatchTarget::Invoke(DISPID member, REFIID iid, LCID, WORD flags, std
 {
     if (iid != IID_NULL)
         return DISP_E_UNKNOWNINTERFACE;
-    return GetDispatchMap().Invoke(*this, member, flags, arguments, result, excepInfo, argumentError);
+    // The map catches what members raise; this catches what building the map might.
+    return CatchAll([&] { return GetDispatchMap().Invoke(*this, member, flags, arguments, result, excepInfo, argumentError); });
 }
 
 } // namespace velk::com

@@ -531,3 +531,5 @@ std::vector<TypeLibraryEntry> RegistryStore::TypeLibraries() const
 }
 
 } // namespace velk::com
+
+#undef STORE_TRY

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "platform/com/StockMembers.h"
 #include "tests/com/TestComponent.h"
 
@@ -281,6 +284,66 @@ TEST_F(Dispatch, InterfacesAreFoundAndCounted)
     void* nothing = &nothing;
     EXPECT_EQ(control->QueryInterface(IID_IClassFactory, &nothing), E_NOINTERFACE);
     EXPECT_EQ(nothing, nullptr);
+}
+
+// Members inherited from a base class (as a control's stock properties come from its
+// framework class), and members that fail with ordinary C++ exceptions.
+class CBaseTarget : public CDispatchTarget {
+public:
+    OLE_COLOR GetForeColor() const { return foreColor; }
+    void SetForeColor(OLE_COLOR colour) { foreColor = colour; }
+    OLE_COLOR foreColor = 0;
+
+protected:
+    ~CBaseTarget() = default;
+};
+
+class CDerivedTarget final : public ComImplements<CBaseTarget> {
+public:
+    const DispatchMap& GetDispatchMap() const override
+    {
+        static const DispatchMap map = DispatchMapBuilder<CDerivedTarget>("_DDerived", GUID_NULL, "")
+                                           .StockProperty(DISPID_FORECOLOR, &CBaseTarget::GetForeColor, &CBaseTarget::SetForeColor)
+                                           .Method("Fail", 1, &CDerivedTarget::Fail)
+                                           .Method("Exhaust", 2, &CDerivedTarget::Exhaust)
+                                           .Method("Unknown", 3, &CDerivedTarget::ThrowUnknown)
+                                           .Method("RaiseNoText", 4, &CDerivedTarget::RaiseNoText)
+                                           .Build();
+        return map;
+    }
+    void Fail() { throw std::runtime_error("the disk is on fire"); }
+    void Exhaust() { throw std::bad_alloc(); }
+    void ThrowUnknown() { throw 42; }
+    void RaiseNoText() { ThrowError(MakeHResult(0x800A1234)); }
+};
+
+TEST(DispatchErrors, NoExceptionLeavesInvoke)
+{
+    ComPtr<CDerivedTarget> target = MakeComObject<CDerivedTarget>();
+    EXPECT_TRUE(PutProperty(*target, DISPID_FORECOLOR, Variant(0x00FF00)).Succeeded());
+    EXPECT_EQ(target->foreColor, 0x00FF00u);
+    EXPECT_EQ(target->GetDispatchMap().Description().FindMember(DISPID_FORECOLOR)->name, "ForeColor");
+
+    struct Case {
+        const char* method;
+        HRESULT code;
+        const char* description;
+    };
+    const std::vector<Case> cases{
+        {"Fail", E_FAIL, "the disk is on fire"},
+        {"Exhaust", E_OUTOFMEMORY, "Out of memory"},
+        {"Unknown", E_UNEXPECTED, "Catastrophic failure"},
+        {"RaiseNoText", MakeHResult(0x800A1234), "Error 0x800A1234"},
+    };
+    for (const Case& test : cases) {
+        CallOutcome outcome = InvokeByName(*target, test.method, DISPATCH_METHOD);
+        EXPECT_EQ(outcome.status, DISP_E_EXCEPTION) << test.method;
+        EXPECT_EQ(outcome.error.scode, test.code) << test.method;
+        EXPECT_EQ(outcome.error.bstrDescription, test.description) << test.method;
+    }
+    EXPECT_EQ(CatchAll([]() -> HRESULT { throw std::bad_alloc(); }), E_OUTOFMEMORY);
+    EXPECT_EQ(CatchAll([]() -> HRESULT { ThrowError(CTL_E_SETNOTSUPPORTED); }), CTL_E_SETNOTSUPPORTED);
+    EXPECT_EQ(CatchAll([] { return S_FALSE; }), S_FALSE);
 }
 
 } // namespace
