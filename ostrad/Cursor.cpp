@@ -51,6 +51,7 @@ void Cursor::Revalidate()
 
 void Cursor::AfterPack(std::uint32_t newRecordNumber)
 {
+    pendingMemos.clear();
     dirty = false;
     beforeFirst = false;
     if (newRecordNumber == 0 || atEnd || !Load(newRecordNumber)) {
@@ -111,6 +112,8 @@ Result<std::string> Cursor::MemoText(std::size_t field)
         return Error{table->FileName() + ": field " + descriptor.name, "not a memo field"};
     if (atEnd)
         return std::string();
+    if (field < pendingMemos.size() && pendingMemos[field])
+        return *pendingMemos[field];
     return table->ReadMemo(descriptor, RawText(field), recordNumber);
 }
 
@@ -230,10 +233,15 @@ Result<void> Cursor::AssignText(std::size_t field, std::string_view text)
             return Error{table->FileName(), "file is open read-only"};
         if (atEnd)
             return fail("there is no current record (end of file)");
-        auto pointer = table->WriteMemo(descriptor, RawText(field), text);
-        if (!pointer)
-            return pointer.GetError();
-        return Modify(field, *pointer);
+        if (!table->HasMemoFile())
+            return fail("the file has no memo file");
+        Revalidate();
+        // The text goes into the memo file when the record does (Flush), so that dropping the
+        // change leaves the old memo untouched, and the memo is down before the pointer to it.
+        pendingMemos.resize(table->Fields().size());
+        pendingMemos[field].emplace(text);
+        dirty = true;
+        return {};
     }
     default:
         return fail(std::string("fields of type ") + descriptor.type + " cannot be assigned");
@@ -299,6 +307,16 @@ Result<void> Cursor::Flush()
 {
     if (!dirty)
         return {};
+    for (std::size_t field = 0; field < pendingMemos.size(); ++field) {
+        if (!pendingMemos[field])
+            continue;
+        const FieldDescriptor& descriptor = table->Fields()[field];
+        auto pointer = table->WriteMemo(descriptor, std::string_view(record).substr(descriptor.offset, descriptor.width), *pendingMemos[field]);
+        if (!pointer)
+            return pointer.GetError();
+        record.replace(descriptor.offset, descriptor.width, *pointer);
+        pendingMemos[field].reset();
+    }
     if (appending) {
         auto number = table->AppendRecord(record);
         if (!number)
@@ -315,6 +333,7 @@ Result<void> Cursor::Flush()
 
 void Cursor::Discard()
 {
+    pendingMemos.clear();
     if (appending) {
         appending = false;
         atEnd = true;

@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ostrad/Field.h"
 #include "ostrad/Result.h"
@@ -78,8 +80,9 @@ public:
     // Assignment, by dBASE's rules: C is padded with blanks or cut at the width; N and F take
     // a number's text (blank for empty) and are reformatted right-aligned with their decimals,
     // asterisks when the value does not fit; D takes CCYYMMDD or blank; L takes T, F, Y, N, ?
-    // or blank (either case); M, B, G write the text into the memo file. Text that does not
-    // fit the type is an error naming the field and nothing changes.
+    // or blank (either case); M, B, G take any text, which goes into the memo file with the
+    // record (until then MemoText gives the new text and RawText the old pointer). Text that
+    // does not fit the type is an error naming the field and nothing changes.
     Result<void> AssignText(std::size_t field, std::string_view text);
     Result<void> AssignNumber(std::size_t field, double value); // N, F (and C: its text)
     Result<void> AssignDate(std::size_t field, Date date);     // D
@@ -113,6 +116,7 @@ private:
     bool beforeFirst = false;
     bool dirty = false;
     bool appending = false; // `record` is a new record that is not in the file yet
+    std::vector<std::optional<std::string>> pendingMemos; // by field; written on Flush
 };
 
 } // namespace velk::ostrad

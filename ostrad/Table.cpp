@@ -612,6 +612,7 @@ std::uint16_t Table::RecordLength() const { return file->recordLength; }
 std::uint32_t Table::RecordCount() const { return file->recordCount; }
 MemoFormat Table::GetMemoFormat() const { return file->memoFormat; }
 std::filesystem::path Table::MemoPath() const { return file->memo ? file->memo->Path() : std::filesystem::path(); }
+bool Table::HasMemoFile() const { return file->memo.has_value(); }
 std::uint32_t Table::MemoBlockSize() const { return file->memo ? file->memo->BlockSize() : 0; }
 const std::vector<Warning>& Table::Warnings() const { return file->warnings; }
 

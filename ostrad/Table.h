@@ -91,6 +91,7 @@ public:
     MemoFormat GetMemoFormat() const;
     std::filesystem::path MemoPath() const; // empty without a memo file
     std::uint32_t MemoBlockSize() const;    // 0 without a memo file
+    bool HasMemoFile() const;
 
     // Problems met so far that did not stop an operation (bad memo pointers, a size that
     // disagrees with the header). Cleared by nothing; a checker reads them after a scan.

@@ -235,19 +235,32 @@ TEST(Table, MemoReplacementReusesBlocksWhenTheTextFitsAndAppendsOtherwise)
         TempDirectory directory;
         auto table = Make(directory / "m.dbf", std::vector<FieldSpec>{{"NOTES", 'M', 0, 0}}, flavour);
         Cursor cursor(table);
+        auto assign = [&](const std::string& text) {
+            ASSERT_TRUE(cursor.AssignText(0, text));
+            ASSERT_TRUE(cursor.Flush());
+        };
         ASSERT_TRUE(cursor.Append());
-        ASSERT_TRUE(cursor.AssignText(0, std::string(300, 'a')));
+        assign(std::string(300, 'a'));
         const std::string firstPointer(cursor.RawText(0));
         const auto sizeAfterFirst = std::filesystem::file_size(table->MemoPath());
-        ASSERT_TRUE(cursor.AssignText(0, "short"));
+        assign("short");
         EXPECT_EQ(cursor.RawText(0), firstPointer);
         EXPECT_EQ(std::filesystem::file_size(table->MemoPath()), sizeAfterFirst);
-        ASSERT_TRUE(cursor.AssignText(0, std::string(3000, 'b')));
+        assign(std::string(3000, 'b'));
         EXPECT_NE(cursor.RawText(0), firstPointer);
         EXPECT_GT(std::filesystem::file_size(table->MemoPath()), sizeAfterFirst);
         EXPECT_EQ(std::filesystem::file_size(table->MemoPath()) % table->MemoBlockSize(), 0u);
         EXPECT_EQ(*cursor.MemoText(0), std::string(3000, 'b'));
-        ASSERT_TRUE(cursor.AssignText(0, ""));
+
+        // A change that is dropped leaves the memo file alone, even where the text would fit in place.
+        const auto sizeBefore = std::filesystem::file_size(table->MemoPath());
+        ASSERT_TRUE(cursor.AssignText(0, "undone"));
+        EXPECT_EQ(*cursor.MemoText(0), "undone");
+        cursor.Discard();
+        EXPECT_EQ(*cursor.MemoText(0), std::string(3000, 'b'));
+        EXPECT_EQ(std::filesystem::file_size(table->MemoPath()), sizeBefore);
+
+        assign("");
         EXPECT_EQ(cursor.RawText(0), std::string(10, ' '));
     }
 }
