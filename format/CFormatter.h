@@ -194,6 +194,7 @@ private:
     int numberLeaderLength = 0;
     int numberTrailerStart = 0;
     bool numberNegative = false;
+    bool numberUnmarkedSign = false; // negative, with neither a negative leader nor trailer
 };
 
 } // namespace velk::format

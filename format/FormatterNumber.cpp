@@ -14,7 +14,8 @@
 // NegativeTrailer and does not fit the positive pair as well, or fits both but the negative
 // pair is the longer; a text that both pairs fit equally is not negative. So a minus sign is
 // never stored for a number that is not negative. When the negative leader is empty the
-// negative trailer carries the sign, so that editing a negative number keeps it negative.
+// negative trailer carries the sign, so that editing a negative number keeps it negative; when
+// both are empty the sign stands, without a character of its own, before the first position.
 
 #include "format/CFormatter.h"
 
@@ -106,6 +107,7 @@ void CFormatter::ReadNumberDisplay()
     numberKinds.assign(text.size(), NumberKind::None);
     for (int p = 0; p < numberLeaderLength; ++p)
         numberKinds[static_cast<std::size_t>(p)] = numberNegative ? NumberKind::NegativeLeader : NumberKind::PositiveLeader;
+    numberUnmarkedSign = numberNegative && s.NegativeLeader.empty() && s.NegativeTrailer.empty();
     if (numberNegative && s.NegativeLeader.empty())
         for (int p = numberTrailerStart; p < length; ++p)
             numberKinds[static_cast<std::size_t>(p)] = NumberKind::SignTrailer;
@@ -202,7 +204,6 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
     bool negative = false;
     bool integerOpen = true;
     bool pointShown = false;
-    bool skippingZeros = true;
     bool nonZeroShown = false;
     int integerShown = 0;
     int decimalShown = 0;
@@ -214,6 +215,7 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
         numberTrailerStart = Length(displayText);
         appendText(trailer, negative && s.NegativeLeader.empty() ? NumberKind::SignTrailer : NumberKind::None);
         numberNegative = negative;
+        numberUnmarkedSign = negative && s.NegativeLeader.empty() && s.NegativeTrailer.empty();
         numberKindsDisplay = displayText;
     };
 
@@ -263,11 +265,12 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
         numberLeaderLength = Length(s.PositiveLeader);
     }
 
-    // A typed digit replaces a lone zero: only the digit typed in front of the zero of an
-    // empty value («0» with its decimals) qualifies, so that «50» pasted before «0» is 500.
+    // A typed digit replaces a lone zero: only one digit typed in front of the zero of an
+    // empty value («0», with Decimals above 0 followed by the point and the decimals)
+    // qualifies, so that «50» pasted before «0» is 500 and «0000» pasted before «0.00» is 0.
     if (loneZero == LoneZero::Replace && integerLimit > 0) {
         const int sign = negative ? 1 : 0;
-        const bool loneShape = decimals == 0 ? n == 2 + sign : n - decimals == 3 + sign;
+        const bool loneShape = decimals == 0 ? n == 2 + sign : n - decimals == 3 + sign && rawAt(2 + sign) == '.';
         if (n >= 2 + sign && loneShape && IsDigit(rawAt(sign)) && oldCaret == sign && rawAt(sign + 1) == '0') {
             append(rawAt(sign), NumberKind::Digit);
             nonZeroShown = nonZeroShown || rawAt(sign) != '0';
@@ -282,13 +285,14 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
             const char rc = rawAt(i);
             if (IsDigit(rc) && integerOpen) {
                 if (integerShown < integerLimit) {
-                    const bool leadingZero = rc == '0' && (i == 0 || (i == 1 && rawAt(0) == '-'));
-                    if (leadingZero && skippingZeros) {
+                    // A zero before the first integer digit on display is a leading zero,
+                    // also behind a character that the pass ignores («x05» shows «5»).
+                    const bool leadingZero = rc == '0' && integerShown == 0;
+                    if (leadingZero) {
                         while (i < n && rawAt(i) == '0') {
                             i += 1;
                             skippedZeros += 1;
                         }
-                        skippingZeros = false;
                         if (i < n) {
                             const char next = rawAt(i);
                             if (next == '.') {
@@ -377,6 +381,7 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
 
 std::string CFormatter::StripNumber(int start, int end)
 {
+    EnsureNumberKinds();
     const int displayLength = Length(displayText);
     if (displayLength == 0)
         return {};
@@ -390,6 +395,8 @@ std::string CFormatter::StripNumber(int start, int end)
     }
     std::string result;
     int p = std::max(start, 0);
+    if (numberUnmarkedSign && p == 0 && last >= 0)
+        result += '-';
     while (p <= last && p < displayLength) {
         const NumberElement element = ClassifyNumberPosition(p);
         if (element.length == 0) {
@@ -417,7 +424,7 @@ int CFormatter::NumberRawIndex(int position)
         if (position >= numberTrailerStart)
             return -2;
     }
-    int count = 0;
+    int count = numberUnmarkedSign && position > 0 ? 1 : 0;
     int q = 0;
     while (q < position) {
         const NumberElement element = ClassifyNumberPosition(q);
@@ -477,6 +484,7 @@ void CFormatter::DeleteRangeNumber(int a, int b)
 
 void CFormatter::PlaceCaretNumber()
 {
+    EnsureNumberKinds();
     const int length = Length(displayText);
     caret = 0;
     if (rawCaret == 0) {
@@ -486,7 +494,7 @@ void CFormatter::PlaceCaretNumber()
             caret = element.length;
         return;
     }
-    int passed = 0;
+    int passed = numberUnmarkedSign ? 1 : 0;
     while (caret < length && passed < rawCaret) {
         const NumberElement element = ClassifyNumberPosition(caret);
         if (element.length == 0) {

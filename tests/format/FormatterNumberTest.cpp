@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Typing, NumberFormat, ::testing::Values(
     Case { "IntegerDigitBeyondMaxLengthDroppedCaretIntoDecimals", maxLength5, Stored("12"), { Type("3", 3) }, " 12.00", "12.00", 4 },
     Case { "MinusOnZeroStaysZero", Number(), Stored(""), { Type("-", 1) }, " 0.00", "0.00", 1 },
     Case { "JunkBeforeAZeroIsNoNegativeZero", Number(), Stored(""), { Insert("-a", 1, 1) }, " 0.00", "0.00", 1 },
-    Case { "OtherCharactersIgnored", Number(), Stored("12"), { Type("x", 2) }, " 12.00", "12.00", 2 }
+    Case { "OtherCharactersIgnored", Number(), Stored("12"), { Type("x", 2) }, " 12.00", "12.00", 2 },
+    Case { "ZerosPastedBeforeTheLoneZeroStayZero", Number(), Stored(""), { Insert("0000", 1, 1) }, " 0.00", "0.00", 1 },
+    Case { "LeadingZeroBehindAnIgnoredCharacter", Number(), Stored("x05"), {}, " 5.00", "x05", {} }
 ), RowName);
 
 INSTANTIATE_TEST_SUITE_P(Deleting, NumberFormat, ::testing::Values(
@@ -117,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(AmbiguousSettings, NumberFormat, ::testing::Values(
            { Delete(5) }, "15.00", "5.00", 5 },
     Case { "TrailingMinusKeepsTheNumberNegative",
            Number([](FormatSettings& s) { s.PositiveLeader = ""; s.NegativeLeader = ""; s.NegativeTrailer = "-"; }),
-           Stored("-5"), { Back(4) }, "5.00-", "5.0-", 3 }
+           Stored("-5"), { Back(4) }, "5.00-", "5.0-", 3 },
+    Case { "NegativeWithoutAnyMarkKeepsItsSign",
+           Number([](FormatSettings& s) { s.PositiveLeader = ""; s.NegativeLeader = ""; s.PositiveTrailer = "+"; }),
+           Stored("-12"), { Delete(1) }, "1.00", "-1.00", 2 }
 ), RowName);
 
 } // namespace
