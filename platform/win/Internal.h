@@ -98,6 +98,7 @@ void ForgetWindowTimers(HWND window);
 void ForgetWindowInQueue(HWND window);
 void ForgetWindowInClipboard(HWND window);
 void ForgetWindowInScrollTracking(HWND window);
+void ForgetWindowCaret(HWND window);
 void WindowShownOrHidden(Window& window, bool shown);
 void InvalidateWholeWindow(Window& window);
 void WindowResized(Window& window);
@@ -107,8 +108,9 @@ int SendDepth();
 // Timers that the window system keeps for itself (scroll-bar auto-repeat): their callback runs
 // when they are due and the queue is otherwise empty, without a message to any window.
 using InternalTimerCallback = void (*)(HWND window);
-void SetInternalTimer(HWND window, UINT interval, InternalTimerCallback callback);
-void KillInternalTimer(HWND window);
+enum class InternalTimer : UINT_PTR { ScrollRepeat = 1, CaretBlink = 2 };
+void SetInternalTimer(HWND window, InternalTimer which, UINT interval, InternalTimerCallback callback);
+void KillInternalTimer(HWND window, InternalTimer which);
 
 // The timer stage of the pump: the next due timer as a message (true), after running any due
 // internal timers. Removes nothing when remove is false.

@@ -1,6 +1,7 @@
 #include "platform/win/Painting.h"
 
 #include "platform/gfx/Color.h"
+#include "platform/win/Caret.h"
 #include "platform/win/Driver.h"
 #include "platform/win/Internal.h"
 #include "platform/win/MessageLoop.h"
@@ -153,6 +154,16 @@ void ComposeInto(gfx::Surface& target, const Window& window, POINT origin, const
     }
     CRect client = ClientRectInWindow(window);
     client.OffsetRect(origin.x, origin.y);
+    HWND caretWindow = nullptr;
+    RECT caretRect;
+    if (ShownCaret(&caretWindow, &caretRect) && caretWindow == window.handle) {
+        CRect caret(caretRect);
+        caret.OffsetRect(client.left, client.top);
+        caret = caret & client & visible;
+        for (int y = caret.top; y < caret.bottom; ++y)
+            for (int x = caret.left; x < caret.right; ++x)
+                target.At(x, y) ^= 0x00FFFFFFu;
+    }
     CRect childClip = client & visible;
     if (childClip.IsRectEmpty())
         return;

@@ -176,7 +176,7 @@ void EndTracking()
         return;
     HWND window = tracking.window;
     tracking.active = false;
-    KillInternalTimer(window);
+    KillInternalTimer(window, InternalTimer::ScrollRepeat);
     if (Window* w = Find(window))
         RedrawBars(*w);
 }
@@ -186,10 +186,10 @@ void RepeatTick(HWND handle)
     Tracking& tracking = TheTracking();
     Window* window = Find(handle);
     if (!tracking.active || tracking.window != handle || window == nullptr) {
-        KillInternalTimer(handle);
+        KillInternalTimer(handle, InternalTimer::ScrollRepeat);
         return;
     }
-    SetInternalTimer(handle, ScrollRepeatDelay, RepeatTick);
+    SetInternalTimer(handle, InternalTimer::ScrollRepeat, ScrollRepeatDelay, RepeatTick);
     POINT cursor;
     GetCursorPos(&cursor);
     Geometry geometry = GeometryOf(*window, tracking.bar, ShownPosition(*window, tracking.bar));
@@ -224,7 +224,7 @@ void ForgetWindowInScrollTracking(HWND window)
 {
     if (TheTracking().active && TheTracking().window == window) {
         TheTracking().active = false;
-        KillInternalTimer(window);
+        KillInternalTimer(window, InternalTimer::ScrollRepeat);
     }
 }
 
@@ -264,7 +264,7 @@ void StartScrollTracking(HWND handle, LRESULT hit, POINT screen)
         tracking.grabOffset = geometry.vertical ? point.y - geometry.thumb.top : point.x - geometry.thumb.left;
         return;
     }
-    SetInternalTimer(handle, ScrollFirstDelay, RepeatTick);
+    SetInternalTimer(handle, InternalTimer::ScrollRepeat, ScrollFirstDelay, RepeatTick);
     SendScroll(handle, bar, CodeOf(part), 0);
 }
 

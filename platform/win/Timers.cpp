@@ -88,12 +88,12 @@ bool Matches(const Timer& timer, HWND filter, UINT filterMin, UINT filterMax)
 
 } // namespace
 
-void SetInternalTimer(HWND window, UINT interval, InternalTimerCallback callback)
+void SetInternalTimer(HWND window, InternalTimer which, UINT interval, InternalTimerCallback callback)
 {
-    Set(window, 0, TimerKind::Internal, interval, nullptr, callback);
+    Set(window, static_cast<UINT_PTR>(which), TimerKind::Internal, interval, nullptr, callback);
 }
 
-void KillInternalTimer(HWND window) { Kill(window, 0, TimerKind::Internal); }
+void KillInternalTimer(HWND window, InternalTimer which) { Kill(window, static_cast<UINT_PTR>(which), TimerKind::Internal); }
 
 void ForgetWindowTimers(HWND window)
 {

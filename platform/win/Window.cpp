@@ -130,6 +130,7 @@ void DestroyTree(HWND handle)
     ForgetWindowInInput(handle);
     ForgetWindowInClipboard(handle);
     ForgetWindowInScrollTracking(handle);
+    ForgetWindowCaret(handle);
     RemoveFromTable(handle);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
+#include "platform/win/Caret.h"
 #include "platform/win/Painting.h"
 #include "platform/win/WindowStyles.h"
 
@@ -223,6 +224,41 @@ TEST_F(Paint, FramesDrawBordersAndTheSunkenClientEdge)
     RECT client;
     GetClientRect(edged, &client);
     EXPECT_EQ(CRect(client), CRect(0, 0, 36, 36));
+}
+
+TEST_F(Paint, TheCaretShowsInvertedOverThePictureAndBlinksOnTheClock)
+{
+    HWND window = CreateTopLevel(0, 0, 50, 50);
+    PaintsIn(window, RGB(255, 255, 255));
+    screen.Pump();
+    ASSERT_TRUE(CreateCaret(window, nullptr, 2, 10));
+    SetCaretPos(5, 6);
+    auto caretShown = [&] { return At(screen.Screenshot(window), 6, 15) == RGB(0, 0, 0); };
+    EXPECT_FALSE(caretShown()) << "hidden until ShowCaret";
+    ShowCaret(window);
+    gfx::Surface shot = screen.Screenshot(window);
+    EXPECT_EQ(At(shot, 5, 6), RGB(0, 0, 0));
+    EXPECT_EQ(At(shot, 7, 6), RGB(255, 255, 255)) << "two pixels wide";
+    EXPECT_EQ(At(shot, 5, 16), RGB(255, 255, 255)) << "ten high";
+    screen.AdvanceTime(GetCaretBlinkTime());
+    EXPECT_FALSE(caretShown()) << "off in the second half of the blink";
+    screen.AdvanceTime(GetCaretBlinkTime());
+    EXPECT_TRUE(caretShown());
+    screen.AdvanceTime(GetCaretBlinkTime());
+    SetCaretPos(5, 6);
+    EXPECT_TRUE(caretShown()) << "moving it shows it at once";
+    HideCaret(window);
+    HideCaret(window);
+    ShowCaret(window);
+    EXPECT_FALSE(caretShown()) << "hides nest";
+    ShowCaret(window);
+    EXPECT_TRUE(caretShown());
+    RECT area { 0, 0, 50, 50 };
+    InvalidateRect(window, &area, FALSE);
+    EXPECT_TRUE(caretShown()) << "painting the window does not wipe the caret";
+    DestroyWindow(window);
+    POINT point;
+    EXPECT_FALSE(GetCaretPos(&point)) << "the caret goes with its window";
 }
 
 } // namespace
