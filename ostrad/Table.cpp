@@ -61,7 +61,6 @@ constexpr std::size_t DescriptorDecimalsOffset = 17;
 constexpr char DescriptorTerminator = 0x0D;
 constexpr char EndOfFileMarker = 0x1A;
 constexpr std::uint8_t ProductionIndexFlag = 0x01;
-constexpr std::size_t FoxProBacklinkSize = 263;
 constexpr std::size_t MaximumWarnings = 1000;
 
 // Every table holds a shared lock on this byte, far past any data, for as long as it is open;
@@ -334,7 +333,6 @@ Result<void> TableFile::ParseHeader(std::string_view header, std::uint64_t fileS
         fields.push_back(std::move(field));
         at += DescriptorSize;
     }
-    (void)DescriptorDisplacementOffset;
     if (!terminated)
         return Error{name + ": header byte " + std::to_string(at), "field descriptors are not ended by 0x0D within the header length "
                                                                         + std::to_string(headerLength)};

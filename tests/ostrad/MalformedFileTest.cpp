@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDirectory.h"
+
 namespace {
 
 using namespace velk::ostrad;
@@ -66,6 +68,22 @@ TEST(MalformedFile, OpensWhatIsSoundAndWarns)
         ASSERT_FALSE(problems.empty()) << c.file;
         EXPECT_NE(problems[0].reason.find(c.warning), std::string::npos) << problems[0].Text();
     }
+}
+
+// A memo header that claims a free block far past the end must not make writes land there.
+TEST(MalformedFile, MemoWritesIgnoreAFreeBlockPastTheEnd)
+{
+    TempDirectory directory;
+    for (const char* name : {"huge-next-free-block.dbf", "huge-next-free-block.fpt"})
+        std::filesystem::copy_file(std::filesystem::path("malformed") / name, directory / name);
+    auto table = Table::Open(directory / "huge-next-free-block.dbf");
+    ASSERT_TRUE(table) << table.GetError().Text();
+    Cursor cursor(*table);
+    ASSERT_TRUE(cursor.AssignText(0, "a memo"));
+    ASSERT_TRUE(cursor.Flush());
+    EXPECT_EQ(std::filesystem::file_size(directory / "huge-next-free-block.fpt"), 576u);
+    EXPECT_EQ(cursor.RawText(0), "         8");
+    EXPECT_EQ(*cursor.MemoText(0), "a memo");
 }
 
 } // namespace
