@@ -85,7 +85,7 @@ void SetDCOrigin(HDC dc, int x, int y)
 {
     if (!dc)
         return;
-    dc->origin = POINT { x, y };
+    dc->origin = POINT { velk::gfx::ClampCoordinate(x), velk::gfx::ClampCoordinate(y) };
     dc->InvalidateClip();
 }
 
@@ -291,7 +291,7 @@ BOOL SetOrigin(HDC dc, POINT DcState::*field, int x, int y, POINT* previous)
         return FALSE;
     if (previous)
         *previous = dc->state.*field;
-    dc->state.*field = POINT { x, y };
+    dc->state.*field = POINT { velk::gfx::ClampCoordinate(x), velk::gfx::ClampCoordinate(y) };
     return TRUE;
 }
 
@@ -312,7 +312,8 @@ BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* previous)
     if (!dc)
         return FALSE;
     const POINT now = dc->state.viewportOrigin;
-    return SetViewportOrgEx(dc, now.x + dx, now.y + dy, previous);
+    return SetViewportOrgEx(dc, velk::gfx::ClampCoordinate(static_cast<long long>(now.x) + dx),
+        velk::gfx::ClampCoordinate(static_cast<long long>(now.y) + dy), previous);
 }
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous) { return SetOrigin(dc, &DcState::windowOrigin, x, y, previous); }
 BOOL GetWindowOrgEx(HDC dc, POINT* origin) { return GetOrigin(dc, &DcState::windowOrigin, origin); }
@@ -323,8 +324,8 @@ BOOL LPtoDP(HDC dc, POINT* points, int count)
     if (!dc || !points || count < 0)
         return FALSE;
     for (int i = 0; i < count; ++i) {
-        points[i].x += dc->state.viewportOrigin.x - dc->state.windowOrigin.x;
-        points[i].y += dc->state.viewportOrigin.y - dc->state.windowOrigin.y;
+        points[i].x = velk::gfx::ClampCoordinate(velk::gfx::ClampCoordinate(points[i].x) + dc->state.viewportOrigin.x - dc->state.windowOrigin.x);
+        points[i].y = velk::gfx::ClampCoordinate(velk::gfx::ClampCoordinate(points[i].y) + dc->state.viewportOrigin.y - dc->state.windowOrigin.y);
     }
     return TRUE;
 }
@@ -334,8 +335,8 @@ BOOL DPtoLP(HDC dc, POINT* points, int count)
     if (!dc || !points || count < 0)
         return FALSE;
     for (int i = 0; i < count; ++i) {
-        points[i].x -= dc->state.viewportOrigin.x - dc->state.windowOrigin.x;
-        points[i].y -= dc->state.viewportOrigin.y - dc->state.windowOrigin.y;
+        points[i].x = velk::gfx::ClampCoordinate(velk::gfx::ClampCoordinate(points[i].x) - dc->state.viewportOrigin.x + dc->state.windowOrigin.x);
+        points[i].y = velk::gfx::ClampCoordinate(velk::gfx::ClampCoordinate(points[i].y) - dc->state.viewportOrigin.y + dc->state.windowOrigin.y);
     }
     return TRUE;
 }
@@ -368,7 +369,7 @@ int KindOfClip(HDC dc)
 // A logical rectangle in device coordinates (relative to the origin), normalised.
 CRect DeviceRect(HDC dc, int left, int top, int right, int bottom)
 {
-    CRect rect(left, top, right, bottom);
+    CRect rect = velk::gfx::ClampRect(CRect(left, top, right, bottom));
     rect.NormalizeRect();
     rect.OffsetRect(dc->state.viewportOrigin.x - dc->state.windowOrigin.x, dc->state.viewportOrigin.y - dc->state.windowOrigin.y);
     return rect;
@@ -591,17 +592,22 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color)
 
 void CDC::FillSolidRect(int x, int y, int width, int height, COLORREF color)
 {
-    const RECT rect { x, y, x + width, y + height };
+    using velk::gfx::ClampCoordinate;
+    const RECT rect { ClampCoordinate(x), ClampCoordinate(y), ClampCoordinate(static_cast<long long>(ClampCoordinate(x)) + ClampCoordinate(width)),
+        ClampCoordinate(static_cast<long long>(ClampCoordinate(y)) + ClampCoordinate(height)) };
     FillSolidRect(&rect, color);
 }
 
 void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight)
 {
-    Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft, bottomRight);
+    const CRect box = velk::gfx::ClampRect(*rect);
+    Draw3dRect(box.left, box.top, box.Width(), box.Height(), topLeft, bottomRight);
 }
 
 void CDC::Draw3dRect(int x, int y, int width, int height, COLORREF topLeft, COLORREF bottomRight)
 {
+    using velk::gfx::ClampCoordinate;
+    x = ClampCoordinate(x), y = ClampCoordinate(y), width = ClampCoordinate(width), height = ClampCoordinate(height);
     FillSolidRect(x, y, width - 1, 1, topLeft);
     FillSolidRect(x, y, 1, height - 1, topLeft);
     FillSolidRect(x + width, y, -1, height, bottomRight);

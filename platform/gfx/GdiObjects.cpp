@@ -74,7 +74,7 @@ HPEN CreatePenIndirect(const LOGPEN* pen)
         return nullptr;
     LOGPEN normal = *pen;
     normal.lopnStyle &= PS_STYLE_MASK;
-    normal.lopnWidth.x = std::max(normal.lopnWidth.x, 1);
+    normal.lopnWidth.x = std::clamp(normal.lopnWidth.x, 1, MaxPenWidth);
     normal.lopnWidth.y = 0;
     normal.lopnColor &= 0x00FFFFFF;
     return new PenObject(normal);

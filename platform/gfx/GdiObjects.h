@@ -210,7 +210,9 @@ using HRGN = RegionObject*;
 
 // --- Creating, inspecting and deleting -----------------------------------------------------
 
-// A width of 0 means 1 pixel. Any style but PS_NULL with a width above 1 draws solid.
+// A width of 0 means 1 pixel; widths are limited to MaxPenWidth. Any style but PS_NULL and
+// PS_INSIDEFRAME with a width above 1 draws solid.
+inline constexpr int MaxPenWidth = 1024;
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);

@@ -8,6 +8,7 @@
 #include "platform/gfx/Region.h"
 #include "platform/gfx/Surface.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -53,9 +54,18 @@ struct DeviceContext {
 
     velk::gfx::Surface& Surface() const { return memory ? state.bitmap->surface : *target; }
 
-    // Logical to surface coordinates.
-    int SurfaceX(int x) const { return x - state.windowOrigin.x + state.viewportOrigin.x + origin.x; }
-    int SurfaceY(int y) const { return y - state.windowOrigin.y + state.viewportOrigin.y + origin.y; }
+    // Logical to surface coordinates, clamped to ±CoordinateLimit so that coordinates from
+    // outside (a form's sizes, a script's values) can never overflow the arithmetic after them.
+    static constexpr long long CoordinateLimit = 1 << 28;
+    static int Clamped(long long value) { return static_cast<int>(std::clamp(value, -CoordinateLimit, CoordinateLimit)); }
+    int SurfaceX(int x) const
+    {
+        return Clamped(static_cast<long long>(x) - state.windowOrigin.x + state.viewportOrigin.x + origin.x);
+    }
+    int SurfaceY(int y) const
+    {
+        return Clamped(static_cast<long long>(y) - state.windowOrigin.y + state.viewportOrigin.y + origin.y);
+    }
     POINT SurfacePoint(POINT point) const { return POINT { SurfaceX(point.x), SurfaceY(point.y) }; }
     CRect SurfaceRect(const RECT& rect) const
     {
@@ -71,6 +81,14 @@ private:
 };
 
 namespace velk::gfx {
+
+// Coordinates and extents from callers are clamped to ±DeviceContext::CoordinateLimit where they
+// come in, so sums of a few of them stay far inside int.
+inline int ClampCoordinate(long long value) { return DeviceContext::Clamped(value); }
+inline CRect ClampRect(const RECT& rect)
+{
+    return CRect(ClampCoordinate(rect.left), ClampCoordinate(rect.top), ClampCoordinate(rect.right), ClampCoordinate(rect.bottom));
+}
 
 // Reference counting of selected objects: an object whose deletion is pending is freed when the
 // last context (or saved state) lets it go.

@@ -215,21 +215,31 @@ void DrawSurfaceLine(DeviceContext& dc, POINT a, POINT b, HPEN pen)
     const int stepX = dx < 0 ? -1 : 1;
     const int stepY = dy < 0 ? -1 : 1;
 
-    std::size_t dashIndex = 0;
-    int dashLeft = dashes.empty() ? 0 : dashes[0];
-    for (long long i = 0; i < major; ++i) {
+    // Whether step i of the pattern is drawn ("on") or a gap.
+    std::vector<bool> pattern;
+    for (std::size_t run = 0; run < dashes.size(); ++run)
+        pattern.insert(pattern.end(), static_cast<std::size_t>(dashes[run]), run % 2 == 0);
+
+    // Only the steps whose major coordinate can reach the clip are walked, so a line of any
+    // length costs what its visible part costs.
+    const CRect bounds = dc.Clip().Bounds();
+    if (bounds.IsRectEmpty())
+        return;
+    const long long start = xMajor ? a.x : a.y;
+    const long long step = xMajor ? stepX : stepY;
+    const long long low = (xMajor ? bounds.left : bounds.top) - width;
+    const long long high = (xMajor ? bounds.right : bounds.bottom) + width;
+    long long first = step > 0 ? low - start : start - high;
+    long long last = step > 0 ? high - start : start - low;
+    first = std::max(first, 0LL);
+    last = std::min(last, major);
+
+    for (long long i = first; i < last; ++i) {
         // The minor offset is i·minor/major rounded to nearest, halves toward the start.
         const long long offset = (2 * i * minor + major - 1) / (2 * major);
         const int x = static_cast<int>(a.x + stepX * (xMajor ? i : offset));
         const int y = static_cast<int>(a.y + stepY * (xMajor ? offset : i));
-        bool on = true;
-        if (!dashes.empty()) {
-            on = dashIndex % 2 == 0;
-            if (--dashLeft == 0) {
-                dashIndex = (dashIndex + 1) % dashes.size();
-                dashLeft = dashes[dashIndex];
-            }
-        }
+        const bool on = pattern.empty() || pattern[static_cast<std::size_t>(i % static_cast<long long>(pattern.size()))];
         if (!on && !opaqueGaps)
             continue;
         const Pixel pixel = on ? color : gapColor;
@@ -446,8 +456,9 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
         return u * u + v * v <= 1.0;
     };
     const Pixel penPixel = width ? PixelFromColor(pen->logPen.lopnColor) : 0;
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x) {
+    const CRect visible = rect & dc->Clip().Bounds();
+    for (int y = visible.top; y < visible.bottom; ++y)
+        for (int x = visible.left; x < visible.right; ++x) {
             const double px = x + 0.5, py = y + 0.5;
             if (!inside(px, py, 0))
                 continue;
@@ -502,6 +513,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 {
     if (!dc)
         return FALSE;
+    x = ClampCoordinate(x), y = ClampCoordinate(y), width = ClampCoordinate(width), height = ClampCoordinate(height);
     const CRect rect = dc->SurfaceRect(Normalized(x, y, x + width, y + height));
     PatternFillSurfaceRect(*dc, rect, dc->state.brush, rop);
     return TRUE;
@@ -518,12 +530,13 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect)
         if (((x - outer.left) + (y - outer.top)) % 2 == 0)
             PlotSurfacePixel(*dc, x, y, 0, R2_NOT);
     };
-    for (int x = outer.left; x < outer.right; ++x) {
+    const CRect bounds = dc->Clip().Bounds();
+    for (int x = std::max(outer.left, bounds.left); x < std::min(outer.right, bounds.right); ++x) {
         toggle(x, outer.top);
         if (outer.bottom - 1 > outer.top)
             toggle(x, outer.bottom - 1);
     }
-    for (int y = outer.top + 1; y < outer.bottom - 1; ++y) {
+    for (int y = std::max(outer.top + 1, bounds.top); y < std::min(outer.bottom - 1, bounds.bottom); ++y) {
         toggle(outer.left, y);
         if (outer.right - 1 > outer.left)
             toggle(outer.right - 1, y);
@@ -602,6 +615,9 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
 {
     if (!destination || width == 0 || height == 0)
         return destination != nullptr;
+    x = ClampCoordinate(x), y = ClampCoordinate(y), width = ClampCoordinate(width), height = ClampCoordinate(height);
+    sourceX = ClampCoordinate(sourceX), sourceY = ClampCoordinate(sourceY);
+    sourceWidth = ClampCoordinate(sourceWidth), sourceHeight = ClampCoordinate(sourceHeight);
     const bool usesSource = RopUsesSource(rop);
     if (usesSource && (!source || sourceWidth == 0 || sourceHeight == 0))
         return FALSE;
@@ -611,10 +627,10 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     // A negative extent runs from the given point backwards and includes it: x, x-1, ...,
     // x+width+1; the source the same way. Opposite signs mirror.
     auto span = [](int start, int extent) { return extent > 0 ? CRect(start, 0, start + extent, 0) : CRect(start + extent + 1, 0, start + 1, 0); };
-    const CRect columns = span(x, width);
-    const CRect rows = span(y, height);
-    const CRect target = destination->SurfaceRect(CRect(columns.left, rows.left, columns.right, rows.right));
     const int surfaceX = destination->SurfaceX(x), surfaceY = destination->SurfaceY(y);
+    const CRect columns = span(surfaceX, width);
+    const CRect rows = span(surfaceY, height);
+    const CRect target(columns.left, rows.left, columns.right, rows.right);
     const int sourceLeft = source->SurfaceX(sourceX), sourceTop = source->SurfaceY(sourceY);
     const Surface& from = source->Surface();
     // A copy within one surface reads through a snapshot, so overlapping blocks are safe.
@@ -709,6 +725,7 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height)
         width = icon->Width();
     if (height <= 0)
         height = icon->Height();
+    x = ClampCoordinate(x), y = ClampCoordinate(y), width = ClampCoordinate(width), height = ClampCoordinate(height);
     const CRect target = dc->SurfaceRect(CRect(x, y, x + width, y + height));
     Surface& to = dc->Surface();
     const double scaleX = static_cast<double>(icon->Width()) / width;

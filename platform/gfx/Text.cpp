@@ -123,9 +123,10 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
         return FALSE;
     if (count > 0 && !text)
         return FALSE;
+    x = ClampCoordinate(x), y = ClampCoordinate(y);
     CRect surfaceRect;
     if (rect) {
-        surfaceRect = dc->SurfaceRect(*rect);
+        surfaceRect = dc->SurfaceRect(ClampRect(*rect));
         surfaceRect.NormalizeRect();
     }
     if (options & ETO_OPAQUE)
@@ -141,8 +142,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
 
     const UINT align = dc->state.textAlign;
     if (align & TA_UPDATECP) {
-        x = dc->state.position.x;
-        y = dc->state.position.y;
+        x = ClampCoordinate(dc->state.position.x);
+        y = ClampCoordinate(dc->state.position.y);
     }
     int left = x;
     switch (align & (TA_LEFT | TA_RIGHT | TA_CENTER)) {
@@ -289,10 +290,10 @@ public:
         tabWidth = std::max(1, tabCharacters * static_cast<int>(face.Metrics().tmAveCharWidth));
     }
 
-    // The width of a line, with tabs expanded when DT_EXPANDTABS is given.
-    int Width(std::string_view text) const
+    // Where the pen stands after text that starts at x of its line, with tabs expanded when
+    // DT_EXPANDTABS is given.
+    long long Advance(long long x, std::string_view text) const
     {
-        int x = 0;
         for (char character : text) {
             if (character == '\t' && (format & DT_EXPANDTABS))
                 x = (x / tabWidth + 1) * tabWidth;
@@ -301,6 +302,7 @@ public:
         }
         return x;
     }
+    int Width(std::string_view text) const { return static_cast<int>(std::min<long long>(Advance(0, text), 1 << 30)); }
 
     // Each glyph's advance, the tabs taking what reaches the next stop.
     Run Advances(std::string_view text) const
@@ -324,20 +326,26 @@ public:
     // that keeps its own line.
     std::vector<std::string> Wrap(const std::string& paragraph, int width) const
     {
+        // Widths grow word by word, so a long paragraph costs linear time.
         std::vector<std::string> lines;
         std::string current;
+        long long currentWidth = 0;
         std::size_t position = 0;
         while (position <= paragraph.size()) {
             std::size_t end = paragraph.find(' ', position);
             if (end == std::string::npos)
                 end = paragraph.size();
-            const std::string word = paragraph.substr(position, end - position);
-            const std::string candidate = current.empty() ? word : current + ' ' + word;
-            if (!current.empty() && Width(candidate) > width) {
+            const std::string_view word = std::string_view(paragraph).substr(position, end - position);
+            const long long candidateWidth = current.empty() ? Advance(0, word) : Advance(Advance(currentWidth, " "), word);
+            if (!current.empty() && candidateWidth > width) {
                 lines.push_back(current);
-                current = word;
+                current = std::string(word);
+                currentWidth = Advance(0, word);
             } else {
-                current = candidate;
+                if (!current.empty())
+                    current += ' ';
+                current += word;
+                currentWidth = candidateWidth;
             }
             position = end + 1;
         }
@@ -354,10 +362,18 @@ std::string Ellipsised(const TextLayout& layout, const std::string& text, int wi
 {
     if (layout.Width(text) <= width)
         return text;
-    std::string kept = text;
-    while (!kept.empty() && layout.Width(kept + "...") > width)
-        kept.pop_back();
-    return kept + "...";
+    // The longest prefix that leaves room for the dots.
+    const long long room = width - layout.Width("...");
+    long long x = 0;
+    std::size_t kept = 0;
+    while (kept < text.size()) {
+        const long long next = layout.Advance(x, std::string_view(text).substr(kept, 1));
+        if (next > room)
+            break;
+        x = next;
+        ++kept;
+    }
+    return text.substr(0, kept) + "...";
 }
 
 } // namespace
@@ -366,6 +382,7 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format)
 {
     if (!dc || !rect || (count > 0 && !text))
         return 0;
+    *rect = ClampRect(*rect);
     FontFace* face = FaceOf(*dc);
     if (!face)
         return 0;
@@ -486,18 +503,26 @@ BOOL GrayString(HDC dc, HBRUSH brush, GRAYSTRINGPROC output, LPARAM data, int co
         width = width > 0 ? width : extent.cx;
         height = height > 0 ? height : extent.cy;
     }
-    if (width <= 0 || height <= 0 || width > Surface::MaxDimension || height > Surface::MaxDimension)
+    x = ClampCoordinate(x), y = ClampCoordinate(y), width = ClampCoordinate(width), height = ClampCoordinate(height);
+    // The mask covers only the part of the area that the context can show.
+    RECT clipBox {};
+    GetClipBox(dc, &clipBox);
+    const CRect visible = CRect(x, y, x + width, y + height) & clipBox;
+    if (visible.IsRectEmpty())
         return TRUE;
+    const int skipX = visible.left - x, skipY = visible.top - y;
 
-    // The text, black on white, in a mask context with the same font.
+    // The text, black on white, in a mask context with the same font, placed so that the
+    // area's (0, 0) falls at (-skipX, -skipY).
     HDC mask = CreateCompatibleDC(dc);
-    HBITMAP maskBitmap = CreateCompatibleBitmap(dc, width, height);
+    HBITMAP maskBitmap = CreateCompatibleBitmap(dc, visible.Width(), visible.Height());
     SelectObject(mask, maskBitmap);
     maskBitmap->surface.Fill(0xFFFFFFFFu);
     SelectObject(mask, dc->state.font);
     SetTextColor(mask, RGB(0, 0, 0));
     SetBkMode(mask, TRANSPARENT);
     SetTextAlign(mask, TA_LEFT | TA_TOP);
+    SetViewportOrgEx(mask, -skipX, -skipY, nullptr);
     BOOL drawn = TRUE;
     if (output)
         drawn = output(mask, data, length);
@@ -508,12 +533,12 @@ BOOL GrayString(HDC dc, HBRUSH brush, GRAYSTRINGPROC output, LPARAM data, int co
         HBRUSH paint = brush ? brush : dc->state.brush;
         const Pixel color = (paint && !paint->pattern) ? PixelFromColor(paint->logBrush.lbColor) : 0xFF000000u;
         const Surface& coverage = maskBitmap->surface;
-        for (int row = 0; row < height; ++row)
-            for (int column = (row % 2); column < width; column += 2) {
+        for (int row = 0; row < coverage.Height(); ++row)
+            for (int column = (row + skipX + skipY) % 2; column < coverage.Width(); column += 2) {
                 // Coverage is how dark the mask pixel came out (its green channel).
                 const int amount = 255 - static_cast<int>((coverage.At(column, row) >> 8) & 0xFF);
                 if (amount > 0)
-                    BlendSurfacePixel(*dc, dc->SurfaceX(x + column), dc->SurfaceY(y + row), color, amount);
+                    BlendSurfacePixel(*dc, dc->SurfaceX(visible.left + column), dc->SurfaceY(visible.top + row), color, amount);
             }
     }
     DeleteDC(mask);
