@@ -69,6 +69,11 @@ protected:
     // The headless answer of a box: queued or default.
     int TakeAnswer(const win::MessageBoxRecord& box);
     void Record(const win::MessageBoxRecord& box, int answer) { boxes.push_back(RecordedBox { box, answer }); }
+    void RecordAnswer(int answer)
+    {
+        if (!boxes.empty())
+            boxes.back().answer = answer;
+    }
 
 private:
     std::deque<int> answers;

@@ -407,6 +407,8 @@ std::optional<int> SdlBackend::AnswerMessageBox(const win::MessageBoxRecord& box
     return std::nullopt;
 }
 
+void SdlBackend::MessageBoxAnswered(int answer) { RecordAnswer(answer); }
+
 void SdlBackend::AdvanceTime(DWORD milliseconds)
 {
     const DWORD end = Now() + milliseconds;

@@ -38,6 +38,7 @@ public:
     void PublishClipboardText(const std::string& text) override;
     std::optional<std::string> DesktopClipboardText() override;
     std::optional<int> AnswerMessageBox(const win::MessageBoxRecord& box) override;
+    void MessageBoxAnswered(int answer) override;
 
     // Runs the loop (processing desktop events as they come) for that much real time.
     void AdvanceTime(DWORD milliseconds) override;

@@ -38,6 +38,8 @@ public:
     // Answers a message box without showing it (headless) or returns std::nullopt to have a modal
     // box shown.
     virtual std::optional<int> AnswerMessageBox(const MessageBoxRecord& /*box*/) { return std::nullopt; }
+    // The modal box that AnswerMessageBox left to the user was answered.
+    virtual void MessageBoxAnswered(int /*answer*/) { }
 };
 
 // The driver in use; the window system keeps no ownership. Until one is installed a built-in

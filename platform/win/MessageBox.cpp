@@ -66,6 +66,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style)
     }
     int answer = Modal() ? Modal()(box) : ShowPlainMessageBox(box);
     if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end())
-        return MessageBoxDefaultButton(style);
+        answer = MessageBoxDefaultButton(style);
+    CurrentDriver().MessageBoxAnswered(answer);
     return answer;
 }

@@ -390,8 +390,9 @@ LRESULT DispatchMessage(const MSG* message)
     if (w == nullptr)
         return 0;
     w->beganPaint = false;
+    bool internal = w->internalPaint;
     w->internalPaint = false;
-    if (w->update.IsEmpty() && !w->erasePending)
+    if (w->update.IsEmpty() && !w->erasePending && !internal)
         return 0;
     LRESULT result = SendMessage(window, WM_PAINT, 0, 0);
     // A handler that neither painted nor passed the message on would be asked again forever.

@@ -4,6 +4,7 @@
 #include "platform/backend/SdlBackend.h"
 #include "platform/gfx/DC.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Timers.h"
@@ -130,6 +131,24 @@ TEST(SdlBackend, ShowsWindowsTakesClicksAndTextAndRunsRealTimers)
     char* desktop = SDL_GetClipboardText();
     EXPECT_STREQ(desktop, "Gr\xC3\xBC\xC3\x9F") << "our text reached the desktop clipboard as UTF-8";
     SDL_free(desktop);
+
+    // A message box in a window is a modal box the user answers: Right moves to No, Enter chooses.
+    for (SDL_Keycode key : { SDLK_RIGHT, SDLK_RETURN }) {
+        event = SDL_Event {};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
+    EXPECT_EQ(MessageBox(window, "Keep the changes?", "VelkList Error", MB_YESNO | MB_ICONQUESTION), IDNO);
+    ASSERT_EQ(backend->MessageBoxes().size(), 1u);
+    EXPECT_EQ(backend->MessageBoxes()[0].box.caption, "VelkList Error");
+    EXPECT_EQ(backend->MessageBoxes()[0].answer, IDNO);
+    EXPECT_TRUE(IsWindowEnabled(window)) << "the owner is enabled again";
+    EXPECT_EQ(GetActiveWindow(), window);
 
     DestroyWindow(window);
     UnregisterClass("VelkSdlTest", nullptr);
