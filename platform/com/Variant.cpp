@@ -183,6 +183,7 @@ Variant::Variant(double value) : type(VT_R8), payload(value) { }
 Variant::Variant(bool value) : type(VT_BOOL), payload(static_cast<std::int16_t>(value ? VARIANT_TRUE : VARIANT_FALSE)) { }
 Variant::Variant(DATE value) : type(VT_DATE), payload(value.days) { }
 Variant::Variant(std::string value) : type(VT_BSTR), payload(std::move(value)) { }
+Variant::Variant(std::string_view value) : Variant(std::string(value)) { }
 Variant::Variant(const char* value) : Variant(std::string(value)) { }
 Variant::Variant(ComPtr<IDispatch> value) : type(VT_DISPATCH), payload(std::move(value)) { }
 

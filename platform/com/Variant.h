@@ -65,8 +65,12 @@ public:
     Variant(bool value);
     Variant(DATE value);
     Variant(std::string value);
+    Variant(std::string_view value);
     Variant(const char* value);
     Variant(ComPtr<IDispatch> value);
+    // Any other pointer would silently become a boolean; references are made with ByRef.
+    template<typename T>
+    Variant(T*) = delete;
 
     static Variant Null();
 
