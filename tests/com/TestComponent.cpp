@@ -143,7 +143,7 @@ const TypeLibrary& ComTestTypeLibrary()
         built.libid = LIBID_ComTestLib;
         built.majorVersion = 1;
         built.minorVersion = 0;
-        built.helpString = "ComTest ActiveX Control module";
+        built.helpString = "ComTest control module";
         built.interfaces = {CComTestCtrl::ClassDispatchMap().Description(), CComTestCtrl::GetEventMap().Description()};
         built.classes = {{"ComTest", CLSID_ComTest, "ComTest Control", "_DComTest", "_DComTestEvents", true}};
         return built;

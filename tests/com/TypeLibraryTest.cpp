@@ -18,7 +18,7 @@ TEST(TypeLibrary, PrintsAsIdl)
 {
     const std::string idl = PrintIdl(ComTestTypeLibrary());
     const std::vector<std::string> lines{
-        "[ uuid(242FAAC2-FAD5-44FA-A43C-0644BCA7F85E), version(1.0), lcid(1033), helpstring(\"ComTest ActiveX Control module\") ]\nlibrary ComTestLib\n{\n",
+        "[ uuid(242FAAC2-FAD5-44FA-A43C-0644BCA7F85E), version(1.0), lcid(1033), helpstring(\"ComTest control module\") ]\nlibrary ComTestLib\n{\n",
         "    [ uuid(6EEDB191-AA72-435B-A90E-34B9C2EAE035), helpstring(\"Dispatch interface for ComTest Control\") ]\n    dispinterface _DComTest\n    {\n        properties:\n",
         "            [id(1), helpstring(\"The text shown\")] BSTR Caption;\n",
         "            [id(2)] short Count;\n",
