@@ -226,6 +226,52 @@ TEST_F(Paint, FramesDrawBordersAndTheSunkenClientEdge)
     EXPECT_EQ(CRect(client), CRect(0, 0, 36, 36));
 }
 
+TEST_F(Paint, RedrawWindowPaintsATreeNowAndScrollWindowMovesThePicture)
+{
+    HWND parent = CreateTopLevel(0, 0, 100, 100);
+    HWND child = CreateChild(parent, 0, 0, 50, 50);
+    screen.Pump();
+    ClearLog();
+    RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(MessagesTo(parent, { WM_PAINT }).size(), 1u) << "painted before RedrawWindow returned";
+    EXPECT_EQ(MessagesTo(child, { WM_PAINT }).size(), 1u);
+    RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE);
+    RedrawWindow(parent, nullptr, nullptr, RDW_VALIDATE);
+    ClearLog();
+    screen.Pump();
+    EXPECT_TRUE(LogOf({ WM_PAINT }).empty());
+
+    // Rows 0..9 red, the rest blue; scrolling up by 10 brings blue to the top and leaves the
+    // bottom 10 rows to be painted again.
+    handlers[parent] = [](HWND self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(self, &paint);
+        RECT top { 0, 0, 100, 10 };
+        RECT rest { 0, 10, 100, 100 };
+        HBRUSH red = CreateSolidBrush(Red);
+        HBRUSH blue = CreateSolidBrush(Blue);
+        FillRect(dc, &top, red);
+        FillRect(dc, &rest, blue);
+        DeleteObject(red);
+        DeleteObject(blue);
+        EndPaint(self, &paint);
+        return 0;
+    };
+    DestroyWindow(child);
+    InvalidateRect(parent, nullptr, FALSE);
+    screen.Pump();
+    ScrollWindow(parent, 0, -10, nullptr, nullptr);
+    RECT update;
+    EXPECT_TRUE(GetUpdateRect(parent, &update, FALSE));
+    EXPECT_EQ(CRect(update), CRect(0, 90, 100, 100));
+    ValidateRect(parent, nullptr);
+    gfx::Surface shot = screen.Screenshot(parent);
+    EXPECT_EQ(At(shot, 50, 0), Blue);
+    EXPECT_EQ(At(shot, 50, 85), Blue);
+}
+
 TEST_F(Paint, TheCaretShowsInvertedOverThePictureAndBlinksOnTheClock)
 {
     HWND window = CreateTopLevel(0, 0, 50, 50);
