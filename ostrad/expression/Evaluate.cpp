@@ -28,10 +28,17 @@ int CompareToRightLength(std::string_view left, std::string_view right)
 std::string_view WithoutTrailingBlanks(std::string_view text)
 {
     std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
 std::string_view TextOf(const Node& node) { return {node.text, static_cast<std::size_t>(node.textLength)}; }
+
+// memmove that accepts an empty range from a null pointer.
+void CopyBytes(char* to, const char* from, int count)
+{
+    if (count > 0)
+        std::memmove(to, from, static_cast<std::size_t>(count));
+}
 
 bool Relate(Op op, int order)
 {
@@ -94,7 +101,7 @@ void EvaluateField(Program& program, Node& node)
     switch (node.type) {
     case 'C': {
         std::size_t length = std::min<std::size_t>(stored.size(), static_cast<std::size_t>(node.width));
-        std::memcpy(node.buffer.get(), stored.data(), length);
+        CopyBytes(node.buffer.get(), stored.data(), static_cast<int>(length));
         SetText(node, node.buffer.get(), static_cast<int>(length));
         break;
     }
@@ -127,7 +134,7 @@ void Evaluate(Program& program, int index)
     case Op::MemoField: {
         program.record->MemoText(node.field, node.memo);
         std::size_t length = std::min<std::size_t>(node.memo.size(), static_cast<std::size_t>(node.width));
-        std::memcpy(node.buffer.get(), node.memo.data(), length);
+        CopyBytes(node.buffer.get(), node.memo.data(), static_cast<int>(length));
         SetText(node, node.buffer.get(), static_cast<int>(length));
         break;
     }
@@ -154,8 +161,8 @@ void Evaluate(Program& program, int index)
         const Node& b = program.Argument(node, 1);
         int first = std::min(a.textLength, node.width);
         int second = std::min(b.textLength, node.width - first);
-        std::memmove(node.buffer.get(), a.text, static_cast<std::size_t>(first));
-        std::memmove(node.buffer.get() + first, b.text, static_cast<std::size_t>(second));
+        CopyBytes(node.buffer.get(), a.text, first);
+        CopyBytes(node.buffer.get() + first, b.text, second);
         SetText(node, node.buffer.get(), first + second);
         break;
     }
@@ -165,8 +172,8 @@ void Evaluate(Program& program, int index)
         int kept = static_cast<int>(WithoutTrailingBlanks(TextOf(a)).size());
         int blanks = a.textLength - kept;
         int second = std::min(b.textLength, node.width - kept);
-        std::memmove(node.buffer.get(), a.text, static_cast<std::size_t>(kept));
-        std::memmove(node.buffer.get() + kept, b.text, static_cast<std::size_t>(second));
+        CopyBytes(node.buffer.get(), a.text, kept);
+        CopyBytes(node.buffer.get() + kept, b.text, second);
         int total = std::min(node.width, kept + second + blanks);
         std::memset(node.buffer.get() + kept + second, ' ', static_cast<std::size_t>(total - kept - second));
         SetText(node, node.buffer.get(), total);

@@ -75,7 +75,8 @@ std::string_view Expression::EvaluateText(RecordSource& record)
     switch (root.type) {
     case 'C':
         length = std::min(root.textLength, root.width);
-        std::memmove(out, root.text, static_cast<std::size_t>(length));
+        if (length > 0)
+            std::memmove(out, root.text, static_cast<std::size_t>(length));
         break;
     case 'N': length = FormatNumberInto(out, root.width, root.number, root.decimals); break;
     case 'D':

@@ -337,7 +337,7 @@ void EvaluateFunction(Program& program, Node& node)
         }
         if (id != Fn::Ltrim) {
             std::size_t end = text.find_last_not_of(' ');
-            text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+            text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
         }
         SetText(node, text.data(), static_cast<int>(text.size()));
         break;
