@@ -444,6 +444,13 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
     TableFile& table = *tableFile;
     table.path = path;
     bool writable = access == Access::ReadWrite;
+    // A file with no write permission for anyone is read-only, also for a user (root) whom
+    // the system would let write it.
+    std::error_code statusError;
+    using std::filesystem::perms;
+    const perms permissions = std::filesystem::status(path, statusError).permissions();
+    if (!statusError && (permissions & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
+        writable = false;
     if (writable)
         FinishInterruptedPack(path);
     auto opened = OpenFile(path, writable);

@@ -407,8 +407,6 @@ TEST(Table, CsvTextGoesThroughTheFilesCodePage)
 
 TEST(Table, ReadOnlyOnDiskOpensReadOnlyAndRefusesWrites)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes to read-only files";
     TempDirectory directory;
     const auto path = directory / "r.dbf";
     Make(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}});
