@@ -273,6 +273,31 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
 BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
 
+// Frame controls: the classic scroll arrows, push buttons, check boxes and radio buttons.
+inline constexpr UINT DFC_SCROLL = 3;
+inline constexpr UINT DFC_BUTTON = 4;
+inline constexpr UINT DFCS_SCROLLUP = 0x0000;
+inline constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+inline constexpr UINT DFCS_SCROLLLEFT = 0x0002;
+inline constexpr UINT DFCS_SCROLLRIGHT = 0x0003;
+inline constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
+inline constexpr UINT DFCS_BUTTONCHECK = 0x0000;
+inline constexpr UINT DFCS_BUTTONRADIO = 0x0004;
+inline constexpr UINT DFCS_BUTTON3STATE = 0x0008;
+inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+inline constexpr UINT DFCS_INACTIVE = 0x0100;
+inline constexpr UINT DFCS_PUSHED = 0x0200;
+inline constexpr UINT DFCS_CHECKED = 0x0400;
+inline constexpr UINT DFCS_ADJUSTRECT = 0x2000; // push buttons: rect becomes the inside
+inline constexpr UINT DFCS_FLAT = 0x4000;
+inline constexpr UINT DFCS_MONO = 0x8000;
+// Scroll arrows and push buttons fill rect: a raised edge (sunken when pushed; flat with the
+// shadow colour for a pushed arrow) around the button face, and for arrows a centred black
+// triangle, one pixel down and right when pushed, embossed grey and white when inactive.
+// Check boxes (13 × 13) and radio buttons (12 × 12) sit centred in rect: a sunken square or
+// ring around the window colour (button face when inactive or pushed) with the check mark or dot.
+BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
+
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color); // the colour set, or CLR_INVALID when clipped
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y); // CLR_INVALID outside the visible area
@@ -309,6 +334,14 @@ BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, in
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 int GetTextFace(HDC dc, int size, char* name);
 BOOL GetCharWidth32(HDC dc, UINT first, UINT last, int* widths);
+
+// Text with tabs expanded to tab stops (pixel positions from tabOrigin): none given, every eight
+// average character widths; one, every that many pixels; several, at those positions, with a tab
+// past the last one taking a space's width. The low word of the result is the width, the high
+// word the height.
+LONG TabbedTextOut(HDC dc, int x, int y, const char* text, int count, int tabPositionCount, const int* tabPositions,
+    int tabOrigin);
+DWORD GetTabbedTextExtent(HDC dc, const char* text, int count, int tabPositionCount, const int* tabPositions);
 
 // Grey text, as disabled text is drawn: the text (through output when it is given, else data is
 // a char pointer) is drawn into a mask at (x, y), a width × height area (0: the text's extent),
@@ -411,6 +444,7 @@ public:
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop) { return ::PatBlt(m_hDC, x, y, width, height, rop); }
     void DrawFocusRect(const RECT* rect) { ::DrawFocusRect(m_hDC, rect); }
     BOOL DrawEdge(RECT* rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
+    BOOL DrawFrameControl(RECT* rect, UINT type, UINT state) { return ::DrawFrameControl(m_hDC, rect, type, state); }
     // Top and left edges in topLeft, bottom and right in bottomRight, one pixel wide.
     void Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight);
     void Draw3dRect(int x, int y, int width, int height, COLORREF topLeft, COLORREF bottomRight);
@@ -448,6 +482,18 @@ public:
     int DrawText(std::string_view text, RECT* rect, UINT format)
     {
         return DrawText(text.data(), static_cast<int>(text.size()), rect, format);
+    }
+    CSize TabbedTextOut(int x, int y, std::string_view text, int tabPositionCount, const int* tabPositions, int tabOrigin)
+    {
+        const LONG result = ::TabbedTextOut(m_hDC, x, y, text.data(), static_cast<int>(text.size()), tabPositionCount,
+            tabPositions, tabOrigin);
+        return CSize(result & 0xFFFF, (result >> 16) & 0xFFFF);
+    }
+    CSize GetTabbedTextExtent(std::string_view text, int tabPositionCount, const int* tabPositions) const
+    {
+        const DWORD result = ::GetTabbedTextExtent(m_hDC, text.data(), static_cast<int>(text.size()), tabPositionCount,
+            tabPositions);
+        return CSize(static_cast<int>(result & 0xFFFF), static_cast<int>(result >> 16));
     }
     CSize GetTextExtent(const char* text, int count) const;
     CSize GetTextExtent(std::string_view text) const { return GetTextExtent(text.data(), static_cast<int>(text.size())); }

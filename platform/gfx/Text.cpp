@@ -12,6 +12,12 @@ using namespace velk::gfx;
 
 namespace {
 
+// Width in the low word, height in the high word, as the tabbed-text functions report them.
+DWORD PackExtent(int width, int height)
+{
+    return static_cast<DWORD>(std::clamp(width, 0, 0xFFFF)) | (static_cast<DWORD>(std::clamp(height, 0, 0xFFFF)) << 16);
+}
+
 std::size_t LengthOf(const char* text, int count)
 {
     if (!text)
@@ -248,6 +254,80 @@ BOOL GetCharWidth32(HDC dc, UINT first, UINT last, int* widths)
     for (UINT character = first; character <= last; ++character)
         widths[character - first] = face->AdvanceOf(static_cast<unsigned char>(character));
     return TRUE;
+}
+
+// --- Tabbed text ----------------------------------------------------------------------------
+
+namespace {
+
+// The pen position after a tab at x (relative to the tab origin).
+int NextTabStop(int x, int averageWidth, int spaceWidth, int count, const int* positions)
+{
+    if (count <= 0 || !positions)
+        return (x / (8 * averageWidth) + 1) * (8 * averageWidth);
+    if (count == 1) {
+        const int every = std::max(1, positions[0]);
+        return (x / every + 1) * every;
+    }
+    for (int i = 0; i < count; ++i)
+        if (positions[i] > x)
+            return positions[i];
+    return x + spaceWidth;
+}
+
+// Draws (when draw is set) and measures tabbed text; returns the width.
+int TabbedText(HDC dc, FontFace& face, int x, int y, std::string_view text, int count, const int* positions, int tabOrigin, bool draw)
+{
+    const int averageWidth = std::max(1, static_cast<int>(face.Metrics().tmAveCharWidth));
+    const int spaceWidth = face.AdvanceOf(' ');
+    int pen = x;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\t', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view piece = text.substr(start, end - start);
+        if (draw && !piece.empty())
+            ExtTextOut(dc, pen, y, 0, nullptr, piece.data(), static_cast<UINT>(piece.size()), nullptr);
+        for (char character : piece)
+            pen += face.AdvanceOf(static_cast<unsigned char>(character));
+        if (end == text.size())
+            break;
+        pen = tabOrigin + NextTabStop(pen - tabOrigin, averageWidth, spaceWidth, count, positions);
+        start = end + 1;
+    }
+    return pen - x;
+}
+
+} // namespace
+
+LONG TabbedTextOut(HDC dc, int x, int y, const char* text, int count, int tabPositionCount, const int* tabPositions, int tabOrigin)
+{
+    if (!dc || (count > 0 && !text))
+        return 0;
+    FontFace* face = FaceOf(*dc);
+    if (!face)
+        return 0;
+    x = ClampCoordinate(x), y = ClampCoordinate(y), tabOrigin = ClampCoordinate(tabOrigin);
+    // Each piece is placed by the pen, so the alignment must not move it.
+    const UINT align = dc->state.textAlign;
+    dc->state.textAlign = (align & (TA_TOP | TA_BOTTOM | TA_BASELINE));
+    const int width = TabbedText(dc, *face, x, y, std::string_view(text ? text : "", LengthOf(text, count)), tabPositionCount,
+        tabPositions, tabOrigin, true);
+    dc->state.textAlign = align;
+    return static_cast<LONG>(PackExtent(width, face->Metrics().tmHeight));
+}
+
+DWORD GetTabbedTextExtent(HDC dc, const char* text, int count, int tabPositionCount, const int* tabPositions)
+{
+    if (!dc || (count > 0 && !text))
+        return 0;
+    FontFace* face = FaceOf(*dc);
+    if (!face)
+        return 0;
+    const int width = TabbedText(dc, *face, 0, 0, std::string_view(text ? text : "", LengthOf(text, count)), tabPositionCount,
+        tabPositions, 0, false);
+    return PackExtent(width, face->Metrics().tmHeight);
 }
 
 // --- DrawText ------------------------------------------------------------------------------

@@ -157,6 +157,17 @@ void DrawSample(CDC& dc)
     dc.SetBkMode(TRANSPARENT);
     dc.TextOut(tip.left + 3, tip.top + 1, "Go to the next record");
 
+    // Frame controls: check box, radio button and scroll arrows in their states.
+    RECT control { 10, 112, 23, 125 };
+    dc.DrawFrameControl(&control, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+    control = RECT { 28, 112, 40, 124 };
+    dc.DrawFrameControl(&control, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED);
+    const UINT arrows[] = { DFCS_SCROLLUP, DFCS_SCROLLDOWN | DFCS_PUSHED, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT | DFCS_INACTIVE };
+    for (int i = 0; i < 4; ++i) {
+        control = RECT { 46 + 18 * i, 110, 62 + 18 * i, 126 };
+        dc.DrawFrameControl(&control, DFC_SCROLL, arrows[i]);
+    }
+
     // A list: sunken white box with rows and a selected one.
     CRect list(180, 90, 310, 190);
     dc.FillSolidRect(&list, RGB(255, 255, 255));
