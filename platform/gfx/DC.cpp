@@ -153,9 +153,6 @@ BOOL RestoreDC(HDC dc, int saved)
     const int target = saved > 0 ? saved : count + 1 + saved;
     if (target < 1 || target > count)
         return FALSE;
-    // A bitmap may be selected into one context at a time; restoring one that was selected
-    // elsewhere meanwhile would break that, so it is kept out of the check: bitmaps are only
-    // ever selected into memory contexts the drawing code owns.
     velk::gfx::ReleaseState(dc->state);
     dc->state = dc->saved[static_cast<std::size_t>(target - 1)];
     for (int i = count - 1; i >= target; --i)

@@ -206,7 +206,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HPEN SelectObject(HDC dc, HPEN pen);
 HBRUSH SelectObject(HDC dc, HBRUSH brush);
 HFONT SelectObject(HDC dc, HFONT font);
-// Memory contexts only; a bitmap can be selected into one memory context at a time.
+// Memory contexts only. A bitmap selected into two memory contexts at once is drawn on by both.
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
 // Selecting a region sets the clip region to a copy of it; returns the clip region's kind.
 int SelectClipRgn(HDC dc, HRGN region); // null: no clip region

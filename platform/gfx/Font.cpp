@@ -25,6 +25,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
@@ -140,6 +141,31 @@ std::string CacheKey(const LOGFONT& font)
 
 int CeilPixels(double value) { return static_cast<int>(std::ceil(value - 1.0 / 64)); }
 
+// The average character width in font units by the classic definition: the lowercase letters
+// and the space weighted by their frequency in English text (per thousand). Newer faces put an
+// average over all their glyphs into the OS/2 table instead, which for Liberation Sans would
+// make text boxes and dialog units a fifth wider than with the face it stands in for; these
+// weights give the same width as that face's own table value.
+double AverageWidthUnits(FT_Face face, const TT_OS2* os2, double unitsPerEm)
+{
+    static constexpr int Weights[27] = { 64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56, 56, 17, 4, 49, 56, 71, 31, 10,
+        18, 3, 18, 2, 166 };
+    double total = 0;
+    for (int i = 0; i < 27; ++i) {
+        const FT_ULong character = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
+        const FT_UInt index = FT_Get_Char_Index(face, character);
+        FT_Fixed advance = 0;
+        if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0) {
+            total = -1;
+            break;
+        }
+        total += Weights[i] * static_cast<double>(advance);
+    }
+    if (total > 0)
+        return total / 1000;
+    return os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2;
+}
+
 } // namespace
 
 struct FontFace::Impl {
@@ -239,7 +265,7 @@ std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONT& font)
     const double lineGap = ft->height - hheaSpan;
     metrics.tmExternalLeading =
         std::max<LONG>(0, static_cast<LONG>(std::lround(em * (lineGap - (cellUnits - hheaSpan)) / unitsPerEm)));
-    const double averageUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2;
+    const double averageUnits = AverageWidthUnits(ft, os2, unitsPerEm);
     double emWidth = em;
     if (font.lfWidth > 0)
         emWidth = std::clamp(font.lfWidth * unitsPerEm / averageUnits, 1.0, 1000.0);

@@ -75,14 +75,16 @@ TEST_F(TextTest, DesktopFaceNamesAndStockFontsResolveToLiberationSans)
 TEST_F(TextTest, MetricsFollowTheFaceWindowsAscentAndDescent)
 {
     // Liberation Sans: 2048 units per em, Windows ascent 1854, descent 434.
+    // The average width is the classic letter-frequency average (905 units here), not the
+    // OS/2 table's all-glyph average (1176 units).
     struct Case {
         int height;
-        LONG ascent, descent, internalLeading;
+        LONG ascent, descent, internalLeading, averageWidth;
     };
     const Case cases[] = {
-        { -11, 10, 3, 2 }, // em 11: ascent ceil(9.96), descent ceil(2.33)
-        { -16, 15, 4, 3 }, // em 16: ceil(14.48), ceil(3.39)
-        { 16, 13, 3, 2 },  // cell 16: ascent round(16 × 1854 / 2288), the rest descent; em 14.3
+        { -11, 10, 3, 2, 5 }, // em 11: ascent ceil(9.96), descent ceil(2.33); width 4.86
+        { -16, 15, 4, 3, 7 }, // em 16: ceil(14.48), ceil(3.39); width 7.07
+        { 16, 13, 3, 2, 6 },  // cell 16: ascent round(16 × 1854 / 2288), the rest descent; em 14.3
     };
     for (const Case& c : cases) {
         Canvas canvas(4, 4);
@@ -93,7 +95,7 @@ TEST_F(TextTest, MetricsFollowTheFaceWindowsAscentAndDescent)
         EXPECT_EQ(metrics.tmDescent, c.descent) << c.height;
         EXPECT_EQ(metrics.tmHeight, c.ascent + c.descent) << c.height;
         EXPECT_EQ(metrics.tmInternalLeading, c.internalLeading) << c.height;
-        EXPECT_GT(metrics.tmAveCharWidth, 0);
+        EXPECT_EQ(metrics.tmAveCharWidth, c.averageWidth) << c.height;
         EXPECT_GE(metrics.tmMaxCharWidth, metrics.tmAveCharWidth);
     }
 }
