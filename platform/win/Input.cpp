@@ -164,7 +164,8 @@ HWND MouseTarget(POINT screen, LRESULT* hit)
         return state.capture;
     }
     HWND window = WindowFromPoint(screen);
-    if (window == nullptr)
+    // A disabled top-level window (the owner of a modal box) takes no mouse input at all.
+    if (window == nullptr || !IsWindowEnabled(RootOf(window)))
         return nullptr;
     *hit = SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     return IsWindow(window) ? window : nullptr;
@@ -230,8 +231,6 @@ void CookButton(const RawInput& raw)
 
     if (raw.transition == KeyTransition::Down && state.capture == nullptr) {
         HWND top = RootOf(target);
-        if (!IsWindowEnabled(top))
-            return;
         LRESULT activate = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(static_cast<int>(hit), static_cast<int>(message)));
         if (!IsWindow(target))
             return;

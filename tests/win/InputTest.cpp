@@ -338,6 +338,42 @@ TEST_F(Input, PreTranslateHooksSeeKeysFirstAndMayConsumeThem)
     EXPECT_EQ(seen, (std::vector<WPARAM> { VK_UP })) << "the newest hook ran first and consumed Down";
 }
 
+TEST_F(Input, WheelGoesToTheFocusAndUpToParentsThatWantIt)
+{
+    HWND top = CreateTopLevel(0, 0, 100, 100);
+    HWND child = CreateChild(top, 0, 0, 50, 50);
+    SetFocus(child);
+    screen.Wheel(-120, POINT { 10, 10 });
+    auto wheels = LogOf({ WM_MOUSEWHEEL });
+    ASSERT_EQ(wheels.size(), 2u) << "the child passed it on through DefWindowProc";
+    EXPECT_EQ(wheels[0].window, child);
+    EXPECT_EQ(wheels[1].window, top);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(wheels[0].wParam)), -120);
+}
+
+TEST_F(Input, ADisabledTopLevelWindowTakesNoClicksAndACaptionDragMovesAWindow)
+{
+    HWND owner = CreateTopLevel(0, 0, 100, 100);
+    EnableWindow(owner, FALSE);
+    ClearLog();
+    screen.Click(POINT { 50, 50 });
+    EXPECT_TRUE(MessagesTo(owner, { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEACTIVATE }).empty());
+    EnableWindow(owner, TRUE);
+
+    HWND framed = CreateTopLevel(200, 200, 120, 80, WS_POPUP | WS_VISIBLE | WS_CAPTION);
+    EXPECT_EQ(SendMessage(framed, WM_NCHITTEST, 0, MAKELPARAM(250, 210)), HTCAPTION);
+    screen.MoveMouse(POINT { 250, 210 });
+    screen.PressButton(MouseButton::Left, POINT { 250, 210 });
+    screen.MoveMouse(POINT { 270, 240 });
+    screen.ReleaseButton(MouseButton::Left, POINT { 270, 240 });
+    RECT rect;
+    GetWindowRect(framed, &rect);
+    EXPECT_EQ(CRect(rect), CRect(220, 230, 340, 310));
+    screen.MoveMouse(POINT { 300, 300 });
+    GetWindowRect(framed, &rect);
+    EXPECT_EQ(rect.left, 220) << "the drag ended with the release";
+}
+
 TEST_F(Input, CursorPositionAndSetCursorPos)
 {
     HWND top = CreateTopLevel(0, 0, 100, 100);
