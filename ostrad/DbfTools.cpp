@@ -80,20 +80,56 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
     for (const FieldDescriptor& field : fields)
         names.push_back(ToUtf8(field.name, codePage));
 
-    std::vector<std::vector<std::string>> rows; // only without --csv: columns need every width
+    // The plain listing streams too: its columns are as wide as the fields (memos shown cut
+    // to a line of MemoColumnWidth), so no record needs to be seen before the first is written.
+    constexpr std::size_t MemoColumnWidth = 40;
+    std::vector<std::size_t> widths;
+    if (options.recordNumbers)
+        widths.push_back(std::max<std::size_t>(5, std::to_string(table.RecordCount() + 1).size()));
+    if (options.deleted)
+        widths.push_back(7);
+    for (const FieldDescriptor& field : fields)
+        widths.push_back(std::max<std::size_t>(Utf8Length(ToUtf8(field.name, codePage)), field.IsMemo() ? MemoColumnWidth : field.width));
     std::string line;
-    if (options.csv) {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (i > 0)
-                line += ',';
-            AppendCsvField(line, names[i]);
+    auto writeRow = [&](std::vector<std::string>& cells) {
+        line.clear();
+        if (options.csv) {
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (i > 0)
+                    line += ',';
+                AppendCsvField(line, cells[i]);
+            }
+            line += CsvLineEnd;
+        } else {
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                std::string& cell = cells[i];
+                std::replace(cell.begin(), cell.end(), '\n', ' ');
+                std::replace(cell.begin(), cell.end(), '\r', ' ');
+                if (Utf8Length(cell) > widths[i]) {
+                    std::size_t cut = 0;
+                    for (std::size_t characters = 0; cut < cell.size() && characters + 3 < widths[i]; ++characters)
+                        do
+                            ++cut;
+                        while (cut < cell.size() && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80);
+                    cell.resize(cut);
+                    cell += "...";
+                }
+                if (i > 0)
+                    line += "  ";
+                line += cell;
+                line.append(widths[i] - Utf8Length(cell), ' ');
+            }
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            line += '\n';
         }
-        line += CsvLineEnd;
         out << line;
-    }
+    };
+    writeRow(names);
     std::uint32_t written = 0;
+    std::vector<std::string> values;
     while (*moved != Move::EndOfFile && !(options.limit && written >= *options.limit)) {
-        std::vector<std::string> values;
+        values.clear();
         if (options.recordNumbers)
             values.push_back(std::to_string(cursor.RecordNumber()));
         if (options.deleted)
@@ -104,49 +140,11 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
                 return value.GetError();
             values.push_back(ToUtf8(*value, codePage));
         }
-        if (options.csv) {
-            line.clear();
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                if (i > 0)
-                    line += ',';
-                AppendCsvField(line, values[i]);
-            }
-            line += CsvLineEnd;
-            out << line;
-        } else {
-            rows.push_back(std::move(values));
-        }
+        writeRow(values);
         ++written;
         moved = cursor.Skip(1);
         if (!moved)
             return moved.GetError();
-    }
-    if (!options.csv) {
-        std::vector<std::size_t> widths(names.size());
-        for (std::size_t i = 0; i < names.size(); ++i)
-            widths[i] = Utf8Length(names[i]);
-        for (auto& row : rows)
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                std::replace(row[i].begin(), row[i].end(), '\n', ' ');
-                std::replace(row[i].begin(), row[i].end(), '\r', ' ');
-                widths[i] = std::max(widths[i], Utf8Length(row[i]));
-            }
-        auto print = [&](const std::vector<std::string>& cells) {
-            line.clear();
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                if (i > 0)
-                    line += "  ";
-                line += cells[i];
-                if (i + 1 < cells.size())
-                    line.append(widths[i] - Utf8Length(cells[i]), ' ');
-            }
-            while (!line.empty() && line.back() == ' ')
-                line.pop_back();
-            out << line << '\n';
-        };
-        print(names);
-        for (const auto& row : rows)
-            print(row);
     }
     out.flush();
     return {};

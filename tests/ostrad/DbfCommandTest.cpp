@@ -123,6 +123,16 @@ TEST_F(DbfCommand, ExitStatusTwoForBadArgumentsAndOneForBadFiles)
     }
 }
 
+TEST_F(DbfCommand, PlainDumpCutsLongMemosToTheirColumn)
+{
+    ASSERT_EQ(Velk({"dbf", "create", File("m.dbf"), "--field", "NOTES:M", "--field", "N:N:2"}).status, 0);
+    WriteText(directory / "m.csv", "NOTES,N\n\"\xC3\xA9" + std::string(50, 'x') + "\",1\n\"short\r\nline\",2\n");
+    ASSERT_EQ(Velk({"dbf", "import", File("m.dbf"), File("m.csv")}).status, 0);
+    EXPECT_EQ(Velk({"dbf", "dump", File("m.dbf")}).out, "NOTES                                     N\n"
+                                                      "\xC3\xA9" + std::string(36, 'x') + "...  1\n"
+                                                      "short  line                               2\n");
+}
+
 TEST_F(DbfCommand, InfoDescribesTheFile)
 {
     CreatePeople();
