@@ -89,10 +89,20 @@ DayNumber AddDays(DayNumber day, double count)
     return date.IsEmpty() ? BlankDay : date.DayNumber();
 }
 
+// A stored date that is not CCYYMMDD (blanks, or garbage another tool wrote) is blank.
 DayNumber StoredDay(std::string_view stored)
 {
-    std::optional<Date> date = Date::FromStored(stored);
-    return date && !date->IsEmpty() ? date->DayNumber() : BlankDay;
+    if (stored.size() != 8)
+        return BlankDay;
+    int value[8];
+    for (int i = 0; i < 8; ++i) {
+        value[i] = stored[static_cast<std::size_t>(i)] - '0';
+        if (value[i] < 0 || value[i] > 9)
+            return BlankDay;
+    }
+    int year = value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3];
+    std::optional<Date> date = Date::FromYearMonthDay(year, value[4] * 10 + value[5], value[6] * 10 + value[7]);
+    return date ? date->DayNumber() : BlankDay;
 }
 
 void EvaluateField(Program& program, Node& node)

@@ -8,6 +8,42 @@
 namespace velk::ostrad {
 namespace {
 
+constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+// Values whose scaled form stays below this are whole numbers a double holds exactly.
+constexpr double ExactLimit = 4.5e15;
+
+// One part in 10^12 lifts values that the binary fraction left just below the half.
+double RoundScaled(double scaled) { return std::round(scaled + std::copysign(std::fabs(scaled) * 1e-12, scaled)); }
+
+// The digits of `value` rounded to `decimals` (0 to 18) by integer arithmetic, the common
+// case; -1 when the scaled value is too large for it.
+int FastDigits(char* digits, double value, int decimals)
+{
+    double scaled = value * powersOfTen[decimals];
+    if (!(std::fabs(scaled) < ExactLimit))
+        return -1;
+    auto whole = static_cast<std::int64_t>(RoundScaled(scaled));
+    bool negative = whole < 0;
+    std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-whole) : static_cast<std::uint64_t>(whole);
+    char reversed[24];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0 || count <= decimals);
+    int length = 0;
+    if (negative)
+        digits[length++] = '-';
+    for (int i = count - 1; i >= 0; --i) {
+        if (i == decimals - 1)
+            digits[length++] = '.';
+        digits[length++] = reversed[i];
+    }
+    return length;
+}
+
 // Writes the digits of an already rounded value with exactly `decimals` after the point into
 // `digits` (at most 400 characters); returns their count, or -1 when the value is not finite.
 int PlainDigits(char* digits, double value, int decimals)
@@ -37,7 +73,9 @@ int FormatInto(char* out, int width, double value, int decimals, bool zeros)
         decimals = 18;
     char digits[400];
     for (int tried = decimals; tried >= 0; --tried) {
-        int length = PlainDigits(digits, RoundHalfAwayFromZero(value, tried), tried);
+        int length = std::isfinite(value) ? FastDigits(digits, value, tried) : -1;
+        if (length < 0)
+            length = PlainDigits(digits, RoundHalfAwayFromZero(value, tried), tried);
         if (length < 0)
             break;
         if (length > width)
@@ -74,12 +112,11 @@ double RoundHalfAwayFromZero(double value, int decimals)
         decimals = 18;
     if (decimals < -18)
         decimals = -18;
-    double scale = std::pow(10.0, decimals < 0 ? -decimals : decimals);
+    double scale = powersOfTen[decimals < 0 ? -decimals : decimals];
     double scaled = decimals < 0 ? value / scale : value * scale;
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 4.5e15)
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= ExactLimit)
         return value; // beyond the digits a double holds: already as exact as it gets
-    // One part in 10^12 lifts values that the binary fraction left just below the half.
-    double rounded = std::round(scaled + std::copysign(std::fabs(scaled) * 1e-12, scaled));
+    double rounded = RoundScaled(scaled);
     return decimals < 0 ? rounded * scale : rounded / scale;
 }
 
@@ -116,6 +153,17 @@ double LeadingNumber(std::string_view text)
     }
     if (integerDigits + fractionDigits == 0)
         return 0;
+    // Up to 15 digits: the digits as a whole number divided by a power of ten, both exact,
+    // give the correctly rounded value, as from_chars would, at a fraction of its cost.
+    if (integerDigits + fractionDigits <= 15 && fractionDigits <= 18) {
+        std::int64_t whole = 0;
+        for (std::size_t i = digitsStart; i < digitsStart + integerDigits; ++i)
+            whole = whole * 10 + (text[i] - '0');
+        for (std::size_t i = digitsStart + integerDigits + 1; i < digitsStart + integerDigits + 1 + fractionDigits; ++i)
+            whole = whole * 10 + (text[i] - '0');
+        double value = static_cast<double>(whole) / powersOfTen[fractionDigits];
+        return text[start] == '-' ? -value : value;
+    }
     // from_chars takes no '+'.
     if (text[start] == '+')
         ++start;
