@@ -17,6 +17,7 @@
 // selEnd) with selEnd exclusive. No operation ever reads outside a text, whatever the
 // positions and settings it is given.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -110,11 +111,17 @@ private:
         int monthWidth = 0;                    // date only
         std::vector<bool> inputAtPictureIndex; // per character of Mask
         std::vector<int> pictureIndexOf;       // per display position
-        std::vector<bool> inputAtDisplay;      // per display position
+        std::vector<char> inputAtDisplay;      // per display position: 1 for an input position
         std::vector<int> inputsBefore;         // per display position 0..size
         int DisplaySize() const { return static_cast<int>(pictureIndexOf.size()); }
-        bool IsInput(int position) const;
-        int InputsBefore(int position) const;
+        bool IsInput(int position) const
+        {
+            return position >= 0 && position < DisplaySize() && inputAtDisplay[static_cast<std::size_t>(position)] != 0;
+        }
+        int InputsBefore(int position) const
+        {
+            return position <= 0 ? 0 : inputsBefore[static_cast<std::size_t>(std::min(position, DisplaySize()))];
+        }
     };
 
     int Type() const;
@@ -154,6 +161,7 @@ private:
 
     // Numbers.
     NumberElement ClassifyNumberPosition(int position);
+    NumberElement NumberElementAt(int position) const;
     void FormatNumber(LoneZero loneZero);
     bool FormatNumberPass(LoneZero loneZero, bool forceNotNegative);
     std::string StripNumber(int start, int end);

@@ -389,18 +389,4 @@ void CFormatter::DeleteRangeNone(int a, int b)
     rawCaret = std::clamp(a, 0, Length(rawText));
 }
 
-// --- picture layouts ----------------------------------------------------------------------
-
-bool CFormatter::PictureLayout::IsInput(int position) const
-{
-    return position >= 0 && position < DisplaySize() && inputAtDisplay[static_cast<std::size_t>(position)];
-}
-
-int CFormatter::PictureLayout::InputsBefore(int position) const
-{
-    if (position <= 0)
-        return 0;
-    return inputsBefore[static_cast<std::size_t>(std::min(position, DisplaySize()))];
-}
-
 } // namespace velk::format

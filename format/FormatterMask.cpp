@@ -17,7 +17,6 @@
 
 #include "format/FormatterInternal.h"
 
-#include <cstring>
 
 namespace velk::format {
 
@@ -25,7 +24,14 @@ using namespace detail;
 
 namespace {
 
-bool IsMaskInput(char mc) { return mc != '\0' && std::strchr("!#9ALNXYalnxy", mc) != nullptr; }
+bool IsMaskInput(char mc)
+{
+    switch (mc) {
+    case '!': case '#': case '9': case 'A': case 'L': case 'N': case 'X': case 'Y':
+    case 'a': case 'l': case 'n': case 'x': case 'y': return true;
+    default: return false;
+    }
+}
 
 // Whether a class position takes the character, and how it shows it.
 bool Accepts(char mc, char rc, char& shown)
@@ -115,7 +121,11 @@ void CFormatter::FormatMask()
     const char prompt = MaskPrompt();
     const int oldCaret = rawCaret;
 
-    displayText.clear();
+    // Every mask character shows at most one character; writing by index into a display of
+    // that size keeps the pass a single sweep.
+    displayText.resize(static_cast<std::size_t>(maskLength));
+    std::size_t shownCount = 0;
+    const auto put = [this, &shownCount](char c) { displayText[shownCount++] = c; };
     acceptedCount = 0;
     const auto counted = [this](int j, char taken) {
         if (insertStart <= j && j <= insertEnd && taken != '\0')
@@ -123,12 +133,12 @@ void CFormatter::FormatMask()
     };
     // The Case rule applies to the value and to the mask's literal letters; the prompt is
     // shown as it is set, so that it still reads as a prompt when the display is stripped.
-    const auto show = [this](char c, bool neverLower) {
+    const auto show = [this, &put](char c, bool neverLower) {
         if (settings.Case == 1)
             c = ToUpper(c);
         else if (settings.Case == 2 && !neverLower)
             c = ToLower(c);
-        displayText += c;
+        put(c);
     };
 
     int i = 0;
@@ -142,12 +152,12 @@ void CFormatter::FormatMask()
                 counted(j, rc);
                 j += 1;
             } else {
-                displayText += prompt;
+                put(prompt);
             }
             i += 1;
         } else if (IsMaskInput(mc)) {
             if (j >= rawLength) {
-                displayText += prompt;
+                put(prompt);
                 i += 1;
                 continue;
             }
@@ -172,6 +182,7 @@ void CFormatter::FormatMask()
             i += 1;
         }
     }
+    displayText.resize(shownCount);
     rawCaret = std::max(rawCaret, 0);
 }
 
@@ -191,15 +202,19 @@ std::string CFormatter::StripMask(int start, int end) const
     const PictureLayout& layout = MaskLayout();
     const bool hasPrompt = !settings.PromptChar.empty();
     const char promptChar = hasPrompt ? settings.PromptChar[0] : ' ';
-    std::string result;
-    for (int p = std::max(start, 0); p <= last && p < displayLength; ++p) {
+    const int first = std::max(start, 0);
+    const int stop = std::min(last + 1, displayLength);
+    std::string result(static_cast<std::size_t>(std::max(stop - first, 0)), ' ');
+    std::size_t taken = 0;
+    for (int p = first; p < stop; ++p) {
         if (!layout.IsInput(p))
             continue;
         char c = displayText[static_cast<std::size_t>(p)];
         if (hasPrompt && c == promptChar)
             c = settings.PromptIncluded ? promptChar : ' ';
-        result += c;
+        result[taken++] = c;
     }
+    result.resize(taken);
     return result;
 }
 

@@ -143,9 +143,9 @@ void CFormatter::ReadNumberDisplay()
     numberKindsDisplay = displayText;
 }
 
-CFormatter::NumberElement CFormatter::ClassifyNumberPosition(int position)
+// ClassifyNumberPosition for callers that made sure numberKinds describes the display.
+inline CFormatter::NumberElement CFormatter::NumberElementAt(int position) const
 {
-    EnsureNumberKinds();
     const int length = Length(displayText);
     if (position < 0 || position >= length)
         return {};
@@ -157,6 +157,12 @@ CFormatter::NumberElement CFormatter::ClassifyNumberPosition(int position)
     case NumberKind::SignTrailer: return { kind, length - position };
     default: return { kind, 1 };
     }
+}
+
+CFormatter::NumberElement CFormatter::ClassifyNumberPosition(int position)
+{
+    EnsureNumberKinds();
+    return NumberElementAt(position);
 }
 
 // --- the formatting pass ------------------------------------------------------------------
@@ -182,16 +188,23 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
     const int oldCaret = rawCaret;
     const auto rawAt = [&raw](int index) { return raw[static_cast<std::size_t>(index)]; };
 
-    displayText.clear();
-    numberKinds.clear();
+    // The display up to its trailer holds at most the leader, every raw digit, two zeros the
+    // pass adds, the decimal character and Decimals zeros; characters are written by index
+    // into a display of that size, which is cut to what was written before the trailer.
+    const std::size_t bound = raw.size() + static_cast<std::size_t>(decimals) + 4 +
+                              std::max(s.PositiveLeader.size(), s.NegativeLeader.size());
+    displayText.resize(bound);
+    numberKinds.resize(bound);
+    std::size_t used = 0;
     acceptedCount = 0;
-    const auto append = [this](char c, NumberKind kind) {
-        displayText += c;
-        numberKinds.push_back(kind);
+    const auto append = [this, &used](char c, NumberKind kind) {
+        displayText[used] = c;
+        numberKinds[used] = kind;
+        ++used;
     };
-    const auto appendText = [this](const std::string& text, NumberKind kind) {
-        displayText += text;
-        numberKinds.insert(numberKinds.end(), text.size(), kind);
+    const auto appendText = [&append](const std::string& text, NumberKind kind) {
+        for (const char c : text)
+            append(c, kind);
     };
     const auto counted = [this](int i) {
         if (insertStart <= i && i <= insertEnd)
@@ -211,9 +224,13 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
     int i = 0;
 
     const auto finish = [&]() {
+        displayText.resize(used);
+        numberKinds.resize(used);
         const std::string& trailer = negative ? s.NegativeTrailer : s.PositiveTrailer;
         numberTrailerStart = Length(displayText);
-        appendText(trailer, negative && s.NegativeLeader.empty() ? NumberKind::SignTrailer : NumberKind::None);
+        displayText += trailer;
+        numberKinds.insert(numberKinds.end(), trailer.size(),
+                           negative && s.NegativeLeader.empty() ? NumberKind::SignTrailer : NumberKind::None);
         numberNegative = negative;
         numberUnmarkedSign = negative && s.NegativeLeader.empty() && s.NegativeTrailer.empty();
         numberKindsDisplay = displayText;
@@ -361,14 +378,27 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
             decimalShown += 1;
         }
         char separator = '\0';
-        if (s.ThouSeparatorEnabled && NumberSeparatorChar(separator)) {
-            const int length = Length(displayText);
-            for (int p = decimals == 0 ? length - 4 : length - decimals - 5; p >= 0; p -= 3) {
-                if (numberKinds[static_cast<std::size_t>(p)] == NumberKind::Digit) {
-                    displayText.insert(static_cast<std::size_t>(p + 1), 1, separator);
-                    numberKinds.insert(numberKinds.begin() + p + 1, NumberKind::Separator);
+        const int length = static_cast<int>(used);
+        const int lastGroupEnd = decimals == 0 ? length - 4 : length - decimals - 5;
+        if (s.ThouSeparatorEnabled && NumberSeparatorChar(separator) && lastGroupEnd >= 0) {
+            // A separator goes after every third digit counted back from the last integer digit.
+            std::string grouped(used + used / 3 + 1, ' ');
+            std::vector<NumberKind> groupedKinds(grouped.size());
+            std::size_t written = 0;
+            for (int p = 0; p < length; ++p) {
+                const NumberKind kind = numberKinds[static_cast<std::size_t>(p)];
+                grouped[written] = displayText[static_cast<std::size_t>(p)];
+                groupedKinds[written++] = kind;
+                if (p <= lastGroupEnd && (lastGroupEnd - p) % 3 == 0 && kind == NumberKind::Digit) {
+                    grouped[written] = separator;
+                    groupedKinds[written++] = NumberKind::Separator;
                 }
             }
+            grouped.resize(written);
+            groupedKinds.resize(written);
+            displayText = std::move(grouped);
+            numberKinds = std::move(groupedKinds);
+            used = written;
         }
     }
 
@@ -393,20 +423,22 @@ std::string CFormatter::StripNumber(int start, int end)
         if (last < start)
             return {};
     }
-    std::string result;
+    std::string result(displayText.size() + 1, ' ');
+    std::size_t taken = 0;
     int p = std::max(start, 0);
     if (numberUnmarkedSign && p == 0 && last >= 0)
-        result += '-';
+        result[taken++] = '-';
     while (p <= last && p < displayLength) {
-        const NumberElement element = ClassifyNumberPosition(p);
+        const NumberElement element = NumberElementAt(p);
         if (element.length == 0) {
             p += 1;
             continue;
         }
         if (CountsAsStored(element.kind))
-            result += StoredFormOf(element.kind, displayText[static_cast<std::size_t>(p)]);
+            result[taken++] = StoredFormOf(element.kind, displayText[static_cast<std::size_t>(p)]);
         p += element.length;
     }
+    result.resize(taken);
     return result;
 }
 
@@ -427,7 +459,7 @@ int CFormatter::NumberRawIndex(int position)
     int count = numberUnmarkedSign && position > 0 ? 1 : 0;
     int q = 0;
     while (q < position) {
-        const NumberElement element = ClassifyNumberPosition(q);
+        const NumberElement element = NumberElementAt(q);
         if (element.length == 0) {
             q += 1;
             continue;
@@ -489,14 +521,14 @@ void CFormatter::PlaceCaretNumber()
     caret = 0;
     if (rawCaret == 0) {
         // The caret of an empty raw prefix stands after the leader.
-        const NumberElement element = ClassifyNumberPosition(0);
+        const NumberElement element = NumberElementAt(0);
         if (element.kind == NumberKind::PositiveLeader || element.kind == NumberKind::NegativeLeader)
             caret = element.length;
         return;
     }
     int passed = numberUnmarkedSign ? 1 : 0;
     while (caret < length && passed < rawCaret) {
-        const NumberElement element = ClassifyNumberPosition(caret);
+        const NumberElement element = NumberElementAt(caret);
         if (element.length == 0) {
             passed += 1; // a trailer: counts without moving
         } else if (CountsAsStored(element.kind)) {
