@@ -298,6 +298,12 @@ std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONT& font)
     }
 
     FT_Set_Char_Size(ft, static_cast<FT_F26Dot6>(std::lround(emWidth * 64)), static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+    // The cache keeps faces that no font uses any more for the next paint that asks again (each
+    // paint creates its fonts anew); once it holds CacheLimit faces, the unused ones go, so a
+    // script stepping through sizes cannot make it grow without bound.
+    constexpr std::size_t CacheLimit = 64;
+    if (cache.size() >= CacheLimit)
+        std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; });
     cache.emplace(key, realised);
     return realised;
 }
