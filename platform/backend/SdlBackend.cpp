@@ -261,6 +261,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(SIZE screen, std::string* error)
 
 SdlBackend::~SdlBackend()
 {
+    if (shownCursor != nullptr)
+        SDL_FreeCursor(shownCursor);
     if (texture != nullptr)
         SDL_DestroyTexture(texture);
     if (renderer != nullptr)
@@ -372,6 +374,52 @@ void SdlBackend::Translate(const SDL_Event& event)
 }
 
 void SdlBackend::CursorMoved(POINT screenPoint) { SDL_WarpMouseInWindow(window, screenPoint.x, screenPoint.y); }
+
+void SdlBackend::CursorShapeChanged(unsigned shape)
+{
+    SDL_SystemCursor system = SDL_SYSTEM_CURSOR_ARROW;
+    switch (shape) {
+    case CursorIBeam:
+        system = SDL_SYSTEM_CURSOR_IBEAM;
+        break;
+    case CursorWait:
+        system = SDL_SYSTEM_CURSOR_WAIT;
+        break;
+    case CursorCross:
+        system = SDL_SYSTEM_CURSOR_CROSSHAIR;
+        break;
+    case CursorSizeNWSE:
+        system = SDL_SYSTEM_CURSOR_SIZENWSE;
+        break;
+    case CursorSizeNESW:
+        system = SDL_SYSTEM_CURSOR_SIZENESW;
+        break;
+    case CursorSizeWE:
+        system = SDL_SYSTEM_CURSOR_SIZEWE;
+        break;
+    case CursorSizeNS:
+        system = SDL_SYSTEM_CURSOR_SIZENS;
+        break;
+    case CursorSizeAll:
+        system = SDL_SYSTEM_CURSOR_SIZEALL;
+        break;
+    case CursorNo:
+        system = SDL_SYSTEM_CURSOR_NO;
+        break;
+    case CursorHand:
+        system = SDL_SYSTEM_CURSOR_HAND;
+        break;
+    default:
+        break;
+    }
+    SDL_Cursor* next = SDL_CreateSystemCursor(system);
+    if (next == nullptr)
+        return;
+    SDL_SetCursor(next);
+    if (shownCursor != nullptr)
+        SDL_FreeCursor(shownCursor);
+    shownCursor = next;
+}
 
 void SdlBackend::PublishClipboardText(const std::string& text)
 {

@@ -17,6 +17,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace velk::backend {
@@ -35,6 +36,7 @@ public:
     SIZE ScreenSize() override { return screen; }
     void ScreenChanged() override { }
     void CursorMoved(POINT screenPoint) override;
+    void CursorShapeChanged(unsigned shape) override;
     void PublishClipboardText(const std::string& text) override;
     std::optional<std::string> DesktopClipboardText() override;
     std::optional<int> AnswerMessageBox(const win::MessageBoxRecord& box) override;
@@ -62,6 +64,7 @@ private:
     gfx::Surface frame;
     unsigned long presentedGeneration = 0;
     std::string lastSeenDesktopText; // UTF-8, as last published or imported
+    SDL_Cursor* shownCursor = nullptr;
 };
 
 // Windows-1252 and UTF-8. The second gives std::nullopt for bytes that are not UTF-8; each

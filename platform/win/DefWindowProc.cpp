@@ -139,6 +139,23 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             ReleaseCapture();
         ForgetWindowInScrollTracking(handle);
         return 0;
+    case WM_SETCURSOR: {
+        if (window->parent != nullptr && (window->style & WS_CHILD)) {
+            if (SendMessage(window->parent, WM_SETCURSOR, wParam, lParam))
+                return TRUE;
+        }
+        auto hit = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)));
+        if (hit == HTCLIENT) {
+            if (HCURSOR cursor = window->windowClass->cursor) {
+                SetCursor(cursor);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        if (hit != HTERROR)
+            SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return FALSE;
+    }
     case WM_MOUSEWHEEL:
         if (window->parent != nullptr)
             return SendMessage(window->parent, message, wParam, lParam);

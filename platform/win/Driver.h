@@ -30,6 +30,8 @@ public:
     virtual void ScreenChanged() { }
     // The program moved the cursor (SetCursorPos).
     virtual void CursorMoved(POINT /*screenPoint*/) { }
+    // The cursor shape changed (a standard cursor number of Input.h, 0 for none).
+    virtual void CursorShapeChanged(unsigned /*shape*/) { }
     // The program put text on the clipboard (Windows-1252), for sharing with the desktop.
     virtual void PublishClipboardText(const std::string& /*text*/) { }
     // Text that the desktop's clipboard holds now, if it holds text that another program put

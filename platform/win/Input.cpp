@@ -7,6 +7,7 @@
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/Window.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <deque>
@@ -52,6 +53,7 @@ struct InputState {
     std::array<BYTE, 256> syncKeys {};
     std::deque<RawInput> raw;
     ClickMemory lastClick;
+    HCURSOR cursorShape = nullptr;
     UINT doubleClickTime = 500;
 };
 
@@ -188,6 +190,11 @@ void CookMove(const RawInput& raw)
     HWND target = MouseTarget(raw.point, &hit);
     if (target == nullptr)
         return;
+    if (Input().capture == nullptr) {
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<int>(hit), static_cast<int>(WM_MOUSEMOVE)));
+        if (!IsWindow(target))
+            return;
+    }
     if (hit == HTCLIENT)
         QueueCookedInput(Message(target, WM_MOUSEMOVE, raw.modifiers, ClientPoint(target, raw.point), raw));
     else
@@ -530,9 +537,41 @@ void SetKeyDownWithoutMessage(int virtualKey, bool down)
     SetKey(state.syncKeys, virtualKey, down);
 }
 
+unsigned CursorShapeOf(HCURSOR cursor)
+{
+    auto value = reinterpret_cast<std::uintptr_t>(cursor);
+    return value >= CursorArrow && value <= CursorHand ? static_cast<unsigned>(value) : 0;
+}
+
 } // namespace velk::win
 
 using namespace velk::win;
+
+HCURSOR LoadCursor(HINSTANCE instance, const char* name)
+{
+    if (instance != nullptr || !IS_INTRESOURCE(name))
+        return nullptr;
+    auto id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name));
+    static constexpr unsigned Known[] = { CursorArrow, CursorIBeam, CursorWait, CursorCross, CursorSizeNWSE, CursorSizeNESW,
+        CursorSizeWE, CursorSizeNS, CursorSizeAll, CursorNo, CursorHand };
+    for (unsigned known : Known)
+        if (known == id)
+            return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(id));
+    return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    auto& state = Input();
+    HCURSOR previous = state.cursorShape;
+    if (cursor != previous) {
+        state.cursorShape = cursor;
+        CurrentDriver().CursorShapeChanged(CursorShapeOf(cursor));
+    }
+    return previous;
+}
+
+HCURSOR GetCursor() { return Input().cursorShape; }
 
 HWND SetFocus(HWND window)
 {

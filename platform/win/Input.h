@@ -32,7 +32,41 @@ BOOL SetCursorPos(int x, int y);
 UINT GetDoubleClickTime();
 BOOL SetDoubleClickTime(UINT milliseconds);
 
+// Cursors: the standard shapes by their usual numbers. The window under the pointer gets
+// WM_SETCURSOR on every move (unless a window has the capture); DefWindowProc asks the parent
+// first and then shows the class cursor over the client area and the arrow elsewhere.
+inline constexpr unsigned CursorArrow = 32512;
+inline constexpr unsigned CursorIBeam = 32513;
+inline constexpr unsigned CursorWait = 32514;
+inline constexpr unsigned CursorCross = 32515;
+inline constexpr unsigned CursorSizeNWSE = 32642;
+inline constexpr unsigned CursorSizeNESW = 32643;
+inline constexpr unsigned CursorSizeWE = 32644;
+inline constexpr unsigned CursorSizeNS = 32645;
+inline constexpr unsigned CursorSizeAll = 32646;
+inline constexpr unsigned CursorNo = 32648;
+inline constexpr unsigned CursorHand = 32649;
+inline const char* const IDC_ARROW = MAKEINTRESOURCE(CursorArrow);
+inline const char* const IDC_IBEAM = MAKEINTRESOURCE(CursorIBeam);
+inline const char* const IDC_WAIT = MAKEINTRESOURCE(CursorWait);
+inline const char* const IDC_CROSS = MAKEINTRESOURCE(CursorCross);
+inline const char* const IDC_SIZENWSE = MAKEINTRESOURCE(CursorSizeNWSE);
+inline const char* const IDC_SIZENESW = MAKEINTRESOURCE(CursorSizeNESW);
+inline const char* const IDC_SIZEWE = MAKEINTRESOURCE(CursorSizeWE);
+inline const char* const IDC_SIZENS = MAKEINTRESOURCE(CursorSizeNS);
+inline const char* const IDC_SIZEALL = MAKEINTRESOURCE(CursorSizeAll);
+inline const char* const IDC_NO = MAKEINTRESOURCE(CursorNo);
+inline const char* const IDC_HAND = MAKEINTRESOURCE(CursorHand);
+
+// A standard cursor (the instance must be null); nullptr for any other name.
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+HCURSOR SetCursor(HCURSOR cursor); // the previous one
+HCURSOR GetCursor();
+
 namespace velk::win {
+
+// The standard cursor number behind a cursor handle; 0 for none.
+unsigned CursorShapeOf(HCURSOR cursor);
 
 enum class MouseButton { Left, Right, Middle };
 enum class KeyTransition { Down, Up };

@@ -62,6 +62,10 @@ constexpr int GET_X_LPARAM(LPARAM value) { return static_cast<SHORT>(LOWORD(stat
 constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(value))); }
 constexpr POINT MAKEPOINT(LPARAM value) { return POINT { GET_X_LPARAM(value), GET_Y_LPARAM(value) }; }
 
+// A resource named by number instead of by text, as the classic resource functions take it.
+inline const char* MAKEINTRESOURCE(unsigned id) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id & 0xFFFF)); }
+inline bool IS_INTRESOURCE(const char* name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
+
 struct MSG {
     HWND hwnd;
     UINT message;

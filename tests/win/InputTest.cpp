@@ -374,6 +374,40 @@ TEST_F(Input, ADisabledTopLevelWindowTakesNoClicksAndACaptionDragMovesAWindow)
     EXPECT_EQ(rect.left, 220) << "the drag ended with the release";
 }
 
+TEST_F(Input, TheCursorFollowsTheClassOverTheClientAreaAndParentsMayOverrule)
+{
+    WNDCLASS text {};
+    text.lpszClassName = "VelkIBeamClass";
+    text.lpfnWndProc = CALLBACK_Procedure;
+    text.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    ASSERT_NE(text.hCursor, nullptr);
+    RegisterClass(&text);
+    HWND top = CreateTopLevel(0, 0, 200, 200);
+    HWND field = CreateChild(top, 10, 10, 50, 20, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, "VelkIBeamClass");
+    screen.MoveMouse(POINT { 30, 20 });
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+    screen.MoveMouse(POINT { 10, 10 }); // the field's border
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+    handlers[top] = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_SETCURSOR) {
+            SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    screen.MoveMouse(POINT { 30, 20 });
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT)) << "the parent is asked first";
+    SetCapture(field);
+    ClearLog();
+    screen.MoveMouse(POINT { 31, 20 });
+    EXPECT_TRUE(LogOf({ WM_SETCURSOR }).empty()) << "not while a window has the capture";
+    ReleaseCapture();
+    EXPECT_EQ(LoadCursor(nullptr, "NotACursor"), nullptr);
+    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(1)), nullptr);
+    DestroyWindow(field);
+    UnregisterClass("VelkIBeamClass", nullptr);
+}
+
 TEST_F(Input, CursorPositionAndSetCursorPos)
 {
     HWND top = CreateTopLevel(0, 0, 100, 100);

@@ -3,6 +3,8 @@
 
 #include "tests/win/WinTest.h"
 
+#include "platform/gfx/DC.h"
+#include "platform/win/Painting.h"
 #include "platform/win/Timers.h"
 #include "platform/win/WindowStyles.h"
 
@@ -348,6 +350,14 @@ TEST_F(WindowTree, BadArgumentsFailCleanly)
     HWND window = CreateTopLevel(0, 0, 10, 10);
     EXPECT_FALSE(UnregisterClass(ClassName, nullptr)) << "not while windows of the class live";
     EXPECT_FALSE(SetParent(window, window)) << "a window cannot be its own parent";
+
+    // A context kept past its window's end still draws (into nothing) and is given back safely.
+    HDC dc = GetDC(window);
+    DestroyWindow(window);
+    RECT box { 0, 0, 5, 5 };
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(ReleaseDC(window, dc), 1);
+    EXPECT_EQ(ReleaseDC(window, dc), 0) << "only once";
 }
 
 } // namespace
