@@ -55,13 +55,26 @@ protected:
 
 TEST_F(TextTest, DesktopFaceNamesAndStockFontsResolveToLiberationSans)
 {
-    const char* faces[] = { "Arial", "Helvetica", "MS Sans Serif", "MS Shell Dlg", "" };
-    for (const char* face : faces) {
+    struct Case {
+        const char* face;
+        const char* resolved;
+    };
+    const Case cases[] = {
+        { "Arial", "Liberation Sans" },
+        { "helvetica", "Liberation Sans" },
+        { "MS Sans Serif", "Liberation Sans" },
+        { "MS Shell Dlg", "Liberation Sans" },
+        { "", "Liberation Sans" },
+        { "No Such Face Anywhere", "Liberation Sans" },
+        { "Courier New", "Liberation Mono" },
+        { "Times New Roman", "Liberation Serif" },
+    };
+    for (const Case& c : cases) {
         Canvas canvas(4, 4);
-        SelectObject(canvas.dc, Font(face, -11));
+        SelectObject(canvas.dc, Font(c.face, -11));
         char name[LF_FACESIZE] = {};
         GetTextFace(canvas.dc, LF_FACESIZE, name);
-        EXPECT_STREQ(name, "Liberation Sans") << "face \"" << face << "\"";
+        EXPECT_STREQ(name, c.resolved) << "face \"" << c.face << "\"";
     }
     for (int stock : { DEFAULT_GUI_FONT, ANSI_VAR_FONT, SYSTEM_FONT }) {
         Canvas canvas(4, 4);
@@ -70,6 +83,41 @@ TEST_F(TextTest, DesktopFaceNamesAndStockFontsResolveToLiberationSans)
         GetTextFace(canvas.dc, LF_FACESIZE, name);
         EXPECT_STREQ(name, "Liberation Sans") << "stock font " << stock;
     }
+}
+
+TEST_F(TextTest, BoldAndItalicPickTheirOwnFaces)
+{
+    auto extent = [&](HFONT chosen) {
+        Canvas canvas(4, 4);
+        SelectObject(canvas.dc, chosen);
+        SIZE size {};
+        GetTextExtentPoint32(canvas.dc, "Records", 7, &size);
+        TEXTMETRIC metrics {};
+        GetTextMetrics(canvas.dc, &metrics);
+        return std::pair(size.cx, metrics.tmWeight);
+    };
+    const auto regular = extent(Font("Arial", -16));
+    const auto bold = extent(Font("Arial", -16, FW_BOLD));
+    EXPECT_GT(bold.first, regular.first);
+    EXPECT_EQ(bold.second, FW_BOLD);
+
+    Canvas upright(60, 30), slanted(60, 30);
+    Use(upright, Font("Arial", -16));
+    fonts.push_back(CreateFont(-16, 0, 0, 0, FW_NORMAL, TRUE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    Use(slanted, fonts.back());
+    TextOut(upright.dc, 2, 2, "l", 1);
+    TextOut(slanted.dc, 2, 2, "l", 1);
+    // An italic l leans: its ink at the top sits further right than at the bottom.
+    auto inkColumns = [](const Canvas& canvas, int row) {
+        int sum = 0, count = 0;
+        for (int x = 0; x < 60; ++x)
+            if (canvas.At(x, row) != RGB(255, 255, 255))
+                sum += x, ++count;
+        return count ? sum / count : -1;
+    };
+    const CRect ink = InkBounds(slanted);
+    EXPECT_GT(inkColumns(slanted, ink.top + 1), inkColumns(slanted, ink.bottom - 2));
+    EXPECT_NE(upright.surface, slanted.surface);
 }
 
 TEST_F(TextTest, MetricsFollowTheFaceWindowsAscentAndDescent)
