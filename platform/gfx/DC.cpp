@@ -58,7 +58,15 @@ DeviceContext::~DeviceContext()
 
 const Region& DeviceContext::Clip()
 {
+    // A surface can change size under a context (the window system resizes the screen); the
+    // clip must never reach past the pixels that exist now.
+    const velk::gfx::Surface& surface = Surface();
+    if (clipValid && (clipWidth != surface.Width() || clipHeight != surface.Height() || clipSurface != &surface))
+        clipValid = false;
     if (!clipValid) {
+        clipWidth = surface.Width();
+        clipHeight = surface.Height();
+        clipSurface = &surface;
         clipCache = Region(Surface().Bounds());
         if (visible)
             clipCache.Intersect(*visible);

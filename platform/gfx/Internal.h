@@ -78,6 +78,9 @@ struct DeviceContext {
 private:
     velk::gfx::Region clipCache;
     bool clipValid = false;
+    const velk::gfx::Surface* clipSurface = nullptr; // what clipCache was made for
+    int clipWidth = 0;
+    int clipHeight = 0;
 };
 
 namespace velk::gfx {

@@ -268,6 +268,21 @@ TEST(Coordinates, VisibleRegionOfTheWindowSystemBoundsEverything)
     DeleteObject(red);
 }
 
+TEST(Coordinates, ContextFollowsItsSurfaceWhenTheSurfaceChangesSize)
+{
+    Canvas canvas(10, 10);
+    HBRUSH red = CreateSolidBrush(Red);
+    const RECT all { 0, 0, 100, 100 };
+    FillRect(canvas.dc, &all, red);
+    canvas.surface.Reset(4, 3, 0xFFFFFFFFu);
+    FillRect(canvas.dc, &all, red);
+    EXPECT_EQ(canvas.PixelsOf(Red), Block(0, 0, 4, 3));
+    canvas.surface.Reset(30, 20, 0xFFFFFFFFu);
+    FillRect(canvas.dc, &all, red);
+    EXPECT_EQ(canvas.PixelsOf(Red).size(), 600u);
+    DeleteObject(red);
+}
+
 TEST(Objects, SelectObjectReturnsThePreviousAndDeletingASelectedObjectWaits)
 {
     Canvas canvas(10, 10);
