@@ -31,24 +31,24 @@ class TodaySource;
 // The settings the owning control writes; the formatter reads them during every operation and
 // never changes them. Validation and persistence belong to the owner.
 struct FormatSettings {
-    std::int16_t FormatType = 0;      // 0 none, 1 date, 2 masked, 3 numeric; other values act as 0
-    std::string Mask;                 // the date picture (type 1) or the mask (type 2)
-    std::int16_t Case = 0;            // 0 letters as typed, 1 upper case, 2 lower case
+    std::int16_t FormatType = 0; // 0 none, 1 date, 2 masked, 3 numeric; other values act as 0
+    std::string Mask; // the date picture (type 1) or the mask (type 2)
+    std::int16_t Case = 0; // 0 letters as typed, 1 upper case, 2 lower case
     std::int16_t FormatStripping = 0; // 0 None, 1 DataFile, 2 Text, 3 Both; read only by CopySelection
-    bool AllowPrompt = false;         // an unfilled input position shows PromptChar, else a blank
-    std::string PromptChar;           // one character
-    bool PromptIncluded = false;      // masked: an unfilled position strips to PromptChar, else a blank
-    bool AutoMonthFillin = false;     // date: three letters that identify a month fill in its name
-    std::int16_t Decimals = 0;        // numeric: digits after the decimal character, 0 to 10
-    std::string DecimalChar;          // numeric: one character
+    bool AllowPrompt = false; // an unfilled input position shows PromptChar, else a blank
+    std::string PromptChar; // one character
+    bool PromptIncluded = false; // masked: an unfilled position strips to PromptChar, else a blank
+    bool AutoMonthFillin = false; // date: three letters that identify a month fill in its name
+    std::int16_t Decimals = 0; // numeric: digits after the decimal character, 0 to 10
+    std::string DecimalChar; // numeric: one character
     bool ThouSeparatorEnabled = false;
-    std::string ThouSeparatorChar;    // numeric: one character
-    std::string PositiveLeader;       // numeric: before a number that is not negative
+    std::string ThouSeparatorChar; // numeric: one character
+    std::string PositiveLeader; // numeric: before a number that is not negative
     std::string PositiveTrailer;
-    std::string NegativeLeader;       // numeric: before a negative number
+    std::string NegativeLeader; // numeric: before a negative number
     std::string NegativeTrailer;
-    std::int32_t MaxLength = 0;       // numeric: limit on the characters of the stored form
-    double DefaultDate = 0;           // date: OLE Automation date; 0 none, exactly 1.0 today
+    std::int32_t MaxLength = 0; // numeric: limit on the characters of the stored form
+    double DefaultDate = 0; // date: OLE Automation date; 0 none, exactly 1.0 today
 };
 
 class CFormatter {
@@ -88,13 +88,13 @@ public:
 
     // Kinds of display positions of a numeric display.
     enum class NumberKind : std::uint8_t {
-        None,           // a trailer, or a character that stands for nothing
-        Digit,          // stored as itself
+        None, // a trailer, or a character that stands for nothing
+        Digit, // stored as itself
         NegativeLeader, // stored as "-"
         PositiveLeader, // stored as nothing
-        Separator,      // stored as nothing
-        DecimalChar,    // stored as "."
-        SignTrailer,    // the negative trailer of a number whose negative leader is empty: "-"
+        Separator, // stored as nothing
+        DecimalChar, // stored as "."
+        SignTrailer, // the negative trailer of a number whose negative leader is empty: "-"
     };
     struct NumberElement {
         NumberKind kind = NumberKind::None;
@@ -108,11 +108,11 @@ private:
     struct PictureLayout {
         std::string builtFrom;
         bool valid = false;
-        int monthWidth = 0;                    // date only
+        int monthWidth = 0; // date only
         std::vector<bool> inputAtPictureIndex; // per character of Mask
-        std::vector<int> pictureIndexOf;       // per display position
-        std::vector<char> inputAtDisplay;      // per display position: 1 for an input position
-        std::vector<int> inputsBefore;         // per display position 0..size
+        std::vector<int> pictureIndexOf; // per display position
+        std::vector<char> inputAtDisplay; // per display position: 1 for an input position
+        std::vector<int> inputsBefore; // per display position 0..size
         int DisplaySize() const { return static_cast<int>(pictureIndexOf.size()); }
         bool IsInput(int position) const
         {
@@ -179,12 +179,12 @@ private:
 
     // Value state.
     std::string displayText;
-    std::string rawText;     // the editing buffer; the stored form for types 0, 2 and 3
-    int caret = 0;           // display caret after the last editing operation
-    int rawCaret = 0;        // the caret as an index into rawText
-    int insertStart = 0;     // rawText index of the first character of the last insertion
-    int insertEnd = -1;      // ... and of its last, inclusive
-    int acceptedCount = 0;   // inserted characters the last formatting pass took in
+    std::string rawText; // the editing buffer; the stored form for types 0, 2 and 3
+    int caret = 0; // display caret after the last editing operation
+    int rawCaret = 0; // the caret as an index into rawText
+    int insertStart = 0; // rawText index of the first character of the last insertion
+    int insertEnd = -1; // ... and of its last, inclusive
+    int acceptedCount = 0; // inserted characters the last formatting pass took in
     bool monthIncomplete = true;
 
     // Month names as prepared for a month width and a Case value.

@@ -3,7 +3,6 @@
 // FormatterNumber.cpp.
 
 #include "format/CFormatter.h"
-
 #include "format/FormatterInternal.h"
 #include "format/MonthNameSource.h"
 #include "format/TodaySource.h"
@@ -24,22 +23,34 @@ constexpr char LF = 10;
 
 // The keyboard's repeat count is 16-bit and at least 1; a count outside that is read as the
 // nearest count a keyboard can send.
-int RepeatCount(int count) { return std::clamp(count, 1, 0xFFFF); }
+int RepeatCount(int count)
+{
+    return std::clamp(count, 1, 0xFFFF);
+}
 
 } // namespace
 
-CFormatter::CFormatter() : CFormatter(LocaleMonthNames(), SystemToday()) { }
+CFormatter::CFormatter()
+    : CFormatter(LocaleMonthNames(), SystemToday())
+{ }
 
 CFormatter::CFormatter(const MonthNameSource& names, const TodaySource& today)
-    : monthNameSource(&names), todaySource(&today)
+    : monthNameSource(&names)
+    , todaySource(&today)
 {
     // A new formatter has its names prepared for month width 0: the locale's names whole.
     LoadMonthNames();
 }
 
-void CFormatter::SetMonthNameSource(const MonthNameSource& source) { monthNameSource = &source; }
+void CFormatter::SetMonthNameSource(const MonthNameSource& source)
+{
+    monthNameSource = &source;
+}
 
-void CFormatter::SetTodaySource(const TodaySource& source) { todaySource = &source; }
+void CFormatter::SetTodaySource(const TodaySource& source)
+{
+    todaySource = &source;
+}
 
 int CFormatter::Type() const
 {
@@ -49,7 +60,10 @@ int CFormatter::Type() const
 
 // The caret is left alone by the loading operations, but it must keep naming a position of
 // whatever the owner shows now.
-void CFormatter::ClampCaretToDisplay() { caret = std::clamp(caret, 0, Length(displayText)); }
+void CFormatter::ClampCaretToDisplay()
+{
+    caret = std::clamp(caret, 0, Length(displayText));
+}
 
 int CFormatter::SetStored(const std::string& text)
 {
@@ -160,8 +174,8 @@ int CFormatter::InsertText(const std::string& text, int selStart, int selEnd)
         rawText = StripNumber(-1, 0);
         // A number that fills MaxLength takes no more integer digits, so typing on goes on in
         // the decimals.
-        if (settings.Decimals != 0 && caret < Length(displayText) - 1 && Length(rawText) == settings.MaxLength &&
-            ClassifyNumberPosition(caret).kind == NumberKind::DecimalChar)
+        if (std::clamp<int>(settings.Decimals, 0, 10) != 0 && caret < Length(displayText) - 1
+            && Length(rawText) == settings.MaxLength && ClassifyNumberPosition(caret).kind == NumberKind::DecimalChar)
             caret += 1;
     }
     return 1;
@@ -212,8 +226,8 @@ int CFormatter::Backspace(int repeatCount, int selStart, int selEnd)
         PlaceCaretNumber();
         if (caret > 0) {
             const NumberKind kind = ClassifyNumberPosition(caret - 1).kind;
-            if (kind == NumberKind::DecimalChar || kind == NumberKind::NegativeLeader ||
-                kind == NumberKind::PositiveLeader || caret - 1 >= numberTrailerStart)
+            if (kind == NumberKind::DecimalChar || kind == NumberKind::NegativeLeader
+                || kind == NumberKind::PositiveLeader || caret - 1 >= numberTrailerStart)
                 caret -= 1;
         }
         break;
@@ -275,8 +289,8 @@ int CFormatter::DeleteForward(int repeatCount, int selStart, int selEnd)
         PlaceCaretNumber();
         if (caret < Length(displayText)) {
             const NumberElement element = ClassifyNumberPosition(caret);
-            if (element.kind == NumberKind::DecimalChar || element.kind == NumberKind::NegativeLeader ||
-                element.kind == NumberKind::PositiveLeader)
+            if (element.kind == NumberKind::DecimalChar || element.kind == NumberKind::NegativeLeader
+                || element.kind == NumberKind::PositiveLeader)
                 caret += element.length;
         }
         break;
@@ -324,29 +338,51 @@ std::string CFormatter::CopySelection(int selStart, int selEnd)
 void CFormatter::DeleteRange(int a, int b)
 {
     switch (Type()) {
-    case TypeDate: DeleteRangeDate(a, b); break;
-    case TypeMasked: DeleteRangeMask(a, b); break;
-    case TypeNumeric: DeleteRangeNumber(a, b); break;
-    default: DeleteRangeNone(a, b); break;
+    case TypeDate:
+        DeleteRangeDate(a, b);
+        break;
+    case TypeMasked:
+        DeleteRangeMask(a, b);
+        break;
+    case TypeNumeric:
+        DeleteRangeNumber(a, b);
+        break;
+    default:
+        DeleteRangeNone(a, b);
+        break;
     }
 }
 
 void CFormatter::FormattingPass(LoneZero loneZero)
 {
     switch (Type()) {
-    case TypeDate: FormatDate(); break;
-    case TypeMasked: FormatMask(); break;
-    case TypeNumeric: FormatNumber(loneZero); break;
-    default: displayText = rawText; break;
+    case TypeDate:
+        FormatDate();
+        break;
+    case TypeMasked:
+        FormatMask();
+        break;
+    case TypeNumeric:
+        FormatNumber(loneZero);
+        break;
+    default:
+        displayText = rawText;
+        break;
     }
 }
 
 void CFormatter::PlaceCaret()
 {
     switch (Type()) {
-    case TypeDate: PlaceCaretDate(); break;
-    case TypeMasked: PlaceCaretMask(); break;
-    case TypeNumeric: PlaceCaretNumber(); break;
+    case TypeDate:
+        PlaceCaretDate();
+        break;
+    case TypeMasked:
+        PlaceCaretMask();
+        break;
+    case TypeNumeric:
+        PlaceCaretNumber();
+        break;
     default:
         displayText = rawText;
         caret = std::clamp(rawCaret, 0, Length(displayText));
@@ -357,10 +393,14 @@ void CFormatter::PlaceCaret()
 std::string CFormatter::Strip(int start, int end)
 {
     switch (Type()) {
-    case TypeDate: return StripDate(start, end);
-    case TypeMasked: return StripMask(start, end);
-    case TypeNumeric: return StripNumber(start, end);
-    default: return start == -1 ? displayText : Substring(displayText, start, end);
+    case TypeDate:
+        return StripDate(start, end);
+    case TypeMasked:
+        return StripMask(start, end);
+    case TypeNumeric:
+        return StripNumber(start, end);
+    default:
+        return start == -1 ? displayText : Substring(displayText, start, end);
     }
 }
 
@@ -378,8 +418,8 @@ void CFormatter::DeleteRangeNone(int a, int b)
             const std::size_t from = static_cast<std::size_t>(first);
             if (first > 0 && rawText[from - 1] == CR && rawText[from] == LF)
                 first -= 1;
-            else if (rawText[static_cast<std::size_t>(last - 1)] == CR && last < length &&
-                     rawText[static_cast<std::size_t>(last)] == LF)
+            else if (rawText[static_cast<std::size_t>(last - 1)] == CR && last < length
+                && rawText[static_cast<std::size_t>(last)] == LF)
                 last += 1;
             rawText.erase(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
             a = first;

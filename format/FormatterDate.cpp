@@ -12,7 +12,6 @@
 // third C, Y or D of a run) is shown as a literal letter. The stored form is always CCYYMMDD.
 
 #include "format/CFormatter.h"
-
 #include "format/FormatterInternal.h"
 #include "format/MonthNameSource.h"
 #include "format/TodaySource.h"
@@ -71,7 +70,7 @@ CivilDate CivilFromOleDays(long long days)
     const long long day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
     const long long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
     const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    return CivilDate { static_cast<int>(year), static_cast<int>(month), static_cast<int>(day) };
+    return CivilDate {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
 } // namespace
@@ -114,7 +113,7 @@ const CFormatter::PictureLayout& CFormatter::DateLayout() const
             if (state == GroupNotSeen) {
                 input = true;
                 state = k + 1 < size && SameLetter(picture[static_cast<std::size_t>(k + 1)], pc) ? GroupSecondExpected
-                                                                                                  : GroupDone;
+                                                                                                 : GroupDone;
             } else if (state == GroupSecondExpected) {
                 input = true;
                 state = GroupDone;
@@ -139,7 +138,10 @@ const CFormatter::PictureLayout& CFormatter::DateLayout() const
     return dateLayout;
 }
 
-bool CFormatter::IsDatePosition(int displayPosition) const { return DateLayout().IsInput(displayPosition); }
+bool CFormatter::IsDatePosition(int displayPosition) const
+{
+    return DateLayout().IsInput(displayPosition);
+}
 
 // --- month names --------------------------------------------------------------------------
 
@@ -188,7 +190,7 @@ bool CFormatter::DefaultDigits(std::string& digits) const
         date = CivilFromOleDays(static_cast<long long>(std::trunc(value)));
     } else {
         // Not a date at all: every part keeps its fallback digits.
-        date = CivilDate { 0, 0, 0 };
+        date = CivilDate {0, 0, 0};
     }
     // A year that does not print as four digits, or a month or day outside its range, leaves
     // the fallback digits of 1 January 1980 in its place.
@@ -498,11 +500,12 @@ void CFormatter::DateFromStored(std::string stored)
             else if (tens == '1' && units >= '0' && units <= '2')
                 month = 10 + (units - '0');
             if (month != 0) {
-                displayText += monthNames[static_cast<std::size_t>(month - 1)].substr(0, static_cast<std::size_t>(width));
+                displayText
+                    += monthNames[static_cast<std::size_t>(month - 1)].substr(0, static_cast<std::size_t>(width));
                 monthIncomplete = false;
             } else {
                 displayText.append(static_cast<std::size_t>(width),
-                                   settings.AllowPrompt && !settings.PromptChar.empty() ? settings.PromptChar[0] : ' ');
+                    settings.AllowPrompt && !settings.PromptChar.empty() ? settings.PromptChar[0] : ' ');
             }
             stateM = GroupDone;
             k += width - 1;
@@ -602,8 +605,9 @@ void CFormatter::DeleteRangeDate(int a, int b)
     }
     const int s = rawIndex(a);
     const int lastPosition = b - 1;
-    const int e1 = lastPosition > layout.DisplaySize() ? -1
-                                                       : rawIndex(lastPosition) + (layout.IsInput(lastPosition) ? 1 : 0) - 1;
+    const int e1 = lastPosition > layout.DisplaySize()
+        ? -1
+        : rawIndex(lastPosition) + (layout.IsInput(lastPosition) ? 1 : 0) - 1;
     // A deletion that begins inside a month name removes the rest of the name.
     const int rawLength = Length(rawText);
     int e2 = s - 1;

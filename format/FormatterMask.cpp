@@ -14,9 +14,7 @@
 // The stored form is the characters at the input positions, in order.
 
 #include "format/CFormatter.h"
-
 #include "format/FormatterInternal.h"
-
 
 namespace velk::format {
 
@@ -27,9 +25,22 @@ namespace {
 bool IsMaskInput(char mc)
 {
     switch (mc) {
-    case '!': case '#': case '9': case 'A': case 'L': case 'N': case 'X': case 'Y':
-    case 'a': case 'l': case 'n': case 'x': case 'y': return true;
-    default: return false;
+    case '!':
+    case '#':
+    case '9':
+    case 'A':
+    case 'L':
+    case 'N':
+    case 'X':
+    case 'Y':
+    case 'a':
+    case 'l':
+    case 'n':
+    case 'x':
+    case 'y':
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -38,12 +49,16 @@ bool Accepts(char mc, char rc, char& shown)
 {
     shown = rc;
     switch (mc) {
-    case '9': return IsDigit(rc);
-    case '#': return IsDigit(rc) || rc == ' ' || rc == '+' || rc == '-';
+    case '9':
+        return IsDigit(rc);
+    case '#':
+        return IsDigit(rc) || rc == ' ' || rc == '+' || rc == '-';
     case 'A':
-    case 'a': return IsLetter(rc);
+    case 'a':
+        return IsLetter(rc);
     case 'N':
-    case 'n': return IsLetter(rc) || IsDigit(rc);
+    case 'n':
+        return IsLetter(rc) || IsDigit(rc);
     case 'L':
     case 'l': {
         const char upper = ToUpper(rc);
@@ -66,7 +81,8 @@ bool Accepts(char mc, char rc, char& shown)
         }
         return false;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -104,7 +120,10 @@ const CFormatter::PictureLayout& CFormatter::MaskLayout() const
     return maskLayout;
 }
 
-bool CFormatter::IsMaskPosition(int displayPosition) const { return MaskLayout().IsInput(displayPosition); }
+bool CFormatter::IsMaskPosition(int displayPosition) const
+{
+    return MaskLayout().IsInput(displayPosition);
+}
 
 // An empty PromptChar shows a blank: an unfilled position that showed nothing would shift
 // every later character onto the wrong mask position.
@@ -234,8 +253,8 @@ void CFormatter::DeleteRangeMask(int a, int b)
     const int s = rawIndex(a);
     const int lastPosition = b - 1;
     const int e = lastPosition > layout.DisplaySize()
-                      ? -1
-                      : rawIndex(lastPosition) + (layout.IsInput(lastPosition) ? 1 : 0) - 1;
+        ? -1
+        : rawIndex(lastPosition) + (layout.IsInput(lastPosition) ? 1 : 0) - 1;
     const int end = std::min(e, Length(rawText) - 1);
     if (end >= s)
         rawText.erase(static_cast<std::size_t>(s), static_cast<std::size_t>(end - s + 1));

@@ -18,7 +18,6 @@
 // both are empty the sign stands, without a character of its own, before the first position.
 
 #include "format/CFormatter.h"
-
 #include "format/FormatterInternal.h"
 
 #include <algorithm>
@@ -32,19 +31,23 @@ namespace {
 bool CountsAsStored(CFormatter::NumberKind kind)
 {
     using Kind = CFormatter::NumberKind;
-    return kind == Kind::Digit || kind == Kind::NegativeLeader || kind == Kind::DecimalChar ||
-           kind == Kind::SignTrailer;
+    return kind == Kind::Digit || kind == Kind::NegativeLeader || kind == Kind::DecimalChar
+        || kind == Kind::SignTrailer;
 }
 
 char StoredFormOf(CFormatter::NumberKind kind, char shown)
 {
     using Kind = CFormatter::NumberKind;
     switch (kind) {
-    case Kind::Digit: return shown;
+    case Kind::Digit:
+        return shown;
     case Kind::NegativeLeader:
-    case Kind::SignTrailer: return '-';
-    case Kind::DecimalChar: return '.';
-    default: return '\0';
+    case Kind::SignTrailer:
+        return '-';
+    case Kind::DecimalChar:
+        return '.';
+    default:
+        return '\0';
     }
 }
 
@@ -86,10 +89,10 @@ void CFormatter::ReadNumberDisplay()
     const std::string& text = displayText;
     const int length = Length(text);
     const FormatSettings& s = settings;
-    const bool fitsNegative = text.size() >= s.NegativeLeader.size() + s.NegativeTrailer.size() &&
-                              StartsWith(text, s.NegativeLeader) && EndsWith(text, s.NegativeTrailer);
-    const bool fitsPositive = text.size() >= s.PositiveLeader.size() + s.PositiveTrailer.size() &&
-                              StartsWith(text, s.PositiveLeader) && EndsWith(text, s.PositiveTrailer);
+    const bool fitsNegative = text.size() >= s.NegativeLeader.size() + s.NegativeTrailer.size()
+        && StartsWith(text, s.NegativeLeader) && EndsWith(text, s.NegativeTrailer);
+    const bool fitsPositive = text.size() >= s.PositiveLeader.size() + s.PositiveTrailer.size()
+        && StartsWith(text, s.PositiveLeader) && EndsWith(text, s.PositiveTrailer);
     const std::size_t negativeLength = s.NegativeLeader.size() + s.NegativeTrailer.size();
     const std::size_t positiveLength = s.PositiveLeader.size() + s.PositiveTrailer.size();
     numberNegative = fitsNegative && (!fitsPositive || negativeLength > positiveLength);
@@ -106,7 +109,8 @@ void CFormatter::ReadNumberDisplay()
 
     numberKinds.assign(text.size(), NumberKind::None);
     for (int p = 0; p < numberLeaderLength; ++p)
-        numberKinds[static_cast<std::size_t>(p)] = numberNegative ? NumberKind::NegativeLeader : NumberKind::PositiveLeader;
+        numberKinds[static_cast<std::size_t>(p)]
+            = numberNegative ? NumberKind::NegativeLeader : NumberKind::PositiveLeader;
     numberUnmarkedSign = numberNegative && s.NegativeLeader.empty() && s.NegativeTrailer.empty();
     if (numberNegative && s.NegativeLeader.empty())
         for (int p = numberTrailerStart; p < length; ++p)
@@ -151,11 +155,15 @@ inline CFormatter::NumberElement CFormatter::NumberElementAt(int position) const
         return {};
     const NumberKind kind = numberKinds[static_cast<std::size_t>(position)];
     switch (kind) {
-    case NumberKind::None: return {};
+    case NumberKind::None:
+        return {};
     case NumberKind::NegativeLeader:
-    case NumberKind::PositiveLeader: return { kind, numberLeaderLength - position };
-    case NumberKind::SignTrailer: return { kind, length - position };
-    default: return { kind, 1 };
+    case NumberKind::PositiveLeader:
+        return {kind, numberLeaderLength - position};
+    case NumberKind::SignTrailer:
+        return {kind, length - position};
+    default:
+        return {kind, 1};
     }
 }
 
@@ -191,8 +199,8 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
     // The display up to its trailer holds at most the leader, every raw digit, two zeros the
     // pass adds, the decimal character and Decimals zeros; characters are written by index
     // into a display of that size, which is cut to what was written before the trailer.
-    const std::size_t bound = raw.size() + static_cast<std::size_t>(decimals) + 4 +
-                              std::max(s.PositiveLeader.size(), s.NegativeLeader.size());
+    const std::size_t bound = raw.size() + static_cast<std::size_t>(decimals) + 4
+        + std::max(s.PositiveLeader.size(), s.NegativeLeader.size());
     displayText.resize(bound);
     numberKinds.resize(bound);
     std::size_t used = 0;
@@ -230,7 +238,7 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
         numberTrailerStart = Length(displayText);
         displayText += trailer;
         numberKinds.insert(numberKinds.end(), trailer.size(),
-                           negative && s.NegativeLeader.empty() ? NumberKind::SignTrailer : NumberKind::None);
+            negative && s.NegativeLeader.empty() ? NumberKind::SignTrailer : NumberKind::None);
         numberNegative = negative;
         numberUnmarkedSign = negative && s.NegativeLeader.empty() && s.NegativeTrailer.empty();
         numberKindsDisplay = displayText;
@@ -501,7 +509,8 @@ void CFormatter::DeleteRangeNumber(int a, int b)
         const int rawLength = Length(rawText);
         const std::string left = Substring(rawText, 0, s);
         const std::string removed = Substring(rawText, s, static_cast<long long>(e) + 1);
-        const std::string right = e >= rawLength ? std::string() : Substring(rawText, static_cast<long long>(e) + 1, rawLength);
+        const std::string right
+            = e >= rawLength ? std::string() : Substring(rawText, static_cast<long long>(e) + 1, rawLength);
         std::string rebuilt;
         if (removed.find('-') != std::string::npos)
             rebuilt += '-';

@@ -12,8 +12,18 @@ namespace velk::format {
 namespace {
 
 constexpr std::array<std::string_view, 12> englishNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December",
+    "January",
+    "February",
+    "March",
+    "April",
+    "May",
+    "June",
+    "July",
+    "August",
+    "September",
+    "October",
+    "November",
+    "December",
 };
 
 std::string EnglishName(int month)
@@ -56,7 +66,18 @@ public:
     {
         assert(month >= 1 && month <= 12);
         static constexpr std::array<nl_item, 12> items = {
-            MON_1, MON_2, MON_3, MON_4, MON_5, MON_6, MON_7, MON_8, MON_9, MON_10, MON_11, MON_12,
+            MON_1,
+            MON_2,
+            MON_3,
+            MON_4,
+            MON_5,
+            MON_6,
+            MON_7,
+            MON_8,
+            MON_9,
+            MON_10,
+            MON_11,
+            MON_12,
         };
         const char* name = nl_langinfo(items[static_cast<std::size_t>(month - 1)]);
         if (name == nullptr || *name == '\0')

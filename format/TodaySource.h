@@ -7,7 +7,7 @@ namespace velk::format {
 struct CivilDate {
     int year = 0;
     int month = 0; // 1 to 12
-    int day = 0;   // 1 to 31
+    int day = 0; // 1 to 31
 };
 
 class TodaySource {
@@ -22,7 +22,9 @@ const TodaySource& SystemToday();
 // A source that always answers the date it was made with.
 class FixedToday final : public TodaySource {
 public:
-    explicit FixedToday(CivilDate dateValue) : date(dateValue) { }
+    explicit FixedToday(CivilDate dateValue)
+        : date(dateValue)
+    { }
     CivilDate Today() const override { return date; }
 
 private:

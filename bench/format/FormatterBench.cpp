@@ -14,7 +14,7 @@ namespace {
 
 using velk::format::CFormatter;
 
-const velk::format::FixedToday today(velk::format::CivilDate { 2026, 12, 20 });
+const velk::format::FixedToday today(velk::format::CivilDate {2026, 12, 20});
 
 CFormatter MakeFormatter(std::int16_t type)
 {
@@ -107,7 +107,9 @@ void SetStoredTypical(benchmark::State& state)
     CFormatter formatter = MakeFormatter(type);
     std::string value;
     switch (type) {
-    case 0: value = "Hendrik van der Berg"; break;
+    case 0:
+        value = "Hendrik van der Berg";
+        break;
     case 1:
         formatter.settings.Mask = "CCYY/MMMMMMMMM/DD";
         value = "19970305";
@@ -116,7 +118,9 @@ void SetStoredTypical(benchmark::State& state)
         formatter.settings.Mask = "(999) 999-9999";
         value = "5551234567";
         break;
-    default: value = "-1234567.891"; break;
+    default:
+        value = "-1234567.891";
+        break;
     }
     for (auto _ : state) {
         formatter.SetStored(value);

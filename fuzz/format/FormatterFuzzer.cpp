@@ -31,7 +31,10 @@ using velk::format::FormatSettings;
 
 class Input {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : bytes(data), left(size) { }
+    Input(const std::uint8_t* data, std::size_t size)
+        : bytes(data)
+        , left(size)
+    { }
 
     bool Empty() const { return left == 0; }
 
@@ -70,12 +73,12 @@ void Fail(const char* what, const CFormatter& formatter)
 {
     const FormatSettings& s = formatter.settings;
     std::fprintf(stderr,
-                 "formatter fuzzer: %s (type %d, mask \"%s\", display \"%s\", stored \"%s\", caret %d; decimals %d, "
-                 "decimal \"%s\", separator \"%s\" %s, leaders \"%s\" \"%s\", trailers \"%s\" \"%s\", max length %d)\n",
-                 what, s.FormatType, s.Mask.c_str(), formatter.GetDisplay().c_str(), formatter.GetStored().c_str(),
-                 formatter.GetCaret(), s.Decimals, s.DecimalChar.c_str(), s.ThouSeparatorChar.c_str(),
-                 s.ThouSeparatorEnabled ? "on" : "off", s.PositiveLeader.c_str(), s.NegativeLeader.c_str(),
-                 s.PositiveTrailer.c_str(), s.NegativeTrailer.c_str(), s.MaxLength);
+        "formatter fuzzer: %s (type %d, mask \"%s\", display \"%s\", stored \"%s\", caret %d; decimals %d, "
+        "decimal \"%s\", separator \"%s\" %s, leaders \"%s\" \"%s\", trailers \"%s\" \"%s\", max length %d)\n",
+        what, s.FormatType, s.Mask.c_str(), formatter.GetDisplay().c_str(), formatter.GetStored().c_str(),
+        formatter.GetCaret(), s.Decimals, s.DecimalChar.c_str(), s.ThouSeparatorChar.c_str(),
+        s.ThouSeparatorEnabled ? "on" : "off", s.PositiveLeader.c_str(), s.NegativeLeader.c_str(),
+        s.PositiveTrailer.c_str(), s.NegativeTrailer.c_str(), s.MaxLength);
     std::abort();
 }
 
@@ -93,8 +96,8 @@ bool DisplayTellsItsNumber(const FormatSettings& s)
 {
     if (s.PositiveLeader == s.NegativeLeader && s.PositiveTrailer == s.NegativeTrailer)
         return false;
-    for (const std::string* text : { &s.PositiveLeader, &s.NegativeLeader, &s.PositiveTrailer, &s.NegativeTrailer,
-                                     &s.DecimalChar, &s.ThouSeparatorChar })
+    for (const std::string* text : {&s.PositiveLeader, &s.NegativeLeader, &s.PositiveTrailer, &s.NegativeTrailer,
+             &s.DecimalChar, &s.ThouSeparatorChar})
         if (HasDigit(*text))
             return false;
     // A leader or trailer that would make one sign's display fit the other pair as well.
@@ -103,7 +106,8 @@ bool DisplayTellsItsNumber(const FormatSettings& s)
         return a.size() <= b.size() && b.compare(b.size() - a.size(), a.size(), a) == 0;
     };
     const bool leadersNest = prefix(s.PositiveLeader, s.NegativeLeader) || prefix(s.NegativeLeader, s.PositiveLeader);
-    const bool trailersNest = suffix(s.PositiveTrailer, s.NegativeTrailer) || suffix(s.NegativeTrailer, s.PositiveTrailer);
+    const bool trailersNest
+        = suffix(s.PositiveTrailer, s.NegativeTrailer) || suffix(s.NegativeTrailer, s.PositiveTrailer);
     if (leadersNest && trailersNest) {
         const std::size_t positive = s.PositiveLeader.size() + s.PositiveTrailer.size();
         const std::size_t negative = s.NegativeLeader.size() + s.NegativeTrailer.size();
@@ -141,16 +145,16 @@ void CheckInvariants(const CFormatter& formatter, bool shapedByPicture, bool num
     }
 }
 
-const std::array<const char*, 6> prompts = { "_", " ", "", "*", "ab", "M" };
-const std::array<const char*, 6> oneCharacters = { ".", ",", "", "-", " ", "'" };
-const std::array<const char*, 10> leaders = { " ", "-", "", "(", ")", "$", " kg", "--", "- ", "1" };
-const std::array<double, 5> defaultDates = { 0, 1.0, 36161, -1.5, 1e300 };
+const std::array<const char*, 6> prompts = {"_", " ", "", "*", "ab", "M"};
+const std::array<const char*, 6> oneCharacters = {".", ",", "", "-", " ", "'"};
+const std::array<const char*, 10> leaders = {" ", "-", "", "(", ")", "$", " kg", "--", "- ", "1"};
+const std::array<double, 5> defaultDates = {0, 1.0, 36161, -1.5, 1e300};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const velk::format::FixedToday today(velk::format::CivilDate { 2026, 12, 20 });
+    static const velk::format::FixedToday today(velk::format::CivilDate {2026, 12, 20});
     Input input(data, size);
     CFormatter formatter(velk::format::EnglishMonthNames(), today);
     FormatSettings& s = formatter.settings;
@@ -267,8 +271,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             numericDisplay = s.FormatType == 3;
         }
         if (trace)
-            std::fprintf(stderr, "op %d: display \"%s\" raw \"%s\" caret %d\n", opcode % 10, formatter.GetDisplay().c_str(),
-                         formatter.RawText().c_str(), formatter.GetCaret());
+            std::fprintf(stderr, "op %d: display \"%s\" raw \"%s\" caret %d\n", opcode % 10,
+                formatter.GetDisplay().c_str(), formatter.RawText().c_str(), formatter.GetCaret());
         CheckInvariants(formatter, shapedByPicture, numericDisplay);
     }
     return 0;

@@ -20,30 +20,60 @@ namespace velk::format::testing {
 struct Operation {
     enum class Kind { Type, Insert, Backspace, DeleteForward, DeleteSelection, Copy, TypeCharRaw };
     Kind kind = Kind::Type;
-    std::string text;       // typed or inserted text; for Copy the expected result
-    int count = 1;          // repeat count
-    int selStart = 0;       // -1 for Type: at the current caret
+    std::string text; // typed or inserted text; for Copy the expected result
+    int count = 1; // repeat count
+    int selStart = 0; // -1 for Type: at the current caret
     int selEnd = 0;
 };
 
 // Types the characters one by one, the first at `at` (or the current caret), each next one at
 // the caret the previous keystroke left, as an edit window does.
-inline Operation Type(std::string text, int at = -1) { return { Operation::Kind::Type, std::move(text), 1, at, at }; }
-inline Operation Insert(std::string text, int selStart, int selEnd) { return { Operation::Kind::Insert, std::move(text), 1, selStart, selEnd }; }
-inline Operation Back(int at, int count = 1) { return { Operation::Kind::Backspace, {}, count, at, at }; }
-inline Operation BackSelection(int selStart, int selEnd) { return { Operation::Kind::Backspace, {}, 1, selStart, selEnd }; }
-inline Operation Delete(int at, int count = 1) { return { Operation::Kind::DeleteForward, {}, count, at, at }; }
-inline Operation DeleteSelected(int selStart, int selEnd) { return { Operation::Kind::DeleteSelection, {}, 1, selStart, selEnd }; }
-inline Operation Copy(int selStart, int selEnd, std::string expected) { return { Operation::Kind::Copy, std::move(expected), 1, selStart, selEnd }; }
+inline Operation Type(std::string text, int at = -1)
+{
+    return {Operation::Kind::Type, std::move(text), 1, at, at};
+}
+inline Operation Insert(std::string text, int selStart, int selEnd)
+{
+    return {Operation::Kind::Insert, std::move(text), 1, selStart, selEnd};
+}
+inline Operation Back(int at, int count = 1)
+{
+    return {Operation::Kind::Backspace, {}, count, at, at};
+}
+inline Operation BackSelection(int selStart, int selEnd)
+{
+    return {Operation::Kind::Backspace, {}, 1, selStart, selEnd};
+}
+inline Operation Delete(int at, int count = 1)
+{
+    return {Operation::Kind::DeleteForward, {}, count, at, at};
+}
+inline Operation DeleteSelected(int selStart, int selEnd)
+{
+    return {Operation::Kind::DeleteSelection, {}, 1, selStart, selEnd};
+}
+inline Operation Copy(int selStart, int selEnd, std::string expected)
+{
+    return {Operation::Kind::Copy, std::move(expected), 1, selStart, selEnd};
+}
 // TypeChar with an explicit character, repeat count and selection.
-inline Operation Key(char ch, int count, int selStart, int selEnd) { return { Operation::Kind::TypeCharRaw, std::string(1, ch), count, selStart, selEnd }; }
+inline Operation Key(char ch, int count, int selStart, int selEnd)
+{
+    return {Operation::Kind::TypeCharRaw, std::string(1, ch), count, selStart, selEnd};
+}
 
 struct Start {
     enum class Kind { Stored, Display } kind = Kind::Stored;
     std::string text;
 };
-inline Start Stored(std::string text) { return { Start::Kind::Stored, std::move(text) }; }
-inline Start Display(std::string text) { return { Start::Kind::Display, std::move(text) }; }
+inline Start Stored(std::string text)
+{
+    return {Start::Kind::Stored, std::move(text)};
+}
+inline Start Display(std::string text)
+{
+    return {Start::Kind::Display, std::move(text)};
+}
 
 struct Case {
     std::string name;
@@ -55,11 +85,14 @@ struct Case {
     std::optional<int> caret; // unset where no operation defines the caret
 };
 
-inline void PrintTo(const Case& row, std::ostream* out) { *out << row.name; }
+inline void PrintTo(const Case& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 inline const FixedToday& TestToday()
 {
-    static const FixedToday today(CivilDate { 2026, 12, 20 });
+    static const FixedToday today(CivilDate {2026, 12, 20});
     return today;
 }
 

@@ -27,100 +27,106 @@ const std::string blanks8(8, ' ');
 
 class DatePicture : public ::testing::TestWithParam<Case> { };
 
-TEST_P(DatePicture, ShowsAndEditsTheDate) { RunCase(GetParam()); }
+TEST_P(DatePicture, ShowsAndEditsTheDate)
+{
+    RunCase(GetParam());
+}
 
-INSTANTIATE_TEST_SUITE_P(Loading, DatePicture, ::testing::Values(
-    Case { "FullPicture", Date("CCYY/MM/DD"), Stored("19970105"), {}, "1997/01/05", "19970105", {} },
-    Case { "TwoDigitYearShowsOnlyTheYear", Date("YY/MM/DD"), Stored("19970105"), {}, "97/01/05", "  970105", {} },
-    Case { "ShortMonthName", Date("CCYY/MMM/DD"), Stored("19970105"), {}, "1997/Jan/05", "19970105", {} },
-    Case { "MonthThirteenShowsPrompts", Date("CCYY/MMM/DD"), Stored("19971305"), {}, "1997/___/05", "1997  05", {} },
-    Case { "UpperCaseNames", Date("CCYY/MMM/DD", [](FormatSettings& s) { s.Case = 1; }), Stored("19970105"), {},
-           "1997/JAN/05", "19970105", {} },
-    Case { "LowerCaseNames", Date("CCYY/MMM/DD", [](FormatSettings& s) { s.Case = 2; }), Stored("19970105"), {},
-           "1997/jan/05", "19970105", {} },
-    Case { "LongNamePaddedWithBlanks", Date(longMonth), Stored("19970305"), {}, "1997/March    /05", "19970305", {} },
-    Case { "EmptyWithoutDefault", Date("CCYY/MM/DD"), Stored(""), {}, "____/__/__", blanks8, {} },
-    Case { "EightBlanksAreEmpty", Date("CCYY/MM/DD"), Stored(blanks8), {}, "____/__/__", blanks8, {} },
-    Case { "EmptyWithTodayAsDefault", Date("CCYY/MM/DD", [](FormatSettings& s) { s.DefaultDate = 1.0; }), Stored(""), {},
-           "2026/12/20", "20261220", {} },
-    Case { "ShortValueCompletedFromDefault",
-           Date("CCYY/MM/DD", [](FormatSettings& s) { s.DefaultDate = January1st1999; }), Stored("2001"), {},
-           "2001/01/01", "20010101", {} },
-    Case { "ShortValueWithoutDefaultShowsPrompts", Date("CCYY/MM/DD"), Stored("2001"), {}, "2001/__/__", "2001    ", {} },
-    Case { "DayFirstPicture", Date("DD.MM.CCYY"), Stored("19970105"), {}, "05.01.1997", "19970105", {} },
-    Case { "EscapedMBeforeTheMonth", Date("\\MCCYY-MM"), Stored("19970105"), {}, "M1997-01", "199701  ", {} },
-    Case { "EscapedBackslashDoesNotHideTheMonth", Date("\\\\MM"), Stored("19970105"), {}, "\\01", "    01  ", {} },
-    Case { "ThirdYearLetterIsLiteral", Date("CCYYYY/MM/DD"), Stored("19970105"), {}, "1997YY/01/05", "19970105", {} },
-    Case { "TrailingBlanksOfStoredValueIgnored", Date("CCYY/MM/DD"), Stored("19970105  "), {}, "1997/01/05", "19970105", {} },
-    Case { "DisplayTextGivesEightCharacters", Date("CCYY/MMM/DD"), Display("1997/Feb/28"), {}, "1997/Feb/28", "19970228", {} },
-    Case { "UncheckedDisplayStillStoresEight", Date("YY/MM/DD"), Display("nonsense"), {}, "nonsense", "  nosese", {} },
-    Case { "UnknownMonthNameKeepsDefaultMonth",
-           Date("CCYY/MMM/DD", [](FormatSettings& s) { s.DefaultDate = January1st1999; }), Display("2005/Foo/09"), {},
-           "2005/Foo/09", "20050109", {} }
-), RowName);
+INSTANTIATE_TEST_SUITE_P(Loading, DatePicture,
+    ::testing::Values(Case {"FullPicture", Date("CCYY/MM/DD"), Stored("19970105"), {}, "1997/01/05", "19970105", {}},
+        Case {"TwoDigitYearShowsOnlyTheYear", Date("YY/MM/DD"), Stored("19970105"), {}, "97/01/05", "  970105", {}},
+        Case {"ShortMonthName", Date("CCYY/MMM/DD"), Stored("19970105"), {}, "1997/Jan/05", "19970105", {}},
+        Case {"MonthThirteenShowsPrompts", Date("CCYY/MMM/DD"), Stored("19971305"), {}, "1997/___/05", "1997  05", {}},
+        Case {"UpperCaseNames", Date("CCYY/MMM/DD", [](FormatSettings& s) { s.Case = 1; }), Stored("19970105"), {},
+            "1997/JAN/05", "19970105", {}},
+        Case {"LowerCaseNames", Date("CCYY/MMM/DD", [](FormatSettings& s) { s.Case = 2; }), Stored("19970105"), {},
+            "1997/jan/05", "19970105", {}},
+        Case {"LongNamePaddedWithBlanks", Date(longMonth), Stored("19970305"), {}, "1997/March    /05", "19970305", {}},
+        Case {"EmptyWithoutDefault", Date("CCYY/MM/DD"), Stored(""), {}, "____/__/__", blanks8, {}},
+        Case {"EightBlanksAreEmpty", Date("CCYY/MM/DD"), Stored(blanks8), {}, "____/__/__", blanks8, {}},
+        Case {"EmptyWithTodayAsDefault", Date("CCYY/MM/DD", [](FormatSettings& s) { s.DefaultDate = 1.0; }), Stored(""),
+            {}, "2026/12/20", "20261220", {}},
+        Case {"ShortValueCompletedFromDefault",
+            Date("CCYY/MM/DD", [](FormatSettings& s) { s.DefaultDate = January1st1999; }), Stored("2001"), {},
+            "2001/01/01", "20010101", {}},
+        Case {"ShortValueWithoutDefaultShowsPrompts", Date("CCYY/MM/DD"), Stored("2001"), {}, "2001/__/__", "2001    ",
+            {}},
+        Case {"DayFirstPicture", Date("DD.MM.CCYY"), Stored("19970105"), {}, "05.01.1997", "19970105", {}},
+        Case {"EscapedMBeforeTheMonth", Date("\\MCCYY-MM"), Stored("19970105"), {}, "M1997-01", "199701  ", {}},
+        Case {"EscapedBackslashDoesNotHideTheMonth", Date("\\\\MM"), Stored("19970105"), {}, "\\01", "    01  ", {}},
+        Case {"ThirdYearLetterIsLiteral", Date("CCYYYY/MM/DD"), Stored("19970105"), {}, "1997YY/01/05", "19970105", {}},
+        Case {"TrailingBlanksOfStoredValueIgnored", Date("CCYY/MM/DD"), Stored("19970105  "), {}, "1997/01/05",
+            "19970105", {}},
+        Case {"DisplayTextGivesEightCharacters", Date("CCYY/MMM/DD"), Display("1997/Feb/28"), {}, "1997/Feb/28",
+            "19970228", {}},
+        Case {
+            "UncheckedDisplayStillStoresEight", Date("YY/MM/DD"), Display("nonsense"), {}, "nonsense", "  nosese", {}},
+        Case {"UnknownMonthNameKeepsDefaultMonth",
+            Date("CCYY/MMM/DD", [](FormatSettings& s) { s.DefaultDate = January1st1999; }), Display("2005/Foo/09"), {},
+            "2005/Foo/09", "20050109", {}}),
+    RowName);
 
-INSTANTIATE_TEST_SUITE_P(Typing, DatePicture, ::testing::Values(
-    Case { "TwoDigitYearTyped", Date("YY/MM/DD"), Stored(""), { Type("991231", 0) }, "99/12/31", "  991231", 8 },
-    Case { "TwoDigitYearTypedWithDefaultCentury",
-           Date("YY/MM/DD", [](FormatSettings& s) { s.DefaultDate = January1st1999; }), Stored(""),
-           // the default fills the empty value; typing over all of it replaces the digits
-           { Insert("051231", 0, 8) }, "05/12/31", "19051231", 8 },
-    Case { "NonDigitIsDroppedWithoutMovingCaret", Date("CCYY/MM/DD"), Stored(""), { Type("19x", 0) }, "19__/__/__",
-           "19      ", 2 },
-    Case { "AutoFillinCompletesTheName", Date(longMonth), Stored(""), { Type("1997mar05", 0) }, "1997/March    /05",
-           "19970305", 17 },
-    Case { "PastedTextAutoFilled", Date(longMonth), Stored(""), { Insert("1997mar05", 0, 0) }, "1997/March    /05",
-           "19970305", 17 },
-    Case { "TwoLettersLeaveTheNameOpen", Date(longMonth), Stored(""), { Type("1997ma", 0) }, "1997/Ma_______/__",
-           "1997    ", 7 },
-    Case { "WithoutFillinDigitsAreConsumedAtTheMonth", Date(longMonth, noFillin), Stored(""), { Type("1997mar05", 0) },
-           "1997/Mar______/__", "1997    ", 8 },
-    Case { "WithoutFillinTheWholeNameTyped", Date(longMonth, noFillin), Stored(""), { Type("1997march05", 0) },
-           "1997/March    /05", "19970305", 17 },
-    Case { "LetterThatBeginsNoMonthIsDropped", Date("CCYY/MMM/DD"), Stored("1997"), { Type("x", 5) }, "1997/___/__",
-           "1997    ", 4 },
-    Case { "EverythingAfterSuchALetterIsDropped", Date("CCYY/MMM/DD"), Stored("1997"), { Insert("xjan05", 5, 5) },
-           "1997/___/__", "1997    ", 4 },
-    Case { "TypedMonthInUpperCasePicture", Date("CCYY/MMM/DD", [](FormatSettings& s) { s.Case = 1; }), Stored(""),
-           { Type("1997dec24", 0) }, "1997/DEC/24", "19971224", 11 },
-    Case { "TypingInsertsAndPushesLaterDigitsOut", Date("CCYY/MM/DD"), Stored("19970105"), { Type("2", 8), Type("7") },
-           "1997/01/27", "19970127", 10 },
-    Case { "BlankPromptKeepsAWholeNamesBlanks",
-           Date(longMonth, [](FormatSettings& s) { s.AllowPrompt = false; }), Stored("19970305"),
-           { Insert("07", 15, 17) }, "1997/March    /07", "19970307", 17 }
-), RowName);
+INSTANTIATE_TEST_SUITE_P(Typing, DatePicture,
+    ::testing::Values(
+        Case {"TwoDigitYearTyped", Date("YY/MM/DD"), Stored(""), {Type("991231", 0)}, "99/12/31", "  991231", 8},
+        Case {"TwoDigitYearTypedWithDefaultCentury",
+            Date("YY/MM/DD", [](FormatSettings& s) { s.DefaultDate = January1st1999; }), Stored(""),
+            // the default fills the empty value; typing over all of it replaces the digits
+            {Insert("051231", 0, 8)}, "05/12/31", "19051231", 8},
+        Case {"NonDigitIsDroppedWithoutMovingCaret", Date("CCYY/MM/DD"), Stored(""), {Type("19x", 0)}, "19__/__/__",
+            "19      ", 2},
+        Case {"AutoFillinCompletesTheName", Date(longMonth), Stored(""), {Type("1997mar05", 0)}, "1997/March    /05",
+            "19970305", 17},
+        Case {"PastedTextAutoFilled", Date(longMonth), Stored(""), {Insert("1997mar05", 0, 0)}, "1997/March    /05",
+            "19970305", 17},
+        Case {"TwoLettersLeaveTheNameOpen", Date(longMonth), Stored(""), {Type("1997ma", 0)}, "1997/Ma_______/__",
+            "1997    ", 7},
+        Case {"WithoutFillinDigitsAreConsumedAtTheMonth", Date(longMonth, noFillin), Stored(""), {Type("1997mar05", 0)},
+            "1997/Mar______/__", "1997    ", 8},
+        Case {"WithoutFillinTheWholeNameTyped", Date(longMonth, noFillin), Stored(""), {Type("1997march05", 0)},
+            "1997/March    /05", "19970305", 17},
+        Case {"LetterThatBeginsNoMonthIsDropped", Date("CCYY/MMM/DD"), Stored("1997"), {Type("x", 5)}, "1997/___/__",
+            "1997    ", 4},
+        Case {"EverythingAfterSuchALetterIsDropped", Date("CCYY/MMM/DD"), Stored("1997"), {Insert("xjan05", 5, 5)},
+            "1997/___/__", "1997    ", 4},
+        Case {"TypedMonthInUpperCasePicture", Date("CCYY/MMM/DD", [](FormatSettings& s) { s.Case = 1; }), Stored(""),
+            {Type("1997dec24", 0)}, "1997/DEC/24", "19971224", 11},
+        Case {"TypingInsertsAndPushesLaterDigitsOut", Date("CCYY/MM/DD"), Stored("19970105"), {Type("2", 8), Type("7")},
+            "1997/01/27", "19970127", 10},
+        Case {"BlankPromptKeepsAWholeNamesBlanks", Date(longMonth, [](FormatSettings& s) { s.AllowPrompt = false; }),
+            Stored("19970305"), {Insert("07", 15, 17)}, "1997/March    /07", "19970307", 17}),
+    RowName);
 
-INSTANTIATE_TEST_SUITE_P(Deleting, DatePicture, ::testing::Values(
-    Case { "DeleteForwardOnSeparatorSkipsIt", Date("CCYY/MM/DD"), Stored("19970105"), { Delete(4) }, "1997/01/05",
-           "19970105", 5 },
-    Case { "BackspaceAfterSeparatorStepsBeforeIt", Date("CCYY/MM/DD"), Stored("19970105"), { Back(5) }, "1997/01/05",
-           "19970105", 4 },
-    Case { "BackspaceRemovesADigitAndTheRestMovesLeft", Date("CCYY/MM/DD"), Stored("19970105"), { Back(6) },
-           "1997/10/5_", "1997105 ", 4 },
-    Case { "DeleteForwardRemovesADigit", Date("CCYY/MM/DD"), Stored("19970105"), { Delete(8) }, "1997/01/5_",
-           "1997015 ", 8 },
-    Case { "DeletionInsideANameRemovesTheRestOfIt", Date("CCYY/MMM/DD"), Stored("19970105"), { Back(6) },
-           "1997/___/__", "1997    ", 4 },
-    Case { "SelectionDeletedAndPromptsShown", Date("CCYY/MM/DD"), Stored("19970105"), { DeleteSelected(0, 10) },
-           "____/__/__", blanks8, 0 },
-    Case { "DeleteAtEndOfEmptyValueStaysPut", Date("CCYY/MM/DD"), Stored(""), { Delete(10), Back(0) }, "____/__/__",
-           blanks8, 0 },
-    Case { "RangeBeyondTheDisplayRemovesNothing", Date("CCYY/MMM/DD"), Stored("19970105"), { DeleteSelected(40, 50) },
-           "1997/Jan/05", "19970105", 11 },
-    Case { "CopyStripsWithFormatStripping",
-           Date("CCYY/MM/DD", [](FormatSettings& s) { s.FormatStripping = 3; }), Stored("19970105"),
-           { Copy(0, 7, "199701") }, "1997/01/05", "19970105", 7 },
-    Case { "CopyShowsDisplayWithoutStripping", Date("CCYY/MM/DD"), Stored("19970105"), { Copy(5, 10, "01/05") },
-           "1997/01/05", "19970105", 10 }
-), RowName);
+INSTANTIATE_TEST_SUITE_P(Deleting, DatePicture,
+    ::testing::Values(Case {"DeleteForwardOnSeparatorSkipsIt", Date("CCYY/MM/DD"), Stored("19970105"), {Delete(4)},
+                          "1997/01/05", "19970105", 5},
+        Case {"BackspaceAfterSeparatorStepsBeforeIt", Date("CCYY/MM/DD"), Stored("19970105"), {Back(5)}, "1997/01/05",
+            "19970105", 4},
+        Case {"BackspaceRemovesADigitAndTheRestMovesLeft", Date("CCYY/MM/DD"), Stored("19970105"), {Back(6)},
+            "1997/10/5_", "1997105 ", 4},
+        Case {"DeleteForwardRemovesADigit", Date("CCYY/MM/DD"), Stored("19970105"), {Delete(8)}, "1997/01/5_",
+            "1997015 ", 8},
+        Case {"DeletionInsideANameRemovesTheRestOfIt", Date("CCYY/MMM/DD"), Stored("19970105"), {Back(6)},
+            "1997/___/__", "1997    ", 4},
+        Case {"SelectionDeletedAndPromptsShown", Date("CCYY/MM/DD"), Stored("19970105"), {DeleteSelected(0, 10)},
+            "____/__/__", blanks8, 0},
+        Case {"DeleteAtEndOfEmptyValueStaysPut", Date("CCYY/MM/DD"), Stored(""), {Delete(10), Back(0)}, "____/__/__",
+            blanks8, 0},
+        Case {"RangeBeyondTheDisplayRemovesNothing", Date("CCYY/MMM/DD"), Stored("19970105"), {DeleteSelected(40, 50)},
+            "1997/Jan/05", "19970105", 11},
+        Case {"CopyStripsWithFormatStripping", Date("CCYY/MM/DD", [](FormatSettings& s) { s.FormatStripping = 3; }),
+            Stored("19970105"), {Copy(0, 7, "199701")}, "1997/01/05", "19970105", 7},
+        Case {"CopyShowsDisplayWithoutStripping", Date("CCYY/MM/DD"), Stored("19970105"), {Copy(5, 10, "01/05")},
+            "1997/01/05", "19970105", 10}),
+    RowName);
 
 // Month names whose locale writes them in lower case can still be typed.
 class LowerCaseNames final : public MonthNameSource {
 public:
     std::string LongMonthName(int month) const override
     {
-        static const char* const names[] = { "janvier", "février", "mars", "avril", "mai", "juin", "juillet",
-                                             "août", "septembre", "octobre", "novembre", "décembre" };
+        static const char* const names[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
+            "septembre", "octobre", "novembre", "décembre"};
         return names[month - 1];
     }
 };
@@ -159,9 +165,8 @@ TEST(DatePictureDefault, DigitsOfTheDefaultDate)
     // 0.5 is noon of 30 December 1899; negative values count back from it; 2958465 is the last
     // OLE date; a year that does not print as four digits keeps 1980, and a value that is no
     // date at all keeps 1 January 1980.
-    for (const Row& row : { Row { 36161, "19990101" }, Row { 36161.75, "19990101" }, Row { 0.5, "18991230" },
-                            Row { -1.5, "18991229" }, Row { 2958465, "99991231" }, Row { 1e12, "19800101" },
-                            Row { -657435, "19801231" } }) {
+    for (const Row& row : {Row {36161, "19990101"}, Row {36161.75, "19990101"}, Row {0.5, "18991230"},
+             Row {-1.5, "18991229"}, Row {2958465, "99991231"}, Row {1e12, "19800101"}, Row {-657435, "19801231"}}) {
         CFormatter formatter(EnglishMonthNames(), TestToday());
         Date("CCYY/MM/DD")(formatter.settings);
         formatter.settings.DefaultDate = row.value;

@@ -10,7 +10,10 @@ const std::string crlf = "x\r\ny";
 
 class NoneType : public ::testing::TestWithParam<Case> { };
 
-TEST_P(NoneType, EditsTheTextAsItStands) { RunCase(GetParam()); }
+TEST_P(NoneType, EditsTheTextAsItStands)
+{
+    RunCase(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Rows, NoneType, ::testing::Values(
     Case { "TypingIntoEmptyAppends", none, Stored(""), { Type("abc", 0) }, "abc", "abc", 3 },
@@ -35,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, NoneType, ::testing::Values(
 
 TEST(Formatter, TypeCharBackspaceReturnsZeroAndChangesNothing)
 {
-    for (const std::int16_t type : { 0, 1, 2, 3 }) {
+    for (const std::int16_t type : {0, 1, 2, 3}) {
         CFormatter formatter(EnglishMonthNames(), TestToday());
         formatter.settings.FormatType = type;
         formatter.settings.Mask = type == 1 ? "CCYY/MM/DD" : "999-999";
