@@ -35,6 +35,16 @@ int Backend::TakeAnswer(const win::MessageBoxRecord& box)
     return answer;
 }
 
+bool Backend::RunIdleHandler()
+{
+    if (!idle || inIdle)
+        return false;
+    inIdle = true;
+    bool more = idle();
+    inIdle = false;
+    return more;
+}
+
 int Backend::Pump() { return win::PumpUntilIdle(); }
 
 void Backend::MoveMouse(POINT point)

@@ -9,6 +9,7 @@
 #include "platform/win/Input.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,8 +65,16 @@ public:
     const std::vector<RecordedBox>& MessageBoxes() const { return boxes; }
     void ClearMessageBoxes() { boxes.clear(); }
 
+    // What a loop (a modal one above all) does when it would wait for input: the handler may
+    // inject input or advance time and returns true, or returns false when it has nothing more to
+    // give. Headless, a loop without a handler, or whose handler returned false, ends as if WM_QUIT
+    // had arrived; in a window it then waits for the user.
+    void SetIdleHandler(std::function<bool()> handler) { idle = std::move(handler); }
+
 protected:
     Backend() = default;
+    // Runs the idle handler (not re-entrantly); false when there is none or it has nothing more.
+    bool RunIdleHandler();
     // The headless answer of a box: queued or default.
     int TakeAnswer(const win::MessageBoxRecord& box);
     void Record(const win::MessageBoxRecord& box, int answer) { boxes.push_back(RecordedBox { box, answer }); }
@@ -76,6 +85,8 @@ protected:
     }
 
 private:
+    std::function<bool()> idle;
+    bool inIdle = false;
     std::deque<int> answers;
     std::vector<RecordedBox> boxes;
 };

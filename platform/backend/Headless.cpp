@@ -15,12 +15,7 @@ bool HeadlessBackend::WaitForInput(std::optional<DWORD> /*deadline*/)
 {
     // The clock never moves by itself, so a due timer is never waited for: only the idle
     // handler can bring something new.
-    if (!idle || inIdle)
-        return false;
-    inIdle = true;
-    bool more = idle();
-    inIdle = false;
-    return more;
+    return RunIdleHandler();
 }
 
 std::optional<int> HeadlessBackend::AnswerMessageBox(const win::MessageBoxRecord& box)

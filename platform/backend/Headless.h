@@ -7,7 +7,6 @@
 
 #include "platform/backend/Backend.h"
 
-#include <functional>
 #include <optional>
 
 namespace velk::backend {
@@ -29,16 +28,9 @@ public:
     void AdvanceTime(DWORD milliseconds) override;
     int Run() override;
 
-    // What a modal loop does while it waits for input that only the driver can give: the
-    // handler may inject input or advance time and returns true, or returns false when it has
-    // nothing more to give (the loop then ends as if WM_QUIT had arrived).
-    void SetIdleHandler(std::function<bool()> handler) { idle = std::move(handler); }
-
 private:
     SIZE screen;
     DWORD clock = 0;
-    std::function<bool()> idle;
-    bool inIdle = false;
 };
 
 } // namespace velk::backend

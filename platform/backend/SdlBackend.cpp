@@ -304,6 +304,8 @@ gfx::Surface SdlBackend::PresentedPixels()
 bool SdlBackend::WaitForInput(std::optional<DWORD> deadline)
 {
     Present();
+    if (RunIdleHandler())
+        return true;
     int timeout = -1;
     if (deadline) {
         auto remaining = static_cast<std::int32_t>(*deadline - Now());

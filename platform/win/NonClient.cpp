@@ -12,7 +12,7 @@
 namespace velk::win {
 
 HDC LendWindowFrame(HWND window);
-void DrawScrollBar(HDC dc, HWND window, int bar, const CRect& rect);
+void DrawScrollBar(HDC dc, HWND window, int bar);
 
 FrameLayout LayoutFrame(DWORD style, DWORD exStyle, int width, int height)
 {
@@ -128,9 +128,9 @@ void DrawFrame(HWND handle)
         DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
     }
     if (!layout.vertical.IsRectEmpty())
-        DrawScrollBar(dc, handle, SB_VERT, layout.vertical);
+        DrawScrollBar(dc, handle, SB_VERT);
     if (!layout.horizontal.IsRectEmpty())
-        DrawScrollBar(dc, handle, SB_HORZ, layout.horizontal);
+        DrawScrollBar(dc, handle, SB_HORZ);
     if (!layout.corner.IsRectEmpty())
         FillRect(dc, &layout.corner, GetSysColorBrush(COLOR_BTNFACE));
     ReleaseDC(handle, dc);

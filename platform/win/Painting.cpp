@@ -329,7 +329,13 @@ BOOL GetUpdateRect(HWND handle, RECT* rect, BOOL erase)
         *rect = window->update.Bounds();
     bool any = !window->update.IsEmpty();
     if (any && erase && window->erasePending) {
-        UpdateWindow(handle);
+        // The erase happens now; the paint stays pending.
+        window->erasePending = false;
+        gfx::Region area = window->update;
+        if (HDC dc = LendClient(handle, &area)) {
+            SendMessage(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+            ReleaseDC(handle, dc);
+        }
     }
     return any ? TRUE : FALSE;
 }

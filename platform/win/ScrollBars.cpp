@@ -244,8 +244,7 @@ void StartScrollTracking(HWND handle, LRESULT hit, POINT screen)
         return;
     }
     int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
-    Geometry geometry = GeometryOf(*window, bar, window->vertical.position);
-    geometry = GeometryOf(*window, bar, (bar == SB_VERT ? window->vertical : window->horizontal).position);
+    Geometry geometry = GeometryOf(*window, bar, StateOf(*window, bar).position);
     POINT point = WindowPoint(*window, screen);
     ScrollBarPart part = PartAt(geometry, point);
     if (part == ScrollBarPart::None)
@@ -365,12 +364,11 @@ void DrawDither(HDC dc, const CRect& area, COLORREF first, COLORREF second)
             SetPixelV(dc, x, y, ((x + y) & 1) ? second : first);
 }
 
-void DrawScrollBar(HDC dc, HWND handle, int bar, const CRect& rect)
+void DrawScrollBar(HDC dc, HWND handle, int bar)
 {
     Window* window = Find(handle);
     if (window == nullptr)
         return;
-    (void)rect;
     const Tracking& tracking = TheTracking();
     Geometry geometry = GeometryOf(*window, bar, ShownPosition(*window, bar));
     bool trackingThis = tracking.active && tracking.kind == TrackingKind::Scroll && tracking.window == handle && tracking.bar == bar
