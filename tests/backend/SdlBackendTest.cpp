@@ -132,6 +132,15 @@ TEST(SdlBackend, ShowsWindowsTakesClicksAndTextAndRunsRealTimers)
     EXPECT_STREQ(desktop, "Gr\xC3\xBC\xC3\x9F") << "our text reached the desktop clipboard as UTF-8";
     SDL_free(desktop);
 
+    // Text another program puts on the desktop clipboard is ours to paste, in Windows-1252.
+    SDL_SetClipboardText("\xC3\x9C" "ber \xE2\x82\xAC" "5");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE pasted = GetClipboardData(CF_TEXT);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(pasted)), "\xDC" "ber \x80" "5");
+    GlobalUnlock(pasted);
+    CloseClipboard();
+
     // A message box in a window is a modal box the user answers: Right moves to No, Enter chooses.
     for (SDL_Keycode key : { SDLK_RIGHT, SDLK_RETURN }) {
         event = SDL_Event {};
