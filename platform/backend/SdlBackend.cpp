@@ -239,6 +239,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(SIZE screen, std::string* error)
         return fail("a desktop window is open already");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    // Without a desktop SDL falls back to drivers that show nothing (or take over the console);
+    // a window backend there would be a headless run that nobody can drive.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string driverName = driver ? driver : "";
+    if (driverName != "x11" && driverName != "wayland") {
+        SDL_Quit();
+        return fail("no desktop display (SDL video driver \"" + driverName + "\")");
+    }
     std::unique_ptr<SdlBackend> backend(new SdlBackend(screen));
     backend->window = SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen.cx, screen.cy, SDL_WINDOW_SHOWN);
     if (backend->window == nullptr) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace velk::backend {
 namespace {
 
@@ -54,6 +56,15 @@ TEST(HeadlessBackend, AModalLoopRunsOnTheIdleHandlerAndEndsWhenItHasNothingMore)
     PostQuitMessage(3);
     EXPECT_EQ(win::RunMessageLoop(), 3);
     EXPECT_EQ(win::RunMessageLoop(), 0) << "without a driver to wait for, the loop ends at once";
+}
+
+TEST(WindowBackend, WithoutADisplayItRefusesAndSaysWhy)
+{
+    if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr)
+        GTEST_SKIP() << "a display is at hand; the window backend is tested under Xvfb";
+    std::string error;
+    EXPECT_EQ(Backend::Create(BackendKind::Window, Backend::DefaultScreen, &error), nullptr);
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
 }
 
 TEST(TextConversion, Windows1252AndUtf8)
