@@ -192,6 +192,17 @@ void SyncDirectory(const std::filesystem::path& path)
 // to *.packed, then renames the memo file and the data file over the originals. A *.packed
 // file is therefore complete: finishing its renames gives the new files; without it, the
 // originals are untouched and the *.packing files are debris.
+bool HasPackLeftovers(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    if (std::filesystem::exists(WithSuffix(path, PackDoneSuffix), ignored) || std::filesystem::exists(WithSuffix(path, PackWorkSuffix), ignored))
+        return true;
+    for (const std::filesystem::path& memo : MemoCandidates(path, true))
+        if (std::filesystem::exists(WithSuffix(memo, PackWorkSuffix), ignored))
+            return true;
+    return false;
+}
+
 void FinishInterruptedPack(const std::filesystem::path& path)
 {
     std::error_code ignored;
@@ -451,8 +462,6 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
     const perms permissions = std::filesystem::status(path, statusError).permissions();
     if (!statusError && (permissions & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
         writable = false;
-    if (writable)
-        FinishInterruptedPack(path);
     auto opened = OpenFile(path, writable);
     if (!opened && writable) {
         // Read-only on disk (or on a read-only file system): open it for reading.
@@ -461,6 +470,17 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
     }
     if (!opened)
         return opened.GetError();
+    // Leftovers of an interrupted pack are dealt with only when nobody else has the file open:
+    // otherwise they may be the work of a pack that is running now.
+    if (writable && HasPackLeftovers(path)) {
+        auto alone = opened->TryLock(OpenTablesLockOffset, 1, true);
+        if (alone && *alone) {
+            FinishInterruptedPack(path);
+            opened = OpenFile(path, writable);
+            if (!opened)
+                return opened.GetError();
+        }
+    }
     table.data = std::move(*opened);
     table.readOnly = !writable;
     if (auto shared = table.data.TryLock(OpenTablesLockOffset, 1, false); !shared)

@@ -339,8 +339,15 @@ TEST(Table, AnInterruptedPackFinishesOrVanishesOnTheNextOpen)
         ASSERT_TRUE(cursor.Flush());
     }
     const std::string original = ReadBytes(path);
-    // Before the commit: the half-written file is debris and the original stands.
-    WriteBytes(directory / "p.dbf.packing", original.substr(0, 40));
+    // Before the commit: the half-written file is debris and the original stands; but only
+    // once nobody has the file open, since a pack may be writing it right now.
+    {
+        auto packing = Table::Open(path);
+        ASSERT_TRUE(packing);
+        WriteBytes(directory / "p.dbf.packing", original.substr(0, 40));
+        ASSERT_TRUE(Table::Open(path));
+        EXPECT_TRUE(std::filesystem::exists(directory / "p.dbf.packing"));
+    }
     ASSERT_TRUE(Table::Open(path));
     EXPECT_FALSE(std::filesystem::exists(directory / "p.dbf.packing"));
     EXPECT_EQ(ReadBytes(path), original);
