@@ -30,6 +30,7 @@ Result<void> Cursor::Load(std::uint32_t number)
     if (!bytes)
         return bytes.GetError();
     record.assign(*bytes);
+    original = record;
     recordNumber = number;
     atEnd = false;
     seenGeneration = table->Generation();
@@ -324,8 +325,12 @@ Result<void> Cursor::Flush()
         recordNumber = *number;
         appending = false;
     } else {
-        OSTRAD_TRY(table->WriteRecord(recordNumber, record));
+        auto written = table->UpdateRecord(recordNumber, original, record);
+        if (!written)
+            return written.GetError();
+        record = std::move(*written);
     }
+    original = record;
     dirty = false;
     seenGeneration = table->Generation();
     return {};

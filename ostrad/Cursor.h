@@ -109,7 +109,8 @@ private:
     Result<void> Modify(std::size_t field, std::string_view stored);
 
     std::shared_ptr<Table> table;
-    std::string record;              // copy of the current record
+    std::string record;              // copy of the current record, with this cursor's changes
+    std::string original;            // the current record as it was read
     std::uint32_t recordNumber = 0;  // 1 to count; meaningless at end of file
     bool atEnd = true;
     std::uint64_t seenGeneration = 0;

@@ -680,6 +680,36 @@ Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view byt
     return file->WriteUpdateDate();
 }
 
+Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_view before, std::string_view after)
+{
+    assert(before.size() == file->recordLength && after.size() == file->recordLength);
+    if (file->readOnly)
+        return ReadOnlyError(*file);
+    if (recordNumber < 1 || recordNumber > file->recordCount)
+        return Error{file->Name(), "record " + std::to_string(recordNumber) + " does not exist"};
+    const std::uint64_t offset = file->RecordOffset(recordNumber);
+    std::string merged(file->recordLength, '\0');
+    {
+        RangeLock lock(file->data, offset, file->recordLength);
+        OSTRAD_TRY(lock.Acquire());
+        auto got = file->data.ReadAt(offset, merged.data(), merged.size());
+        if (!got)
+            return got.GetError();
+        if (*got != merged.size())
+            return Error{file->Name() + ": record " + std::to_string(recordNumber), "record is cut short (the file was truncated)"};
+        if (after[0] != before[0])
+            merged[0] = after[0];
+        for (const FieldDescriptor& field : file->fields)
+            if (after.substr(field.offset, field.width) != before.substr(field.offset, field.width))
+                merged.replace(field.offset, field.width, after.substr(field.offset, field.width));
+        OSTRAD_TRY(file->data.WriteAt(offset, merged));
+    }
+    file->StoreInCache(recordNumber, merged);
+    ++generation;
+    OSTRAD_TRY(file->WriteUpdateDate());
+    return merged;
+}
+
 Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
 {
     assert(bytes.size() == file->recordLength);

@@ -104,6 +104,11 @@ public:
     // Overwrites record n with `bytes` (RecordLength() of them).
     Result<void> WriteRecord(std::uint32_t recordNumber, std::string_view bytes);
 
+    // Writes the fields (and the deletion flag) in which `after` differs from `before` into
+    // record n as the file holds it now, under the record's lock: changes that another writer
+    // made to other fields since `before` was read stay. Returns the record as written.
+    Result<std::string> UpdateRecord(std::uint32_t recordNumber, std::string_view before, std::string_view after);
+
     // Appends a record (RecordLength() bytes) and returns its number.
     Result<std::uint32_t> AppendRecord(std::string_view bytes);
 

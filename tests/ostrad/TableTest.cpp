@@ -229,6 +229,31 @@ TEST(Cursor, CursorsShareATableAndSeeEachOthersWrites)
     EXPECT_EQ((*other)->RecordCount(), 2u);
 }
 
+TEST(Cursor, TwoWritersOfOneRecordKeepEachOthersFields)
+{
+    TempDirectory directory;
+    const auto path = directory / "w.dbf";
+    {
+        auto table = Make(path, std::vector<FieldSpec>{{"A", 'C', 3, 0}, {"B", 'C', 3, 0}});
+        Cursor cursor(table);
+        ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.Flush());
+    }
+    // Two tables on the file stand for two processes: each reads the record, changes one field.
+    auto first = Table::Open(path), second = Table::Open(path);
+    ASSERT_TRUE(first && second);
+    Cursor one(*first), two(*second);
+    ASSERT_TRUE(one.AssignText(0, "one"));
+    ASSERT_TRUE(two.AssignText(1, "two"));
+    ASSERT_TRUE(two.SetDeleted(true));
+    ASSERT_TRUE(one.Flush());
+    ASSERT_TRUE(two.Flush());
+    EXPECT_EQ(two.RecordBytes(), "*onetwo");
+    auto reopened = Table::Open(path);
+    Cursor check(*reopened);
+    EXPECT_EQ(check.RecordBytes(), "*onetwo");
+}
+
 TEST(Table, MemoReplacementReusesBlocksWhenTheTextFitsAndAppendsOtherwise)
 {
     for (FileFlavour flavour : {FileFlavour::DBase3, FileFlavour::DBase4, FileFlavour::FoxPro2}) {
