@@ -1,5 +1,6 @@
-// Evaluation of the operators and fields. Every character result is written into the node's
-// own buffer or is a view of an argument's, so nothing here allocates.
+// Evaluation of the operators and fields, one node at a time: the program's schedule runs
+// every node after its arguments. Every character result is written into the node's own
+// buffer or is a view of an argument's, so nothing here allocates.
 
 #include <algorithm>
 #include <cmath>
@@ -130,14 +131,6 @@ void EvaluateField(Program& program, Node& node)
 void Evaluate(Program& program, int index)
 {
     Node& node = program.At(index);
-    if (node.constant)
-        return;
-    for (int i = 0; i < node.argumentCount; ++i) {
-        // .AND., .OR. and IIF evaluate only what decides their value.
-        if (node.op == Op::And || node.op == Op::Or || node.op == Op::Function)
-            break;
-        Evaluate(program, node.arguments[i]);
-    }
     switch (node.op) {
     case Op::Constant: break;
     case Op::Field: EvaluateField(program, node); break;
@@ -206,22 +199,8 @@ void Evaluate(Program& program, int index)
     case Op::Greater:
     case Op::GreaterEqual:
     case Op::Contains: node.logical = Compare(node, program.Argument(node, 0), program.Argument(node, 1)); break;
-    case Op::And:
-        Evaluate(program, node.arguments[0]);
-        node.logical = program.Argument(node, 0).logical;
-        if (node.logical) {
-            Evaluate(program, node.arguments[1]);
-            node.logical = program.Argument(node, 1).logical;
-        }
-        break;
-    case Op::Or:
-        Evaluate(program, node.arguments[0]);
-        node.logical = program.Argument(node, 0).logical;
-        if (!node.logical) {
-            Evaluate(program, node.arguments[1]);
-            node.logical = program.Argument(node, 1).logical;
-        }
-        break;
+    case Op::And: node.logical = program.Argument(node, 0).logical && program.Argument(node, 1).logical; break;
+    case Op::Or: node.logical = program.Argument(node, 0).logical || program.Argument(node, 1).logical; break;
     case Op::Not: node.logical = !program.Argument(node, 0).logical; break;
     case Op::Function: EvaluateFunction(program, node); break;
     }

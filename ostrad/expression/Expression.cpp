@@ -53,7 +53,8 @@ const Node& Root(const Program& program) { return program.nodes[static_cast<std:
 const Node& EvaluateRoot(Program& program, RecordSource& record)
 {
     program.record = &record;
-    Evaluate(program, program.root);
+    for (int index : program.schedule)
+        Evaluate(program, index);
     program.record = nullptr;
     return Root(program);
 }

@@ -319,9 +319,6 @@ bool CheckFunction(Program& program, Node& node, const FunctionInfo& function, P
 void EvaluateFunction(Program& program, Node& node)
 {
     Fn id = static_cast<Fn>(node.function);
-    if (id != Fn::Iif)
-        for (int i = 0; i < node.argumentCount; ++i)
-            Evaluate(program, node.arguments[i]);
     auto argument = [&](int which) -> Node& { return program.Argument(node, which); };
 
     switch (id) {
@@ -344,15 +341,13 @@ void EvaluateFunction(Program& program, Node& node)
     }
     case Fn::Upper:
     case Fn::Lower: {
+        // ASCII letters only: what the other letters are depends on the file's code page.
         std::string_view text = TextOf(argument(0));
         char* out = node.buffer.get();
+        const unsigned char first = id == Fn::Upper ? 'a' : 'A';
         for (std::size_t i = 0; i < text.size(); ++i) {
-            char c = text[i];
-            if (id == Fn::Upper && c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            else if (id == Fn::Lower && c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-            out[i] = c;
+            auto c = static_cast<unsigned char>(text[i]);
+            out[i] = static_cast<char>(c ^ (static_cast<unsigned char>(c - first) < 26 ? 0x20 : 0));
         }
         SetText(node, out, static_cast<int>(text.size()));
         break;
@@ -455,9 +450,7 @@ void EvaluateFunction(Program& program, Node& node)
         break;
     }
     case Fn::Iif: {
-        Evaluate(program, node.arguments[0]);
         int chosen = argument(0).logical ? 1 : 2;
-        Evaluate(program, node.arguments[chosen]);
         const Node& value = argument(chosen);
         node.number = value.number;
         node.day = value.day;

@@ -598,6 +598,9 @@ bool Compile(std::string_view text, const FieldResolver& fields, Program& progra
     Parser parser(text, fields, program, error);
     if (!parser.Run(text))
         return false;
+    for (int i = 0; i <= program.root; ++i)
+        if (!program.At(i).constant)
+            program.schedule.push_back(i);
     Node& root = program.At(program.root);
     int length = root.type == 'C' ? root.width : root.type == 'D' ? 8 : root.type == 'L' ? 1 : root.width;
     program.result = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);

@@ -2,7 +2,10 @@
 
 // The compiled form of an expression, shared by the parser, the operators and the functions.
 //
-// A program is a tree of nodes in one vector (children before parents, the root last). Each
+// A program is a tree of nodes in one vector (children before parents, the root last), run
+// as a flat schedule: every node that is not constant, in vector order, each once. Both
+// branches of IIF and both sides of .AND./.OR. are evaluated; nothing has side effects, and
+// a straight loop costs less than the branches it would save. Each
 // node owns the buffer its character result is written into, sized at parse time to the
 // node's maximum length; a node that only narrows its argument (TRIM, LEFT, SUBSTR, IIF)
 // points into the argument's buffer instead. Nodes whose arguments are constant and that read
@@ -97,6 +100,7 @@ struct Program {
     std::vector<Node> nodes;
     int root = -1;
     std::string source;
+    std::vector<int> schedule;      // the nodes that are not constant, arguments before their users
     std::unique_ptr<char[]> result; // the text result, root width + 1 bytes
     RecordSource* record = nullptr; // during an evaluation; null while parsing
 
@@ -104,7 +108,7 @@ struct Program {
     Node& Argument(const Node& node, int which) { return At(node.arguments[which]); }
 };
 
-// Evaluates node `index` and everything below it that is not constant.
+// Evaluates node `index` from its arguments' current values.
 void Evaluate(Program& program, int index);
 
 // Parses and checks `text` into `program`; false with the error when it is not a valid
