@@ -30,7 +30,6 @@ Result<void> Cursor::Load(std::uint32_t number)
     if (!bytes)
         return bytes.GetError();
     record.assign(*bytes);
-    original = record;
     recordNumber = number;
     atEnd = false;
     seenGeneration = table->Generation();
@@ -170,6 +169,12 @@ Result<Value> Cursor::GetValue(std::size_t field)
     }
 }
 
+void Cursor::KeepOriginal()
+{
+    if (!dirty)
+        original = record;
+}
+
 Result<void> Cursor::Modify(std::size_t field, std::string_view stored)
 {
     const FieldDescriptor& descriptor = table->Fields()[field];
@@ -179,6 +184,7 @@ Result<void> Cursor::Modify(std::size_t field, std::string_view stored)
     if (atEnd)
         return Error{table->FileName() + ": field " + descriptor.name, "there is no current record (end of file)"};
     Revalidate();
+    KeepOriginal();
     record.replace(descriptor.offset, descriptor.width, stored);
     dirty = true;
     return {};
@@ -237,6 +243,7 @@ Result<void> Cursor::AssignText(std::size_t field, std::string_view text)
         if (!table->HasMemoFile())
             return fail("the file has no memo file");
         Revalidate();
+        KeepOriginal();
         // The text goes into the memo file when the record does (Flush), so that dropping the
         // change leaves the old memo untouched, and the memo is down before the pointer to it.
         pendingMemos.resize(table->Fields().size());
@@ -284,6 +291,7 @@ Result<void> Cursor::SetDeleted(bool deleted)
     if (atEnd)
         return Error{table->FileName(), "there is no current record (end of file)"};
     Revalidate();
+    KeepOriginal();
     record[0] = deleted ? '*' : ' ';
     dirty = true;
     return {};
@@ -330,7 +338,6 @@ Result<void> Cursor::Flush()
             return written.GetError();
         record = std::move(*written);
     }
-    original = record;
     dirty = false;
     seenGeneration = table->Generation();
     return {};

@@ -107,10 +107,11 @@ private:
     Result<void> Load(std::uint32_t recordNumber);
     void Revalidate();
     Result<void> Modify(std::size_t field, std::string_view stored);
+    void KeepOriginal(); // before the first change of the current record
 
     std::shared_ptr<Table> table;
     std::string record;              // copy of the current record, with this cursor's changes
-    std::string original;            // the current record as it was read
+    std::string original;            // the current record as read, kept from its first change
     std::uint32_t recordNumber = 0;  // 1 to count; meaningless at end of file
     bool atEnd = true;
     std::uint64_t seenGeneration = 0;
