@@ -63,8 +63,23 @@ Result<Move> Query::Seek(IndexTag& tag)
     Cursor& cursor = data.GetCursor();
     Result<Move> moved = Move::EndOfFile;
     switch (comparison.comparison) {
-    case Comparison::Equal:
     case Comparison::ExactEqual:
+        if (comparison.constant.type == 'C') {
+            // The keys that equal the value, trailing blanks ignored, are the value padded to
+            // the key's length; seeking the bare value could stop on a key that continues
+            // with a byte below the blank.
+            std::string_view value = comparison.constant.text;
+            value = value.substr(0, value.find_last_not_of(' ') + 1);
+            paddedKey.assign(value);
+            if (paddedKey.size() < static_cast<std::size_t>(tag.KeyExpression().Length()))
+                paddedKey.resize(static_cast<std::size_t>(tag.KeyExpression().Length()), ' ');
+            KeyValue padded = comparison.constant;
+            padded.text = paddedKey;
+            moved = tag.Seek(cursor, padded, SeekMode::AtLeast);
+            break;
+        }
+        [[fallthrough]];
+    case Comparison::Equal:
     case Comparison::GreaterEqual: moved = tag.Seek(cursor, comparison.constant, SeekMode::AtLeast); break;
     case Comparison::Greater: moved = tag.Seek(cursor, comparison.constant, SeekMode::After); break;
     case Comparison::Less:

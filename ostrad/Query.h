@@ -7,6 +7,7 @@
 // the whole condition, so the two ways find the same record.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ostrad/Engine.h"
@@ -43,6 +44,7 @@ private:
     std::optional<Expression> condition;
     std::optional<ParseError> error;
     Plan plan = Plan::Scan;
+    std::string paddedKey; // the value an == seek looks for
     IndexTag* preparedTag = nullptr;
     bool prepared = false;
 };

@@ -315,6 +315,37 @@ TEST_F(Engine, QueriesSeekThroughAMatchingTagAndFindWhatAScanFinds)
     }
 }
 
+// A key that continues with a byte below the blank sorts before the blank-padded key that
+// == looks for; the seek must not stop on it.
+TEST(EngineQuery, ExactEqualitySeeksThePaddedKey)
+{
+    TempDirectory directory;
+    auto created = Table::Create(directory / "names.dbf", std::vector<FieldSpec>{{"NAME", 'C', 8, 0}});
+    ASSERT_TRUE(created);
+    {
+        Cursor writer(*created);
+        for (const char* name : {"SMITH\x01", "SMITH", "SMITHS"}) {
+            ASSERT_TRUE(writer.Append());
+            ASSERT_TRUE(writer.AssignText(0, name));
+        }
+        ASSERT_TRUE(writer.Flush());
+    }
+    DataFile data(*created);
+    auto tag = std::make_unique<SortedTag>(data, "NAME", "NAME");
+    SortedTag& byName = *tag;
+    data.AttachTag(std::move(tag));
+    data.SelectTag(&byName);
+    Query query(data);
+    ASSERT_TRUE(query.SetCondition("NAME == 'SMITH'"));
+    query.Prepare();
+    EXPECT_TRUE(query.SeeksInTag());
+    Result<Move> found = query.GoFirst();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, Move::Done);
+    EXPECT_EQ(data.GetCursor().RecordNumber(), 2u);
+    EXPECT_EQ(byName.seeks, 1);
+}
+
 TEST_F(Engine, TagsAreSelectedByNameAndOrderMovementAndPositions)
 {
     AddTag("ByName", "NAME");
