@@ -119,11 +119,14 @@ Result<DecodedImage> DecodeDib(
     if (bits == 16)
         redMask = 0x7C00, greenMask = 0x03E0, blueMask = 0x001F;
     if (compression == CompressionBitFields) {
+        // A 40-byte header is followed by the three masks; longer ones hold them from byte 40.
         std::size_t masks = InfoHeaderSize;
         if (headerSize == InfoHeaderSize) {
             if (!in.Has(cursor, 12))
                 return in.At(cursor, "truncated bit field masks");
             cursor += 12;
+        } else if (headerSize < InfoHeaderSize + 12) {
+            return in.At(0, "bitmap header of " + std::to_string(headerSize) + " bytes has no room for its bit field masks");
         }
         redMask = in.U32(masks), greenMask = in.U32(masks + 4), blueMask = in.U32(masks + 8);
         if (headerSize >= 56)

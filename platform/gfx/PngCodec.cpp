@@ -9,6 +9,12 @@
 
 namespace velk::gfx {
 
+namespace {
+
+constexpr std::uint64_t MaxDeflateRatio = 1032;
+
+} // namespace
+
 Result<DecodedImage> DecodePng(Bytes data, const std::string& name)
 {
     png_image image {};
@@ -21,6 +27,14 @@ Result<DecodedImage> DecodePng(Bytes data, const std::string& name)
         png_image_free(&image);
         return Error { name, "PNG image of " + std::to_string(image.width) + " by " + std::to_string(image.height)
                 + " pixels is empty or too large" };
+    }
+    // Deflate packs at most 1032 bytes into one, and a row is at least a filter byte and one bit
+    // per pixel: a file too small to hold its rows is refused before the pixels are allocated.
+    const std::uint64_t leastRowBytes = 1 + (std::uint64_t(image.width) + 7) / 8;
+    if (leastRowBytes * image.height > std::uint64_t(data.size()) * MaxDeflateRatio) {
+        png_image_free(&image);
+        return Error { name, "PNG data of " + std::to_string(data.size()) + " bytes cannot hold " + std::to_string(image.width)
+                + " by " + std::to_string(image.height) + " pixels" };
     }
     image.format = PNG_FORMAT_BGRA;
     std::vector<std::uint8_t> buffer(PNG_IMAGE_SIZE(image));

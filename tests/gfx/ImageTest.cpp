@@ -254,7 +254,7 @@ TEST(Images, MalformedFilesAreRefusedWithAnErrorNamingTheFile)
         auto picture = Picture::FromFile(entry.path().string());
         EXPECT_FALSE(picture) << name;
     }
-    EXPECT_EQ(checked, 15);
+    EXPECT_EQ(checked, 17);
 }
 
 TEST(Icons, AndMaskThenXorColour)

@@ -80,6 +80,12 @@ malformed = {
     "bad-checksum.png": good_png[:29] + bytes([good_png[29] ^ 0xFF]) + good_png[30:],
     "not-an-image.txt": b"just some text, not a picture\n",
 }
+# A header for 8192 x 8192 RGBA pixels (within the size limit) over 100 bytes of image data.
+huge = b"\x89PNG\r\n\x1a\n"
+for kind, payload in ((b"IHDR", struct.pack(">IIBBBBB", 8192, 8192, 8, 6, 0, 0, 0)), (b"IDAT", zlib.compress(b"\0" * 100)), (b"IEND", b"")):
+    huge += struct.pack(">I", len(payload)) + kind + payload + struct.pack(">I", zlib.crc32(kind + payload))
+malformed["huge-claim.png"] = huge
+# bitfields-short-header.bmp was found by the image fuzzer and is kept as it was found.
 
 for name, data in malformed.items():
     write(here, name, data)
