@@ -18,7 +18,7 @@ namespace velk::ostrad {
 
 enum class Fn : std::uint8_t {
     Abs, Alltrim, Asc, At, Cdow, Chr, Cmonth, Ctod, Date, Day, Deleted, Descend, Dow, Dtoc, Dtos, Empty, Iif, Int, Left,
-    Len, Lower, Ltrim, Max, Min, Mod, Month, Recno, Reccount, Replicate, Right, Round, Rtrim, Space, Str, Stod, Strzero,
+    Len, Lower, Ltrim, Max, Min, Mod, Month, Padc, Padl, Padr, Recno, Reccount, Replicate, Right, Round, Rtrim, Space, Str, Stod, Strzero,
     Substr, Time, Trim, Upper, Val, Year,
 };
 
@@ -41,13 +41,15 @@ constexpr std::array functions{
     FunctionInfo{"CMONTH", Fn::Cmonth, 1, 1, "D", false},    FunctionInfo{"CTOD", Fn::Ctod, 1, 1, "C", false},
     FunctionInfo{"DATE", Fn::Date, 0, 0, "", true},          FunctionInfo{"DAY", Fn::Day, 1, 1, "D", false},
     FunctionInfo{"DELETED", Fn::Deleted, 0, 0, "", true},    FunctionInfo{"DESCEND", Fn::Descend, 1, 1, "?", false},
-    FunctionInfo{"DOW", Fn::Dow, 1, 1, "D", false},          FunctionInfo{"DTOC", Fn::Dtoc, 1, 1, "D", false},
+    FunctionInfo{"DOW", Fn::Dow, 1, 1, "D", false},          FunctionInfo{"DTOC", Fn::Dtoc, 1, 2, "DN", false},
     FunctionInfo{"DTOS", Fn::Dtos, 1, 1, "D", false},        FunctionInfo{"EMPTY", Fn::Empty, 1, 1, "?", false},
     FunctionInfo{"IIF", Fn::Iif, 3, 3, "L??", false},        FunctionInfo{"INT", Fn::Int, 1, 1, "N", false},
     FunctionInfo{"LEFT", Fn::Left, 2, 2, "CN", false},       FunctionInfo{"LEN", Fn::Len, 1, 1, "C", false},
     FunctionInfo{"LOWER", Fn::Lower, 1, 1, "C", false},      FunctionInfo{"LTRIM", Fn::Ltrim, 1, 1, "C", false},
     FunctionInfo{"MAX", Fn::Max, 2, 2, "??", false},         FunctionInfo{"MIN", Fn::Min, 2, 2, "??", false},
     FunctionInfo{"MOD", Fn::Mod, 2, 2, "NN", false},         FunctionInfo{"MONTH", Fn::Month, 1, 1, "D", false},
+    FunctionInfo{"PADC", Fn::Padc, 2, 3, "CNC", false},      FunctionInfo{"PADL", Fn::Padl, 2, 3, "CNC", false},
+    FunctionInfo{"PADR", Fn::Padr, 2, 3, "CNC", false},
     FunctionInfo{"RECCOUNT", Fn::Reccount, 0, 0, "", true},  FunctionInfo{"RECNO", Fn::Recno, 0, 0, "", true},
     FunctionInfo{"REPLICATE", Fn::Replicate, 2, 2, "CN", false}, FunctionInfo{"RIGHT", Fn::Right, 2, 2, "CN", false},
     FunctionInfo{"ROUND", Fn::Round, 2, 2, "NN", false},     FunctionInfo{"RTRIM", Fn::Rtrim, 1, 1, "C", false},
@@ -278,6 +280,20 @@ bool CheckFunction(Program& program, Node& node, const FunctionInfo& function, P
         node.width = static_cast<int>(width);
         break;
     }
+    case Fn::Padc:
+    case Fn::Padl:
+    case Fn::Padr: {
+        node.type = 'C';
+        std::optional<double> count = ConstantNumber(program, node, 1);
+        if (!count) {
+            node.width = RuntimeTextLimit;
+            break;
+        }
+        if (*count > MaxTextLength)
+            return tooLong();
+        node.width = static_cast<int>(ClampToInteger(*count, 0, MaxTextLength));
+        break;
+    }
     case Fn::Space: {
         node.type = 'C';
         std::optional<double> count = ConstantNumber(program, node, 0);
@@ -417,7 +433,9 @@ void EvaluateFunction(Program& program, Node& node)
     case Fn::Dtoc:
     case Fn::Dtos: {
         Date date = DateOf(argument(0).day);
-        if (id == Fn::Dtoc)
+        // DTOC(date, 1) is the sortable CCYYMMDD form, as in index keys of other tools.
+        bool american = id == Fn::Dtoc && !(node.argumentCount > 1 && argument(1).number == 1);
+        if (american)
             FormatAmericanDateInto(node.buffer.get(), date);
         else
             FormatStoredDateInto(node.buffer.get(), date);
@@ -497,6 +515,24 @@ void EvaluateFunction(Program& program, Node& node)
         double a = argument(0).number;
         double b = argument(1).number;
         node.number = b == 0 ? std::nan("") : a - b * std::floor(a / b);
+        break;
+    }
+    case Fn::Padc:
+    case Fn::Padl:
+    case Fn::Padr: {
+        // Too long: cut on the right. Too short: filled on the right (PADR), the left (PADL)
+        // or both, the odd one on the right (PADC).
+        std::string_view text = TextOf(argument(0));
+        int width = static_cast<int>(ClampToInteger(argument(1).number, 0, node.width));
+        char fill = node.argumentCount > 2 && argument(2).textLength > 0 ? argument(2).text[0] : ' ';
+        int kept = std::min(width, static_cast<int>(text.size()));
+        int missing = width - kept;
+        int before = id == Fn::Padl ? missing : id == Fn::Padc ? missing / 2 : 0;
+        char* out = node.buffer.get();
+        std::memset(out, fill, static_cast<std::size_t>(width));
+        if (kept > 0)
+            std::memcpy(out + before, text.data(), static_cast<std::size_t>(kept));
+        SetText(node, out, width);
         break;
     }
     case Fn::Replicate:
