@@ -26,8 +26,12 @@
 //   that area with a brush.
 // - A filled polygon covers the pixels whose centres lie inside it (alternate or winding rule),
 //   then the pen outlines it.
-// - Dotted pens (PS_DOT and the other styled pens of width 1) set every other pixel along a line,
-//   starting with its first pixel; the pattern restarts at each line. Width 2 and above draws solid.
+// - Styled pens of width 1 draw their pattern along each line from its first pixel, restarting
+//   at every line: PS_DOT every other pixel, PS_DASH 6 on and 2 off, PS_DASHDOT 6-2-1-2,
+//   PS_DASHDOTDOT 6-2-1-2-1-2. The gaps take the background colour in OPAQUE background mode and
+//   are left alone in TRANSPARENT mode. Styled pens wider than 1 draw solid.
+// - Pens, and the brush inside Rectangle, Ellipse and Polygon, draw through the binary raster
+//   operation (SetROP2); FillRect, FrameRect, text and blocks do not.
 //
 // Text is 8-bit Windows-1252, rendered with grey antialiasing in the text colour.
 

@@ -112,8 +112,8 @@ Pixel ApplyRop2(int rop2, Pixel pen, Pixel destination);
 
 // Fills the surface rectangle (clipped) with a pixel, by the context's ROP2.
 void FillSurfaceRect(DeviceContext& dc, const RECT& rect, Pixel pixel, int rop2 = R2_COPYPEN);
-// Fills with a brush (solid or pattern), R2_COPYPEN.
-void FillSurfaceRectWithBrush(DeviceContext& dc, const RECT& rect, HBRUSH brush);
+// Fills with a brush (solid or pattern) by a binary raster operation.
+void FillSurfaceRectWithBrush(DeviceContext& dc, const RECT& rect, HBRUSH brush, int rop2 = R2_COPYPEN);
 // Fills by the ROP3 with the brush as pattern.
 void PatternFillSurfaceRect(DeviceContext& dc, const RECT& rect, HBRUSH brush, DWORD rop);
 // The brush's pixel at a surface position (solid brushes ignore the position).

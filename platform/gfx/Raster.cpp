@@ -111,12 +111,12 @@ Pixel BrushPixelAt(const DeviceContext& dc, HBRUSH brush, int x, int y)
     return pixel;
 }
 
-void FillSurfaceRectWithBrush(DeviceContext& dc, const RECT& rect, HBRUSH brush)
+void FillSurfaceRectWithBrush(DeviceContext& dc, const RECT& rect, HBRUSH brush, int rop2)
 {
     if (!brush || brush->logBrush.lbStyle == BS_NULL)
         return;
     if (!brush->pattern) {
-        FillSurfaceRect(dc, rect, PixelFromColor(brush->logBrush.lbColor));
+        FillSurfaceRect(dc, rect, PixelFromColor(brush->logBrush.lbColor), rop2);
         return;
     }
     const bool transparentHatch = brush->logBrush.lbStyle == BS_HATCHED && dc.state.backgroundMode == TRANSPARENT;
@@ -131,7 +131,7 @@ void FillSurfaceRectWithBrush(DeviceContext& dc, const RECT& rect, HBRUSH brush)
                 if (AlphaOf(tile.At(u, v)) == 0)
                     continue;
             }
-            row[x] = BrushPixelAt(dc, brush, x, y) | 0xFF000000u;
+            row[x] = ApplyRop2(rop2, BrushPixelAt(dc, brush, x, y), row[x]);
         }
     });
 }
@@ -295,7 +295,7 @@ void FillSurfacePolygon(DeviceContext& dc, const std::vector<POINT>& points, HBR
             const int left = static_cast<int>(std::ceil(crossings[i].x - 0.5));
             const int right = static_cast<int>(std::ceil(crossings[i + 1].x - 0.5));
             if (left < right)
-                FillSurfaceRectWithBrush(dc, RECT { left, y, right, y + 1 }, brush);
+                FillSurfaceRectWithBrush(dc, RECT { left, y, right, y + 1 }, brush, dc.state.rop2);
         }
     }
 }
@@ -413,7 +413,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     HPEN pen = dc->state.pen;
     HBRUSH brush = dc->state.brush;
     if (IsNullPen(pen)) {
-        FillSurfaceRectWithBrush(*dc, CRect(rect.left, rect.top, rect.right - 1, rect.bottom - 1), brush);
+        FillSurfaceRectWithBrush(*dc, CRect(rect.left, rect.top, rect.right - 1, rect.bottom - 1), brush, dc->state.rop2);
         return TRUE;
     }
     const int width = PenWidth(pen);
@@ -424,7 +424,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     CRect inner = outer;
     inner.DeflateRect(width, width);
     if (!inner.IsRectEmpty())
-        FillSurfaceRectWithBrush(*dc, inner, brush);
+        FillSurfaceRectWithBrush(*dc, inner, brush, dc->state.rop2);
     if (width == 1 && !DashPattern(style).empty()) {
         // Styled frames run as four lines, clockwise from the top-left corner.
         const POINT corners[] = { { outer.left, outer.top }, { outer.right - 1, outer.top }, { outer.right - 1, outer.bottom - 1 },
@@ -464,8 +464,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
                 continue;
             if (width && !inside(px, py, width))
                 PlotSurfacePixel(*dc, x, y, penPixel, dc->state.rop2);
-            else if (dc->state.brush && dc->state.brush->logBrush.lbStyle != BS_NULL && Visible(*dc, x, y))
-                dc->Surface().At(x, y) = BrushPixelAt(*dc, dc->state.brush, x, y) | 0xFF000000u;
+            else if (dc->state.brush && dc->state.brush->logBrush.lbStyle != BS_NULL)
+                PlotSurfacePixel(*dc, x, y, BrushPixelAt(*dc, dc->state.brush, x, y), dc->state.rop2);
         }
     return TRUE;
 }

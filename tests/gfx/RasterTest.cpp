@@ -131,6 +131,24 @@ TEST(Rectangles, NullBrushFramesOnlyAndReversedCornersAreNormalised)
     EXPECT_EQ(canvas.Painted(), Border(2, 2, 10, 8)) << canvas.Picture();
 }
 
+TEST(Rectangles, BinaryRasterOperationAppliesToPenAndBrushButNotToFillRect)
+{
+    Canvas canvas(12, 10);
+    SetPixel(canvas.dc, 4, 4, Red);
+    SetROP2(canvas.dc, R2_NOT);
+    Rectangle(canvas.dc, 2, 2, 8, 7); // pen and brush both invert
+    Points inverted = Block(2, 2, 8, 7);
+    inverted.erase({ 4, 4 });
+    EXPECT_EQ(canvas.PixelsOf(Black), inverted);
+    EXPECT_EQ(canvas.At(4, 4), RGB(0, 255, 255));
+    Rectangle(canvas.dc, 2, 2, 8, 7); // twice restores
+    EXPECT_EQ(canvas.At(4, 4), Red);
+    EXPECT_EQ(canvas.PixelsOf(White).size(), 12u * 10 - 1);
+    const RECT fill { 0, 0, 2, 2 };
+    FillRect(canvas.dc, &fill, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(canvas.PixelsOf(Black), Block(0, 0, 2, 2));
+}
+
 TEST(Rectangles, FillRectFrameRectAndInvertRectCoverRightAndBottomExclusive)
 {
     Canvas canvas(12, 12);
