@@ -333,6 +333,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
 // and bottom instead of drawing); 0 on failure.
 int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size);
+inline BOOL GetTextExtentPoint(HDC dc, const char* text, int count, SIZE* size) { return GetTextExtentPoint32(dc, text, count, size); }
 // How many characters fit into maxExtent (fit), and the extent of each prefix (dx), as wanted.
 BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, int* fit, int* dx, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
