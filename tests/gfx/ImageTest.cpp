@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <unistd.h>
+
 using namespace velk::gfx;
 using namespace velk::gfx::test;
 
@@ -154,7 +156,8 @@ TEST(Png, RoundTripKeepsEveryPixelAndAlpha)
 TEST(Png, SaveAndLoadThroughAFile)
 {
     Surface surface(3, 2, 0xFF112233u);
-    const std::string path = (std::filesystem::temp_directory_path() / "velk-gfx-roundtrip.png").string();
+    // A name of its own per process, so that builds testing side by side do not collide.
+    const std::string path = (std::filesystem::temp_directory_path() / ("velk-gfx-roundtrip-" + std::to_string(getpid()) + ".png")).string();
     auto saved = SavePng(surface, path);
     ASSERT_TRUE(saved) << saved.GetError().Text();
     auto loaded = LoadImageFile(path);
