@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,7 @@ private:
     std::string DateToStored() const;
     void DeleteRangeDate(int a, int b);
     void PlaceCaretDate();
-    bool DefaultDigits(std::string& digits) const;
+    std::optional<std::string> DefaultDigits() const; // CCYYMMDD of DefaultDate; none when it is 0
     char DatePrompt() const;
 
     // Masks.
@@ -172,7 +173,7 @@ private:
     void ReadNumberDisplay();
     void EnsureNumberKinds();
     char NumberDecimalChar() const;
-    bool NumberSeparatorChar(char& separator) const;
+    std::optional<char> NumberSeparatorChar() const;
 
     const MonthNameSource* monthNameSource;
     const TodaySource* todaySource;

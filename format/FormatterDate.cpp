@@ -178,11 +178,11 @@ char CFormatter::DatePrompt() const
     return settings.AllowPrompt && !settings.PromptChar.empty() ? settings.PromptChar[0] : ' ';
 }
 
-bool CFormatter::DefaultDigits(std::string& digits) const
+std::optional<std::string> CFormatter::DefaultDigits() const
 {
     const double value = settings.DefaultDate;
     if (value == 0)
-        return false;
+        return std::nullopt;
     CivilDate date;
     if (value == 1.0) {
         date = todaySource->Today();
@@ -195,7 +195,7 @@ bool CFormatter::DefaultDigits(std::string& digits) const
     // A year that does not print as four digits, or a month or day outside its range, leaves
     // the fallback digits of 1 January 1980 in its place.
     char buffer[16];
-    digits = "19800101";
+    std::string digits = "19800101";
     if (date.year >= 1000 && date.year <= 9999) {
         std::snprintf(buffer, sizeof buffer, "%04d", date.year);
         digits.replace(0, 4, buffer, 4);
@@ -208,7 +208,7 @@ bool CFormatter::DefaultDigits(std::string& digits) const
         std::snprintf(buffer, sizeof buffer, "%02d", date.day);
         digits.replace(6, 2, buffer, 2);
     }
-    return true;
+    return digits;
 }
 
 // --- the formatting pass ------------------------------------------------------------------
@@ -438,9 +438,8 @@ std::string CFormatter::StripDate(int start, int end) const
 void CFormatter::DateFromStored(std::string stored)
 {
     if (stored.size() < 8) {
-        std::string fill;
-        if (!DefaultDigits(fill))
-            fill.assign(8, settings.AllowPrompt && !settings.PromptChar.empty() ? settings.PromptChar[0] : ' ');
+        const std::string fill = DefaultDigits().value_or(
+            std::string(8, settings.AllowPrompt && !settings.PromptChar.empty() ? settings.PromptChar[0] : ' '));
         stored = stored.empty() ? fill : stored + fill.substr(stored.size());
     }
     PrepareMonthNames();
@@ -517,9 +516,7 @@ void CFormatter::DateFromStored(std::string stored)
 
 std::string CFormatter::DateToStored() const
 {
-    std::string stored;
-    if (!DefaultDigits(stored))
-        stored.assign(8, ' ');
+    std::string stored = DefaultDigits().value_or(std::string(8, ' '));
     PrepareMonthNames();
     const PictureLayout& layout = DateLayout();
     const std::string& picture = settings.Mask;

@@ -70,12 +70,11 @@ char CFormatter::NumberDecimalChar() const
     return settings.DecimalChar.empty() ? '.' : settings.DecimalChar[0];
 }
 
-bool CFormatter::NumberSeparatorChar(char& separator) const
+std::optional<char> CFormatter::NumberSeparatorChar() const
 {
     if (settings.ThouSeparatorChar.empty())
-        return false;
-    separator = settings.ThouSeparatorChar[0];
-    return true;
+        return std::nullopt;
+    return settings.ThouSeparatorChar[0];
 }
 
 void CFormatter::EnsureNumberKinds()
@@ -132,8 +131,7 @@ void CFormatter::ReadNumberDisplay()
             }
         }
     }
-    char separator = '\0';
-    const bool hasSeparator = NumberSeparatorChar(separator);
+    const std::optional<char> separator = NumberSeparatorChar();
     for (int p = numberLeaderLength; p < numberTrailerStart; ++p) {
         const char c = text[static_cast<std::size_t>(p)];
         NumberKind& kind = numberKinds[static_cast<std::size_t>(p)];
@@ -141,7 +139,7 @@ void CFormatter::ReadNumberDisplay()
             kind = NumberKind::DecimalChar;
         else if (IsDigit(c))
             kind = NumberKind::Digit;
-        else if (hasSeparator && c == separator)
+        else if (separator && c == *separator)
             kind = NumberKind::Separator;
     }
     numberKindsDisplay = displayText;
@@ -385,10 +383,10 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
             append('0', NumberKind::Digit);
             decimalShown += 1;
         }
-        char separator = '\0';
+        const std::optional<char> separator = NumberSeparatorChar();
         const int length = static_cast<int>(used);
         const int lastGroupEnd = decimals == 0 ? length - 4 : length - decimals - 5;
-        if (s.ThouSeparatorEnabled && NumberSeparatorChar(separator) && lastGroupEnd >= 0) {
+        if (s.ThouSeparatorEnabled && separator && lastGroupEnd >= 0) {
             // A separator goes after every third digit counted back from the last integer digit.
             std::string grouped(used + used / 3 + 1, ' ');
             std::vector<NumberKind> groupedKinds(grouped.size());
@@ -398,7 +396,7 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
                 grouped[written] = displayText[static_cast<std::size_t>(p)];
                 groupedKinds[written++] = kind;
                 if (p <= lastGroupEnd && (lastGroupEnd - p) % 3 == 0 && kind == NumberKind::Digit) {
-                    grouped[written] = separator;
+                    grouped[written] = *separator;
                     groupedKinds[written++] = NumberKind::Separator;
                 }
             }
