@@ -133,6 +133,7 @@ std::string CFormatter::GetStored() const
     return Type() == TypeDate ? DateToStored() : rawText;
 }
 
+// A caret past 32767 (only a none-type text that long has one) reads as 32767, not wrapped.
 std::int16_t CFormatter::GetCaret() const
 {
     return static_cast<std::int16_t>(std::clamp(caret, 0, 0x7FFF));
@@ -245,7 +246,7 @@ int CFormatter::DeleteForward(int repeatCount, int selStart, int selEnd)
 {
     const int type = Type();
     const int count = RepeatCount(repeatCount);
-    const bool selection = selEnd > selStart;
+    const bool selection = selEnd > selStart; // as for Backspace
     const int a = selStart;
     const int b = selection ? selEnd : ClampToInt(static_cast<long long>(selStart) + count);
 
@@ -328,6 +329,7 @@ std::string CFormatter::CopySelection(int selStart, int selEnd)
     } else if (selStart != -1) {
         result = Substring(displayText, selStart, selEnd);
     }
+    // A selection end outside the display puts the caret at the display's nearest end.
     if (selEnd >= selStart)
         caret = std::clamp(selEnd, 0, displayLength);
     return result;

@@ -595,6 +595,8 @@ void CFormatter::DeleteRangeDate(int a, int b)
     const int displayLength = Length(displayText);
     a = std::clamp(a, 0, displayLength);
     b = std::clamp(b, 0, displayLength);
+    // A position equal to the picture's display length is its end, not beyond it: the caret at
+    // the end of a full date has every input position before it.
     const auto rawIndex = [&layout](int p) { return p > layout.DisplaySize() ? 0 : layout.InputsBefore(p); };
     if (b <= a) {
         rawCaret = std::max(rawIndex(a), 0);

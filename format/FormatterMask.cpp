@@ -245,6 +245,7 @@ void CFormatter::DeleteRangeMask(int a, int b)
     const int displayLength = Length(displayText);
     a = std::clamp(a, 0, displayLength);
     b = std::clamp(b, 0, displayLength);
+    // The mask's end is not beyond it (see DeleteRangeDate).
     const auto rawIndex = [&layout](int p) { return p > layout.DisplaySize() ? 0 : layout.InputsBefore(p); };
     if (b <= a) {
         rawCaret = std::max(rawIndex(a), 0);

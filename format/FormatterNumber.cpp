@@ -189,6 +189,7 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
     const FormatSettings& s = settings;
     const std::string& raw = rawText;
     const int n = Length(raw);
+    // The owner keeps Decimals within 0 to 10; a value outside is read as the nearest of them.
     const int decimals = std::clamp<int>(s.Decimals, 0, 10);
     const char decimalChar = NumberDecimalChar();
     const int oldCaret = rawCaret;
