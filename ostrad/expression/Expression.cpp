@@ -112,6 +112,19 @@ Date Expression::EvaluateDate(RecordSource& record)
     return day == BlankDay ? Date() : Date::FromDayNumber(day);
 }
 
+KeyValue Expression::EvaluateKey(RecordSource& record)
+{
+    KeyValue key;
+    key.type = Type();
+    switch (key.type) {
+    case 'C': key.text = EvaluateText(record); break;
+    case 'N': key.number = EvaluateNumber(record); break;
+    case 'D': key.date = EvaluateDate(record); break;
+    default: key.logical = EvaluateLogical(record); break;
+    }
+    return key;
+}
+
 std::optional<Expression::KeyComparison> Expression::AsKeyComparison() const
 {
     const Node& root = Root(*program);

@@ -95,6 +95,9 @@ public:
     bool EvaluateLogical(RecordSource& record); // type L
     double EvaluateNumber(RecordSource& record); // type N
     Date EvaluateDate(RecordSource& record);    // type D
+    // The typed value, as an index key is made from it: C as the text result (not padded),
+    // N, D and L as their values. The text stays valid until the next evaluation.
+    KeyValue EvaluateKey(RecordSource& record);
 
     // When the expression is a comparison of something that reads the record with a
     // constant (KEY = 'Smi', DTOS(BORN) >= '19970101'), that comparison; the view and the

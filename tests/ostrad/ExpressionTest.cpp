@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,26 @@ TEST(Expression, TypeAndLengthAreKnownBeforeAnyRecordIsRead)
     ASSERT_TRUE(logical);
     EXPECT_EQ(logical.Value().Type(), 'L');
     EXPECT_EQ(logical.Value().Length(), 1);
+}
+
+TEST(Expression, KeysAreTypedValues)
+{
+    MemoryTable table = People();
+    std::vector<Expression> parsed; // a key's text lives as long as its expression
+    auto key = [&](std::string_view text) {
+        ParseResult result = Expression::Parse(text, table);
+        EXPECT_TRUE(result) << text;
+        parsed.push_back(result.TakeValue());
+        return parsed.back().EvaluateKey(table);
+    };
+    table.GoTo(1);
+    EXPECT_EQ(key("UPPER(NAME)").text, "SMITH     ");
+    EXPECT_EQ(key("AMOUNT * 2").number, 25.0);
+    EXPECT_EQ(key("BORN").date, velk::ostrad::Date::FromYearMonthDay(1997, 3, 15));
+    EXPECT_TRUE(key("ACTIVE").logical);
+    table.GoTo(2);
+    EXPECT_TRUE(key("BORN").date.IsEmpty());
+    EXPECT_EQ(key("BORN").type, 'D');
 }
 
 TEST(Expression, CanonicalTextIgnoresSpellingDifferences)
