@@ -67,30 +67,7 @@ constexpr std::array<std::string_view, 12> monthNames{"January", "February", "Ma
 // The widest result of STR, SPACE and REPLICATE when their length is read from the record.
 constexpr int RuntimeStrWidth = RuntimeTextLimit;
 
-const char* TypeName(char type)
-{
-    switch (type) {
-    case 'C': return "character";
-    case 'N': return "numeric";
-    case 'D': return "date";
-    case 'L': return "logical";
-    default: return "unknown";
-    }
-}
-
 std::string_view TextOf(const Node& node) { return {node.text, static_cast<std::size_t>(node.textLength)}; }
-
-int IntegerDigits(const Node& node) { return node.decimals > 0 ? node.width - node.decimals - 1 : node.width; }
-
-void SetNumberShape(Node& node, int integers, int decimals)
-{
-    decimals = std::clamp(decimals, 0, 15);
-    integers = std::max(integers, 1);
-    node.width = std::min(integers + (decimals > 0 ? decimals + 1 : 0), MaxNumberWidth);
-    if (decimals > 0 && node.width < decimals + 2)
-        decimals = node.width - 2;
-    node.decimals = static_cast<std::uint8_t>(std::max(decimals, 0));
-}
 
 // The value of numeric argument `which` when it is a constant.
 std::optional<double> ConstantNumber(Program& program, const Node& node, int which)

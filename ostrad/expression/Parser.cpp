@@ -33,38 +33,9 @@ char TypeOfField(char fieldType)
     }
 }
 
-const char* TypeName(char type)
-{
-    switch (type) {
-    case 'C': return "character";
-    case 'N': return "numeric";
-    case 'D': return "date";
-    case 'L': return "logical";
-    default: return "unknown";
-    }
-}
-
-int IntegerDigits(const Node& node) { return node.decimals > 0 ? node.width - node.decimals - 1 : node.width; }
-
-// Width and decimals of a numeric result with `integers` digits before the point.
-void SetNumberShape(Node& node, int integers, int decimals)
-{
-    decimals = std::clamp(decimals, 0, 15);
-    integers = std::max(integers, 1);
-    int width = integers + (decimals > 0 ? decimals + 1 : 0);
-    node.width = std::min(width, MaxNumberWidth);
-    if (decimals > 0 && node.width < decimals + 2)
-        decimals = node.width - 2;
-    node.decimals = static_cast<std::uint8_t>(std::max(decimals, 0));
-}
-
 class Parser {
 public:
-    Parser(std::string_view source, const FieldResolver& resolver, Program& target, ParseError& failure)
-        : fields(resolver), program(target), error(failure)
-    {
-        (void)source;
-    }
+    Parser(const FieldResolver& resolver, Program& target, ParseError& failure) : fields(resolver), program(target), error(failure) { }
 
     bool Run(std::string_view text)
     {
@@ -591,11 +562,21 @@ private:
 
 } // namespace
 
+void SetNumberShape(Node& node, int integers, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 15);
+    integers = std::max(integers, 1);
+    node.width = std::min(integers + (decimals > 0 ? decimals + 1 : 0), MaxNumberWidth);
+    if (decimals > 0 && node.width < decimals + 2)
+        decimals = node.width - 2;
+    node.decimals = static_cast<std::uint8_t>(std::max(decimals, 0));
+}
+
 bool Compile(std::string_view text, const FieldResolver& fields, Program& program, ParseError& error)
 {
     program = Program();
     program.source = std::string(text);
-    Parser parser(text, fields, program, error);
+    Parser parser(fields, program, error);
     if (!parser.Run(text))
         return false;
     for (int i = 0; i <= program.root; ++i)

@@ -127,6 +127,25 @@ bool CheckFunction(Program& program, Node& node, const FunctionInfo& function, P
 bool FunctionReadsRecord(const FunctionInfo& function);
 void EvaluateFunction(Program& program, Node& node);
 
+// Names of the value types, as errors say them.
+inline const char* TypeName(char type)
+{
+    switch (type) {
+    case 'C': return "character";
+    case 'N': return "numeric";
+    case 'D': return "date";
+    case 'L': return "logical";
+    default: return "unknown";
+    }
+}
+
+// The digits before the point of a numeric node's text result.
+inline int IntegerDigits(const Node& node) { return node.decimals > 0 ? node.width - node.decimals - 1 : node.width; }
+
+// Sets a numeric node's width and decimals for `integers` digits before the point, within
+// MaxNumberWidth (the decimals give way first) and at most 15 decimals.
+void SetNumberShape(Node& node, int integers, int decimals);
+
 // Character text helpers shared by operators and functions.
 // Sets `node`'s result to the view [text, text + length).
 inline void SetText(Node& node, const char* text, int length)
