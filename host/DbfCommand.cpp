@@ -13,6 +13,8 @@
 #include "ostrad/DbfTools.h"
 #include "ostrad/Engine.h"
 #include "ostrad/Table.h"
+#include "ostrad/index/CompoundIndex.h"
+#include "ostrad/index/TagCursor.h"
 
 namespace velk::host {
 namespace {
@@ -27,6 +29,7 @@ struct Subcommand {
 };
 
 int Usage(std::ostream& err, std::string_view problem);
+ostrad::IndexTag* FindTag(ostrad::DataFile& data, std::string_view name, std::ostream& err);
 
 int Fail(std::ostream& err, const Error& error)
 {
@@ -156,7 +159,7 @@ int Info(Arguments arguments, std::ostream& out, std::ostream& err)
 
 int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {"--csv", "--deleted", "--recno"}, {"--from", "--limit"});
+    ParsedArguments parsed = Parse(arguments, {"--csv", "--deleted", "--recno"}, {"--from", "--limit", "--tag"});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 1)
@@ -182,8 +185,11 @@ int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
     if (!table)
         return Fail(err, table.GetError());
-    ostrad::Cursor cursor(*table);
-    if (auto dumped = ostrad::DumpTable(cursor, out, options); !dumped)
+    ostrad::DataFile data(*table);
+    for (const auto& [option, value] : parsed.options)
+        if (option == "--tag" && !(options.tag = FindTag(data, value, err)))
+            return ExitFailure;
+    if (auto dumped = ostrad::DumpTable(data.GetCursor(), out, options); !dumped)
         return Fail(err, dumped.GetError());
     for (const auto& warning : (*table)->Warnings())
         err << "velk dbf: warning: " << warning.Text() << '\n';
@@ -274,15 +280,170 @@ int Eval(Arguments arguments, std::ostream& out, std::ostream& err)
     return ExitSuccess;
 }
 
+// The tag of that name, or null after saying why there is none (a tag the index holds but
+// cannot use is named with its problem).
+ostrad::IndexTag* FindTag(ostrad::DataFile& data, std::string_view name, std::ostream& err)
+{
+    if (ostrad::IndexTag* tag = data.TagByName(name))
+        return tag;
+    ostrad::Table& table = data.GetTable();
+    ostrad::CompoundIndex* index = table.Index();
+    if (!index) {
+        err << "velk dbf: " << table.FileName() << " has no index (no " << ostrad::CompoundIndex::PathFor(table.Path()).filename().string() << ")\n";
+    } else if (index->LoadError()) {
+        Fail(err, *index->LoadError());
+    } else if (ostrad::TagTree* broken = index->FindTag(name); broken && broken->broken) {
+        Fail(err, *broken->broken);
+    } else {
+        err << "velk dbf: " << index->FileName() << " has no tag " << name << "; its tags:";
+        for (const auto& tag : index->Tags())
+            err << ' ' << tag->name;
+        err << '\n';
+    }
+    return nullptr;
+}
+
+// `index FILE --tag NAME --key EXPR [--for COND] [--unique] [--descending]`: builds the tag
+// (replacing one of that name) in the file's production index, creating the index if need be.
+int Index(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {"--unique", "--descending"}, {"--tag", "--key", "--for"});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 1)
+        return Usage(err, "index takes one FILE");
+    ostrad::TagSpec spec;
+    spec.unique = parsed.Has("--unique");
+    spec.descending = parsed.Has("--descending");
+    std::string_view key, condition;
+    for (const auto& [option, value] : parsed.options) {
+        if (option == "--tag")
+            spec.name = value;
+        else if (option == "--key")
+            key = value;
+        else if (option == "--for")
+            condition = value;
+    }
+    if (spec.name.empty() || key.empty())
+        return Usage(err, "index needs --tag NAME and --key EXPR");
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]));
+    if (!table)
+        return Fail(err, table.GetError());
+    if ((*table)->IsReadOnly())
+        return Fail(err, Error{(*table)->FileName(), "file is read-only"});
+    const ostrad::CodePage codePage = (*table)->GetCodePage();
+    auto keyText = ostrad::FromUtf8(key, codePage);
+    auto conditionText = ostrad::FromUtf8(condition, codePage);
+    if (!keyText)
+        return Usage(err, "--key, " + keyText.GetError().Text());
+    if (!conditionText)
+        return Usage(err, "--for, " + conditionText.GetError().Text());
+    spec.key = *keyText;
+    spec.forCondition = *conditionText;
+    auto index = (*table)->EnsureIndex();
+    if (!index)
+        return Fail(err, index.GetError());
+    auto created = (*index)->CreateTag(spec);
+    if (!created)
+        return Fail(err, created.GetError());
+    auto entries = (*index)->Entries(**created);
+    if (!entries)
+        return Fail(err, entries.GetError());
+    out << "tag " << (*created)->name << ": " << entries->size() << (entries->size() == 1 ? " key" : " keys") << '\n';
+    return ExitSuccess;
+}
+
+int Reindex(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {}, {});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 1)
+        return Usage(err, "reindex takes one FILE");
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]));
+    if (!table)
+        return Fail(err, table.GetError());
+    if ((*table)->IsReadOnly())
+        return Fail(err, Error{(*table)->FileName(), "file is read-only"});
+    ostrad::CompoundIndex* index = (*table)->Index();
+    if (!index)
+        return Fail(err, Error{(*table)->FileName(), "has no index to rebuild"});
+    if (auto rebuilt = index->Reindex(); !rebuilt)
+        return Fail(err, rebuilt.GetError());
+    out << index->Tags().size() << (index->Tags().size() == 1 ? " tag" : " tags") << " rebuilt\n";
+    return ExitSuccess;
+}
+
+// `seek FILE --tag NAME VALUE`: the first record in tag order whose key is VALUE (exact), or
+// failing that the first after it (nearest); "none" and status 1 when there is neither.
+// VALUE is a key value in the tag's type (text; a number; CCYYMMDD; T or F), never an expression.
+int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {}, {"--tag"});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 2 || !parsed.Has("--tag"))
+        return Usage(err, "seek takes FILE --tag NAME VALUE");
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
+    if (!table)
+        return Fail(err, table.GetError());
+    ostrad::DataFile data(*table);
+    ostrad::IndexTag* tag = nullptr;
+    for (const auto& [option, value] : parsed.options)
+        if (option == "--tag" && !(tag = FindTag(data, value, err)))
+            return ExitFailure;
+    auto text = ostrad::FromUtf8(parsed.positional[1], (*table)->GetCodePage());
+    if (!text)
+        return Usage(err, "VALUE, " + text.GetError().Text());
+    ostrad::KeyValue key;
+    key.type = tag->KeyExpression().Type();
+    switch (key.type) {
+    case 'C': key.text = *text; break;
+    case 'N': {
+        std::optional<double> number = ostrad::ParseNumber(*text);
+        if (!number)
+            return Usage(err, "tag " + std::string(tag->Name()) + " has numeric keys and '" + std::string(parsed.positional[1]) + "' is not a number");
+        key.number = *number;
+        break;
+    }
+    case 'D': {
+        std::optional<ostrad::Date> date = ostrad::Date::FromStored(*text);
+        if (!date)
+            return Usage(err, "tag " + std::string(tag->Name()) + " has date keys and '" + std::string(parsed.positional[1]) + "' is not CCYYMMDD");
+        key.date = *date;
+        break;
+    }
+    default: {
+        ostrad::Logical logical = ostrad::ParseLogical(*text);
+        if (text->size() != 1 || logical == ostrad::Logical::Unknown)
+            return Usage(err, "tag " + std::string(tag->Name()) + " has logical keys and '" + std::string(parsed.positional[1]) + "' is not T or F");
+        key.logical = logical == ostrad::Logical::True;
+    }
+    }
+    auto found = tag->Seek(data.GetCursor(), key, ostrad::SeekMode::AtLeast);
+    if (!found)
+        return Fail(err, found.GetError());
+    if (*found != ostrad::Move::Done) {
+        out << "none\n";
+        return ExitFailure;
+    }
+    const auto* cdxTag = dynamic_cast<const ostrad::TagCursor*>(tag);
+    out << data.GetCursor().RecordNumber() << (cdxTag && cdxTag->LastSeekWasExact() ? " exact" : " nearest") << '\n';
+    return ExitSuccess;
+}
+
 // Every subcommand of `velk dbf`, in the order the usage lists them.
 constexpr std::array subcommands{
     Subcommand{"create", "create FILE --field NAME:TYPE[:WIDTH[:DEC]]... [--format dbase3|dbase4|foxpro] [--replace]", Create},
     Subcommand{"import", "import FILE CSV", Import},
     Subcommand{"info", "info FILE", Info},
-    Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno]", Dump},
+    Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno] [--tag NAME]", Dump},
     Subcommand{"pack", "pack FILE", Pack},
     Subcommand{"check", "check FILE", Check},
     Subcommand{"eval", "eval FILE EXPR [--record N]", Eval},
+    Subcommand{"index", "index FILE --tag NAME --key EXPR [--for COND] [--unique] [--descending]", Index},
+    Subcommand{"reindex", "reindex FILE", Reindex},
+    Subcommand{"seek", "seek FILE --tag NAME VALUE", Seek},
 };
 
 int Usage(std::ostream& err, std::string_view problem)

@@ -5,6 +5,8 @@
 
 #include "ostrad/CodePage.h"
 #include "ostrad/Csv.h"
+#include "ostrad/Engine.h"
+#include "ostrad/index/CompoundIndex.h"
 
 namespace velk::ostrad {
 namespace {
@@ -63,11 +65,12 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
     Table& table = cursor.GetTable();
     const auto fields = table.Fields();
     const CodePage codePage = table.GetCodePage();
-    auto moved = cursor.GoFirst();
+    auto moved = options.tag ? options.tag->GoFirst(cursor) : cursor.GoFirst();
     if (!moved)
         return moved.GetError();
     if (options.from > 1 && *moved == Move::Done) {
-        moved = cursor.Skip(static_cast<std::int64_t>(options.from) - 1);
+        moved = options.tag ? options.tag->Skip(cursor, static_cast<std::int64_t>(options.from) - 1)
+                            : cursor.Skip(static_cast<std::int64_t>(options.from) - 1);
         if (!moved)
             return moved.GetError();
     }
@@ -142,7 +145,7 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
         }
         writeRow(values);
         ++written;
-        moved = cursor.Skip(1);
+        moved = options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
         if (!moved)
             return moved.GetError();
     }
@@ -338,6 +341,9 @@ std::vector<Error> CheckTable(const std::filesystem::path& path, std::size_t lim
     }
     for (const Warning& warning : table.Warnings())
         add(warning);
+    if (CompoundIndex* index = table.Index())
+        for (Error& problem : index->Check())
+            add(std::move(problem));
     if (more > 0)
         problems.push_back(Error{table.FileName(), std::to_string(more) + " more problems not listed"});
     return problems;

@@ -18,12 +18,15 @@
 
 namespace velk::ostrad {
 
+class IndexTag;
+
 struct DumpOptions {
     bool csv = false;
     std::uint32_t from = 1;               // the first record of the order to write (from 1)
     std::optional<std::uint32_t> limit;   // at most this many records
     bool deleted = false;                 // a DELETED column: * or nothing
     bool recordNumbers = false;           // a RECNO column, first
+    IndexTag* tag = nullptr;              // the order of this tag (of the cursor's data file) instead of record order
 };
 
 // Writes the records in the cursor's order, starting from `from`, as UTF-8. CSV: a header row

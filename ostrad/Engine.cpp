@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ostrad/Query.h"
+#include "ostrad/index/TagCursor.h"
 
 namespace velk::ostrad {
 namespace {
@@ -42,6 +43,7 @@ DataFile::DataFile(std::shared_ptr<Table> table)
     fields.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         fields.push_back(DataField{this, i});
+    AttachIndexTags(*this);
 }
 
 DataFile::~DataFile() = default;

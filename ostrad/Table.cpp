@@ -40,6 +40,7 @@
 #include "ostrad/Cursor.h"
 #include "ostrad/FileHandle.h"
 #include "ostrad/MemoFile.h"
+#include "ostrad/index/CompoundIndex.h"
 
 namespace velk::ostrad {
 namespace {
@@ -535,7 +536,9 @@ Result<std::shared_ptr<Table>> Table::Open(const std::filesystem::path& path, Ac
     auto opened = OpenTableFile(path, access);
     if (!opened)
         return opened.GetError();
-    return std::shared_ptr<Table>(new Table(std::move(*opened)));
+    std::shared_ptr<Table> table(new Table(std::move(*opened)));
+    table->index = CompoundIndex::OpenFor(*table);
+    return table;
 }
 
 Result<std::shared_ptr<Table>> Table::Create(const std::filesystem::path& path, std::span<const FieldSpec> specs, const CreateOptions& options)
@@ -621,6 +624,8 @@ Result<std::shared_ptr<Table>> Table::Create(const std::filesystem::path& path, 
             return created.GetError();
         OSTRAD_TRY(created->WriteAt(0, header));
     }
+    // An index left beside a file of that name belongs to the old file.
+    std::filesystem::remove(CompoundIndex::PathFor(path), ignored);
     return Open(path, Access::ReadWrite);
 }
 
@@ -673,7 +678,17 @@ Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view byt
     {
         RangeLock lock(file->data, file->RecordOffset(recordNumber), file->recordLength);
         OSTRAD_TRY(lock.Acquire());
+        // The index drops the keys of the record as it is on disk now, whoever wrote it.
+        std::string before;
+        if (index) {
+            before.resize(file->recordLength);
+            auto got = file->data.ReadAt(file->RecordOffset(recordNumber), before.data(), before.size());
+            if (!got)
+                return got.GetError();
+        }
         OSTRAD_TRY(file->data.WriteAt(file->RecordOffset(recordNumber), bytes));
+        if (index)
+            index->RecordWritten(recordNumber, before, bytes);
     }
     file->StoreInCache(recordNumber, bytes);
     ++generation;
@@ -752,6 +767,8 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     table.recordCount = recordNumber;
     table.StoreInCache(recordNumber, bytes);
     ++generation;
+    if (index)
+        index->RecordWritten(recordNumber, {}, bytes);
     return recordNumber;
 }
 
@@ -871,7 +888,21 @@ Result<void> Table::TruncateTo(std::uint32_t count)
         return Error{table.Name(), "cannot shorten the file: " + SystemErrorText(errno)};
     table.DropCache();
     ++generation;
+    if (index)
+        return index->Reindex();
     return {};
+}
+
+Result<CompoundIndex*> Table::EnsureIndex()
+{
+    if (index)
+        return index.get();
+    auto created = CompoundIndex::CreateFor(*this);
+    if (!created)
+        return created.GetError();
+    index = std::move(*created);
+    OSTRAD_TRY(SetProductionIndexFlag(true));
+    return index.get();
 }
 
 Result<void> Table::SetProductionIndexFlag(bool present)
@@ -1057,6 +1088,10 @@ Result<PackSummary> Table::Pack()
             ++old;
         cursor->AfterPack(target);
     }
+    // Record numbers changed: every tag is rebuilt.
+    if (index)
+        if (auto rebuilt = index->Reindex(); !rebuilt)
+            return Error{file->Name(), "packed, but the index could not be rebuilt: " + rebuilt.GetError().Text()};
     return summary;
 }
 

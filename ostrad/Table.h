@@ -27,6 +27,7 @@
 namespace velk::ostrad {
 
 class Cursor;
+class CompoundIndex; // the production index (ostrad/index/CompoundIndex.h)
 struct TableFile; // the open files, the header, the cache (Table.cpp)
 
 enum class Access : std::uint8_t { ReadWrite, ReadOnly };
@@ -145,6 +146,12 @@ public:
     // with the value it last saw to know that its copy of the current record may be stale.
     std::uint64_t Generation() const { return generation; }
 
+    // The production compound index (.cdx of the same base name), opened with the file and
+    // told of every record written; null when there is none.
+    CompoundIndex* Index() const { return index.get(); }
+    // The index, created empty (and the production-index flag set) when there is none.
+    Result<CompoundIndex*> EnsureIndex();
+
 private:
     friend class Cursor;
     explicit Table(std::unique_ptr<TableFile> file);
@@ -154,6 +161,7 @@ private:
     std::unique_ptr<TableFile> file;
     std::span<const FieldDescriptor> fieldsView; // file's fields, kept here for inline access
     std::uint64_t generation = 1;
+    std::unique_ptr<CompoundIndex> index; // after `file`: it goes first
 };
 
 } // namespace velk::ostrad

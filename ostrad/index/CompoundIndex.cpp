@@ -1,0 +1,1368 @@
+#include "ostrad/index/CompoundIndex.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "ostrad/Table.h"
+#include "ostrad/expression/TableBinding.h"
+#include "ostrad/index/CdxLayout.h"
+#include "ostrad/index/KeyEncoding.h"
+
+namespace velk::ostrad {
+
+using namespace cdx;
+
+namespace {
+
+// Every table with the .cdx open holds a shared lock on this byte; rebuilding into a fresh
+// file takes it exclusively, so a file is replaced only when no one else reads it.
+constexpr std::uint64_t OpenLockOffset = std::uint64_t(1) << 62;
+// Held exclusively while the file changes, shared while a reader fetches a node.
+constexpr std::uint64_t UpdateLockOffset = OpenLockOffset + 1;
+constexpr std::uint32_t DirectoryRootOffset = HeaderSize;
+constexpr std::size_t MaxCachedNodes = 16384;
+constexpr std::size_t MaxEmptyLeavesInARow = 64;
+
+std::uint32_t Little32(const char* at)
+{
+    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+std::uint16_t Little16(const char* at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+}
+
+void PutLittle32(char* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>(value >> (8 * i));
+}
+
+void PutLittle16(char* at, std::uint16_t value)
+{
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
+}
+
+std::string Upper(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+bool LockShared(int fd, std::uint64_t offset)
+{
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
+    lock.l_len = 1;
+    while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+void UnlockByte(int fd, std::uint64_t offset)
+{
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
+    lock.l_len = 1;
+    ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// A record as raw bytes, for keys of records that no cursor stands on.
+class BytesRecord final : public RecordSource {
+public:
+    BytesRecord(Table& owner, std::string_view recordBytes, std::uint32_t number) : table(owner), bytes(recordBytes), recordNumber(number) { }
+    std::string_view RawText(std::size_t field) override
+    {
+        const FieldDescriptor& descriptor = table.Fields()[field];
+        return bytes.substr(descriptor.offset, descriptor.width);
+    }
+    void MemoText(std::size_t field, std::string& text) override
+    {
+        auto memo = table.ReadMemo(table.Fields()[field], RawText(field), recordNumber);
+        text = memo ? std::move(*memo) : std::string();
+    }
+    std::uint32_t RecordNumber() override { return recordNumber; }
+    std::uint32_t RecordCount() override { return table.RecordCount(); }
+    bool IsDeleted() override { return !bytes.empty() && bytes[0] == '*'; }
+
+private:
+    Table& table;
+    std::string_view bytes;
+    std::uint32_t recordNumber;
+};
+
+std::string HeaderBytes(std::uint32_t root, std::size_t keyLength, std::uint8_t options, bool descending, std::string_view key,
+                        std::string_view condition, std::uint32_t counter)
+{
+    std::string header(HeaderSize, '\0');
+    PutLittle32(header.data() + RootOffset, root);
+    PutLittle32(header.data() + FreeListOffset, 0);
+    PutLittle32(header.data() + ChangeCounterOffset, counter);
+    PutLittle16(header.data() + KeyLengthOffset, static_cast<std::uint16_t>(keyLength));
+    header[OptionsOffset] = static_cast<char>(options);
+    header[SignatureOffset] = static_cast<char>(Signature);
+    PutLittle16(header.data() + DescendingOffset, descending ? 1 : 0);
+    PutLittle16(header.data() + ForPositionOffset, static_cast<std::uint16_t>(key.size() + 1));
+    PutLittle16(header.data() + ForLengthOffset, static_cast<std::uint16_t>(condition.size() + 1));
+    PutLittle16(header.data() + KeyPositionOffset, 0);
+    PutLittle16(header.data() + KeyExpressionLengthOffset, static_cast<std::uint16_t>(key.size() + 1));
+    std::memcpy(header.data() + PoolOffset, key.data(), key.size());
+    std::memcpy(header.data() + PoolOffset + key.size() + 1, condition.data(), condition.size());
+    return header;
+}
+
+// The keys of a tag, sorted as the tree holds them.
+struct SortedKeys {
+    std::size_t keyLength = 0;
+    std::string keys;
+    std::vector<std::uint32_t> records;
+    std::size_t Count() const { return records.size(); }
+    std::string_view Key(std::size_t i) const { return std::string_view(keys).substr(i * keyLength, keyLength); }
+};
+
+} // namespace
+
+std::string TagTree::Where() const { return indexName + ": tag " + name; }
+
+CompoundIndex::CompoundIndex(Table& owner, std::filesystem::path indexPath, FileHandle handle)
+    : table(owner), path(std::move(indexPath)), file(std::move(handle))
+{
+}
+
+CompoundIndex::~CompoundIndex()
+{
+    if (counterPage)
+        ::munmap(const_cast<unsigned char*>(counterPage), mappedBytes);
+}
+
+std::filesystem::path CompoundIndex::PathFor(const std::filesystem::path& dataPath)
+{
+    std::filesystem::path result = dataPath;
+    const std::string extension = dataPath.extension().string();
+    const bool upper = std::any_of(extension.begin(), extension.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    result.replace_extension(upper ? ".CDX" : ".cdx");
+    return result;
+}
+
+std::unique_ptr<CompoundIndex> CompoundIndex::OpenFor(Table& table)
+{
+    std::filesystem::path indexPath = PathFor(table.Path());
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(indexPath, ignored)) {
+        std::filesystem::path other = indexPath;
+        other.replace_extension(indexPath.extension() == ".cdx" ? ".CDX" : ".cdx");
+        if (!std::filesystem::is_regular_file(other, ignored))
+            return nullptr;
+        indexPath = other;
+    }
+    bool writable = !table.IsReadOnly();
+    auto opened = OpenFile(indexPath, writable);
+    if (!opened && writable) {
+        opened = OpenFile(indexPath, false);
+        writable = false;
+    }
+    std::unique_ptr<CompoundIndex> index(new CompoundIndex(table, indexPath, opened ? std::move(*opened) : FileHandle()));
+    index->writable = writable;
+    if (!opened) {
+        index->loadError = opened.GetError();
+        return index;
+    }
+    (void)index->file.TryLock(OpenLockOffset, 1, false);
+    if (auto mapped = index->MapCounter(); !mapped) {
+        index->loadError = mapped.GetError();
+        return index;
+    }
+    index->knownCounter = index->CounterOnDisk();
+    if (auto loaded = index->Load(); !loaded) {
+        index->loadError = loaded.GetError();
+        index->tags.clear();
+    }
+    return index;
+}
+
+Result<std::unique_ptr<CompoundIndex>> CompoundIndex::CreateFor(Table& table)
+{
+    if (table.IsReadOnly())
+        return Error{table.FileName(), "file is open read-only"};
+    const std::filesystem::path indexPath = PathFor(table.Path());
+    auto created = CreateFile(indexPath, true);
+    if (!created)
+        return created.GetError();
+    std::string bytes = HeaderBytes(DirectoryRootOffset, TagNameLength, OptionCompact | OptionCompound, false, "", "", 0);
+    Node root;
+    root.isLeaf = root.isRoot = true;
+    root.keyLength = TagNameLength;
+    root.offset = DirectoryRootOffset;
+    bytes += *EncodeNode(root, ' ');
+    OSTRAD_TRY(created->WriteAt(0, bytes));
+    std::unique_ptr<CompoundIndex> index(new CompoundIndex(table, indexPath, std::move(*created)));
+    index->writable = true;
+    (void)index->file.TryLock(OpenLockOffset, 1, false);
+    OSTRAD_TRY(index->MapCounter());
+    index->knownCounter = index->CounterOnDisk();
+    OSTRAD_TRY(index->Load());
+    return index;
+}
+
+Result<void> CompoundIndex::MapCounter()
+{
+    if (counterPage)
+        ::munmap(const_cast<unsigned char*>(counterPage), mappedBytes);
+    counterPage = nullptr;
+    auto size = file.Size();
+    if (!size)
+        return size.GetError();
+    if (*size < HeaderSize + NodeSize)
+        return Error{FileName(), "file is " + std::to_string(*size) + " bytes, too short for an index"};
+    mappedBytes = HeaderSize;
+    void* mapped = ::mmap(nullptr, mappedBytes, PROT_READ, MAP_SHARED, file.Descriptor(), 0);
+    if (mapped == MAP_FAILED)
+        return Error{FileName(), "cannot map the header: " + SystemErrorText(errno)};
+    counterPage = static_cast<const volatile unsigned char*>(mapped);
+    return {};
+}
+
+std::uint32_t CompoundIndex::CounterOnDisk() const
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | counterPage[ChangeCounterOffset + static_cast<std::size_t>(i)];
+    return value;
+}
+
+Result<void> CompoundIndex::Load()
+{
+    auto size = file.Size();
+    if (!size)
+        return size.GetError();
+    fileEnd = *size;
+    char header[HeaderSize];
+    auto got = file.ReadAt(0, header, HeaderSize);
+    if (!got)
+        return got.GetError();
+    if (*got != HeaderSize)
+        return Error{FileName() + ": header", "header is cut short"};
+    TagTree directory;
+    directory.name = "directory";
+    directory.indexName = FileName();
+    directory.root = Little32(header + RootOffset);
+    directory.keyLength = Little16(header + KeyLengthOffset);
+    if (directory.keyLength < 1 || directory.keyLength > MaxKeyLength)
+        return Error{FileName() + ": header byte 12", "tag-name length " + std::to_string(directory.keyLength) + " is impossible"};
+    auto entries = Entries(directory);
+    if (!entries)
+        return entries.GetError();
+    std::vector<std::unique_ptr<TagTree>> found;
+    for (const IndexEntry& entry : *entries) {
+        std::string name = entry.key;
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
+            name.pop_back();
+        auto tag = std::make_unique<TagTree>();
+        tag->name = Upper(name);
+        tag->indexName = FileName();
+        tag->headerOffset = entry.record;
+        if (name.empty()) {
+            tag->broken = Error{FileName() + ": tag directory", "a tag has no name"};
+        } else if (entry.record % NodeSize != 0 || entry.record < HeaderSize || entry.record + HeaderSize > fileEnd) {
+            tag->broken = Error{tag->Where(), "header offset " + std::to_string(entry.record) + " is outside the file"};
+        } else {
+            std::string tagHeader(HeaderSize, '\0');
+            auto read = file.ReadAt(entry.record, tagHeader.data(), HeaderSize);
+            if (!read)
+                tag->broken = read.GetError();
+            else if (auto loaded = LoadTag(*tag, tagHeader); !loaded)
+                tag->broken = loaded.GetError();
+        }
+        found.push_back(std::move(tag));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a->headerOffset < b->headerOffset; });
+    // Keep the objects of tags already known (cursors point at them); take in new ones.
+    for (auto& tag : found) {
+        TagTree* existing = FindTag(tag->name);
+        if (existing)
+            *existing = std::move(*tag);
+        else
+            tags.push_back(std::move(tag));
+    }
+    return {};
+}
+
+Result<void> CompoundIndex::LoadTag(TagTree& tag, std::string_view header)
+{
+    tag.root = Little32(header.data() + RootOffset);
+    tag.keyLength = Little16(header.data() + KeyLengthOffset);
+    const auto options = static_cast<std::uint8_t>(header[OptionsOffset]);
+    tag.unique = (options & OptionUnique) != 0;
+    tag.descending = Little16(header.data() + DescendingOffset) != 0;
+    if (tag.keyLength < 1 || tag.keyLength > MaxKeyLength)
+        return Error{tag.Where(), "key length " + std::to_string(tag.keyLength) + " is impossible"};
+    if (tag.root % NodeSize != 0 || tag.root < NodeSize)
+        return Error{tag.Where(), "root pointer " + std::to_string(tag.root) + " is not a node"};
+    std::string_view pool = header.substr(PoolOffset, PoolSize);
+    const std::size_t keyEnd = pool.find('\0');
+    if (keyEnd == std::string_view::npos || keyEnd == 0)
+        return Error{tag.Where(), "the header holds no key expression"};
+    tag.keySource.assign(pool.substr(0, keyEnd));
+    const std::size_t forEnd = pool.find('\0', keyEnd + 1);
+    tag.forSource.assign(pool.substr(keyEnd + 1, forEnd == std::string_view::npos ? std::string_view::npos : forEnd - keyEnd - 1));
+    TableFields fields(table);
+    ParseResult key = Expression::Parse(tag.keySource, fields);
+    if (!key)
+        return Error{tag.Where(), "key expression '" + tag.keySource + "': " + key.GetError().reason};
+    tag.keyType = key.Value().Type();
+    const std::size_t wanted = tag.keyType == 'C' ? tag.keyLength : tag.keyType == 'L' ? 1 : 8;
+    if (tag.keyLength != wanted)
+        return Error{tag.Where(), "key length " + std::to_string(tag.keyLength) + " does not fit a key of type " + tag.keyType};
+    tag.key.emplace(key.TakeValue());
+    tag.filter.reset();
+    if (!tag.forSource.empty()) {
+        ParseResult condition = Expression::Parse(tag.forSource, fields);
+        if (!condition)
+            return Error{tag.Where(), "FOR condition '" + tag.forSource + "': " + condition.GetError().reason};
+        if (condition.Value().Type() != 'L')
+            return Error{tag.Where(), "FOR condition '" + tag.forSource + "' is not logical"};
+        tag.filter.emplace(condition.TakeValue());
+    }
+    tag.broken.reset();
+    return {};
+}
+
+TagTree* CompoundIndex::FindTag(std::string_view name) const
+{
+    const std::string wanted = Upper(name);
+    for (const auto& tag : tags)
+        if (tag->name == wanted)
+            return tag.get();
+    return nullptr;
+}
+
+void CompoundIndex::BeginRead()
+{
+    restart = false;
+    if (!counterPage || CounterOnDisk() == knownCounter)
+        return;
+    cache.clear();
+    knownCounter = CounterOnDisk();
+    if (auto loaded = Load(); !loaded)
+        warnings.push_back(loaded.GetError());
+    (void)table.Refresh();
+}
+
+Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::uint32_t offset)
+{
+    if (auto cached = cache.find(offset); cached != cache.end())
+        return cached->second;
+    if (!file.IsOpen())
+        return Error{tag.Where(), "the index file is not open"};
+    if (offset % NodeSize != 0 || offset < NodeSize)
+        return Error{tag.Where(), "node pointer " + std::to_string(offset) + " is not a node"};
+    if (offset + NodeSize > fileEnd) {
+        auto size = file.Size();
+        if (!size)
+            return size.GetError();
+        fileEnd = *size;
+        if (offset + NodeSize > fileEnd)
+            return Error{tag.Where(), "node pointer " + std::to_string(offset) + " is past the end of the file (" + std::to_string(fileEnd) + " bytes)"};
+    }
+    char bytes[NodeSize];
+    if (!updating) {
+        if (!LockShared(file.Descriptor(), UpdateLockOffset))
+            return Error{tag.Where(), "cannot lock the index: " + SystemErrorText(errno)};
+        if (counterPage && CounterOnDisk() != knownCounter) {
+            UnlockByte(file.Descriptor(), UpdateLockOffset);
+            BeginRead();
+            restart = true;
+            return Error{tag.Where(), "the index changed while it was read"};
+        }
+    }
+    auto got = file.ReadAt(offset, bytes, NodeSize);
+    if (!updating)
+        UnlockByte(file.Descriptor(), UpdateLockOffset);
+    if (!got)
+        return got.GetError();
+    if (*got != NodeSize)
+        return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is cut short"};
+    auto decoded = DecodeNode(std::string_view(bytes, NodeSize), offset, tag.keyLength, tag.Pad(), tag.Where());
+    if (!decoded)
+        return decoded.GetError();
+    if (cache.size() >= MaxCachedNodes)
+        cache.clear();
+    auto node = std::make_shared<const Node>(std::move(*decoded));
+    cache.emplace(offset, node);
+    return node;
+}
+
+Result<void> CompoundIndex::WriteNode(TagTree& tag, const Node& node)
+{
+    assert(updating);
+    std::optional<std::string> bytes = EncodeNode(node, tag.Pad());
+    assert(bytes);
+    OSTRAD_TRY(file.WriteAt(node.offset, *bytes));
+    cache[node.offset] = std::make_shared<const Node>(node);
+    fileEnd = std::max<std::uint64_t>(fileEnd, node.offset + NodeSize);
+    return {};
+}
+
+Result<std::uint32_t> CompoundIndex::AllocateNode()
+{
+    assert(updating);
+    const std::uint64_t offset = (fileEnd + NodeSize - 1) / NodeSize * NodeSize;
+    if (offset + NodeSize > 0xFFFFFFFFu)
+        return Error{FileName(), "the index is at its size limit of 4 GB"};
+    fileEnd = offset + NodeSize;
+    return static_cast<std::uint32_t>(offset);
+}
+
+// Holds the update lock and raises the change counter when something was written.
+class CompoundIndex::Update {
+public:
+    explicit Update(CompoundIndex& owner) : index(owner) { }
+    ~Update()
+    {
+        if (!locked)
+            return;
+        if (changed) {
+            char counter[4];
+            PutLittle32(counter, index.knownCounter + 1);
+            if (index.file.WriteAt(ChangeCounterOffset, std::string_view(counter, 4)))
+                index.knownCounter += 1;
+        }
+        index.updating = false;
+        index.file.Unlock(UpdateLockOffset, 1);
+    }
+    Result<void> Begin()
+    {
+        if (!index.writable || !index.file.IsOpen())
+            return Error{index.FileName(), "the index is open read-only"};
+        OSTRAD_TRY(index.file.Lock(UpdateLockOffset, 1));
+        locked = true;
+        index.updating = true;
+        if (index.CounterOnDisk() != index.knownCounter) {
+            index.cache.clear();
+            index.knownCounter = index.CounterOnDisk();
+            OSTRAD_TRY(index.Load());
+        }
+        auto size = index.file.Size();
+        if (!size)
+            return size.GetError();
+        index.fileEnd = *size;
+        return {};
+    }
+    bool changed = false;
+
+private:
+    CompoundIndex& index;
+    bool locked = false;
+};
+
+std::optional<std::string> CompoundIndex::KeyOf(TagTree& tag, RecordSource& record)
+{
+    if (tag.filter && !tag.filter->EvaluateLogical(record))
+        return std::nullopt;
+    return KeyIgnoringFilter(tag, record);
+}
+
+std::string CompoundIndex::KeyIgnoringFilter(TagTree& tag, RecordSource& record)
+{
+    assert(tag.key);
+    switch (tag.keyType) {
+    case 'N': return EncodeNumber(tag.key->EvaluateNumber(record));
+    case 'D': return EncodeDate(tag.key->EvaluateDate(record));
+    case 'L': return std::string(1, tag.key->EvaluateLogical(record) ? 'T' : 'F');
+    default: {
+        std::string_view text = tag.key->EvaluateText(record);
+        std::string key(text.substr(0, std::min(text.size(), tag.keyLength)));
+        key.resize(tag.keyLength, ' ');
+        return key;
+    }
+    }
+}
+
+Result<LeafPlace> CompoundIndex::LowerBound(TagTree& tag, std::string_view key, std::uint32_t record, std::vector<PathStep>* steps)
+{
+    if (steps)
+        steps->clear();
+    std::uint32_t offset = tag.root;
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        const Node& current = **node;
+        if (depth > 0 && current.isRoot)
+            return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is a root below the root (a cycle)"};
+        std::size_t index = 0;
+        while (index < current.Count() && CompareEntries(current.Key(index), current.records[index], key, record) < 0)
+            ++index;
+        if (steps)
+            steps->push_back(PathStep{*node, index});
+        if (current.isLeaf) {
+            if (index < current.Count())
+                return LeafPlace{*node, index};
+            if (current.Count() == 0)
+                return LeafPlace{};
+            LeafPlace place{*node, current.Count() - 1};
+            OSTRAD_TRY(Next(tag, place));
+            return place;
+        }
+        if (index == current.Count())
+            return LeafPlace{};
+        offset = current.children[index];
+    }
+    return Error{tag.Where(), "the tree is deeper than " + std::to_string(MaxDepth) + " levels (a cycle)"};
+}
+
+Result<LeafPlace> CompoundIndex::FirstAbove(TagTree& tag, std::string_view value, int threshold)
+{
+    std::uint32_t offset = tag.root;
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        const Node& current = **node;
+        if (depth > 0 && current.isRoot)
+            return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is a root below the root (a cycle)"};
+        std::size_t index = 0;
+        while (index < current.Count() && CompareWithValue(current.Key(index), value, tag.keyType) <= threshold)
+            ++index;
+        if (current.isLeaf) {
+            if (index < current.Count())
+                return LeafPlace{*node, index};
+            if (current.Count() == 0)
+                return LeafPlace{};
+            LeafPlace place{*node, current.Count() - 1};
+            OSTRAD_TRY(Next(tag, place));
+            return place;
+        }
+        if (index == current.Count())
+            return LeafPlace{};
+        offset = current.children[index];
+    }
+    return Error{tag.Where(), "the tree is deeper than " + std::to_string(MaxDepth) + " levels (a cycle)"};
+}
+
+Result<LeafPlace> CompoundIndex::First(TagTree& tag)
+{
+    std::uint32_t offset = tag.root;
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        const Node& current = **node;
+        if (depth > 0 && current.isRoot)
+            return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is a root below the root (a cycle)"};
+        if (current.Count() == 0) {
+            if (current.isRoot || current.right == NoNode)
+                return LeafPlace{};
+            return Error{tag.Where(), "node at byte " + std::to_string(offset) + " has no keys"};
+        }
+        if (current.isLeaf)
+            return LeafPlace{*node, 0};
+        offset = current.children.front();
+    }
+    return Error{tag.Where(), "the tree is deeper than " + std::to_string(MaxDepth) + " levels (a cycle)"};
+}
+
+Result<LeafPlace> CompoundIndex::Last(TagTree& tag)
+{
+    std::uint32_t offset = tag.root;
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        const Node& current = **node;
+        if (depth > 0 && current.isRoot)
+            return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is a root below the root (a cycle)"};
+        if (current.Count() == 0) {
+            if (current.isRoot)
+                return LeafPlace{};
+            return Error{tag.Where(), "node at byte " + std::to_string(offset) + " has no keys"};
+        }
+        if (current.isLeaf)
+            return LeafPlace{*node, current.Count() - 1};
+        offset = current.children.back();
+    }
+    return Error{tag.Where(), "the tree is deeper than " + std::to_string(MaxDepth) + " levels (a cycle)"};
+}
+
+Result<void> CompoundIndex::Next(TagTree& tag, LeafPlace& place)
+{
+    assert(!place.AtEnd());
+    if (place.index + 1 < place.leaf->Count()) {
+        ++place.index;
+        return {};
+    }
+    const Node& from = *place.leaf;
+    std::uint32_t offset = from.right;
+    for (std::size_t empties = 0; empties <= MaxEmptyLeavesInARow; ++empties) {
+        if (offset == NoNode) {
+            place = LeafPlace{};
+            return {};
+        }
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        const Node& next = **node;
+        if (!next.isLeaf || (next.left != from.offset && empties == 0))
+            return Error{tag.Where(), "leaf at byte " + std::to_string(from.offset) + " points right to a node that does not point back"};
+        if (next.Count() > 0) {
+            if (from.Count() > 0 && CompareEntries(next.Key(0), next.records[0], from.Key(from.Count() - 1), from.records.back()) <= 0)
+                return Error{tag.Where(), "leaf at byte " + std::to_string(offset) + " is out of order with its left neighbour (a cycle)"};
+            place = LeafPlace{*node, 0};
+            return {};
+        }
+        offset = next.right;
+    }
+    return Error{tag.Where(), "too many empty leaves in a row"};
+}
+
+Result<bool> CompoundIndex::Previous(TagTree& tag, LeafPlace& place)
+{
+    assert(!place.AtEnd());
+    if (place.index > 0) {
+        --place.index;
+        return true;
+    }
+    const Node& from = *place.leaf;
+    std::uint32_t offset = from.left;
+    for (std::size_t empties = 0; empties <= MaxEmptyLeavesInARow; ++empties) {
+        if (offset == NoNode)
+            return false;
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        const Node& previous = **node;
+        if (!previous.isLeaf || (previous.right != from.offset && empties == 0))
+            return Error{tag.Where(), "leaf at byte " + std::to_string(from.offset) + " points left to a node that does not point back"};
+        if (previous.Count() > 0) {
+            if (from.Count() > 0 && CompareEntries(previous.Key(previous.Count() - 1), previous.records.back(), from.Key(0), from.records[0]) >= 0)
+                return Error{tag.Where(), "leaf at byte " + std::to_string(offset) + " is out of order with its right neighbour (a cycle)"};
+            place = LeafPlace{*node, previous.Count() - 1};
+            return true;
+        }
+        offset = previous.left;
+    }
+    return Error{tag.Where(), "too many empty leaves in a row"};
+}
+
+Result<double> CompoundIndex::FractionOf(TagTree& tag, const std::vector<PathStep>& steps)
+{
+    double at = 0, scale = 1;
+    for (const PathStep& step : steps) {
+        const double count = static_cast<double>(std::max<std::size_t>(step.node->Count(), 1));
+        at += scale * static_cast<double>(std::min(step.index, step.node->Count())) / count;
+        scale /= count;
+    }
+    // The last entry's value, down the right edge.
+    double last = 0;
+    scale = 1;
+    std::uint32_t offset = tag.root;
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        const Node& current = **node;
+        if (current.Count() == 0)
+            break;
+        const double count = static_cast<double>(current.Count());
+        last += scale * (count - 1) / count;
+        scale /= count;
+        if (current.isLeaf)
+            break;
+        offset = current.children.back();
+    }
+    if (last <= 0)
+        return 0.0;
+    return std::clamp(at / last, 0.0, 1.0);
+}
+
+Result<LeafPlace> CompoundIndex::AtFraction(TagTree& tag, double fraction)
+{
+    if (fraction <= 0)
+        return First(tag);
+    if (fraction >= 1)
+        return Last(tag);
+    // The same measure as FractionOf, walked down: the last entry's value first.
+    double last = 0, scale = 1;
+    std::uint32_t offset = tag.root;
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        if ((*node)->Count() == 0)
+            break;
+        const double count = static_cast<double>((*node)->Count());
+        last += scale * (count - 1) / count;
+        scale /= count;
+        if ((*node)->isLeaf)
+            break;
+        offset = (*node)->children.back();
+    }
+    double target = fraction * last;
+    scale = 1;
+    offset = tag.root;
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        const Node& current = **node;
+        if (current.Count() == 0)
+            return LeafPlace{};
+        const double count = static_cast<double>(current.Count());
+        const double share = target / scale * count;
+        std::size_t index = current.isLeaf ? static_cast<std::size_t>(std::max(0.0, share + 0.5)) : static_cast<std::size_t>(std::max(0.0, share + 1e-9));
+        index = std::min(index, current.Count() - 1);
+        if (current.isLeaf)
+            return LeafPlace{*node, index};
+        target = std::max(0.0, target - scale * static_cast<double>(index) / count);
+        scale /= count;
+        offset = current.children[index];
+    }
+    return Error{tag.Where(), "the tree is deeper than " + std::to_string(MaxDepth) + " levels (a cycle)"};
+}
+
+Result<std::vector<IndexEntry>> CompoundIndex::Entries(TagTree& tag)
+{
+    std::vector<IndexEntry> entries;
+    auto place = First(tag);
+    if (!place)
+        return place.GetError();
+    while (!place->AtEnd()) {
+        entries.push_back(IndexEntry{std::string(place->Key()), place->Record()});
+        OSTRAD_TRY(Next(tag, *place));
+    }
+    return entries;
+}
+
+// Maintenance ---------------------------------------------------------------------------
+
+namespace {
+
+void SetLast(Node& parent, std::size_t index, const Node& child)
+{
+    std::memcpy(parent.keys.data() + index * parent.keyLength, child.keys.data() + (child.Count() - 1) * child.keyLength, child.keyLength);
+    parent.records[index] = child.records.back();
+}
+
+bool LastMatches(const Node& parent, std::size_t index, const Node& child)
+{
+    return parent.Key(index) == child.Key(child.Count() - 1) && parent.records[index] == child.records.back();
+}
+
+} // namespace
+
+Result<void> CompoundIndex::WriteHeaderRoot(TagTree& tag)
+{
+    char root[4];
+    PutLittle32(root, tag.root);
+    return file.WriteAt(tag.headerOffset + RootOffset, std::string_view(root, 4));
+}
+
+Result<void> CompoundIndex::InsertEntry(TagTree& tag, std::string_view key, std::uint32_t record)
+{
+    if (tag.unique) {
+        auto existing = LowerBound(tag, key, 0);
+        if (!existing)
+            return existing.GetError();
+        if (!existing->AtEnd() && existing->Key() == key)
+            return {};
+    }
+    // Down to the leaf whose range takes the entry: the first child whose last entry is not
+    // below it, or the last child.
+    std::vector<PathStep> descent;
+    std::uint32_t offset = tag.root;
+    for (int depth = 0;; ++depth) {
+        if (depth == MaxDepth)
+            return Error{tag.Where(), "the tree is deeper than " + std::to_string(MaxDepth) + " levels (a cycle)"};
+        auto node = ReadNode(tag, offset);
+        if (!node)
+            return node.GetError();
+        const Node& current = **node;
+        std::size_t index = 0;
+        while (index < current.Count() && CompareEntries(current.Key(index), current.records[index], key, record) < 0)
+            ++index;
+        if (current.isLeaf) {
+            descent.push_back(PathStep{*node, index});
+            break;
+        }
+        if (current.Count() == 0)
+            return Error{tag.Where(), "interior node at byte " + std::to_string(offset) + " has no keys"};
+        index = std::min(index, current.Count() - 1);
+        descent.push_back(PathStep{*node, index});
+        offset = current.children[index];
+    }
+    Node node = *descent.back().node;
+    node.Insert(descent.back().index, key, record);
+    for (std::size_t level = descent.size(); level-- > 0;) {
+        std::optional<Node> right;
+        if (!EncodeNode(node, tag.Pad())) {
+            right = node.SplitOff(node.Count() / 2);
+            auto placed = AllocateNode();
+            if (!placed)
+                return placed.GetError();
+            right->offset = *placed;
+            right->left = node.offset;
+            right->right = node.right;
+            node.right = right->offset;
+            right->isRoot = node.isRoot = false;
+            OSTRAD_TRY(WriteNode(tag, *right));
+            if (right->right != NoNode) {
+                auto sibling = ReadNode(tag, right->right);
+                if (!sibling)
+                    return sibling.GetError();
+                Node changed = **sibling;
+                changed.left = right->offset;
+                OSTRAD_TRY(WriteNode(tag, changed));
+            }
+        }
+        if (level == 0) {
+            if (!right) {
+                node.isRoot = true;
+                return WriteNode(tag, node);
+            }
+            OSTRAD_TRY(WriteNode(tag, node));
+            Node root;
+            root.isLeaf = false;
+            root.isRoot = true;
+            root.keyLength = tag.keyLength;
+            auto placed = AllocateNode();
+            if (!placed)
+                return placed.GetError();
+            root.offset = *placed;
+            root.Insert(0, node.Key(node.Count() - 1), node.records.back(), node.offset);
+            root.Insert(1, right->Key(right->Count() - 1), right->records.back(), right->offset);
+            OSTRAD_TRY(WriteNode(tag, root));
+            tag.root = root.offset;
+            return WriteHeaderRoot(tag);
+        }
+        OSTRAD_TRY(WriteNode(tag, node));
+        const PathStep& up = descent[level - 1];
+        if (!right && LastMatches(*up.node, up.index, node))
+            return {};
+        Node parent = *up.node;
+        SetLast(parent, up.index, node);
+        if (right)
+            parent.Insert(up.index + 1, right->Key(right->Count() - 1), right->records.back(), right->offset);
+        node = std::move(parent);
+    }
+    return {};
+}
+
+Result<bool> CompoundIndex::EraseEntry(TagTree& tag, std::string_view key, std::uint32_t record)
+{
+    std::vector<PathStep> descent;
+    auto place = LowerBound(tag, key, record, &descent);
+    if (!place)
+        return place.GetError();
+    if (place->AtEnd() || place->Key() != key || place->Record() != record || place->leaf != descent.back().node)
+        return false;
+    Node node = *descent.back().node;
+    node.Erase(place->index);
+    for (std::size_t level = descent.size(); level-- > 0;) {
+        if (level == 0) {
+            if (node.Count() == 0)
+                node.isLeaf = true;
+            node.isRoot = true;
+            node.children.clear();
+            OSTRAD_TRY(WriteNode(tag, node));
+            return true;
+        }
+        const PathStep& up = descent[level - 1];
+        if (node.Count() == 0) {
+            // An empty node leaves its level: its neighbours point past it, its parent drops it.
+            for (std::uint32_t neighbour : {node.left, node.right}) {
+                if (neighbour == NoNode)
+                    continue;
+                auto read = ReadNode(tag, neighbour);
+                if (!read)
+                    return read.GetError();
+                Node changed = **read;
+                (neighbour == node.left ? changed.right : changed.left) = neighbour == node.left ? node.right : node.left;
+                OSTRAD_TRY(WriteNode(tag, changed));
+            }
+            Node parent = *up.node;
+            parent.Erase(up.index);
+            node = std::move(parent);
+            continue;
+        }
+        OSTRAD_TRY(WriteNode(tag, node));
+        if (LastMatches(*up.node, up.index, node))
+            return true;
+        Node parent = *up.node;
+        SetLast(parent, up.index, node);
+        node = std::move(parent);
+    }
+    return true;
+}
+
+void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view before, std::string_view after)
+{
+    if (tags.empty())
+        return;
+    Update update(*this);
+    if (auto begun = update.Begin(); !begun) {
+        warnings.push_back(begun.GetError());
+        return;
+    }
+    for (const auto& tagPointer : tags) {
+        TagTree& tag = *tagPointer;
+        if (tag.broken)
+            continue;
+        std::optional<std::string> oldKey, newKey;
+        if (!before.empty()) {
+            BytesRecord old(table, before, recordNumber);
+            oldKey = KeyOf(tag, old);
+        }
+        BytesRecord now(table, after, recordNumber);
+        newKey = KeyOf(tag, now);
+        if (oldKey == newKey)
+            continue;
+        update.changed = true;
+        if (oldKey) {
+            auto erased = EraseEntry(tag, *oldKey, recordNumber);
+            if (!erased) {
+                tag.broken = erased.GetError();
+                warnings.push_back(erased.GetError());
+                continue;
+            }
+            if (!*erased && !tag.unique)
+                warnings.push_back(Error{tag.Where(), "had no entry for record " + std::to_string(recordNumber) + " (reindex to repair)"});
+        }
+        if (newKey) {
+            if (auto inserted = InsertEntry(tag, *newKey, recordNumber); !inserted) {
+                tag.broken = inserted.GetError();
+                warnings.push_back(inserted.GetError());
+            }
+        }
+    }
+}
+
+// Bulk build ----------------------------------------------------------------------------
+
+namespace {
+
+Result<SortedKeys> CollectSorted(CompoundIndex& index, Table& table, TagTree& tag)
+{
+    SortedKeys unsorted;
+    unsorted.keyLength = tag.keyLength;
+    const std::uint32_t count = table.RecordCount();
+    unsorted.keys.reserve(static_cast<std::size_t>(count) * tag.keyLength);
+    unsorted.records.reserve(count);
+    std::string bytes;
+    for (std::uint32_t number = 1; number <= count; ++number) {
+        auto record = table.RecordBytes(number);
+        if (!record)
+            return record.GetError();
+        bytes.assign(*record);
+        BytesRecord source(table, bytes, number);
+        std::optional<std::string> key = index.KeyOf(tag, source);
+        if (!key)
+            continue;
+        unsorted.keys += *key;
+        unsorted.records.push_back(number);
+    }
+    // Sort by the first 8 key bytes as a number, then the rest, then the record (the order
+    // of collection).
+    const std::size_t length = tag.keyLength;
+    struct Item {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Item> items(unsorted.Count());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::uint64_t prefix = 0;
+        const char* key = unsorted.keys.data() + i * length;
+        for (std::size_t b = 0; b < 8; ++b)
+            prefix = prefix << 8 | (b < length ? static_cast<unsigned char>(key[b]) : 0u);
+        items[i] = Item{prefix, static_cast<std::uint32_t>(i)};
+    }
+    const char* keys = unsorted.keys.data();
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (length > 8) {
+            int order = std::memcmp(keys + a.index * length + 8, keys + b.index * length + 8, length - 8);
+            if (order != 0)
+                return order < 0;
+        }
+        return a.index < b.index;
+    });
+    SortedKeys sorted;
+    sorted.keyLength = length;
+    sorted.keys.reserve(unsorted.keys.size());
+    sorted.records.reserve(items.size());
+    for (const Item& item : items) {
+        std::string_view key = unsorted.Key(item.index);
+        if (tag.unique && !sorted.records.empty() && sorted.Key(sorted.Count() - 1) == key)
+            continue;
+        sorted.keys += key;
+        sorted.records.push_back(unsorted.records[item.index]);
+    }
+    return sorted;
+}
+
+int BitsFor(std::uint64_t value)
+{
+    int bits = 1;
+    while (value >> bits)
+        ++bits;
+    return bits;
+}
+
+// Writes the tree of `sorted` as nodes from `at` (a multiple of 512) on; returns the bytes
+// and the root's offset.
+std::pair<std::string, std::uint32_t> BuildTree(const SortedKeys& sorted, std::uint64_t at, char pad)
+{
+    const std::size_t length = sorted.keyLength;
+    std::string out;
+    struct Child {
+        std::string key;
+        std::uint32_t record;
+        std::uint32_t offset;
+    };
+    std::vector<Child> level;
+    // Leaves, full: every entry of the same width, from the largest record number.
+    std::uint32_t largest = 1;
+    for (std::uint32_t record : sorted.records)
+        largest = std::max(largest, record);
+    const std::size_t entryBytes = static_cast<std::size_t>((BitsFor(largest) + 2 * BitsFor(length) + 7) / 8);
+    const std::size_t total = sorted.Count();
+    std::size_t next = 0;
+    do {
+        Node leaf;
+        leaf.isLeaf = true;
+        leaf.keyLength = length;
+        leaf.offset = static_cast<std::uint32_t>(at + out.size());
+        leaf.left = level.empty() ? NoNode : level.back().offset;
+        std::size_t used = LeafEntriesOffset;
+        std::string_view previous;
+        while (next < total) {
+            std::string_view key = sorted.Key(next);
+            std::size_t trailing = 0;
+            while (trailing < length && key[length - 1 - trailing] == pad)
+                ++trailing;
+            std::size_t duplicate = 0;
+            if (leaf.Count() > 0)
+                while (duplicate < length - trailing && key[duplicate] == previous[duplicate])
+                    ++duplicate;
+            const std::size_t needs = entryBytes + length - duplicate - trailing;
+            if (used + needs > NodeSize && leaf.Count() > 0)
+                break;
+            used += needs;
+            leaf.keys += key;
+            leaf.records.push_back(sorted.records[next]);
+            previous = leaf.Key(leaf.Count() - 1);
+            ++next;
+        }
+        leaf.right = next < total ? leaf.offset + static_cast<std::uint32_t>(NodeSize) : NoNode;
+        out += *EncodeNode(leaf, pad);
+        if (leaf.Count() > 0)
+            level.push_back(Child{std::string(leaf.Key(leaf.Count() - 1)), leaf.records.back(), leaf.offset});
+        else
+            level.push_back(Child{std::string(length, pad), 0, leaf.offset});
+    } while (next < total);
+    // Interior levels until one node holds them all.
+    const std::size_t perNode = (NodeSize - InteriorEntriesOffset) / (length + 8);
+    while (level.size() > 1) {
+        std::vector<Child> above;
+        for (std::size_t first = 0; first < level.size(); first += perNode) {
+            const std::size_t end = std::min(level.size(), first + perNode);
+            Node node;
+            node.isLeaf = false;
+            node.keyLength = length;
+            node.offset = static_cast<std::uint32_t>(at + out.size());
+            node.left = above.empty() ? NoNode : above.back().offset;
+            node.right = end < level.size() ? node.offset + static_cast<std::uint32_t>(NodeSize) : NoNode;
+            for (std::size_t i = first; i < end; ++i)
+                node.Insert(node.Count(), level[i].key, level[i].record, level[i].offset);
+            out += *EncodeNode(node, pad);
+            above.push_back(Child{level[end - 1].key, level[end - 1].record, node.offset});
+        }
+        level = std::move(above);
+    }
+    const std::uint32_t root = level.front().offset;
+    out[root - at] = static_cast<char>(out[root - at] | AttributeRoot);
+    return {std::move(out), root};
+}
+
+bool ValidTagName(std::string_view name)
+{
+    if (name.empty() || name.size() > TagNameLength || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+} // namespace
+
+Result<std::vector<IndexEntry>> CompoundIndex::CollectEntries(TagTree& tag)
+{
+    auto sorted = CollectSorted(*this, table, tag);
+    if (!sorted)
+        return sorted.GetError();
+    std::vector<IndexEntry> entries;
+    entries.reserve(sorted->Count());
+    for (std::size_t i = 0; i < sorted->Count(); ++i)
+        entries.push_back(IndexEntry{std::string(sorted->Key(i)), sorted->records[i]});
+    return entries;
+}
+
+Result<void> CompoundIndex::WriteDirectory()
+{
+    char header[16];
+    auto got = file.ReadAt(0, header, sizeof header);
+    if (!got)
+        return got.GetError();
+    Node directory;
+    directory.isLeaf = directory.isRoot = true;
+    directory.keyLength = Little16(header + KeyLengthOffset);
+    directory.offset = Little32(header + RootOffset);
+    if (directory.keyLength < TagNameLength || directory.keyLength > MaxKeyLength || directory.offset % NodeSize != 0 || directory.offset < NodeSize)
+        return Error{FileName() + ": header", "the tag directory is not one this engine can extend"};
+    std::vector<const TagTree*> byName;
+    for (const auto& tag : tags)
+        byName.push_back(tag.get());
+    std::sort(byName.begin(), byName.end(), [](const TagTree* a, const TagTree* b) { return a->name < b->name; });
+    for (const TagTree* tag : byName) {
+        std::string key = tag->name;
+        key.resize(directory.keyLength, ' ');
+        directory.Insert(directory.Count(), key, tag->headerOffset);
+    }
+    std::optional<std::string> bytes = EncodeNode(directory, ' ');
+    if (!bytes)
+        return Error{FileName(), "too many tags for the tag directory"};
+    OSTRAD_TRY(file.WriteAt(directory.offset, *bytes));
+    cache.erase(directory.offset);
+    return {};
+}
+
+Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec)
+{
+    if (!ValidTagName(spec.name))
+        return Error{FileName(), "tag name '" + spec.name + "' is not 1 to 10 letters, digits or _ starting with a letter"};
+    if (loadError)
+        return Error{loadError->location, loadError->reason + " (delete the index file to start a new one)"};
+    auto tag = std::make_unique<TagTree>();
+    tag->name = Upper(spec.name);
+    tag->indexName = FileName();
+    tag->keySource = spec.key;
+    tag->forSource = spec.forCondition;
+    tag->unique = spec.unique;
+    tag->descending = spec.descending;
+    TableFields fields(table);
+    ParseResult key = Expression::Parse(spec.key, fields);
+    if (!key)
+        return Error{tag->Where(), "key expression, position " + std::to_string(key.GetError().position) + ": " + key.GetError().reason};
+    tag->keyType = key.Value().Type();
+    tag->keyLength = tag->keyType == 'C' ? static_cast<std::size_t>(key.Value().Length()) : tag->keyType == 'L' ? 1 : 8;
+    if (tag->keyLength < 1 || tag->keyLength > MaxKeyLength)
+        return Error{tag->Where(), "key length " + std::to_string(tag->keyLength) + " is not 1 to " + std::to_string(MaxKeyLength)};
+    tag->key.emplace(key.TakeValue());
+    if (!spec.forCondition.empty()) {
+        ParseResult condition = Expression::Parse(spec.forCondition, fields);
+        if (!condition)
+            return Error{tag->Where(), "FOR condition, position " + std::to_string(condition.GetError().position) + ": " + condition.GetError().reason};
+        if (condition.Value().Type() != 'L')
+            return Error{tag->Where(), "the FOR condition is not logical"};
+        tag->filter.emplace(condition.TakeValue());
+    }
+    if (spec.key.size() + spec.forCondition.size() + 2 > PoolSize)
+        return Error{tag->Where(), "key and FOR expressions are too long for the header"};
+
+    Update update(*this);
+    OSTRAD_TRY(update.Begin());
+    auto sorted = CollectSorted(*this, table, *tag);
+    if (!sorted)
+        return sorted.GetError();
+    const std::uint64_t headerAt = (fileEnd + NodeSize - 1) / NodeSize * NodeSize;
+    auto [nodes, root] = BuildTree(*sorted, headerAt + HeaderSize, tag->Pad());
+    if (headerAt + HeaderSize + nodes.size() > 0xFFFFFFFFu)
+        return Error{FileName(), "the index would pass its size limit of 4 GB"};
+    tag->headerOffset = static_cast<std::uint32_t>(headerAt);
+    tag->root = root;
+    std::uint8_t options = OptionCompact | OptionCompound | (tag->unique ? OptionUnique : 0) | (tag->filter ? OptionHasFor : 0);
+    std::string bytes = HeaderBytes(root, tag->keyLength, options, tag->descending, tag->keySource, tag->forSource, 0);
+    bytes += nodes;
+    OSTRAD_TRY(file.WriteAt(headerAt, bytes));
+    fileEnd = headerAt + bytes.size();
+    // The directory write makes the tag part of the file.
+    TagTree* result = nullptr;
+    if (TagTree* existing = FindTag(tag->name)) {
+        *existing = std::move(*tag);
+        result = existing;
+    } else {
+        tags.push_back(std::move(tag));
+        result = tags.back().get();
+    }
+    update.changed = true;
+    OSTRAD_TRY(WriteDirectory());
+    return result;
+}
+
+Result<void> CompoundIndex::Reindex()
+{
+    if (loadError)
+        return *loadError;
+    for (const auto& tag : tags)
+        if (!tag->key)
+            return Error{tag->Where(), "cannot be rebuilt: " + (tag->broken ? tag->broken->reason : std::string("no key expression"))};
+    Update update(*this);
+    OSTRAD_TRY(update.Begin());
+    auto alone = file.TryLock(OpenLockOffset, 1, true);
+    if (alone && *alone) {
+        auto replaced = ReplaceWithFreshFile();
+        (void)file.TryLock(OpenLockOffset, 1, false);
+        return replaced;
+    }
+    // Others read the file: new trees go at its end and each header's root moves to its new tree.
+    for (const auto& tagPointer : tags) {
+        TagTree& tag = *tagPointer;
+        auto sorted = CollectSorted(*this, table, tag);
+        if (!sorted)
+            return sorted.GetError();
+        const std::uint64_t at = (fileEnd + NodeSize - 1) / NodeSize * NodeSize;
+        auto [nodes, root] = BuildTree(*sorted, at, tag.Pad());
+        if (at + nodes.size() > 0xFFFFFFFFu)
+            return Error{FileName(), "the index would pass its size limit of 4 GB"};
+        OSTRAD_TRY(file.WriteAt(at, nodes));
+        fileEnd = at + nodes.size();
+        tag.root = root;
+        update.changed = true;
+        OSTRAD_TRY(WriteHeaderRoot(tag));
+        tag.broken.reset();
+    }
+    return {};
+}
+
+Result<void> CompoundIndex::ReplaceWithFreshFile()
+{
+    std::filesystem::path work = path;
+    work += ".rebuilding";
+    auto created = CreateFile(work, true);
+    if (!created)
+        return created.GetError();
+    auto fail = [&](const Error& error) {
+        std::error_code ignored;
+        std::filesystem::remove(work, ignored);
+        return Result<void>(error);
+    };
+    const std::uint32_t counter = knownCounter + 1;
+    std::string bytes = HeaderBytes(DirectoryRootOffset, TagNameLength, OptionCompact | OptionCompound, false, "", "", counter);
+    bytes.resize(HeaderSize + NodeSize, '\0'); // the directory's leaf, written below
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> placed; // header offset, root per tag
+    for (const auto& tagPointer : tags) {
+        TagTree& tag = *tagPointer;
+        auto sorted = CollectSorted(*this, table, tag);
+        if (!sorted)
+            return fail(sorted.GetError());
+        const std::uint64_t headerAt = bytes.size();
+        auto [nodes, root] = BuildTree(*sorted, headerAt + HeaderSize, tag.Pad());
+        if (headerAt + HeaderSize + nodes.size() > 0xFFFFFFFFu)
+            return fail(Error{FileName(), "the index would pass its size limit of 4 GB"});
+        std::uint8_t options = OptionCompact | OptionCompound | (tag.unique ? OptionUnique : 0) | (tag.filter ? OptionHasFor : 0);
+        bytes += HeaderBytes(root, tag.keyLength, options, tag.descending, tag.keySource, tag.forSource, 0);
+        bytes += nodes;
+        placed.emplace_back(static_cast<std::uint32_t>(headerAt), root);
+    }
+    Node directory;
+    directory.isLeaf = directory.isRoot = true;
+    directory.keyLength = TagNameLength;
+    directory.offset = DirectoryRootOffset;
+    std::vector<std::size_t> order(tags.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return tags[a]->name < tags[b]->name; });
+    for (std::size_t i : order) {
+        std::string key = tags[i]->name;
+        key.resize(TagNameLength, ' ');
+        directory.Insert(directory.Count(), key, placed[i].first);
+    }
+    std::optional<std::string> directoryBytes = EncodeNode(directory, ' ');
+    if (!directoryBytes)
+        return fail(Error{FileName(), "too many tags for the tag directory"});
+    bytes.replace(HeaderSize, NodeSize, *directoryBytes);
+    if (auto written = created->WriteAt(0, bytes); !written)
+        return fail(written.GetError());
+    if (auto synced = created->Sync(); !synced)
+        return fail(synced.GetError());
+    std::error_code renameError;
+    std::filesystem::rename(work, path, renameError);
+    if (renameError)
+        return fail(Error{FileName(), "cannot rename the rebuilt index into place: " + renameError.message()});
+    // The old file's locks go with its descriptor.
+    created->name = file.name;
+    file.Unlock(UpdateLockOffset, 1);
+    file = std::move(*created);
+    (void)file.Lock(UpdateLockOffset, 1);
+    cache.clear();
+    fileEnd = bytes.size();
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        tags[i]->headerOffset = placed[i].first;
+        tags[i]->root = placed[i].second;
+        tags[i]->broken.reset();
+    }
+    OSTRAD_TRY(MapCounter());
+    knownCounter = CounterOnDisk();
+    return {};
+}
+
+std::vector<Error> CompoundIndex::Check()
+{
+    std::vector<Error> problems;
+    if (loadError) {
+        problems.push_back(*loadError);
+        return problems;
+    }
+    for (const auto& tagPointer : tags) {
+        TagTree& tag = *tagPointer;
+        if (tag.broken) {
+            problems.push_back(*tag.broken);
+            continue;
+        }
+        Result<std::vector<IndexEntry>> stored = Error{};
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            BeginRead();
+            stored = Entries(tag);
+            if (!RestartNeeded())
+                break;
+        }
+        if (!stored) {
+            problems.push_back(stored.GetError());
+            continue;
+        }
+        auto wanted = CollectEntries(tag);
+        if (!wanted) {
+            problems.push_back(wanted.GetError());
+            continue;
+        }
+        std::size_t differs = 0;
+        while (differs < stored->size() && differs < wanted->size() && (*stored)[differs].key == (*wanted)[differs].key
+               && (*stored)[differs].record == (*wanted)[differs].record)
+            ++differs;
+        if (differs == stored->size() && differs == wanted->size())
+            continue;
+        std::string detail = std::to_string(stored->size()) + " entries where the data gives " + std::to_string(wanted->size());
+        if (differs < wanted->size())
+            detail += "; first difference at entry " + std::to_string(differs + 1) + " (record " + std::to_string((*wanted)[differs].record) + " expected)";
+        problems.push_back(Error{tag.Where(), "does not match the data: " + detail + " (reindex to repair)"});
+    }
+    for (const Warning& warning : warnings)
+        problems.push_back(warning);
+    return problems;
+}
+
+} // namespace velk::ostrad

@@ -1,0 +1,247 @@
+#include "ostrad/index/Node.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "ostrad/index/CdxLayout.h"
+
+namespace velk::ostrad::cdx {
+namespace {
+
+std::uint32_t Little32(const char* at)
+{
+    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+std::uint16_t Little16(const char* at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+}
+
+std::uint32_t Big32(const char* at)
+{
+    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+void PutLittle32(char* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>(value >> (8 * i));
+}
+
+void PutLittle16(char* at, std::uint16_t value)
+{
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
+}
+
+void PutBig32(char* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+int BitsFor(std::uint64_t value)
+{
+    int bits = 0;
+    while (value > 0) {
+        ++bits;
+        value >>= 1;
+    }
+    return std::max(bits, 1);
+}
+
+std::size_t TrailingPad(std::string_view key, char pad)
+{
+    std::size_t count = 0;
+    while (count < key.size() && key[key.size() - 1 - count] == pad)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+void Node::Insert(std::size_t index, std::string_view key, std::uint32_t record, std::uint32_t child)
+{
+    assert(key.size() == keyLength && index <= Count());
+    keys.insert(index * keyLength, key);
+    records.insert(records.begin() + static_cast<std::ptrdiff_t>(index), record);
+    if (!isLeaf)
+        children.insert(children.begin() + static_cast<std::ptrdiff_t>(index), child);
+}
+
+void Node::Erase(std::size_t index)
+{
+    assert(index < Count());
+    keys.erase(index * keyLength, keyLength);
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!isLeaf)
+        children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+Node Node::SplitOff(std::size_t index)
+{
+    assert(index <= Count());
+    Node split;
+    split.isLeaf = isLeaf;
+    split.keyLength = keyLength;
+    split.keys = keys.substr(index * keyLength);
+    keys.resize(index * keyLength);
+    split.records.assign(records.begin() + static_cast<std::ptrdiff_t>(index), records.end());
+    records.resize(index);
+    if (!isLeaf) {
+        split.children.assign(children.begin() + static_cast<std::ptrdiff_t>(index), children.end());
+        children.resize(index);
+    }
+    return split;
+}
+
+int CompareEntries(std::string_view key, std::uint32_t record, std::string_view otherKey, std::uint32_t otherRecord)
+{
+    int order = key.compare(otherKey);
+    if (order != 0)
+        return order < 0 ? -1 : 1;
+    return record < otherRecord ? -1 : record > otherRecord ? 1 : 0;
+}
+
+Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::string& where)
+{
+    assert(bytes.size() == NodeSize && keyLength >= 1 && keyLength <= MaxKeyLength);
+    const std::string place = where + ": node at byte " + std::to_string(offset);
+    const char* data = bytes.data();
+    Node node;
+    node.offset = offset;
+    node.keyLength = keyLength;
+    const std::uint16_t attributes = Little16(data + AttributesOffset);
+    if (attributes > 3)
+        return Error{place, "node attributes " + std::to_string(attributes) + " are not those of a node"};
+    node.isLeaf = (attributes & AttributeLeaf) != 0;
+    node.isRoot = (attributes & AttributeRoot) != 0;
+    const std::size_t count = Little16(data + KeyCountOffset);
+    node.left = Little32(data + LeftOffset);
+    node.right = Little32(data + RightOffset);
+    node.keys.reserve(count * keyLength);
+    node.records.reserve(count);
+    if (!node.isLeaf) {
+        if (InteriorEntriesOffset + count * (keyLength + 8) > NodeSize)
+            return Error{place, std::to_string(count) + " keys of " + std::to_string(keyLength) + " bytes do not fit an interior node"};
+        node.children.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* entry = data + InteriorEntriesOffset + i * (keyLength + 8);
+            node.keys.append(entry, keyLength);
+            node.records.push_back(Big32(entry + keyLength));
+            const std::uint32_t child = Big32(entry + keyLength + 4);
+            if (child == 0 || child % NodeSize != 0 || child == offset)
+                return Error{place, "child pointer " + std::to_string(child) + " of key " + std::to_string(i + 1) + " is not a node"};
+            node.children.push_back(child);
+        }
+    } else {
+        const unsigned recordBits = static_cast<unsigned char>(data[LeafRecordBitsOffset]);
+        const unsigned duplicateBits = static_cast<unsigned char>(data[LeafDuplicateBitsOffset]);
+        const unsigned trailingBits = static_cast<unsigned char>(data[LeafTrailingBitsOffset]);
+        const unsigned entryBytes = static_cast<unsigned char>(data[LeafEntryBytesOffset]);
+        if (count > 0) {
+            if (entryBytes < 1 || entryBytes > 8 || recordBits < 1 || recordBits > 32 || duplicateBits > 8 || trailingBits > 8
+                || recordBits + duplicateBits + trailingBits > entryBytes * 8)
+                return Error{place, "impossible leaf bit layout (" + std::to_string(recordBits) + ", " + std::to_string(duplicateBits) + ", "
+                                        + std::to_string(trailingBits) + " bits in " + std::to_string(entryBytes) + " bytes)"};
+            if (LeafEntriesOffset + count * entryBytes > NodeSize)
+                return Error{place, std::to_string(count) + " keys do not fit a leaf"};
+        }
+        std::size_t keyEnd = NodeSize; // key bytes are packed down from here
+        const std::size_t tableEnd = LeafEntriesOffset + count * entryBytes;
+        std::string previous(keyLength, pad);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint64_t field = 0;
+            for (unsigned b = 0; b < entryBytes; ++b)
+                field |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[LeafEntriesOffset + i * entryBytes + b])) << (8 * b);
+            const auto record = static_cast<std::uint32_t>(field & ((std::uint64_t(1) << recordBits) - 1));
+            const std::size_t duplicate = static_cast<std::size_t>((field >> recordBits) & ((1u << duplicateBits) - 1));
+            const std::size_t trailing = static_cast<std::size_t>((field >> (recordBits + duplicateBits)) & ((1u << trailingBits) - 1));
+            if (duplicate + trailing > keyLength || (i == 0 && duplicate > 0))
+                return Error{place, "key " + std::to_string(i + 1) + " repeats " + std::to_string(duplicate) + " and pads "
+                                        + std::to_string(trailing) + " bytes of a " + std::to_string(keyLength) + "-byte key"};
+            const std::size_t stored = keyLength - duplicate - trailing;
+            if (stored > keyEnd - tableEnd)
+                return Error{place, "key " + std::to_string(i + 1) + " runs into the entry table (keys longer than the node holds)"};
+            keyEnd -= stored;
+            std::string key = previous.substr(0, duplicate);
+            key.append(data + keyEnd, stored);
+            key.append(trailing, pad);
+            node.keys += key;
+            node.records.push_back(record);
+            previous = std::move(key);
+        }
+    }
+    for (std::size_t i = 1; i < node.Count(); ++i)
+        if (CompareEntries(node.Key(i - 1), node.records[i - 1], node.Key(i), node.records[i]) >= 0)
+            return Error{place, "keys " + std::to_string(i) + " and " + std::to_string(i + 1) + " are out of order"};
+    return node;
+}
+
+std::optional<std::string> EncodeNode(const Node& node, char pad)
+{
+    std::string bytes(NodeSize, '\0');
+    char* data = bytes.data();
+    const std::size_t count = node.Count();
+    const std::size_t keyLength = node.keyLength;
+    PutLittle16(data + AttributesOffset, static_cast<std::uint16_t>((node.isRoot ? AttributeRoot : 0) | (node.isLeaf ? AttributeLeaf : 0)));
+    PutLittle16(data + KeyCountOffset, static_cast<std::uint16_t>(count));
+    PutLittle32(data + LeftOffset, node.left);
+    PutLittle32(data + RightOffset, node.right);
+    if (!node.isLeaf) {
+        if (InteriorEntriesOffset + count * (keyLength + 8) > NodeSize)
+            return std::nullopt;
+        for (std::size_t i = 0; i < count; ++i) {
+            char* entry = data + InteriorEntriesOffset + i * (keyLength + 8);
+            std::memcpy(entry, node.keys.data() + i * keyLength, keyLength);
+            PutBig32(entry + keyLength, node.records[i]);
+            PutBig32(entry + keyLength + 4, node.children[i]);
+        }
+        return bytes;
+    }
+    const int countBits = BitsFor(keyLength);
+    std::uint32_t largest = 1;
+    for (std::uint32_t record : node.records)
+        largest = std::max(largest, record);
+    const int needed = BitsFor(largest) + 2 * countBits;
+    const int entryBytes = (needed + 7) / 8;
+    const int recordBits = std::min(32, entryBytes * 8 - 2 * countBits);
+    std::size_t keyEnd = NodeSize;
+    const std::size_t tableEnd = LeafEntriesOffset + count * static_cast<std::size_t>(entryBytes);
+    if (tableEnd > NodeSize)
+        return std::nullopt;
+    std::string_view previous;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string_view key = node.Key(i);
+        const std::size_t trailing = TrailingPad(key, pad);
+        std::size_t duplicate = 0;
+        if (i > 0)
+            while (duplicate < keyLength - trailing && key[duplicate] == previous[duplicate])
+                ++duplicate;
+        const std::size_t stored = keyLength - duplicate - trailing;
+        if (stored > keyEnd - tableEnd)
+            return std::nullopt;
+        keyEnd -= stored;
+        std::memcpy(data + keyEnd, key.data() + duplicate, stored);
+        const std::uint64_t field = node.records[i] | static_cast<std::uint64_t>(duplicate) << recordBits
+                                    | static_cast<std::uint64_t>(trailing) << (recordBits + countBits);
+        for (int b = 0; b < entryBytes; ++b)
+            data[LeafEntriesOffset + i * static_cast<std::size_t>(entryBytes) + static_cast<std::size_t>(b)] = static_cast<char>(field >> (8 * b));
+        previous = key;
+    }
+    PutLittle16(data + LeafFreeOffset, static_cast<std::uint16_t>(keyEnd - tableEnd));
+    PutLittle32(data + LeafRecordMaskOffset, recordBits >= 32 ? 0xFFFFFFFFu : (1u << recordBits) - 1);
+    data[LeafDuplicateMaskOffset] = static_cast<char>((1u << countBits) - 1);
+    data[LeafTrailingMaskOffset] = static_cast<char>((1u << countBits) - 1);
+    data[LeafRecordBitsOffset] = static_cast<char>(recordBits);
+    data[LeafDuplicateBitsOffset] = static_cast<char>(countBits);
+    data[LeafTrailingBitsOffset] = static_cast<char>(countBits);
+    data[LeafEntryBytesOffset] = static_cast<char>(entryBytes);
+    return bytes;
+}
+
+} // namespace velk::ostrad::cdx
