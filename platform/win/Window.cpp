@@ -116,9 +116,10 @@ void DestroyTree(HWND handle)
             continue;
         }
         if (c->destroying) {
-            // Its destruction is under way further up the stack; unlink it now, the owner of
-            // that frame finishes it.
+            // Its destruction is under way further up the stack (its own handler destroyed this
+            // window): it leaves the tree now as an orphan, and that frame finishes it.
             window->children.erase(window->children.begin());
+            c->parent = nullptr;
             continue;
         }
         c->destroying = true;
@@ -205,6 +206,24 @@ void ApplySize(Window& window, int width, int height, bool redraw)
         InvalidateWhole(window);
     else
         window.framePending = true;
+}
+
+// WM_PARENTNOTIFY up the chain of parents, as long as each child on the way wants it. A handler
+// may destroy any of them, so every step starts from the handles alone.
+void NotifyParents(HWND handle, UINT event)
+{
+    Window* window = Find(handle);
+    if (window == nullptr)
+        return;
+    WPARAM wParam = MAKEWPARAM(static_cast<int>(event), static_cast<int>(window->id));
+    for (HWND child = handle; child != nullptr;) {
+        Window* c = Find(child);
+        if (c == nullptr || c->parent == nullptr || (c->exStyle & WS_EX_NOPARENTNOTIFY))
+            break;
+        HWND parent = c->parent;
+        Call(parent, WM_PARENTNOTIFY, wParam, reinterpret_cast<LPARAM>(handle));
+        child = parent;
+    }
 }
 
 } // namespace
@@ -490,14 +509,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (!IsWindow(handle))
         return nullptr;
 
-    for (HWND child = handle; child != nullptr;) {
-        Window* c = Find(child);
-        if (c == nullptr || c->parent == nullptr || (c->exStyle & WS_EX_NOPARENTNOTIFY))
-            break;
-        Call(c->parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<int>(WM_CREATE), static_cast<int>(window->id)),
-            reinterpret_cast<LPARAM>(handle));
-        child = c->parent;
-    }
+    NotifyParents(handle, WM_CREATE);
     if (!IsWindow(handle))
         return nullptr;
 
@@ -528,14 +540,7 @@ BOOL DestroyWindow(HWND handle)
     if (window->destroying)
         return FALSE;
 
-    for (HWND child = handle; child != nullptr;) {
-        Window* c = Find(child);
-        if (c == nullptr || c->parent == nullptr || (c->exStyle & WS_EX_NOPARENTNOTIFY))
-            break;
-        Call(c->parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<int>(WM_DESTROY), static_cast<int>(window->id)),
-            reinterpret_cast<LPARAM>(handle));
-        child = c->parent;
-    }
+    NotifyParents(handle, WM_DESTROY);
     if (Find(handle) == nullptr || window->destroying)
         return FALSE;
 

@@ -220,6 +220,25 @@ TEST_F(WindowTree, AWindowMayDestroyItselfAndItsParentFromItsOwnHandler)
     EXPECT_TRUE(MessagesTo(child, { WM_USER + 2 }).empty()) << "posted messages of a destroyed window are dropped";
 }
 
+TEST_F(WindowTree, AChildBeingDestroyedMayDestroyItsParent)
+{
+    HWND parent = CreateTopLevel(0, 0, 100, 100);
+    HWND child = CreateChild(parent, 0, 0, 10, 10);
+    HWND sibling = CreateChild(parent, 0, 0, 10, 10);
+    handlers[child] = [parent](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_DESTROY)
+            DestroyWindow(parent);
+        return std::nullopt;
+    };
+    ClearLog();
+    EXPECT_TRUE(DestroyWindow(child));
+    for (HWND gone : { parent, child, sibling })
+        EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(MessagesTo(child, { WM_NCDESTROY }).size(), 1u);
+    EXPECT_EQ(MessagesTo(sibling, { WM_NCDESTROY }).size(), 1u);
+    EXPECT_EQ(MessagesTo(parent, { WM_NCDESTROY }).size(), 1u);
+}
+
 TEST_F(WindowTree, WindowDataThroughWindowLongs)
 {
     HWND window = CreateTopLevel(0, 0, 10, 10);
