@@ -1,0 +1,11 @@
+#pragma once
+
+// The entry point that registers every system window class of this library ("Edit",
+// "ListBox", "ComboBox", "ComboLBox"). A host or a test calls it once after installing a
+// backend; calling it again does nothing.
+
+namespace velk::widgets {
+
+void RegisterSystemClasses();
+
+} // namespace velk::widgets
