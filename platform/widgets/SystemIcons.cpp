@@ -11,11 +11,6 @@ namespace {
 
 constexpr int IconSize = 32;
 
-struct PenAndBrush {
-    HPEN pen;
-    HBRUSH brush;
-};
-
 void WithPenAndBrush(HDC dc, COLORREF outline, int width, COLORREF fill, void (*shape)(HDC))
 {
     HPEN pen = CreatePen(PS_SOLID, width, outline);
@@ -55,7 +50,6 @@ HICON Draw(unsigned which)
     HDC dc = CreateSurfaceDC(&picture);
     if (dc == nullptr)
         return nullptr;
-    const RECT whole { 0, 0, IconSize, IconSize };
     switch (which) {
     case IconHand: {
         WithPenAndBrush(dc, RGB(128, 0, 0), 1, RGB(255, 0, 0), [](HDC context) { Ellipse(context, 1, 1, 31, 31); });
@@ -92,7 +86,6 @@ HICON Draw(unsigned which)
         }
         break;
     }
-    (void)whole;
     DeleteDC(dc);
     return CreateIconFromPixels(std::move(picture), {}, true);
 }
