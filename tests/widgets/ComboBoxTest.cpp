@@ -79,8 +79,9 @@ TEST_F(ComboBox, DropDownKeepsTheFieldHeightAndTheRestBecomesTheList)
     GetWindowRect(combo, &window);
     EXPECT_EQ(window.Height(), FieldHeight());
     bool sawTall = false;
+    const int field = FieldHeight(); // asked before the loop: asking adds to the spy's record
     for (const auto& [message, lParam] : spy.calls)
-        if (message == WM_SIZE && HIWORD(static_cast<DWORD_PTR>(lParam)) > FieldHeight())
+        if (message == WM_SIZE && HIWORD(static_cast<DWORD_PTR>(lParam)) > field)
             sawTall = true;
     EXPECT_TRUE(sawTall);
     SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
