@@ -20,7 +20,18 @@ namespace {
 
 constexpr const char* ControlProperty = "VelkOleControl.object";
 constexpr const char* ReflectorClassName = "VelkOleControlReflector";
-constexpr const char* SuperclassPrefix = "VelkOleControl:";
+
+// Sets a flag for the life of the scope, so that an early return cannot leave it set.
+class TemporaryFlag {
+public:
+    explicit TemporaryFlag(bool& target) : flag(target) { flag = true; }
+    ~TemporaryFlag() { flag = false; }
+    TemporaryFlag(const TemporaryFlag&) = delete;
+    TemporaryFlag& operator=(const TemporaryFlag&) = delete;
+
+private:
+    bool& flag;
+};
 
 // A window larger than the raster limit could not be drawn; the persisted extent is held to it.
 constexpr LONG MaximumExtentHimetric = static_cast<LONG>(gfx::Surface::MaxDimension) * HimetricPerInch / PixelsPerInch;
@@ -73,24 +84,11 @@ LRESULT ReflectorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT ControlWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The window classes: the framework's own, the reflector, and one superclass per system class a
-// control names. Registered once per process, on first use.
+// The framework's window classes, registered once per process on first use; and the procedure
+// each control window had before the control took it over, kept as a window property so that
+// messages still reach it once the control has let go (while the control is destroyed).
 struct ControlWindowing {
-    struct Superclass {
-        std::string name;
-        WNDPROC base;
-    };
-
-    static std::map<std::string, Superclass>& Superclasses() // by lower-case system class name
-    {
-        static std::map<std::string, Superclass> registered;
-        return registered;
-    }
-    static std::map<std::string, WNDPROC>& BaseProcedures() // by lower-case superclass name
-    {
-        static std::map<std::string, WNDPROC> procedures;
-        return procedures;
-    }
+    static constexpr const char* BaseProperty = "VelkOleControl.base";
 
     static void RegisterFrameworkClasses()
     {
@@ -109,28 +107,9 @@ struct ControlWindowing {
         (void)registered;
     }
 
-    static const Superclass* SuperclassOf(const std::string& systemClass)
-    {
-        std::string key = LowerCase(systemClass);
-        auto found = Superclasses().find(key);
-        if (found != Superclasses().end())
-            return &found->second;
-        WNDCLASS windowClass {};
-        if (!::GetClassInfo(nullptr, systemClass.c_str(), &windowClass) || !windowClass.lpfnWndProc)
-            return nullptr;
-        Superclass superclass {SuperclassPrefix + systemClass, windowClass.lpfnWndProc};
-        windowClass.lpfnWndProc = ControlWindowProcedure;
-        windowClass.lpszClassName = superclass.name.c_str();
-        if (!::RegisterClass(&windowClass))
-            return nullptr;
-        BaseProcedures()[LowerCase(superclass.name)] = superclass.base;
-        return &Superclasses().emplace(key, std::move(superclass)).first->second;
-    }
-
     static WNDPROC BaseOf(HWND window)
     {
-        auto found = BaseProcedures().find(LowerCase(win::ClassNameOf(window)));
-        return found == BaseProcedures().end() ? nullptr : found->second;
+        return reinterpret_cast<WNDPROC>(::GetProp(window, BaseProperty));
     }
 
     static bool IsFrameworkClass(const char* className)
@@ -143,6 +122,7 @@ LRESULT ControlWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     auto* control = static_cast<COleControl*>(::GetProp(window, ControlProperty));
     if (!control && message == WM_NCCREATE) {
+        // A window of the framework's class: the control is known from its first message.
         auto* create = reinterpret_cast<CREATESTRUCT*>(lParam);
         control = create ? static_cast<COleControl*>(create->lpCreateParams) : nullptr;
         if (control) {
@@ -194,6 +174,9 @@ COleControl::~COleControl()
         // Messages of the dying windows go to the system class alone: the derived parts of this
         // object are gone already.
         ::RemoveProp(m_hWnd, ControlProperty);
+        if (superProcedure
+            && ::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ControlWindowProcedure))
+            ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(superProcedure));
         HWND outer = reflector ? reflector : m_hWnd;
         m_hWnd = nullptr;
         ::DestroyWindow(outer);
@@ -622,32 +605,32 @@ void COleControl::DoSuperclassPaint(CDC* dc, const CRect& bounds)
     if (!dc || !IsSubclassedControl())
         return;
     HWND target = m_hWnd;
+    WNDPROC procedure = superProcedure;
     if (!target) {
         // A hidden window of the class paints the look while the control has no window.
         CREATESTRUCT cs = DescribeWindow(nullptr, bounds);
         PreCreateWindow(cs);
-        const ControlWindowing::Superclass* superclass = ControlWindowing::SuperclassOf(cs.lpszClass);
-        if (!superclass)
-            return;
-        superProcedure = superclass->base;
         DWORD style = (static_cast<DWORD>(cs.style) & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
         if (paintWindow && !::IsWindow(paintWindow))
             paintWindow = nullptr;
         if (!paintWindow)
-            paintWindow = ::CreateWindowEx(cs.dwExStyle, superclass->name.c_str(), text.c_str(), style, 0, 0,
-                                           bounds.Width(), bounds.Height(), nullptr, nullptr, nullptr, nullptr);
+            paintWindow = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, text.c_str(), style, 0, 0, bounds.Width(),
+                                           bounds.Height(), nullptr, nullptr, nullptr, nullptr);
         if (!paintWindow)
             return;
         ::MoveWindow(paintWindow, 0, 0, bounds.Width(), bounds.Height(), FALSE);
-        ::CallWindowProc(superProcedure, paintWindow, WM_SETFONT, reinterpret_cast<WPARAM>(GetFontHandle()), FALSE);
-        ::CallWindowProc(superProcedure, paintWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        ::SendMessage(paintWindow, WM_SETFONT, reinterpret_cast<WPARAM>(GetFontHandle()), FALSE);
+        ::SendMessage(paintWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         ::EnableWindow(paintWindow, enabled ? TRUE : FALSE);
         target = paintWindow;
+        procedure = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(paintWindow, GWLP_WNDPROC));
     }
+    if (!procedure)
+        return;
     int saved = dc->SaveDC();
     dc->IntersectClipRect(&bounds);
     dc->OffsetViewportOrg(bounds.left, bounds.top);
-    ::CallWindowProc(superProcedure, target, WM_PAINT, reinterpret_cast<WPARAM>(dc->GetSafeHdc()), 0);
+    ::CallWindowProc(procedure, target, WM_PAINT, reinterpret_cast<WPARAM>(dc->GetSafeHdc()), 0);
     dc->RestoreDC(saved);
 }
 
@@ -664,7 +647,8 @@ BOOL COleControl::PreCreateWindow(CREATESTRUCT&)
 
 int COleControl::OnCreate(CREATESTRUCT*)
 {
-    return static_cast<int>(Default());
+    // A subclassed window hears of its creation after the system class has done it.
+    return creatingSubclassed ? 0 : static_cast<int>(Default());
 }
 
 void COleControl::OnDestroy() { }
@@ -677,19 +661,16 @@ BOOL COleControl::CreateControlWindow(HWND parent, const RECT& position)
     CREATESTRUCT cs = DescribeWindow(parent, position);
     if (!PreCreateWindow(cs))
         return FALSE;
-    std::string className = ControlWindowClassName;
+    const bool subclassed = !ControlWindowing::IsFrameworkClass(cs.lpszClass);
+    std::string className = subclassed ? cs.lpszClass : ControlWindowClassName;
     superProcedure = nullptr;
-    if (!ControlWindowing::IsFrameworkClass(cs.lpszClass)) {
-        const ControlWindowing::Superclass* superclass = ControlWindowing::SuperclassOf(cs.lpszClass);
-        if (!superclass)
-            return FALSE;
-        superProcedure = superclass->base;
-        className = superclass->name;
-    }
     HWND windowParent = cs.hwndParent;
     int x = cs.x;
     int y = cs.y;
-    if (superProcedure) {
+    if (subclassed) {
+        WNDCLASS systemClass {};
+        if (!::GetClassInfo(nullptr, className.c_str(), &systemClass))
+            return FALSE;
         DWORD reflectorStyle = WS_CHILD | (static_cast<DWORD>(cs.style) & WS_VISIBLE);
         reflector = ::CreateWindowEx(0, ReflectorClassName, "", reflectorStyle, cs.x, cs.y, cs.cx, cs.cy, cs.hwndParent,
                                      nullptr, nullptr, nullptr);
@@ -701,11 +682,30 @@ BOOL COleControl::CreateControlWindow(HWND parent, const RECT& position)
     }
     HWND created = ::CreateWindowEx(cs.dwExStyle, className.c_str(), cs.lpszName, static_cast<DWORD>(cs.style), x, y,
                                     cs.cx, cs.cy, windowParent, cs.hMenu, cs.hInstance, this);
+    if (created && subclassed) {
+        // The window keeps its system class (its name included); its messages reach the
+        // control first from here on.
+        ::SetProp(created, ControlProperty, this);
+        m_hWnd = created;
+        auto previous = ::SetWindowLongPtr(created, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlWindowProcedure));
+        superProcedure = reinterpret_cast<WNDPROC>(previous);
+        ::SetProp(created, ControlWindowing::BaseProperty, reinterpret_cast<HANDLE>(previous));
+        TemporaryFlag creating(creatingSubclassed);
+        CREATESTRUCT described = cs;
+        described.hwndParent = windowParent;
+        described.x = x;
+        described.y = y;
+        if (OnCreate(&described) == -1) {
+            ::DestroyWindow(created);
+            created = nullptr;
+        }
+    }
     if (!created) {
         if (reflector)
             ::DestroyWindow(reflector);
         reflector = nullptr;
         superProcedure = nullptr;
+        m_hWnd = nullptr;
         return FALSE;
     }
     if (paintWindow) {

@@ -11,10 +11,12 @@
 //
 // Windows. PreCreateWindow decides the window: a control that leaves the class alone gets a
 // plain window of the framework's own class; one that names a system class ("COMBOBOX") gets a
-// window of that class whose messages reach the control first (a superclass), and paints the
-// system look with DoSuperclassPaint. Such a window sits inside a reflector window of the same
-// rectangle, which sends the notifications a child reports to its parent (WM_COMMAND,
-// WM_CTLCOLOR*, WM_DRAWITEM, scrolling, ...) back to the control as OCM_* = message + 0x2000.
+// window of that class, subclassed (GWLP_WNDPROC) right after the system class created it, so
+// that it keeps its class name and its messages reach the control first; OnCreate then runs,
+// and the system look is painted with DoSuperclassPaint. Such a window sits inside a reflector
+// window of the same rectangle, which sends the notifications a child reports to its parent
+// (WM_COMMAND, WM_CTLCOLOR*, WM_DRAWITEM, scrolling, ...) back to the control as OCM_* =
+// message + 0x2000.
 //
 // A derived control declares, in its class:
 //   const com::DispatchMap& GetDispatchMap() const override;  (stock members map to the
@@ -211,6 +213,8 @@ public:
     // cs arrives with the framework's class, styles (WS_CHILD | WS_VISIBLE, and WS_DISABLED for a
     // disabled control), parent and position; a control changes what it needs.
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    // After the window was created (for a subclassed control, after the system class's own
+    // creation); -1 destroys the window again and fails the creation.
     virtual int OnCreate(CREATESTRUCT* cs);
     virtual void OnDestroy();
     // Creates the window as a child of parent (at position, in parent's client coordinates).
@@ -314,6 +318,7 @@ private:
     HWND reflector = nullptr;        // between the container's window and a subclassed control's
     HWND paintWindow = nullptr;      // hidden window that paints a subclassed control without its own
     WNDPROC superProcedure = nullptr; // the system class's procedure; null for the framework's class
+    bool creatingSubclassed = false; // OnCreate runs after the system class created the window
     short buttonsDown = 0;           // the mouse buttons pressed inside the control
     MSG currentMessage {};
 };

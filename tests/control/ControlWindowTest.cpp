@@ -245,7 +245,7 @@ TEST_F(ControlWindowTest, SubclassedWindowSitsInAReflectorThatSendsNotifications
     auto control = Place<CSuperCtrl>(RECT {20, 20, 120, 60});
     HWND window = control->GetSafeHwnd();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(win::ClassNameOf(window), std::string("VelkOleControl:") + TestSystemClassName);
+    EXPECT_EQ(win::ClassNameOf(window), TestSystemClassName) << "the window keeps its system class";
     EXPECT_NE(::GetParent(window), container) << "a reflector holds the window";
     EXPECT_EQ(control->GetParentWindow(), container);
     EXPECT_EQ(control->creates, 1);
