@@ -1,0 +1,662 @@
+#include "sarvel/DataSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ostrad/Query.h"
+#include "ostrad/index/CompoundIndex.h"
+#include "sarvel/Master.h"
+#include "sarvel/Registry.h"
+
+namespace velk::sarvel {
+namespace {
+
+using ostrad::Move;
+
+// A routine that moves the data source from inside every 505 it gets would otherwise recurse
+// without end; past this depth the moves still happen but are not broadcast again.
+constexpr int MaxBroadcastDepth = 16;
+
+bool IsNaturalOrder(std::string_view tag) { return tag.empty() || SameName(tag, NATURAL_ORDER); }
+
+std::string TrimRight(std::string_view text)
+{
+    std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string TrimBoth(std::string_view text)
+{
+    std::size_t begin = text.find_first_not_of(' ');
+    return begin == std::string_view::npos ? std::string() : TrimRight(text.substr(begin));
+}
+
+} // namespace
+
+// Keeps IsBusy() true for its scope, even when a routine destroys the data source meanwhile.
+class DataSource::BusyScope {
+public:
+    explicit BusyScope(DataSource& busySource) : source(busySource), liveness(busySource.liveness) { ++source.busyDepth; }
+    ~BusyScope()
+    {
+        if (liveness->alive)
+            --source.busyDepth;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    DataSource& source;
+    std::shared_ptr<Liveness> liveness;
+};
+
+DataSource::DataSource(Master& master, DataSourceSettings dataSourceSettings)
+    : owner(master), settings(std::move(dataSourceSettings))
+{
+    if (settings.pageSize < 1)
+        settings.pageSize = 1;
+}
+
+DataSource::~DataSource()
+{
+    // 503 to every link, then no control is called again.
+    (void)Broadcast(MN_LINKDROPPED, 0, 0);
+    for (const LinkEntry& link : links)
+        Registry::Instance().ForgetLink(link.handle);
+    links.clear();
+    liveness->alive = false;
+    if (data && !WriteBuffer())
+        data->GetCursor().Discard(); // reported; the cursor must not retry in its destructor
+    lent.clear();
+    probe.reset();
+    data.reset();
+}
+
+std::filesystem::path DataSource::FilePath() const
+{
+    std::filesystem::path file(settings.file);
+    if (file.is_relative() && !owner.BaseFolder().empty())
+        return owner.BaseFolder() / file;
+    return file;
+}
+
+void DataSource::Report(int code, const std::string& description) const { owner.ReportError(code, description); }
+
+bool DataSource::IsReadOnly() const { return settings.readOnly || (data && data->GetTable().IsReadOnly()); }
+
+// Opening and closing ------------------------------------------------------------------------
+
+bool DataSource::Open()
+{
+    if (IsOpen())
+        return true;
+    if (settings.file.empty()) {
+        Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": no data file is set");
+        return false;
+    }
+    std::shared_ptr<Liveness> alive = liveness;
+    {
+        BusyScope busy(*this);
+        auto table = ostrad::Table::Open(FilePath(), settings.readOnly ? ostrad::Access::ReadOnly : ostrad::Access::ReadWrite);
+        if (!table) {
+            Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": " + table.GetError().Text());
+            return false;
+        }
+        auto opened = std::make_unique<ostrad::DataFile>(*table);
+        if (ostrad::CompoundIndex* index = (*table)->Index(); index && index->LoadError())
+            Report(MASTER_ERR_OPEN, "Data source " + Name() + " opens without its tags: " + index->LoadError()->Text());
+        if (!IsNaturalOrder(settings.tag)) {
+            if (ostrad::IndexTag* tag = opened->TagByName(settings.tag))
+                opened->SelectTag(tag);
+            else
+                Report(MASTER_ERR_TAG, "Data source " + Name() + " has no tag " + settings.tag + "; it opens in record order");
+        }
+        if (auto first = opened->GoFirst(); !first) {
+            Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": " + first.GetError().Text());
+            return false;
+        }
+        probe = std::make_unique<ostrad::DataFile>(*table);
+        data = std::move(opened);
+    }
+    if (!Broadcast(MN_OPENED, 0, 0))
+        return false;
+    (void)BroadcastEnableStates();
+    return alive->alive && IsOpen();
+}
+
+void DataSource::Close()
+{
+    if (!IsOpen())
+        return;
+    if (!WriteBuffer())
+        data->GetCursor().Discard(); // reported; closing goes on
+    if (!Broadcast(MN_CLOSED, 0, 0) || !IsOpen())
+        return;
+    lent.clear();
+    probe.reset();
+    data.reset();
+    (void)BroadcastEnableStates();
+}
+
+// Links ----------------------------------------------------------------------------------------
+
+DataSource::LinkEntry* DataSource::FindLink(LinkHandle link)
+{
+    auto found = std::ranges::find(links, link, &LinkEntry::handle);
+    return found == links.end() ? nullptr : &*found;
+}
+
+bool DataSource::HasLink(LinkHandle link) const { return std::ranges::find(links, link, &LinkEntry::handle) != links.end(); }
+
+LinkHandle DataSource::Link(void* control, int kind, ActionKind action, NotificationRoutine routine)
+{
+    LinkHandle handle = Registry::Instance().NewLink(*this);
+    links.push_back(LinkEntry{handle, control, kind, action, routine});
+    return handle;
+}
+
+LinkHandle DataSource::ReserveLink() { return Link(nullptr, 0, ActionKind::None, nullptr); }
+
+bool DataSource::LinkDirect(LinkHandle link, void* control, int kind, ActionKind action, NotificationRoutine routine)
+{
+    LinkEntry* entry = FindLink(link);
+    if (!entry)
+        return false;
+    entry->control = control;
+    entry->kind = kind;
+    entry->action = action;
+    entry->routine = routine;
+    return true;
+}
+
+void DataSource::Unlink(LinkHandle link)
+{
+    if (std::erase_if(links, [&](const LinkEntry& entry) { return entry.handle == link; }) > 0)
+        Registry::Instance().ForgetLink(link);
+}
+
+// Notifications --------------------------------------------------------------------------------
+
+bool DataSource::Broadcast(int code, std::int32_t first, std::int32_t second)
+{
+    std::shared_ptr<Liveness> alive = liveness;
+    if (broadcastDepth >= MaxBroadcastDepth)
+        return true;
+    BusyScope busy(*this);
+    ++broadcastDepth;
+    std::vector<LinkHandle> order;
+    order.reserve(links.size());
+    for (const LinkEntry& link : links)
+        order.push_back(link.handle);
+    for (LinkHandle handle : order) {
+        LinkEntry* link = FindLink(handle); // gone when unlinked by an earlier routine
+        if (!link || !link->routine)
+            continue;
+        std::int32_t values[2] = {first, second};
+        link->routine(link->control, code, values);
+        if (!alive->alive)
+            return false;
+    }
+    --broadcastDepth;
+    return true;
+}
+
+bool DataSource::BroadcastEnableStates()
+{
+    std::shared_ptr<Liveness> alive = liveness;
+    if (broadcastDepth >= MaxBroadcastDepth)
+        return true;
+    BusyScope busy(*this);
+    ++broadcastDepth;
+    std::vector<LinkHandle> order;
+    for (const LinkEntry& link : links)
+        if (link.kind == KIND_BUTTON && link.action != ActionKind::None)
+            order.push_back(link.handle);
+    for (LinkHandle handle : order) {
+        LinkEntry* link = FindLink(handle);
+        if (!link || !link->routine || link->action == ActionKind::None)
+            continue;
+        std::int32_t values[2] = {0, ActionEnabled(link->action) ? 1 : 0};
+        link->routine(link->control, MN_ENABLESTATE, values);
+        if (!alive->alive)
+            return false;
+    }
+    --broadcastDepth;
+    return true;
+}
+
+bool DataSource::AfterMove()
+{
+    if (!IsOpen())
+        return true;
+    if (!Broadcast(MN_RECORDMOVED, 0, static_cast<std::int32_t>(CurrentRecord())))
+        return false;
+    return BroadcastEnableStates();
+}
+
+bool DataSource::AfterRecordChange(std::int32_t fieldNumber)
+{
+    if (!Broadcast(MN_FIELDCHANGED, fieldNumber, 0))
+        return false;
+    return BroadcastEnableStates();
+}
+
+// The current record and navigation ------------------------------------------------------------
+
+bool DataSource::HasCurrentRecord() const { return data && !data->GetCursor().IsEof(); }
+
+std::uint32_t DataSource::CurrentRecord() const { return HasCurrentRecord() ? data->GetCursor().RecordNumber() : 0; }
+
+std::uint32_t DataSource::RecordCount() const { return data ? data->GetTable().RecordCount() : 0; }
+
+bool DataSource::WriteBuffer()
+{
+    if (!data || !data->GetCursor().HasPendingChanges())
+        return true;
+    if (auto flushed = data->GetCursor().Flush(); !flushed) {
+        Report(MASTER_ERR_WRITE, "Unable to write the record of data source " + Name() + ": " + flushed.GetError().Text());
+        return false;
+    }
+    return true;
+}
+
+bool DataSource::Moved(const ostrad::Result<Move>& moved, std::string_view what)
+{
+    if (!moved) {
+        Report(MASTER_ERR_WRITE, "Unable to " + std::string(what) + " in data source " + Name() + ": " + moved.GetError().Text());
+        return false;
+    }
+    return true;
+}
+
+bool DataSource::GoTop()
+{
+    if (!IsOpen() || !WriteBuffer() || !Moved(data->GoFirst(), "go to the first record"))
+        return false;
+    (void)AfterMove();
+    return true;
+}
+
+bool DataSource::GoBottom()
+{
+    if (!IsOpen() || !WriteBuffer() || !Moved(data->GoLast(), "go to the last record"))
+        return false;
+    (void)AfterMove();
+    return true;
+}
+
+bool DataSource::Skip(std::int32_t count)
+{
+    if (!IsOpen() || !WriteBuffer())
+        return false;
+    if (!HasCurrentRecord()) // nowhere to skip from: an empty order, or a record outside it
+        return GoTop();
+    auto moved = data->Skip(count);
+    if (!Moved(moved, "move"))
+        return false;
+    // Never past the ends: a skip over the edge stops on the first or last record.
+    if (*moved == Move::EndOfFile && !Moved(data->GoLast(), "move"))
+        return false;
+    if (*moved == Move::BeginningOfFile && !Moved(data->GoFirst(), "move"))
+        return false;
+    (void)AfterMove();
+    return true;
+}
+
+bool DataSource::GoTo(std::uint32_t recordNumber)
+{
+    if (!IsOpen() || recordNumber < 1 || recordNumber > RecordCount())
+        return false;
+    if (!WriteBuffer() || !Moved(data->GetCursor().GoTo(recordNumber), "go to record " + std::to_string(recordNumber)))
+        return false;
+    (void)AfterMove();
+    return true;
+}
+
+bool DataSource::AtEndOfOrder(std::int32_t direction) const
+{
+    if (!HasCurrentRecord())
+        return true;
+    ostrad::IndexTag* selected = data->SelectedTag();
+    ostrad::IndexTag* tag = selected ? probe->TagByName(selected->Name()) : nullptr;
+    probe->SelectTag(tag);
+    if (ostrad::DataGoRecord(probe.get(), CurrentRecord()) != 0)
+        return true;
+    if (ostrad::TagSeekCurrent(probe.get(), tag) != 0)
+        return false; // a record outside the order: moving either way leads into it
+    int code = ostrad::DataSkip(probe.get(), direction);
+    return direction < 0 ? code == static_cast<int>(Move::BeginningOfFile) : code == static_cast<int>(Move::EndOfFile);
+}
+
+// The record buffer ------------------------------------------------------------------------------
+
+const ostrad::FieldDescriptor* DataSource::Descriptor(int fieldNumber) const
+{
+    if (!data || fieldNumber < 1)
+        return nullptr;
+    auto fields = data->GetTable().Fields();
+    if (static_cast<std::size_t>(fieldNumber) > fields.size())
+        return nullptr;
+    return &fields[static_cast<std::size_t>(fieldNumber - 1)];
+}
+
+bool DataSource::AssignText(int fieldNumber, std::string_view text)
+{
+    const ostrad::FieldDescriptor* field = Descriptor(fieldNumber);
+    if (!field || IsReadOnly() || !HasCurrentRecord())
+        return false;
+    std::string_view value = text;
+    std::string trimmed;
+    if (field->IsNumeric()) {
+        // A number's text from a control may carry blanks around it, as a field shows it.
+        trimmed = TrimBoth(text);
+        value = trimmed;
+    }
+    if (auto assigned = data->GetCursor().AssignText(static_cast<std::size_t>(fieldNumber - 1), value); !assigned) {
+        Report(MASTER_ERR_VALUE, "Data source " + Name() + ": " + assigned.GetError().Text());
+        return false;
+    }
+    (void)AfterRecordChange(fieldNumber);
+    return true;
+}
+
+bool DataSource::AssignNumber(int fieldNumber, double value)
+{
+    const ostrad::FieldDescriptor* field = Descriptor(fieldNumber);
+    if (!field || IsReadOnly() || !HasCurrentRecord())
+        return false;
+    if (!std::isfinite(value)) {
+        Report(MASTER_ERR_VALUE, "Data source " + Name() + ": field " + field->name + ": not a number");
+        return false;
+    }
+    if (auto assigned = data->GetCursor().AssignNumber(static_cast<std::size_t>(fieldNumber - 1), value); !assigned) {
+        Report(MASTER_ERR_VALUE, "Data source " + Name() + ": " + assigned.GetError().Text());
+        return false;
+    }
+    (void)AfterRecordChange(fieldNumber);
+    return true;
+}
+
+std::optional<std::string> DataSource::FieldText(int fieldNumber)
+{
+    if (!Descriptor(fieldNumber))
+        return std::nullopt;
+    return ostrad::FieldText(data->FieldByIndex(static_cast<std::size_t>(fieldNumber - 1)));
+}
+
+bool DataSource::HasUnsavedChanges() const { return data && data->GetCursor().HasPendingChanges(); }
+
+bool DataSource::Flush()
+{
+    if (!IsOpen() || !WriteBuffer())
+        return false;
+    (void)BroadcastEnableStates();
+    return true;
+}
+
+bool DataSource::Undo()
+{
+    if (!IsOpen())
+        return false;
+    data->GetCursor().Discard();
+    (void)AfterRecordChange(-1);
+    return true;
+}
+
+bool DataSource::Refresh()
+{
+    if (!IsOpen())
+        return false;
+    if (auto refreshed = data->GetTable().Refresh(); !refreshed)
+        Report(MASTER_ERR_MAINTENANCE, "Unable to refresh data source " + Name() + ": " + refreshed.GetError().Text());
+    data->GetCursor().Discard();
+    (void)AfterRecordChange(-1);
+    return true;
+}
+
+bool DataSource::Append()
+{
+    if (!IsOpen() || IsReadOnly() || !WriteBuffer())
+        return false;
+    ostrad::Cursor& cursor = data->GetCursor();
+    if (auto appended = cursor.Append(); !appended) {
+        Report(MASTER_ERR_WRITE, "Unable to append to data source " + Name() + ": " + appended.GetError().Text());
+        return false;
+    }
+    // The blank record goes into the file at once, so that it has its final number and a
+    // place in every tag while the controls show it.
+    if (auto flushed = cursor.Flush(); !flushed) {
+        Report(MASTER_ERR_WRITE, "Unable to append to data source " + Name() + ": " + flushed.GetError().Text());
+        cursor.Discard();
+        return false;
+    }
+    (void)AfterMove();
+    return true;
+}
+
+bool DataSource::SetDeleted(bool deleted)
+{
+    if (!CanToggleDeletion())
+        return false;
+    if (auto marked = data->GetCursor().SetDeleted(deleted); !marked) {
+        Report(MASTER_ERR_WRITE, "Data source " + Name() + ": " + marked.GetError().Text());
+        return false;
+    }
+    (void)AfterRecordChange(-1);
+    return true;
+}
+
+bool DataSource::IsDeleted() const { return HasCurrentRecord() && data->GetCursor().IsDeleted(); }
+
+bool DataSource::Pack()
+{
+    if (!CanPack() || !WriteBuffer())
+        return false;
+    if (auto packed = data->GetTable().Pack(); !packed)
+        Report(MASTER_ERR_MAINTENANCE, "Unable to pack data source " + Name() + ": " + packed.GetError().Text());
+    return GoTop();
+}
+
+bool DataSource::Reindex()
+{
+    if (!CanReindex() || !WriteBuffer())
+        return false;
+    if (ostrad::CompoundIndex* index = data->GetTable().Index())
+        if (auto rebuilt = index->Reindex(); !rebuilt)
+            Report(MASTER_ERR_MAINTENANCE, "Unable to reindex data source " + Name() + ": " + rebuilt.GetError().Text());
+    return GoTop();
+}
+
+// Searching ----------------------------------------------------------------------------------------
+
+void DataSource::InvokeSearch()
+{
+    if (!HasCurrentRecord() || !owner.Site())
+        return;
+    std::optional<SearchRequest> request = owner.Site()->AskForSearch(*this);
+    if (!request || !IsOpen())
+        return;
+    if (!Search(*request) && owner.Site())
+        owner.Site()->ShowNoMatch();
+}
+
+bool DataSource::Search(const SearchRequest& request)
+{
+    if (!IsOpen())
+        return false;
+    // The search runs on a cursor of its own, so that not finding leaves everything as it was.
+    ostrad::DataFile finder(data->GetCursor().SharedTable());
+    bool found = false;
+    if (ostrad::IndexTag* selected = data->SelectedTag()) {
+        ostrad::IndexTag* tag = finder.TagByName(selected->Name());
+        finder.SelectTag(tag);
+        const ostrad::Expression& key = tag->KeyExpression();
+        ostrad::KeyValue value;
+        value.type = key.Type();
+        std::string text = value.type == 'C' ? request.value : TrimBoth(request.value);
+        switch (value.type) {
+        case 'N': {
+            std::optional<double> number = ostrad::ParseNumber(text);
+            if (!number)
+                return false;
+            value.number = *number;
+            break;
+        }
+        case 'D': {
+            std::optional<ostrad::Date> date = ostrad::Date::FromStored(text);
+            if (!date)
+                return false;
+            value.date = *date;
+            break;
+        }
+        case 'L': value.logical = ostrad::ParseLogical(text) == ostrad::Logical::True; break;
+        default: value.text = text; break;
+        }
+        // AtLeast stops on the first key not below the value and After on the first key past
+        // it: they differ exactly when some key equals the value (over the value's length).
+        auto after = tag->Seek(finder.GetCursor(), value, ostrad::SeekMode::After);
+        if (!after)
+            return false;
+        std::uint32_t pastEqualKeys = *after == Move::Done ? finder.GetCursor().RecordNumber() : 0;
+        auto atLeast = tag->Seek(finder.GetCursor(), value, ostrad::SeekMode::AtLeast);
+        if (!atLeast || *atLeast != Move::Done)
+            return false;
+        found = finder.GetCursor().RecordNumber() != pastEqualKeys;
+    } else {
+        int fieldNumber = FieldNumber(request.field);
+        const ostrad::FieldDescriptor* field = Descriptor(fieldNumber);
+        if (!field)
+            return false;
+        std::size_t index = static_cast<std::size_t>(fieldNumber - 1);
+        std::string wanted = ostrad::TrimmedText(*field, field->type == 'C' ? request.value : TrimBoth(request.value));
+        std::optional<double> wantedNumber = field->IsNumeric() ? ostrad::ParseNumber(wanted) : std::nullopt;
+        if (field->IsNumeric() && !wantedNumber)
+            return false;
+        ostrad::Cursor& cursor = finder.GetCursor();
+        for (auto moved = cursor.GoFirst(); moved && *moved == Move::Done; moved = cursor.Skip(1)) {
+            std::string_view stored = cursor.RawText(index);
+            if (field->IsNumeric())
+                found = ostrad::ParseNumber(stored) == wantedNumber;
+            else if (field->type == 'C') // as dBASE compares with SET EXACT OFF: the field begins with the value
+                found = stored.substr(0, std::min(stored.size(), wanted.size())) == wanted;
+            else
+                found = ostrad::TrimmedText(*field, stored) == wanted;
+            if (found)
+                break;
+        }
+    }
+    if (!found)
+        return false;
+    return GoTo(finder.GetCursor().RecordNumber());
+}
+
+// Structure ------------------------------------------------------------------------------------------
+
+int DataSource::FieldNumber(std::string_view name) const { return data ? data->GetTable().FieldIndex(name) + 1 : 0; }
+
+char DataSource::FieldType(int fieldNumber) const
+{
+    const ostrad::FieldDescriptor* field = Descriptor(fieldNumber);
+    return field ? field->type : 0;
+}
+
+int DataSource::FieldWidth(int fieldNumber) const
+{
+    const ostrad::FieldDescriptor* field = Descriptor(fieldNumber);
+    return field ? field->width : 0;
+}
+
+int DataSource::FieldDecimals(int fieldNumber) const
+{
+    const ostrad::FieldDescriptor* field = Descriptor(fieldNumber);
+    return field ? field->decimals : 0;
+}
+
+std::vector<std::string> DataSource::FieldNames() const
+{
+    std::vector<std::string> names;
+    if (data)
+        for (const ostrad::FieldDescriptor& field : data->GetTable().Fields())
+            names.push_back(field.name);
+    return names;
+}
+
+std::vector<std::string> DataSource::TagNames() const
+{
+    std::vector<std::string> names;
+    if (data)
+        for (const auto& tag : data->Tags())
+            names.emplace_back(tag->Name());
+    return names;
+}
+
+std::string DataSource::SelectedTagName() const
+{
+    ostrad::IndexTag* tag = data ? data->SelectedTag() : nullptr;
+    return tag ? std::string(tag->Name()) : std::string();
+}
+
+bool DataSource::SelectTag(std::string_view name)
+{
+    if (!IsOpen())
+        return false;
+    ostrad::IndexTag* tag = nullptr;
+    if (!IsNaturalOrder(name)) {
+        tag = data->TagByName(name);
+        if (!tag) {
+            Report(MASTER_ERR_TAG, "Data source " + Name() + " has no tag " + std::string(name));
+            return false;
+        }
+    }
+    data->SelectTag(tag);
+    (void)BroadcastEnableStates(); // the ends of the order moved
+    return true;
+}
+
+// Availability -----------------------------------------------------------------------------------------
+
+bool DataSource::ActionEnabled(ActionKind action) const
+{
+    if (!IsOpen())
+        return false;
+    switch (action) {
+    case ActionKind::Top:
+    case ActionKind::PreviousPage:
+    case ActionKind::PreviousRecord: return !AtEndOfOrder(-1);
+    case ActionKind::NextRecord:
+    case ActionKind::NextPage:
+    case ActionKind::Bottom: return !AtEndOfOrder(1);
+    case ActionKind::Search: return HasCurrentRecord();
+    case ActionKind::Append: return !IsReadOnly();
+    case ActionKind::ToggleDeletion: return CanToggleDeletion();
+    case ActionKind::Undo: return CanUndo();
+    case ActionKind::Reindex: return CanReindex();
+    case ActionKind::Pack: return CanPack();
+    case ActionKind::Flush: return CanFlush();
+    case ActionKind::Refresh: return CanRefresh();
+    case ActionKind::None: return false;
+    }
+    return false;
+}
+
+// Lent cursors -----------------------------------------------------------------------------------------
+
+ostrad::DataFile* DataSource::LendDataFile()
+{
+    if (!IsOpen())
+        return nullptr;
+    auto own = std::make_unique<ostrad::DataFile>(data->GetCursor().SharedTable());
+    if (ostrad::IndexTag* selected = data->SelectedTag())
+        own->SelectTag(own->TagByName(selected->Name()));
+    if (HasCurrentRecord())
+        (void)own->GetCursor().GoTo(CurrentRecord());
+    lent.push_back(std::move(own));
+    return lent.back().get();
+}
+
+bool DataSource::ReturnDataFile(ostrad::DataFile* returned)
+{
+    return std::erase_if(lent, [&](const auto& own) { return own.get() == returned; }) > 0;
+}
+
+} // namespace velk::sarvel

@@ -1,0 +1,84 @@
+#include "sarvel/Master.h"
+
+#include "sarvel/Registry.h"
+
+namespace velk::sarvel {
+
+Master::Master(MasterSite* masterSite) : site(masterSite) { Registry::Instance().AddMaster(*this); }
+
+Master::~Master()
+{
+    // Unpublished first, so that nothing a routine does during the 503s finds these sources.
+    Registry::Instance().RemoveMaster(*this);
+    sources.clear();
+}
+
+bool Master::SetDataSources(std::vector<DataSourceSettings> list)
+{
+    sources.clear();
+    settingsList = std::move(list);
+    bool allTaken = true;
+    for (const DataSourceSettings& settings : settingsList) {
+        if (settings.name.empty() || settings.name == "<None>") {
+            ReportError(MASTER_ERR_DATASOURCES, "A data source has no name (file \"" + settings.file + "\")");
+            allTaken = false;
+            continue;
+        }
+        if (Find(settings.name)) {
+            ReportError(MASTER_ERR_DATASOURCES, "The data source name " + settings.name + " is used twice");
+            allTaken = false;
+            continue;
+        }
+        sources.push_back(std::make_unique<DataSource>(*this, settings));
+    }
+    CheckPublishedNames();
+    return allTaken;
+}
+
+void Master::SetContainerID(std::int32_t id)
+{
+    if (id == containerId)
+        return;
+    containerId = id;
+    CheckPublishedNames();
+}
+
+void Master::CheckPublishedNames() const
+{
+    Registry& registry = Registry::Instance();
+    for (const auto& source : sources) {
+        DataSource* published = registry.Find(containerId, source->Name());
+        if (published && published != source.get())
+            ReportError(MASTER_ERR_DATASOURCES,
+                        "The data source name " + source->Name() + " is already used by another master on this form");
+    }
+}
+
+void Master::Start()
+{
+    for (const auto& source : sources)
+        if (source->Settings().openOnStart)
+            source->Open();
+}
+
+void Master::Stop()
+{
+    for (const auto& source : sources)
+        source->Close();
+}
+
+DataSource* Master::Find(std::string_view name) const
+{
+    for (const auto& source : sources)
+        if (SameName(source->Name(), name))
+            return source.get();
+    return nullptr;
+}
+
+void Master::ReportError(int code, const std::string& description) const
+{
+    if (site)
+        site->ReportError(code, description);
+}
+
+} // namespace velk::sarvel
