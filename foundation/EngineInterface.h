@@ -1,0 +1,65 @@
+#pragma once
+
+// The database engine as the controls call it: the engine's operations on data-file handles
+// (DataGoFirst, DataSkip, DataTagByName, FieldText, FieldTextList, ExprParse, QueryCreate, ...)
+// under the names the controls use, brought into the foundation's namespace. The controls reach
+// the engine only through the record access layer (foundation/RecordAccess.h) and through the
+// handles and sentinels named here; nothing else of the engine is theirs to call.
+
+#include "ostrad/Engine.h"
+
+namespace velk::foundation {
+
+// Opaque handles of the engine. None is a null pointer.
+using DataFileHandle = ostrad::DataFile*;
+using TagHandle = ostrad::IndexTag*;
+using FieldHandle = ostrad::DataField*;
+using ExprHandle = ostrad::Expr*;
+using QueryHandle = ostrad::Query*;
+
+using ostrad::CopyText;
+using ostrad::DataFieldByName;
+using ostrad::DataFieldByNumber;
+using ostrad::DataFieldNumber;
+using ostrad::DataGoFirst;
+using ostrad::DataGoLast;
+using ostrad::DataGoRecord;
+using ostrad::DataPosition;
+using ostrad::DataRecordCount;
+using ostrad::DataRecordNumber;
+using ostrad::DataSelectedTag;
+using ostrad::DataSelectTag;
+using ostrad::DataSetPosition;
+using ostrad::DataSkip;
+using ostrad::DataTagByName;
+using ostrad::ExprEvaluate;
+using ostrad::ExprFree;
+using ostrad::ExprParse;
+using ostrad::ExprTrue;
+using ostrad::FieldText;
+using ostrad::FieldTextList;
+using ostrad::FieldType;
+using ostrad::QueryCreate;
+using ostrad::QueryFree;
+using ostrad::QueryGoFirst;
+using ostrad::QueryPrepare;
+using ostrad::QuerySetCondition;
+using ostrad::TagName;
+using ostrad::TagSeekCurrent;
+
+// Movement and look-up codes as the engine and the record access layer return them.
+inline constexpr int DATA_OK = 0;
+inline constexpr int DATA_NEAREST = 2; // a look-up stands on the nearest following value
+inline constexpr int DATA_EOF = 3;     // past the last record, no record, or none found
+inline constexpr int DATA_BOF = 4;     // before the first record
+inline constexpr int DATA_NONE = -1;   // no data file, or no search possible
+
+// The result type letter of a logical expression (Expr::type).
+inline constexpr int EXPR_LOGICAL = 'L';
+
+// Sentinel names: a tag name that means record-number order, and the single row a bound list
+// shows when its order holds no record.
+inline constexpr const char* NATURAL_ORDER_TAG = "<Natural Order>";
+inline constexpr const char* NO_TAG_ENTRIES = "<No Tag Entries>";
+
+} // namespace velk::foundation
