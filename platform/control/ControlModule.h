@@ -27,6 +27,7 @@
 #include "platform/com/ModuleExports.h"
 #include "platform/com/TypeLibrary.h"
 #include "platform/gfx/Picture.h"
+#include "platform/win/WinDef.h"
 
 namespace velk::control {
 
@@ -84,6 +85,11 @@ public:
     // (the exports macro passes its own function).
     void SetModuleAddress(const void* address) { moduleAddress = address; }
     std::string ModulePath() const;
+
+    // The module as the window system's instance handle: control windows carry it
+    // (GWLP_HINSTANCE), so code that has only a window finds the module's resources.
+    HINSTANCE InstanceHandle() { return reinterpret_cast<HINSTANCE>(this); }
+    static COleControlModule* FromInstance(HINSTANCE instance) { return reinterpret_cast<COleControlModule*>(instance); }
 
     // Factories add themselves on construction and leave on destruction.
     void AddFactory(COleObjectFactory* factory);

@@ -588,6 +588,7 @@ CREATESTRUCT COleControl::DescribeWindow(HWND parent, const RECT& position)
     cs.style = static_cast<LONG>(WS_CHILD | WS_VISIBLE | (enabled ? 0 : WS_DISABLED));
     cs.lpszClass = ControlWindowClassName;
     cs.lpszName = text.c_str();
+    cs.hInstance = module ? module->InstanceHandle() : nullptr;
     return cs;
 }
 

@@ -120,6 +120,7 @@ TEST_F(ControlWindowTest, RunTimeWindowIsAChildOfTheContainerAndPaintsThroughOnD
     EXPECT_EQ(win::ClassNameOf(window), ControlWindowClassName);
     EXPECT_EQ(control->GetHwnd(), static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(window)));
     EXPECT_FALSE(control->IsSubclassedControl());
+    EXPECT_EQ(::GetWindowLongPtr(window, GWLP_HINSTANCE), 0) << "no module attached";
     control->SetBackColor(RGB(255, 0, 0));
     control->SetForeColor(RGB(0, 0, 255));
     screen.Pump();
@@ -249,6 +250,10 @@ TEST_F(ControlWindowTest, SubclassedWindowSitsInAReflectorThatSendsNotifications
     EXPECT_NE(::GetParent(window), container) << "a reflector holds the window";
     EXPECT_EQ(control->GetParentWindow(), container);
     EXPECT_EQ(control->creates, 1);
+    WNDCLASS systemClass {};
+    ::GetClassInfo(nullptr, TestSystemClassName, &systemClass);
+    EXPECT_NE(::GetWindowLongPtr(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(systemClass.lpfnWndProc))
+        << "the control took over the window's procedure";
     gfx::Surface shot = screen.Screenshot(container);
     EXPECT_EQ(At(shot, 20, 20), TestSystemFace);
     EXPECT_EQ(At(shot, 119, 59), TestSystemFace);
@@ -269,6 +274,7 @@ TEST_F(ControlWindowTest, SubclassedWindowSitsInAReflectorThatSendsNotifications
 TEST_F(ControlWindowTest, RecreatingTheWindowKeepsItsPlaceAndTakesTheNewStyle)
 {
     auto control = Place<CSuperCtrl>(RECT {15, 25, 95, 55});
+    control->AttachModule(TestModule());
     HWND first = control->GetSafeHwnd();
     control->extraStyle = WS_BORDER;
     control->RecreateControlWindow();
@@ -278,6 +284,9 @@ TEST_F(ControlWindowTest, RecreatingTheWindowKeepsItsPlaceAndTakesTheNewStyle)
     EXPECT_FALSE(::IsWindow(first));
     EXPECT_EQ(control->creates, 2);
     EXPECT_TRUE(::GetWindowLong(second, GWL_STYLE) & WS_BORDER);
+    EXPECT_EQ(COleControlModule::FromInstance(reinterpret_cast<HINSTANCE>(::GetWindowLongPtr(second, GWLP_HINSTANCE))),
+              &TestModule())
+        << "the window names the control's module";
     RECT rect;
     ::GetWindowRect(second, &rect);
     ::MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&rect), 2);

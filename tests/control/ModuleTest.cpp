@@ -214,6 +214,7 @@ TEST(ControlModule, ResourcesByIdAndCopiesForTheCaller)
     ASSERT_NE(icon, nullptr);
     ::DestroyIcon(icon);
     EXPECT_EQ(module.FindFactory(CLSID_TestCtrl)->GetProgID(), TestCtrlProgId);
+    EXPECT_EQ(COleControlModule::FromInstance(module.InstanceHandle()), &module);
     EXPECT_EQ(module.FindFactory(CLSID_TestPropPage)->Kind(), FactoryKind::PropertyPage);
 }
 
