@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 
 #include "platform/com/StockMembers.h"
 #include "platform/control/PropertyBag.h"
@@ -730,8 +729,8 @@ void COleControl::ApplyStateToWindow()
     int height = 0;
     GetControlSize(&width, &height);
     RECT current {};
-    ::GetClientRect(m_hWnd, &current);
-    if (current.right != width || current.bottom != height) {
+    ::GetWindowRect(m_hWnd, &current);
+    if (current.right - current.left != width || current.bottom - current.top != height) {
         if (reflector)
             ::SetWindowPos(reflector, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -912,7 +911,7 @@ void COleControl::KeyEvent(DISPID id, UINT key, UINT repeat, UINT flags)
     if (code == 0 || !m_hWnd)
         return; // the handler took the key
     UINT message = id == DISPID_KEYPRESS ? WM_CHAR : id == DISPID_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
-    LPARAM lParam = static_cast<LPARAM>(MAKELONG(repeat, flags));
+    LPARAM lParam = MAKELPARAM(static_cast<int>(repeat), static_cast<int>(flags));
     DefWindowProc(message, static_cast<WPARAM>(static_cast<std::uint16_t>(code)), lParam);
 }
 

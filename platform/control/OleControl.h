@@ -209,7 +209,10 @@ public:
     // The window that holds the control's window: the container's, even when the framework
     // put a reflector between the two.
     HWND GetParentWindow() const;
-    BOOL IsSubclassedControl() const;
+    // Whether the window is of a system class. With a window, what it was created as; before,
+    // the default asks PreCreateWindow (on a scratch CREATESTRUCT), so a control whose
+    // PreCreateWindow has side effects answers here itself.
+    virtual BOOL IsSubclassedControl() const;
     // cs arrives with the framework's class, styles (WS_CHILD | WS_VISIBLE, and WS_DISABLED for a
     // disabled control), parent and position; a control changes what it needs.
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
@@ -295,7 +298,6 @@ protected:
 
 private:
     friend LRESULT ControlWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    friend struct ControlWindowing;
 
     void ApplyStateToWindow();
     void ButtonDown(short button, UINT flags, CPoint point);
