@@ -1,6 +1,7 @@
 #include "host/CommandLine.h"
 #include "host/DbfCommand.h"
 #include "host/ModuleCommands.h"
+#include "host/RunCommand.h"
 
 #include <algorithm>
 #include <array>
@@ -27,9 +28,11 @@ constexpr std::array commands{
     Command{"help", "help", "show this help", PrintHelp},
     Command{"--version", "--version", "print the version of velk", PrintVersion},
     Command{"dbf", "dbf SUBCOMMAND ...", "create, import, dump, pack and check data files", RunDbfCommand},
-    Command{"register", "register MODULE", "register a control module's classes and type library", RunRegisterCommand},
+    Command{"run", "run FORM.json ...", "run a form, in a window or headless", RunFormCommand},
+    Command{"register", "register MODULE|--build", "register a control module's classes and type library", RunRegisterOrBuildCommand},
     Command{"unregister", "unregister MODULE", "remove a control module's registration", RunUnregisterCommand},
     Command{"typelib", "typelib MODULE", "print a control module's type library", RunTypeLibraryCommand},
+    Command{"controls", "controls", "list the registered controls", RunControlsCommand},
 };
 
 void PrintUsage(std::ostream& stream)

@@ -1,0 +1,121 @@
+#include "host/FormRun.h"
+
+#include <fstream>
+
+#include "host/UiLibrary.h"
+#include "host/Windows1252.h"
+#include "platform/win/MessageLoop.h"
+
+namespace velk::host {
+
+using namespace com;
+
+namespace {
+
+std::string Quoted(const std::string& windowsText)
+{
+    return DescribeForTranscript(Variant(windowsText));
+}
+
+} // namespace
+
+FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostream& errorStream)
+    : backend(runBackend), err(errorStream)
+{
+    container = std::make_unique<FormContainer>(
+        std::move(form),
+        [this](FormControl& control, DISPID id, const MemberInfo* event, std::span<Variant> arguments) {
+            OnEvent(control, id, event, arguments);
+        },
+        [this](const std::string& problem) {
+            err << "velk: " << problem << '\n';
+            TranscriptLine("problem " + problem);
+        });
+    engine = std::make_unique<ScriptEngine>([this](const std::string& line) { TranscriptLine("print " + line); });
+}
+
+FormRun::~FormRun()
+{
+    // The script's references go before the controls, the controls before their modules.
+    engine.reset();
+    container.reset();
+}
+
+void FormRun::Start(const RegistryStore& registry)
+{
+    container->Create(registry);
+    for (auto& control : container->Controls())
+        engine->DefineControl(control->description.name, control->object);
+    OpenUiLibrary(engine->State(), *this);
+}
+
+void FormRun::Show()
+{
+    container->Show();
+    backend.Pump();
+    NoteMessageBoxes();
+}
+
+void FormRun::TranscriptLine(const std::string& line)
+{
+    NoteMessageBoxes();
+    transcript.push_back(line);
+}
+
+void FormRun::NoteMessageBoxes()
+{
+    const auto& boxes = backend.MessageBoxes();
+    for (; boxesInTranscript < boxes.size(); ++boxesInTranscript) {
+        const win::MessageBoxRecord& box = boxes[boxesInTranscript].box;
+        transcript.push_back("msgbox " + Quoted(box.caption) + " " + Quoted(box.text));
+    }
+}
+
+bool FormRun::WriteTranscript(const std::filesystem::path& path, std::string& error)
+{
+    NoteMessageBoxes();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : transcript)
+        file << line << '\n';
+    if (!file.flush()) {
+        error = path.string() + ": cannot write the transcript";
+        return false;
+    }
+    return true;
+}
+
+std::vector<EventRecord> FormRun::TakeEvents()
+{
+    return std::exchange(events, {});
+}
+
+std::vector<win::MessageBoxRecord> FormRun::TakeMessageBoxes()
+{
+    std::vector<win::MessageBoxRecord> taken;
+    const auto& boxes = backend.MessageBoxes();
+    for (; boxesTaken < boxes.size(); ++boxesTaken)
+        taken.push_back(boxes[boxesTaken].box);
+    return taken;
+}
+
+void FormRun::OnEvent(FormControl& control, DISPID id, const MemberInfo* event, std::span<Variant> arguments)
+{
+    std::string name = event ? event->name : "Event" + std::to_string(id);
+    EventRecord record{control.description.name, name, {}};
+    std::string line = "event " + Utf8FromWindows1252(control.description.name) + " " + Utf8FromWindows1252(name);
+    for (const Variant& argument : arguments) {
+        record.arguments.push_back(argument.Value());
+        line += " " + DescribeForTranscript(argument);
+    }
+    TranscriptLine(line);
+    events.push_back(std::move(record));
+
+    std::string error;
+    if (!engine->FireEvent(control.description.name, name, arguments, error)) {
+        ++handlerErrors;
+        err << "velk: error in " << Utf8FromWindows1252(control.description.name + "_" + name) << ": " << error << '\n';
+        TranscriptLine("error " + Utf8FromWindows1252(control.description.name + "_" + name));
+    }
+}
+
+} // namespace velk::host

@@ -1,0 +1,72 @@
+#pragma once
+
+// One run of a form: the backend, the container, the Lua state and the transcript, wired so
+// that every fired event reaches its Lua handler, the transcript and ui.events, and every
+// message box and print reaches the transcript in the order they happened.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/FormContainer.h"
+#include "host/ScriptEngine.h"
+#include "platform/backend/Backend.h"
+
+namespace velk::host {
+
+struct EventRecord {
+    std::string control;
+    std::string event;
+    std::vector<com::Variant> arguments; // by value, as fired
+};
+
+class FormRun {
+public:
+    // `err` receives problems and handler errors as they happen.
+    FormRun(backend::Backend& backend, FormDescription form, std::ostream& err);
+    ~FormRun();
+
+    // Creates the form and its controls and defines the globals and the ui table.
+    void Start(const com::RegistryStore& registry);
+    // Shows the form and paints it once.
+    void Show();
+
+    backend::Backend& Backend() { return backend; }
+    FormContainer& Form() { return *container; }
+    ScriptEngine& Engine() { return *engine; }
+    bool Headless() const { return headless; }
+    void SetHeadless(bool value) { headless = value; }
+
+    void TranscriptLine(const std::string& line);
+    // Message boxes shown since the last look, into the transcript; also when writing it.
+    void NoteMessageBoxes();
+    const std::vector<std::string>& Transcript() const { return transcript; }
+    bool WriteTranscript(const std::filesystem::path& path, std::string& error);
+
+    // For ui.events and ui.messageboxes: everything since the previous call.
+    std::vector<EventRecord> TakeEvents();
+    std::vector<win::MessageBoxRecord> TakeMessageBoxes();
+
+    // Handler errors (each with its traceback) that were reported while the form ran.
+    int HandlerErrors() const { return handlerErrors; }
+
+private:
+    void OnEvent(FormControl& control, com::DISPID id, const com::MemberInfo* event, std::span<com::Variant> arguments);
+
+    backend::Backend& backend;
+    std::ostream& err;
+    bool headless = true;
+    std::vector<std::string> transcript;
+    std::size_t boxesInTranscript = 0;
+    std::size_t boxesTaken = 0;
+    std::vector<EventRecord> events;
+    int handlerErrors = 0;
+    std::unique_ptr<FormContainer> container;
+    std::unique_ptr<ScriptEngine> engine; // after the container: released first
+};
+
+} // namespace velk::host

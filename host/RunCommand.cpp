@@ -1,0 +1,298 @@
+#include "host/RunCommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "host/CommandLine.h"
+#include "host/FormRun.h"
+#include "host/ModuleCommands.h"
+#include "host/Windows1252.h"
+#include "platform/com/ModuleLoader.h"
+#include "platform/com/RegistryStore.h"
+#include "platform/gfx/ImageIO.h"
+#include "platform/win/Window.h"
+
+namespace velk::host {
+
+using namespace com;
+
+namespace {
+
+constexpr char RunUsage[] =
+    "usage: velk run FORM.json [--headless] [--script FILE.lua] [--screenshot FILE.png] [--transcript FILE]\n"
+    "                [--registry FILE] [--screen WxH]\n";
+
+struct RunOptions {
+    std::filesystem::path form;
+    bool headless = false;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> transcript;
+    std::optional<std::filesystem::path> registry;
+    SIZE screen = backend::Backend::DefaultScreen;
+};
+
+std::optional<SIZE> ParseScreen(std::string_view text)
+{
+    std::size_t separator = text.find('x');
+    if (separator == std::string_view::npos)
+        return std::nullopt;
+    int width = 0;
+    int height = 0;
+    auto [widthEnd, widthError] = std::from_chars(text.data(), text.data() + separator, width);
+    auto [heightEnd, heightError] = std::from_chars(text.data() + separator + 1, text.data() + text.size(), height);
+    if (widthError != std::errc() || heightError != std::errc() || widthEnd != text.data() + separator ||
+        heightEnd != text.data() + text.size() || width < 16 || height < 16 || width > 8192 || height > 8192)
+        return std::nullopt;
+    return SIZE{width, height};
+}
+
+// Nothing, with the message written, for a bad command line.
+std::optional<RunOptions> ParseRunOptions(std::span<const std::string_view> arguments, std::ostream& err)
+{
+    RunOptions options;
+    bool haveForm = false;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        std::string_view argument = arguments[index];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (index + 1 >= arguments.size()) {
+                err << "velk run: " << argument << " needs a value\n" << RunUsage;
+                return std::nullopt;
+            }
+            return arguments[++index];
+        };
+        if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--script" || argument == "--screenshot" || argument == "--transcript" || argument == "--registry") {
+            std::optional<std::string_view> path = value();
+            if (!path)
+                return std::nullopt;
+            auto& slot = argument == "--script" ? options.script : argument == "--screenshot" ? options.screenshot
+                       : argument == "--transcript"                  ? options.transcript
+                                                                     : options.registry;
+            slot = std::filesystem::path(std::string(*path));
+        } else if (argument == "--screen") {
+            std::optional<std::string_view> text = value();
+            if (!text)
+                return std::nullopt;
+            std::optional<SIZE> screen = ParseScreen(*text);
+            if (!screen) {
+                err << "velk run: --screen takes WIDTHxHEIGHT between 16 and 8192, got '" << *text << "'\n";
+                return std::nullopt;
+            }
+            options.screen = *screen;
+        } else if (argument.starts_with("-")) {
+            err << "velk run: unknown option '" << argument << "'\n" << RunUsage;
+            return std::nullopt;
+        } else if (haveForm) {
+            err << "velk run: one form at a time, got '" << options.form.string() << "' and '" << argument << "'\n" << RunUsage;
+            return std::nullopt;
+        } else {
+            options.form = std::string(argument);
+            haveForm = true;
+        }
+    }
+    if (!haveForm) {
+        err << "velk run: no form file given\n" << RunUsage;
+        return std::nullopt;
+    }
+    return options;
+}
+
+// The registry named on the command line, else VELK_REGISTRY or the user's; a store that does
+// not load is reported and an empty one used, so that the form still opens.
+RegistryStore LoadRegistry(const std::optional<std::filesystem::path>& named, std::ostream& err)
+{
+    std::filesystem::path path;
+    if (named) {
+        path = *named;
+    } else if (Result<std::filesystem::path> standard = RegistryStore::DefaultPath()) {
+        path = *standard;
+    }
+    if (!path.empty()) {
+        Result<RegistryStore> loaded = RegistryStore::Load(path);
+        if (loaded)
+            return std::move(loaded).Value();
+        err << "velk: " << loaded.GetError().Text() << "; no control can be created\n";
+    }
+    Result<RegistryStore> empty = RegistryStore::Parse("{}", path.empty() ? "registry.json" : path);
+    return std::move(empty).Value();
+}
+
+bool WriteScreenshot(FormRun& run, const std::filesystem::path& path, std::ostream& err)
+{
+    run.Backend().Pump();
+    HWND form = run.Form().Window();
+    gfx::Surface surface = form && IsWindow(form) ? run.Backend().Screenshot(form) : run.Backend().Screenshot();
+    auto saved = gfx::SavePng(surface, path.string());
+    if (!saved) {
+        err << "velk run: " << saved.GetError().Text() << '\n';
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*out*/, std::ostream& err)
+{
+    std::optional<RunOptions> options = ParseRunOptions(arguments, err);
+    if (!options)
+        return ExitUsage;
+
+    Result<FormLoad> load = LoadFormFile(options->form);
+    if (!load) {
+        err << "velk run: " << load.GetError().Text() << '\n';
+        return ExitUsage;
+    }
+
+    std::string backendError;
+    std::unique_ptr<backend::Backend> backend;
+    bool headless = options->headless;
+    if (!headless) {
+        backend = backend::Backend::Create(backend::BackendKind::Window, options->screen, &backendError);
+        if (!backend) {
+            err << "velk run: no window can open (" << backendError << "); running headless\n";
+            headless = true;
+        }
+    }
+    if (!backend)
+        backend = backend::Backend::Create(backend::BackendKind::Headless, options->screen, &backendError);
+    if (!backend) {
+        err << "velk run: cannot start the window system: " << backendError << '\n';
+        return ExitFailure;
+    }
+
+    RegistryStore registry = LoadRegistry(options->registry, err);
+    int status = ExitSuccess;
+    {
+        FormRun run(*backend, std::move(load->form), err);
+        run.SetHeadless(headless);
+        for (const std::string& problem : load->problems) {
+            err << "velk: " << problem << '\n';
+            run.TranscriptLine("problem " + problem);
+        }
+        bool screenshotTaken = false;
+        if (options->screenshot && !headless) {
+            // In a window the run ends when the user closes the form: the picture is taken
+            // while it still shows.
+            run.Form().OnClosing([&] { screenshotTaken = WriteScreenshot(run, *options->screenshot, err) || true; });
+        }
+        run.Start(registry);
+
+        auto runScript = [&](const std::filesystem::path& path) {
+            std::string error;
+            if (!run.Engine().RunFile(path, error)) {
+                err << "velk run: script error: " << error << '\n';
+                run.TranscriptLine("error script " + path.string());
+                status = ExitFailure;
+                return false;
+            }
+            return true;
+        };
+        const std::filesystem::path& formScript = run.Form().Description().script;
+        bool ok = formScript.empty() || runScript(formScript);
+        run.Show();
+        if (ok && options->script)
+            runScript(*options->script);
+        if (!headless && !run.Form().Closed())
+            backend->Run();
+        else
+            backend->Pump();
+
+        if (run.HandlerErrors() > 0)
+            status = ExitFailure;
+        if (options->screenshot && !screenshotTaken && !WriteScreenshot(run, *options->screenshot, err))
+            status = ExitFailure;
+        if (options->transcript) {
+            std::string error;
+            if (!run.WriteTranscript(*options->transcript, error)) {
+                err << "velk run: " << error << '\n';
+                status = ExitFailure;
+            }
+        }
+    }
+    return status;
+}
+
+int RunControlsCommand(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
+{
+    std::optional<std::filesystem::path> named;
+    if (arguments.size() == 2 && arguments[0] == "--registry") {
+        named = std::string(arguments[1]);
+    } else if (!arguments.empty()) {
+        err << "usage: velk controls [--registry FILE]\n";
+        return ExitUsage;
+    }
+    std::filesystem::path path;
+    if (named) {
+        path = *named;
+    } else if (Result<std::filesystem::path> standard = RegistryStore::DefaultPath()) {
+        path = *standard;
+    } else {
+        err << "velk controls: " << standard.GetError().Text() << '\n';
+        return ExitFailure;
+    }
+    Result<RegistryStore> registry = RegistryStore::Load(path);
+    if (!registry) {
+        err << "velk controls: " << registry.GetError().Text() << '\n';
+        return ExitFailure;
+    }
+    for (const auto& [progId, clsid] : registry->ProgIds()) {
+        std::optional<ClassEntry> entry = registry->FindClass(clsid);
+        if (!entry)
+            continue; // a property page's ProgID
+        out << Utf8FromWindows1252(progId) << "  " << Utf8FromWindows1252(entry->userTypeName) << "  " << entry->modulePath << '\n';
+    }
+    return ExitSuccess;
+}
+
+int RunRegisterOrBuildCommand(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
+{
+    if (arguments.empty() || arguments.front() != "--build")
+        return RunRegisterCommand(arguments, out, err);
+    if (arguments.size() > 1) {
+        err << "velk register --build takes no further arguments\n";
+        return ExitUsage;
+    }
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        err << "velk register --build: cannot find the program's folder: " << error.message() << '\n';
+        return ExitFailure;
+    }
+    std::vector<std::filesystem::path> modules;
+    for (const auto& entry : std::filesystem::directory_iterator(program.parent_path(), error)) {
+        std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || !name.starts_with("lib") || entry.path().extension() != ".so")
+            continue;
+        // A control module is a library with the registration export; the platform's own
+        // shared libraries beside it have none.
+        Result<LoadedModule> module = LoadedModule::Open(entry.path());
+        if (module && module->Symbol("DllRegisterServer"))
+            modules.push_back(entry.path());
+    }
+    if (error) {
+        err << "velk register --build: " << program.parent_path().string() << ": " << error.message() << '\n';
+        return ExitFailure;
+    }
+    std::sort(modules.begin(), modules.end());
+    int status = ExitSuccess;
+    for (const std::filesystem::path& module : modules) {
+        std::string path = module.string();
+        std::string_view moduleArgument[] = {path};
+        out << module.filename().string() << ": ";
+        if (RunRegisterCommand(moduleArgument, out, err) != ExitSuccess)
+            status = ExitFailure;
+    }
+    if (modules.empty())
+        out << "no control modules in " << program.parent_path().string() << '\n';
+    return status;
+}
+
+} // namespace velk::host

@@ -1,0 +1,803 @@
+#include "host/UiLibrary.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "host/FormRun.h"
+#include "host/ScriptSupport.h"
+#include "host/Windows1252.h"
+#include "platform/gfx/ImageIO.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Messages.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
+
+namespace velk::host {
+
+using namespace com;
+using namespace script;
+
+namespace {
+
+// The list and edit messages that window inspection sends; their usual numbers.
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_SHOWDROPDOWN = 0x014F;
+constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+constexpr UINT CB_GETTOPINDEX = 0x015B;
+constexpr UINT LB_GETSEL = 0x0187;
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETTEXT = 0x0189;
+constexpr UINT LB_GETTEXTLEN = 0x018A;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+constexpr LRESULT LB_ERR = -1;
+constexpr DWORD LBS_MULTIPLESEL = 0x0008;
+constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
+
+// No list is inspected past this many rows, whatever a window answers.
+constexpr LRESULT MaximumInspectedRows = 100000;
+
+FormRun& RunOf(lua_State* state)
+{
+    return *static_cast<FormRun*>(lua_touserdata(state, lua_upvalueindex(1)));
+}
+
+std::string Call(const char* name)
+{
+    return std::string("ui.") + name;
+}
+
+// A control global, a window handle from ui.target/ui.form, or a control's name.
+HWND CheckTarget(lua_State* state, FormRun& run, const std::string& call, int index)
+{
+    HWND window = nullptr;
+    if (IDispatch* object = ScriptEngine::DispatchAt(state, index)) {
+        auto& controls = run.Form().Controls();
+        auto found = std::find_if(controls.begin(), controls.end(), [&](const auto& control) { return control->object.Get() == object; });
+        if (found == controls.end())
+            Fail(call + ": argument " + std::to_string(index) + " (target): that object is not a control of the form");
+        window = (*found)->window;
+        if (!window)
+            Fail(call + ": argument " + std::to_string(index) + " (target): control '" +
+                 Utf8FromWindows1252((*found)->description.name) + "' has no window");
+    } else if (lua_type(state, index) == LUA_TSTRING) {
+        std::string name = CheckWindowsText(state, call, index, "target");
+        FormControl* control = run.Form().Find(name);
+        if (!control)
+            Fail(call + ": argument " + std::to_string(index) + " (target): no control named '" + Utf8FromWindows1252(name) + "'");
+        window = control->window;
+        if (!window)
+            Fail(call + ": argument " + std::to_string(index) + " (target): control '" + Utf8FromWindows1252(name) + "' has no window");
+    } else if (lua_type(state, index) == LUA_TLIGHTUSERDATA) {
+        window = static_cast<HWND>(lua_touserdata(state, index));
+    } else {
+        FailArgument(state, call, index, "target", "a control, a window or a control's name");
+    }
+    if (!IsWindow(window))
+        Fail(call + ": argument " + std::to_string(index) + " (target): the window no longer exists");
+    return window;
+}
+
+win::MouseButton CheckButton(lua_State* state, const std::string& call, int index)
+{
+    std::optional<std::string> name = OptionalText(state, call, index, "button");
+    if (!name || *name == "left")
+        return win::MouseButton::Left;
+    if (*name == "right")
+        return win::MouseButton::Right;
+    if (*name == "middle")
+        return win::MouseButton::Middle;
+    Fail(call + ": argument " + std::to_string(index) + " (button): expected \"left\", \"right\" or \"middle\", got \"" + *name + "\"");
+}
+
+// The client point (x, y) at `index`, index + 1 on the screen; the centre when both are absent
+// and `optional` is set.
+POINT CheckPoint(lua_State* state, const std::string& call, HWND window, int index, bool optional)
+{
+    POINT point{};
+    if (optional && lua_isnoneornil(state, index) && lua_isnoneornil(state, index + 1)) {
+        RECT client;
+        GetClientRect(window, &client);
+        point = {client.right / 2, client.bottom / 2};
+    } else {
+        lua_Integer x = CheckInteger(state, call, index, "x");
+        lua_Integer y = CheckInteger(state, call, index + 1, "y");
+        if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+            Fail(call + ": the point (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the coordinate range");
+        point = {static_cast<LONG>(x), static_cast<LONG>(y)};
+    }
+    ClientToScreen(window, &point);
+    return point;
+}
+
+struct KeyName {
+    const char* name;
+    int virtualKey;
+};
+
+constexpr std::array namedKeys{
+    KeyName{"Down", VK_DOWN},        KeyName{"Up", VK_UP},         KeyName{"Left", VK_LEFT},
+    KeyName{"Right", VK_RIGHT},      KeyName{"Home", VK_HOME},     KeyName{"End", VK_END},
+    KeyName{"PageUp", VK_PRIOR},     KeyName{"PageDown", VK_NEXT}, KeyName{"Insert", VK_INSERT},
+    KeyName{"Delete", VK_DELETE},    KeyName{"Backspace", VK_BACK}, KeyName{"Enter", VK_RETURN},
+    KeyName{"Escape", VK_ESCAPE},    KeyName{"Tab", VK_TAB},       KeyName{"Space", VK_SPACE},
+    KeyName{"Shift", VK_SHIFT},      KeyName{"Ctrl", VK_CONTROL},  KeyName{"Alt", VK_MENU},
+};
+
+int CheckKey(lua_State* state, const std::string& call, int index)
+{
+    std::string name = CheckText(state, call, index, "key");
+    for (const KeyName& key : namedKeys) {
+        if (name == key.name)
+            return key.virtualKey;
+    }
+    if (name.size() >= 2 && name[0] == 'F' && std::all_of(name.begin() + 1, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        int number = std::atoi(name.c_str() + 1);
+        if (number >= 1 && number <= 12)
+            return VK_F1 + number - 1;
+    }
+    if (name.size() == 1) {
+        char c = name[0];
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 'A';
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            return c;
+    }
+    Fail(call + ": argument " + std::to_string(index) + " (key): unknown key name \"" + name + "\"");
+}
+
+// The modifier keys of a table like {"shift", "ctrl"}.
+std::vector<int> CheckModifiers(lua_State* state, const std::string& call, int index)
+{
+    std::vector<int> keys;
+    if (lua_isnoneornil(state, index))
+        return keys;
+    if (!lua_istable(state, index))
+        FailArgument(state, call, index, "modifiers", "a table like {\"shift\", \"ctrl\", \"alt\"}");
+    lua_Integer count = static_cast<lua_Integer>(lua_rawlen(state, index));
+    for (lua_Integer item = 1; item <= count; ++item) {
+        lua_rawgeti(state, index, item);
+        std::string name = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "";
+        lua_pop(state, 1);
+        int key = name == "shift" ? VK_SHIFT : name == "ctrl" ? VK_CONTROL : name == "alt" ? VK_MENU : 0;
+        if (key == 0)
+            Fail(call + ": argument " + std::to_string(index) + " (modifiers): item " + std::to_string(item) +
+                 " must be \"shift\", \"ctrl\" or \"alt\"");
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+void SetField(lua_State* state, const char* name, lua_Integer value)
+{
+    lua_pushinteger(state, value);
+    lua_setfield(state, -2, name);
+}
+
+void SetField(lua_State* state, const char* name, const std::string& windowsText)
+{
+    std::string utf8 = Utf8FromWindows1252(windowsText);
+    lua_pushlstring(state, utf8.data(), utf8.size());
+    lua_setfield(state, -2, name);
+}
+
+void PushRect(lua_State* state, const RECT& rect)
+{
+    lua_createtable(state, 4, 0);
+    const LONG values[] = {rect.left, rect.top, rect.right, rect.bottom};
+    for (int index = 0; index < 4; ++index) {
+        lua_pushinteger(state, values[index]);
+        lua_rawseti(state, -2, index + 1);
+    }
+}
+
+std::string WindowText(HWND window)
+{
+    int length = GetWindowTextLength(window);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    int copied = GetWindowText(window, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+std::string ClassOf(HWND window)
+{
+    char name[256] = {};
+    GetClassName(window, name, sizeof name);
+    return name;
+}
+
+bool SameClass(const std::string& name, const char* expected)
+{
+    return name.size() == std::strlen(expected) &&
+           std::equal(name.begin(), name.end(), expected, [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// items, selected, top and itemheight of a list box or a combo box.
+void PushListState(lua_State* state, HWND window, bool combo, DWORD style)
+{
+    UINT getCount = combo ? CB_GETCOUNT : LB_GETCOUNT;
+    UINT getTextLength = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN;
+    UINT getText = combo ? CB_GETLBTEXT : LB_GETTEXT;
+    LRESULT count = std::clamp<LRESULT>(SendMessage(window, getCount, 0, 0), 0, MaximumInspectedRows);
+    lua_createtable(state, static_cast<int>(count), 0);
+    for (LRESULT row = 0; row < count; ++row) {
+        LRESULT length = SendMessage(window, getTextLength, static_cast<WPARAM>(row), 0);
+        std::string text(static_cast<std::size_t>(std::clamp<LRESULT>(length, 0, 65535)) + 1, '\0');
+        LRESULT copied = length < 0 ? 0 : SendMessage(window, getText, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(text.size()) - 1)));
+        std::string utf8 = Utf8FromWindows1252(text);
+        lua_pushlstring(state, utf8.data(), utf8.size());
+        lua_rawseti(state, -2, row + 1);
+    }
+    lua_setfield(state, -2, "items");
+
+    lua_newtable(state);
+    if (!combo && (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) {
+        int next = 1;
+        for (LRESULT row = 0; row < count; ++row) {
+            if (SendMessage(window, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0) {
+                lua_pushinteger(state, row);
+                lua_rawseti(state, -2, next++);
+            }
+        }
+    } else if (LRESULT selected = SendMessage(window, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0); selected != LB_ERR) {
+        lua_pushinteger(state, selected);
+        lua_rawseti(state, -2, 1);
+    }
+    lua_setfield(state, -2, "selected");
+    SetField(state, "top", static_cast<lua_Integer>(SendMessage(window, combo ? CB_GETTOPINDEX : LB_GETTOPINDEX, 0, 0)));
+    SetField(state, "itemheight", static_cast<lua_Integer>(SendMessage(window, combo ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT, 0, 0)));
+}
+
+void PushWindow(lua_State* state, HWND window, int depth)
+{
+    lua_checkstack(state, 8);
+    lua_newtable(state);
+    std::string className = ClassOf(window);
+    SetField(state, "class", className);
+    SetField(state, "text", WindowText(window));
+    RECT rect;
+    GetWindowRect(window, &rect);
+    PushRect(state, rect);
+    lua_setfield(state, -2, "rect");
+    RECT client;
+    GetClientRect(window, &client);
+    PushRect(state, client);
+    lua_setfield(state, -2, "client");
+    lua_pushboolean(state, IsWindowVisible(window));
+    lua_setfield(state, -2, "visible");
+    lua_pushboolean(state, IsWindowEnabled(window));
+    lua_setfield(state, -2, "enabled");
+    DWORD style = static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
+    SetField(state, "style", static_cast<lua_Integer>(style));
+    lua_pushlightuserdata(state, window);
+    lua_setfield(state, -2, "window");
+    if (SameClass(className, "ListBox") || SameClass(className, "ComboLBox"))
+        PushListState(state, window, false, style);
+    else if (SameClass(className, "ComboBox"))
+        PushListState(state, window, true, style);
+    else if (SameClass(className, "Edit")) {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessage(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        lua_createtable(state, 2, 0);
+        lua_pushinteger(state, start);
+        lua_rawseti(state, -2, 1);
+        lua_pushinteger(state, end);
+        lua_rawseti(state, -2, 2);
+        lua_setfield(state, -2, "selection");
+    }
+    lua_newtable(state);
+    int next = 1;
+    // Deep trees are cut off rather than exhausting the Lua stack.
+    if (depth < 32) {
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            PushWindow(state, child, depth + 1);
+            lua_rawseti(state, -2, next++);
+        }
+    }
+    lua_setfield(state, -2, "children");
+}
+
+int Idle(FormRun& run)
+{
+    run.Backend().Pump();
+    run.NoteMessageBoxes();
+    return 0;
+}
+
+// --- the functions of the table ----------------------------------------------------------
+
+int UiClick(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("click");
+        HWND window = CheckTarget(state, run, call, 1);
+        POINT point = CheckPoint(state, call, window, 2, true);
+        run.Backend().Click(point, CheckButton(state, call, 4));
+        return Idle(run);
+    });
+}
+
+int UiDoubleClick(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("dblclick");
+        HWND window = CheckTarget(state, run, call, 1);
+        POINT point = CheckPoint(state, call, window, 2, true);
+        run.Backend().DoubleClick(point, CheckButton(state, call, 4));
+        return Idle(run);
+    });
+}
+
+int PressOrRelease(lua_State* state, const char* name, bool press)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call(name);
+        HWND window = CheckTarget(state, run, call, 1);
+        POINT point = CheckPoint(state, call, window, 2, false);
+        win::MouseButton button = CheckButton(state, call, 4);
+        if (press)
+            run.Backend().PressButton(button, point);
+        else
+            run.Backend().ReleaseButton(button, point);
+        return Idle(run);
+    });
+}
+
+int UiPress(lua_State* state)
+{
+    return PressOrRelease(state, "press", true);
+}
+
+int UiRelease(lua_State* state)
+{
+    return PressOrRelease(state, "release", false);
+}
+
+int UiMove(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("move");
+        HWND window = CheckTarget(state, run, call, 1);
+        POINT point = CheckPoint(state, call, window, 2, false);
+        // Buttons named here are held for the move: those not down yet go down where the
+        // pointer is now, as a user starting a drag there would.
+        if (!lua_isnoneornil(state, 4)) {
+            if (!lua_istable(state, 4))
+                FailArgument(state, call, 4, "buttons", "a table like {\"left\"}");
+            lua_Integer count = static_cast<lua_Integer>(lua_rawlen(state, 4));
+            for (lua_Integer item = 1; item <= count; ++item) {
+                lua_rawgeti(state, 4, item);
+                win::MouseButton button = CheckButton(state, call, lua_gettop(state));
+                lua_pop(state, 1);
+                int virtualKey = button == win::MouseButton::Left ? VK_LBUTTON : button == win::MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
+                if (GetAsyncKeyState(virtualKey) >= 0) {
+                    POINT current;
+                    GetCursorPos(&current);
+                    run.Backend().PressButton(button, current);
+                }
+            }
+        }
+        run.Backend().MoveMouse(point);
+        return Idle(run);
+    });
+}
+
+int UiKey(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("key");
+        int key = CheckKey(state, call, 1);
+        std::vector<int> modifiers = CheckModifiers(state, call, 2);
+        for (int modifier : modifiers)
+            run.Backend().KeyDown(modifier);
+        run.Backend().PressKey(key);
+        for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
+            run.Backend().KeyUp(*modifier);
+        return Idle(run);
+    });
+}
+
+int UiKeyDown(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("keydown");
+        int key = CheckKey(state, call, 1);
+        std::vector<int> modifiers = CheckModifiers(state, call, 2);
+        std::optional<lua_Integer> repeat = OptionalInteger(state, call, 3, "repeat");
+        if (repeat && (*repeat < 1 || *repeat > 1000))
+            Fail(call + ": argument 3 (repeat): must be between 1 and 1000");
+        for (int modifier : modifiers)
+            run.Backend().KeyDown(modifier);
+        for (lua_Integer time = 0; time < repeat.value_or(1); ++time)
+            run.Backend().KeyDown(key);
+        return Idle(run);
+    });
+}
+
+int UiKeyUp(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("keyup");
+        int key = CheckKey(state, call, 1);
+        std::vector<int> modifiers = CheckModifiers(state, call, 2);
+        run.Backend().KeyUp(key);
+        for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
+            run.Backend().KeyUp(*modifier);
+        return Idle(run);
+    });
+}
+
+// Letters, digits, space, Enter and Tab are typed as key presses (with Shift for capitals), so
+// the focus window sees key down, WM_CHAR and key up; other characters arrive as WM_CHAR alone.
+int UiType(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string text = CheckWindowsText(state, Call("type"), 1, "text");
+        for (char c : text) {
+            int key = 0;
+            bool shift = false;
+            if (c >= 'a' && c <= 'z')
+                key = c - 'a' + 'A';
+            else if (c >= 'A' && c <= 'Z')
+                key = c, shift = true;
+            else if (c >= '0' && c <= '9')
+                key = c;
+            else if (c == ' ')
+                key = VK_SPACE;
+            else if (c == '\n')
+                key = VK_RETURN;
+            else if (c == '\t')
+                key = VK_TAB;
+            if (key == 0) {
+                run.Backend().TypeText(std::string(1, c));
+                continue;
+            }
+            if (shift)
+                run.Backend().KeyDown(VK_SHIFT);
+            run.Backend().PressKey(key);
+            if (shift)
+                run.Backend().KeyUp(VK_SHIFT);
+        }
+        return Idle(run);
+    });
+}
+
+int UiFocus(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        HWND window = CheckTarget(state, run, Call("focus"), 1);
+        SetFocus(window);
+        return Idle(run);
+    });
+}
+
+int UiAdvance(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        lua_Integer milliseconds = CheckInteger(state, Call("advance"), 1, "ms");
+        if (milliseconds < 0 || milliseconds > 24 * 3600 * 1000)
+            Fail(Call("advance") + ": argument 1 (ms): must be between 0 and 86400000");
+        run.Backend().AdvanceTime(static_cast<DWORD>(milliseconds));
+        return Idle(run);
+    });
+}
+
+int UiIdle(lua_State* state)
+{
+    return Guarded(state, [&] { return Idle(RunOf(state)); });
+}
+
+int UiScreenshot(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("screenshot");
+        std::string path = CheckText(state, call, 1, "path");
+        Idle(run);
+        gfx::Surface surface = lua_isnoneornil(state, 2) ? run.Backend().Screenshot()
+                                                         : run.Backend().Screenshot(CheckTarget(state, run, call, 2));
+        auto saved = gfx::SavePng(surface, path);
+        if (!saved)
+            Fail(call + ": " + saved.GetError().Text());
+        return 0;
+    });
+}
+
+int UiPixel(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("pixel");
+        POINT point{static_cast<LONG>(CheckInteger(state, call, 1, "x")), static_cast<LONG>(CheckInteger(state, call, 2, "y"))};
+        if (!lua_isnoneornil(state, 3))
+            ClientToScreen(CheckTarget(state, run, call, 3), &point);
+        Idle(run);
+        gfx::Surface screen = run.Backend().Screenshot();
+        if (point.x < 0 || point.y < 0 || point.x >= screen.Width() || point.y >= screen.Height())
+            Fail(call + ": the point (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ") is off the screen");
+        COLORREF color = gfx::ColorFromPixel(screen.At(point.x, point.y));
+        lua_pushinteger(state, GetRValue(color));
+        lua_pushinteger(state, GetGValue(color));
+        lua_pushinteger(state, GetBValue(color));
+        return 3;
+    });
+}
+
+int UiMessageBoxes(lua_State* state)
+{
+    return Guarded(state, [&] {
+        std::vector<win::MessageBoxRecord> boxes = RunOf(state).TakeMessageBoxes();
+        lua_createtable(state, static_cast<int>(boxes.size()), 0);
+        for (std::size_t index = 0; index < boxes.size(); ++index) {
+            lua_createtable(state, 0, 3);
+            SetField(state, "caption", boxes[index].caption);
+            SetField(state, "text", boxes[index].text);
+            SetField(state, "style", static_cast<lua_Integer>(boxes[index].style));
+            lua_rawseti(state, -2, static_cast<lua_Integer>(index + 1));
+        }
+        return 1;
+    });
+}
+
+int UiAnswer(lua_State* state)
+{
+    return Guarded(state, [&] {
+        std::string call = Call("answer");
+        std::string name = CheckText(state, call, 1, "answer");
+        constexpr std::array<std::pair<const char*, int>, 7> answers{
+            {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}, {"abort", IDABORT}, {"retry", IDRETRY}, {"ignore", IDIGNORE}}};
+        auto found = std::find_if(answers.begin(), answers.end(), [&](const auto& answer) { return name == answer.first; });
+        if (found == answers.end())
+            Fail(call + ": argument 1 (answer): expected \"ok\", \"cancel\", \"yes\", \"no\", \"abort\", \"retry\" or \"ignore\", got \"" + name + "\"");
+        RunOf(state).Backend().QueueMessageBoxAnswer(found->second);
+        return 0;
+    });
+}
+
+// Every event since the previous call; with a name, only those of that control or of that
+// event name are returned (the others are dropped all the same).
+int UiEvents(lua_State* state)
+{
+    return Guarded(state, [&] {
+        std::optional<std::string> filter;
+        if (!lua_isnoneornil(state, 1))
+            filter = CheckWindowsText(state, Call("events"), 1, "name");
+        std::vector<EventRecord> events = RunOf(state).TakeEvents();
+        lua_newtable(state);
+        int next = 1;
+        for (const EventRecord& event : events) {
+            if (filter && event.control != *filter && event.event != *filter)
+                continue;
+            lua_createtable(state, 0, 3);
+            SetField(state, "control", event.control);
+            SetField(state, "event", event.event);
+            lua_createtable(state, static_cast<int>(event.arguments.size()), 0);
+            for (std::size_t index = 0; index < event.arguments.size(); ++index) {
+                PushVariant(state, event.arguments[index]);
+                lua_rawseti(state, -2, static_cast<lua_Integer>(index + 1));
+            }
+            lua_setfield(state, -2, "args");
+            lua_rawseti(state, -2, next++);
+        }
+        return 1;
+    });
+}
+
+// ui.clipboard() reads the clipboard's text (nil when it holds none); ui.clipboard(text)
+// replaces it.
+int UiClipboard(lua_State* state)
+{
+    return Guarded(state, [&] {
+        std::string call = Call("clipboard");
+        if (!lua_isnoneornil(state, 1)) {
+            std::string text = CheckWindowsText(state, call, 1, "text");
+            if (!OpenClipboard(nullptr))
+                Fail(call + ": the clipboard is in use");
+            EmptyClipboard();
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+            if (void* bytes = block ? GlobalLock(block) : nullptr) {
+                std::memcpy(bytes, text.c_str(), text.size() + 1);
+                GlobalUnlock(block);
+                SetClipboardData(CF_TEXT, block);
+            } else if (block) {
+                GlobalFree(block);
+            }
+            CloseClipboard();
+            return 0;
+        }
+        if (!OpenClipboard(nullptr))
+            Fail(call + ": the clipboard is in use");
+        std::optional<std::string> text;
+        if (HANDLE block = GetClipboardData(CF_TEXT)) {
+            if (auto* bytes = static_cast<const char*>(GlobalLock(block))) {
+                text = std::string(bytes, strnlen(bytes, GlobalSize(block)));
+                GlobalUnlock(block);
+            }
+        }
+        CloseClipboard();
+        if (!text)
+            lua_pushnil(state);
+        else {
+            std::string utf8 = Utf8FromWindows1252(*text);
+            lua_pushlstring(state, utf8.data(), utf8.size());
+        }
+        return 1;
+    });
+}
+
+int UiWindow(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        HWND window = CheckTarget(state, run, Call("window"), 1);
+        Idle(run);
+        PushWindow(state, window, 0);
+        return 1;
+    });
+}
+
+int UiTarget(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        lua_pushlightuserdata(state, CheckTarget(state, run, Call("target"), 1));
+        return 1;
+    });
+}
+
+int UiForm(lua_State* state)
+{
+    return Guarded(state, [&] {
+        HWND window = RunOf(state).Form().Window();
+        if (!window || !IsWindow(window))
+            Fail(Call("form") + ": the form window is closed");
+        lua_pushlightuserdata(state, window);
+        return 1;
+    });
+}
+
+int UiDropDown(lua_State* state, const char* name, BOOL show)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call(name);
+        HWND window = CheckTarget(state, run, call, 1);
+        if (!SameClass(ClassOf(window), "ComboBox"))
+            Fail(call + ": argument 1 (combo): the window is a " + ClassOf(window) + ", not a combo box");
+        SendMessage(window, CB_SHOWDROPDOWN, static_cast<WPARAM>(show), 0);
+        return Idle(run);
+    });
+}
+
+int UiDropDownOpen(lua_State* state)
+{
+    return UiDropDown(state, "dropdown", TRUE);
+}
+
+int UiDropDownClose(lua_State* state)
+{
+    return UiDropDown(state, "closeup", FALSE);
+}
+
+int UiScroll(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("scroll");
+        HWND window = CheckTarget(state, run, call, 1);
+        std::string code = CheckText(state, call, 2, "code");
+        constexpr std::array<std::pair<const char*, WORD>, 7> codes{{{"lineup", SB_LINEUP},
+                                                                     {"linedown", SB_LINEDOWN},
+                                                                     {"pageup", SB_PAGEUP},
+                                                                     {"pagedown", SB_PAGEDOWN},
+                                                                     {"thumbposition", SB_THUMBPOSITION},
+                                                                     {"top", SB_TOP},
+                                                                     {"bottom", SB_BOTTOM}}};
+        auto found = std::find_if(codes.begin(), codes.end(), [&](const auto& entry) { return code == entry.first; });
+        if (found == codes.end())
+            Fail(call + ": argument 2 (code): unknown scroll code \"" + code + "\"");
+        lua_Integer position = OptionalInteger(state, call, 3, "pos").value_or(0);
+        if (position < 0 || position > 0xFFFF)
+            Fail(call + ": argument 3 (pos): must be between 0 and 65535");
+        SendMessage(window, WM_VSCROLL, MAKEWPARAM(found->second, static_cast<int>(position)), 0);
+        return Idle(run);
+    });
+}
+
+int MoveControl(lua_State* state, const char* name, bool resize)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call(name);
+        HWND window = CheckTarget(state, run, call, 1);
+        lua_Integer first = CheckInteger(state, call, 2, resize ? "w" : "x");
+        lua_Integer second = CheckInteger(state, call, 3, resize ? "h" : "y");
+        if (first < (resize ? 0 : -32767) || first > 32767 || second < (resize ? 0 : -32767) || second > 32767)
+            Fail(call + ": the values are outside the coordinate range");
+        RECT rect;
+        GetWindowRect(window, &rect);
+        POINT origin{rect.left, rect.top};
+        if (HWND parent = GetParent(window))
+            ScreenToClient(parent, &origin);
+        int x = resize ? origin.x : static_cast<int>(first);
+        int y = resize ? origin.y : static_cast<int>(second);
+        int width = resize ? static_cast<int>(first) : rect.right - rect.left;
+        int height = resize ? static_cast<int>(second) : rect.bottom - rect.top;
+        MoveWindow(window, x, y, width, height, TRUE);
+        return Idle(run);
+    });
+}
+
+int UiResize(lua_State* state)
+{
+    return MoveControl(state, "resize", true);
+}
+
+int UiPlace(lua_State* state)
+{
+    return MoveControl(state, "place", false);
+}
+
+} // namespace
+
+void OpenUiLibrary(lua_State* state, FormRun& run)
+{
+    const luaL_Reg functions[] = {
+        {"click", UiClick},
+        {"dblclick", UiDoubleClick},
+        {"press", UiPress},
+        {"release", UiRelease},
+        {"move", UiMove},
+        {"key", UiKey},
+        {"keydown", UiKeyDown},
+        {"keyup", UiKeyUp},
+        {"type", UiType},
+        {"focus", UiFocus},
+        {"advance", UiAdvance},
+        {"idle", UiIdle},
+        {"screenshot", UiScreenshot},
+        {"pixel", UiPixel},
+        {"messageboxes", UiMessageBoxes},
+        {"answer", UiAnswer},
+        {"events", UiEvents},
+        {"clipboard", UiClipboard},
+        {"window", UiWindow},
+        {"target", UiTarget},
+        {"form", UiForm},
+        {"dropdown", UiDropDownOpen},
+        {"closeup", UiDropDownClose},
+        {"scroll", UiScroll},
+        {"resize", UiResize},
+        {"place", UiPlace},
+        {nullptr, nullptr},
+    };
+    luaL_newlibtable(state, functions);
+    lua_pushlightuserdata(state, &run);
+    luaL_setfuncs(state, functions, 1);
+    lua_setglobal(state, "ui");
+}
+
+} // namespace velk::host

@@ -1,0 +1,30 @@
+# Runs one form scenario and checks its exit status, its stderr, the transcript and the
+# screenshot. Called by velk_form_test with VELK, FORM, SCRIPT, OUTPUT, REGISTRY,
+# EXPECTED_EXIT and EXPECTED_STDERR.
+file(REMOVE ${OUTPUT}.transcript ${OUTPUT}.png)
+execute_process(
+  COMMAND ${VELK} run ${FORM} --headless --script ${SCRIPT} --registry ${REGISTRY}
+          --transcript ${OUTPUT}.transcript --screenshot ${OUTPUT}.png
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  TIMEOUT 20)
+if(NOT status EQUAL EXPECTED_EXIT)
+  message(FATAL_ERROR "velk run exited with ${status}, expected ${EXPECTED_EXIT}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(EXPECTED_STDERR AND NOT err MATCHES "${EXPECTED_STDERR}")
+  message(FATAL_ERROR "stderr does not match '${EXPECTED_STDERR}':\n${err}")
+endif()
+if(NOT EXISTS ${OUTPUT}.transcript OR NOT EXISTS ${OUTPUT}.png)
+  message(FATAL_ERROR "the run left no transcript or no screenshot\nstderr:\n${err}")
+endif()
+# Scenarios that expect transcript lines list them in the script as comments "--> line".
+file(STRINGS ${SCRIPT} expected REGEX "^--> " ENCODING UTF-8)
+file(READ ${OUTPUT}.transcript transcript)
+foreach(line IN LISTS expected)
+  string(SUBSTRING "${line}" 4 -1 wanted)
+  string(FIND "${transcript}" "${wanted}\n" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the transcript lacks the line '${wanted}':\n${transcript}")
+  endif()
+endforeach()
