@@ -11,6 +11,9 @@
 
 namespace velk::widgets {
 
+using win::ClassNameOf;
+using win::WindowText;
+
 namespace {
 
 constexpr const char* ButtonClass = "Button";
@@ -174,7 +177,7 @@ void PaintCheck(HWND window, HDC dc, const ButtonState& state, const CRect& clie
     if (state.focused && !caption.empty()) {
         CRect focus = LabelBounds(dc, caption, text, format);
         focus.InflateRect(1, 1);
-        focus &= client;
+        focus = focus & client;
         DrawFocusRect(dc, &focus);
     }
 }

@@ -5,6 +5,7 @@
 // platform/widgets.
 
 #include "platform/gfx/DC.h"
+#include "platform/win/Window.h"
 
 #include <string>
 

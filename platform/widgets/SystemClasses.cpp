@@ -3,6 +3,10 @@
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/MessageBoxDialog.h"
+#include "platform/widgets/Static.h"
+#include "platform/widgets/ToolTip.h"
 
 namespace velk::widgets {
 
@@ -11,6 +15,10 @@ void RegisterSystemClasses()
     RegisterEditClass();
     RegisterListBoxClasses();
     RegisterComboBoxClass();
+    RegisterButtonClass();
+    RegisterStaticClass();
+    RegisterToolTipClass();
+    InstallDialogMessageBox();
 }
 
 } // namespace velk::widgets

@@ -144,7 +144,18 @@ void ComposeInto(gfx::Surface& target, const Window& window, POINT origin, const
     CRect visible = area & clip;
     if (visible.IsRectEmpty())
         return;
-    if (window.surface.Width() == window.rect.Width() && window.surface.Height() == window.rect.Height()) {
+    if (window.surface.Width() == window.rect.Width() && window.surface.Height() == window.rect.Height()
+        && (window.exStyle & WS_EX_TRANSPARENT)) {
+        // A see-through window (a group box, a frame) lets what lies below show wherever its
+        // picture is fully transparent; everything a context draws is opaque.
+        for (int y = visible.top; y < visible.bottom; ++y) {
+            const gfx::Pixel* source = window.surface.Row(y - origin.y) + (visible.left - origin.x);
+            gfx::Pixel* destination = target.Row(y) + visible.left;
+            for (int x = 0; x < visible.Width(); ++x)
+                if (gfx::AlphaOf(source[x]) != 0)
+                    destination[x] = source[x];
+        }
+    } else if (window.surface.Width() == window.rect.Width() && window.surface.Height() == window.rect.Height()) {
         for (int y = visible.top; y < visible.bottom; ++y) {
             const gfx::Pixel* source = window.surface.Row(y - origin.y) + (visible.left - origin.x);
             std::copy_n(source, visible.Width(), target.Row(y) + visible.left);
