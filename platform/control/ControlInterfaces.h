@@ -11,6 +11,18 @@
 //   IPersistPropertyBag   loading from and saving to a bag; InitNew for a fresh control
 //   IPicture, IFont       the objects behind picture and font properties (also IDispatch)
 //
+// A container places a control in this order: create it through its module's class factory;
+// SetSite (the controls ask for "set client site first"); InitNew for a new control or Load from
+// the form's bag; SetExtentHimetric (and read back the size the control took); Advise its event
+// sink (IConnectionPoint). At design time it draws the control with DrawInto; at run time it
+// calls InPlaceActivate and the control draws itself in its window. It tells the control of
+// ambient changes (AmbientPropertyChanged), offers keys to the active control first
+// (TranslateAccelerator), asks for the property frame (ShowProperties) and saves with Save.
+//
+// Pictures and fonts travel in bags and through dispatch as objects (VT_DISPATCH); a container
+// writes them to its files through PictureOf / FontDescriptionOf and makes them again with
+// CreatePictureObject / CreateFontObject (PictureHolder.h, FontHolder.h).
+//
 // As for every component interface, no member lets a C++ exception out; objects stay on the
 // user-interface thread.
 
@@ -51,6 +63,9 @@ struct IOleClientSite : IUnknown {
     virtual HRESULT InvalidateControl(const RECT* rect) = 0;
     // The control's persisted state changed.
     virtual HRESULT OnControlModified() = 0;
+    // The control became the active one, which the keyboard reaches (its window or a child of
+    // it took the focus); the container offers it keys first from now on (TranslateAccelerator).
+    virtual HRESULT OnUIActivate() = 0;
     // Shows the property frame over `control` with `pages` in that order; returns when the
     // frame is closed.
     virtual HRESULT ShowPropertyFrame(IUnknown* control, std::span<const CLSID> pages) = 0;

@@ -783,6 +783,20 @@ BOOL COleControl::PreTranslateMessage(MSG*)
     return FALSE;
 }
 
+BOOL COleControl::OnActivateInPlace(BOOL uiActivate, MSG*)
+{
+    if (!m_hWnd)
+        return FALSE;
+    if (uiActivate) {
+        HWND focus = ::GetFocus();
+        if (focus != m_hWnd && !::IsChild(m_hWnd, focus))
+            ::SetFocus(m_hWnd); // its WM_SETFOCUS tells the site
+        else if (clientSite)
+            clientSite->OnUIActivate();
+    }
+    return TRUE;
+}
+
 LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto pointOf = [lParam] { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); };
@@ -807,6 +821,10 @@ LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         // OnDraw paints the whole control; a system class erases as it always does.
         return IsSubclassedControl() ? Default() : 1;
+    case WM_SETFOCUS:
+        if (clientSite)
+            clientSite->OnUIActivate();
+        return Default();
     case WM_SHOWWINDOW:
         if (reflector)
             ::ShowWindow(reflector, wParam ? SW_SHOWNA : SW_HIDE);

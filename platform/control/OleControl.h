@@ -236,6 +236,10 @@ public:
     LRESULT Default();
     // Offered by the container before a keyboard or mouse message is dispatched; TRUE takes it.
     virtual BOOL PreTranslateMessage(MSG* message);
+    // Makes the control the active one: tells the site, and with uiActivate gives the window
+    // the focus unless it or a child of it has it already (a child that took the focus itself
+    // calls this). FALSE when there is no window.
+    virtual BOOL OnActivateInPlace(BOOL uiActivate, MSG* message);
 
     // The stock input handlers: each fires its stock event (when the event map declares it)
     // and then does the default processing. A key event whose handler set the key code to 0

@@ -297,6 +297,22 @@ TEST_F(ControlWindowTest, RecreatingTheWindowKeepsItsPlaceAndTakesTheNewStyle)
     EXPECT_EQ(control->GetParentWindow(), container);
 }
 
+TEST_F(ControlWindowTest, FocusActivatesTheControlWithItsSite)
+{
+    auto control = Place<CSuperCtrl>(RECT {0, 0, 50, 20});
+    EXPECT_EQ(site->activations, 0);
+    EXPECT_TRUE(control->OnActivateInPlace(TRUE, nullptr));
+    EXPECT_EQ(::GetFocus(), control->GetSafeHwnd());
+    EXPECT_EQ(site->activations, 1);
+    EXPECT_TRUE(control->OnActivateInPlace(TRUE, nullptr)) << "already focused: the site hears again";
+    EXPECT_EQ(site->activations, 2);
+    ::SetFocus(container);
+    ::SetFocus(control->GetSafeHwnd());
+    EXPECT_EQ(site->activations, 3) << "focus by any means activates";
+    control->InPlaceDeactivate();
+    EXPECT_FALSE(control->OnActivateInPlace(TRUE, nullptr));
+}
+
 TEST_F(ControlWindowTest, PreTranslationIsOfferedByTheContainerAndTheControlMayTakeTheMessage)
 {
     auto control = Place<CTestCtrl>(RECT {0, 0, 50, 20});

@@ -21,6 +21,7 @@ public:
     HWND window = nullptr;
     int invalidations = 0;
     int modifications = 0;
+    int activations = 0;
     std::vector<std::vector<CLSID>> framesShown;
     IUnknown* frameObject = nullptr;
 
@@ -57,6 +58,11 @@ public:
     HRESULT OnControlModified() override
     {
         ++modifications;
+        return com::S_OK;
+    }
+    HRESULT OnUIActivate() override
+    {
+        ++activations;
         return com::S_OK;
     }
     HRESULT ShowPropertyFrame(IUnknown* object, std::span<const CLSID> pages) override
