@@ -712,12 +712,16 @@ Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_
             return got.GetError();
         if (*got != merged.size())
             return Error{file->Name() + ": record " + std::to_string(recordNumber), "record is cut short (the file was truncated)"};
+        // The index drops the keys of the record as it is on disk now, whoever wrote it.
+        const std::string onDisk = index ? merged : std::string();
         if (after[0] != before[0])
             merged[0] = after[0];
         for (const FieldDescriptor& field : file->fields)
             if (after.substr(field.offset, field.width) != before.substr(field.offset, field.width))
                 merged.replace(field.offset, field.width, after.substr(field.offset, field.width));
         OSTRAD_TRY(file->data.WriteAt(offset, merged));
+        if (index)
+            index->RecordWritten(recordNumber, onDisk, merged);
     }
     file->StoreInCache(recordNumber, merged);
     ++generation;

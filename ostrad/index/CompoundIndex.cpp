@@ -188,8 +188,7 @@ std::unique_ptr<CompoundIndex> CompoundIndex::OpenFor(Table& table)
         index->loadError = mapped.GetError();
         return index;
     }
-    index->knownCounter = index->CounterOnDisk();
-    if (auto loaded = index->Load(); !loaded) {
+    if (auto loaded = index->Reload(); !loaded) {
         index->loadError = loaded.GetError();
         index->tags.clear();
     }
@@ -215,8 +214,7 @@ Result<std::unique_ptr<CompoundIndex>> CompoundIndex::CreateFor(Table& table)
     index->writable = true;
     (void)index->file.TryLock(OpenLockOffset, 1, false);
     OSTRAD_TRY(index->MapCounter());
-    index->knownCounter = index->CounterOnDisk();
-    OSTRAD_TRY(index->Load());
+    OSTRAD_TRY(index->Reload());
     return index;
 }
 
@@ -352,14 +350,25 @@ TagTree* CompoundIndex::FindTag(std::string_view name) const
     return nullptr;
 }
 
+Result<void> CompoundIndex::Reload()
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        knownCounter = CounterOnDisk();
+        cache.clear();
+        restart = false;
+        Result<void> loaded = Load();
+        if (!std::exchange(restart, false))
+            return loaded;
+    }
+    return Error{FileName(), "the index keeps changing under this reader"};
+}
+
 void CompoundIndex::BeginRead()
 {
     restart = false;
     if (!counterPage || CounterOnDisk() == knownCounter)
         return;
-    cache.clear();
-    knownCounter = CounterOnDisk();
-    if (auto loaded = Load(); !loaded)
+    if (auto loaded = Reload(); !loaded && warnings.size() < 100)
         warnings.push_back(loaded.GetError());
     (void)table.Refresh();
 }
@@ -385,8 +394,9 @@ Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::u
         if (!LockShared(file.Descriptor(), UpdateLockOffset))
             return Error{tag.Where(), "cannot lock the index: " + SystemErrorText(errno)};
         if (counterPage && CounterOnDisk() != knownCounter) {
+            // What is cached belongs to the old tree; the caller starts again (BeginRead).
             UnlockByte(file.Descriptor(), UpdateLockOffset);
-            BeginRead();
+            cache.clear();
             restart = true;
             return Error{tag.Where(), "the index changed while it was read"};
         }
@@ -453,11 +463,9 @@ public:
         OSTRAD_TRY(index.file.Lock(UpdateLockOffset, 1));
         locked = true;
         index.updating = true;
-        if (index.CounterOnDisk() != index.knownCounter) {
-            index.cache.clear();
-            index.knownCounter = index.CounterOnDisk();
-            OSTRAD_TRY(index.Load());
-        }
+        if (index.CounterOnDisk() != index.knownCounter)
+            OSTRAD_TRY(index.Reload()); // nothing changes under the lock: one pass
+        
         auto size = index.file.Size();
         if (!size)
             return size.GetError();
@@ -660,35 +668,91 @@ Result<bool> CompoundIndex::Previous(TagTree& tag, LeafPlace& place)
     return Error{tag.Where(), "too many empty leaves in a row"};
 }
 
-Result<double> CompoundIndex::FractionOf(TagTree& tag, const std::vector<PathStep>& steps)
+// Positions measure a path down the tree: each node splits its share of the order among its
+// children. A bulk-built tree is full everywhere but down its right edge, so a node on that
+// edge gives its last child only the share its subtree fills of a full one (from the counts
+// down the left and right edges); then a fraction is near the share of entries before it.
+Result<std::vector<double>> CompoundIndex::RightEdgeShares(TagTree& tag)
+{
+    std::vector<std::size_t> leftCounts, rightCounts;
+    for (bool rightEdge : {false, true}) {
+        std::vector<std::size_t>& counts = rightEdge ? rightCounts : leftCounts;
+        std::uint32_t offset = tag.root;
+        for (int depth = 0; depth < MaxDepth; ++depth) {
+            auto node = ReadNode(tag, offset);
+            if (!node)
+                return node.GetError();
+            counts.push_back((*node)->Count());
+            if ((*node)->isLeaf || (*node)->Count() == 0)
+                break;
+            offset = rightEdge ? (*node)->children.back() : (*node)->children.front();
+        }
+    }
+    std::vector<double> shares(rightCounts.size() > 0 ? rightCounts.size() - 1 : 0, 1.0);
+    if (leftCounts.size() != rightCounts.size())
+        return shares;
+    const std::size_t levels = rightCounts.size();
+    std::vector<double> full(levels + 1, 1.0), filled(levels + 1, 0.0);
+    for (std::size_t d = levels; d-- > 0;) {
+        full[d] = static_cast<double>(std::max<std::size_t>(leftCounts[d], 1)) * full[d + 1];
+        filled[d] = d + 1 == levels ? static_cast<double>(rightCounts[d])
+                                    : static_cast<double>(rightCounts[d] > 0 ? rightCounts[d] - 1 : 0) * full[d + 1] + filled[d + 1];
+    }
+    for (std::size_t d = 0; d < shares.size(); ++d)
+        shares[d] = std::max(filled[d + 1] / full[d + 1], 1e-6);
+    return shares;
+}
+
+namespace {
+
+// The measure of a path (node and index per level) under the right-edge shares.
+double Measure(const std::vector<CompoundIndex::PathStep>& steps, const std::vector<double>& shares)
 {
     double at = 0, scale = 1;
-    for (const PathStep& step : steps) {
-        const double count = static_cast<double>(std::max<std::size_t>(step.node->Count(), 1));
-        at += scale * static_cast<double>(std::min(step.index, step.node->Count())) / count;
-        scale /= count;
+    for (std::size_t d = 0; d < steps.size(); ++d) {
+        const Node& node = *steps[d].node;
+        const std::size_t count = std::max<std::size_t>(node.Count(), 1);
+        const std::size_t index = std::min(steps[d].index, count - 1);
+        const bool onEdge = !node.isLeaf && node.right == NoNode && d < shares.size();
+        const double whole = onEdge ? static_cast<double>(count - 1) + shares[d] : static_cast<double>(count);
+        at += scale * static_cast<double>(index) / whole;
+        scale *= (onEdge && index == count - 1 ? shares[d] : 1.0) / whole;
     }
-    // The last entry's value, down the right edge.
-    double last = 0;
-    scale = 1;
+    return at;
+}
+
+} // namespace
+
+Result<std::vector<CompoundIndex::PathStep>> CompoundIndex::RightEdge(TagTree& tag)
+{
+    std::vector<PathStep> steps;
     std::uint32_t offset = tag.root;
     for (int depth = 0; depth < MaxDepth; ++depth) {
         auto node = ReadNode(tag, offset);
         if (!node)
             return node.GetError();
-        const Node& current = **node;
-        if (current.Count() == 0)
-            break;
-        const double count = static_cast<double>(current.Count());
-        last += scale * (count - 1) / count;
-        scale /= count;
-        if (current.isLeaf)
-            break;
-        offset = current.children.back();
+        if ((*node)->Count() == 0)
+            return steps;
+        steps.push_back(PathStep{*node, (*node)->Count() - 1});
+        if ((*node)->isLeaf)
+            return steps;
+        offset = (*node)->children.back();
     }
+    return Error{tag.Where(), "the tree is deeper than " + std::to_string(MaxDepth) + " levels (a cycle)"};
+}
+
+Result<double> CompoundIndex::FractionOf(TagTree& tag, const std::vector<PathStep>& steps)
+{
+    auto shares = RightEdgeShares(tag);
+    if (!shares)
+        return shares.GetError();
+    auto edge = RightEdge(tag);
+    if (!edge)
+        return edge.GetError();
+    const double last = Measure(*edge, *shares);
     if (last <= 0)
         return 0.0;
-    return std::clamp(at / last, 0.0, 1.0);
+    return std::clamp(Measure(steps, *shares) / last, 0.0, 1.0);
 }
 
 Result<LeafPlace> CompoundIndex::AtFraction(TagTree& tag, double fraction)
@@ -697,40 +761,32 @@ Result<LeafPlace> CompoundIndex::AtFraction(TagTree& tag, double fraction)
         return First(tag);
     if (fraction >= 1)
         return Last(tag);
-    // The same measure as FractionOf, walked down: the last entry's value first.
-    double last = 0, scale = 1;
+    auto shares = RightEdgeShares(tag);
+    if (!shares)
+        return shares.GetError();
+    auto edge = RightEdge(tag);
+    if (!edge)
+        return edge.GetError();
+    double target = fraction * Measure(*edge, *shares);
+    double scale = 1;
     std::uint32_t offset = tag.root;
-    for (int depth = 0; depth < MaxDepth; ++depth) {
-        auto node = ReadNode(tag, offset);
-        if (!node)
-            return node.GetError();
-        if ((*node)->Count() == 0)
-            break;
-        const double count = static_cast<double>((*node)->Count());
-        last += scale * (count - 1) / count;
-        scale /= count;
-        if ((*node)->isLeaf)
-            break;
-        offset = (*node)->children.back();
-    }
-    double target = fraction * last;
-    scale = 1;
-    offset = tag.root;
-    for (int depth = 0; depth < MaxDepth; ++depth) {
+    for (std::size_t d = 0; d < static_cast<std::size_t>(MaxDepth); ++d) {
         auto node = ReadNode(tag, offset);
         if (!node)
             return node.GetError();
         const Node& current = **node;
         if (current.Count() == 0)
             return LeafPlace{};
-        const double count = static_cast<double>(current.Count());
-        const double share = target / scale * count;
-        std::size_t index = current.isLeaf ? static_cast<std::size_t>(std::max(0.0, share + 0.5)) : static_cast<std::size_t>(std::max(0.0, share + 1e-9));
-        index = std::min(index, current.Count() - 1);
+        const std::size_t count = current.Count();
+        const bool onEdge = !current.isLeaf && current.right == NoNode && d < shares->size();
+        const double whole = onEdge ? static_cast<double>(count - 1) + (*shares)[d] : static_cast<double>(count);
+        const double share = target / scale * whole;
+        std::size_t index = static_cast<std::size_t>(std::max(0.0, current.isLeaf ? share + 0.5 : share + 1e-9));
+        index = std::min(index, count - 1);
         if (current.isLeaf)
             return LeafPlace{*node, index};
-        target = std::max(0.0, target - scale * static_cast<double>(index) / count);
-        scale /= count;
+        target = std::max(0.0, target - scale * static_cast<double>(index) / whole);
+        scale *= (onEdge && index == count - 1 ? (*shares)[d] : 1.0) / whole;
         offset = current.children[index];
     }
     return Error{tag.Where(), "the tree is deeper than " + std::to_string(MaxDepth) + " levels (a cycle)"};
@@ -875,10 +931,11 @@ Result<bool> CompoundIndex::EraseEntry(TagTree& tag, std::string_view key, std::
     node.Erase(place->index);
     for (std::size_t level = descent.size(); level-- > 0;) {
         if (level == 0) {
-            if (node.Count() == 0)
-                node.isLeaf = true;
+            if (node.Count() == 0) {
+                node.isLeaf = true; // an empty tree is one empty leaf
+                node.children.clear();
+            }
             node.isRoot = true;
-            node.children.clear();
             OSTRAD_TRY(WriteNode(tag, node));
             return true;
         }
@@ -1226,6 +1283,8 @@ Result<void> CompoundIndex::Reindex()
     if (alone && *alone) {
         auto replaced = ReplaceWithFreshFile();
         (void)file.TryLock(OpenLockOffset, 1, false);
+        if (replaced)
+            warnings.clear(); // they were about the trees just replaced
         return replaced;
     }
     // Others read the file: new trees go at its end and each header's root moves to its new tree.
@@ -1245,6 +1304,7 @@ Result<void> CompoundIndex::Reindex()
         OSTRAD_TRY(WriteHeaderRoot(tag));
         tag.broken.reset();
     }
+    warnings.clear(); // they were about the trees just replaced
     return {};
 }
 

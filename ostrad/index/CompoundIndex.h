@@ -142,10 +142,14 @@ public:
 
     // Every entry of a tag in stored order (dumps and checks; reads the whole tree).
     Result<std::vector<IndexEntry>> Entries(TagTree& tag);
+    // The entries a tag should hold, from the data, sorted.
+    Result<std::vector<IndexEntry>> CollectEntries(TagTree& tag);
 
 private:
     CompoundIndex(Table& table, std::filesystem::path path, FileHandle file);
     Result<void> Load();
+    // Load() against the counter as it is now, again while another process changes the file.
+    Result<void> Reload();
     Result<void> LoadTag(TagTree& tag, std::string_view header);
     Result<void> MapCounter();
     std::uint32_t CounterOnDisk() const;
@@ -159,10 +163,10 @@ private:
     Result<void> InsertEntry(TagTree& tag, std::string_view key, std::uint32_t record);
     Result<bool> EraseEntry(TagTree& tag, std::string_view key, std::uint32_t record);
     Result<void> WriteHeaderRoot(TagTree& tag);
+    Result<std::vector<double>> RightEdgeShares(TagTree& tag);
+    Result<std::vector<PathStep>> RightEdge(TagTree& tag);
     Result<void> WriteDirectory();
 
-    // The entries a tag should hold, from the data, sorted.
-    Result<std::vector<IndexEntry>> CollectEntries(TagTree& tag);
     Result<void> ReplaceWithFreshFile();
 
     Table& table;

@@ -1,0 +1,119 @@
+// `velk dbf index`, `reindex`, `seek` and `dump --tag`, as a user runs them.
+
+#include "host/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "TempDirectory.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome Velk(std::vector<std::string> arguments)
+{
+    std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    std::ostringstream out, err;
+    int status = velk::host::RunCommandLine(views, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class IndexCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Velk({"dbf", "create", file, "--field", "NAME:C:12", "--field", "AGE:N:4", "--field", "BORN:D"}).status, 0);
+        std::ofstream(directory / "p.csv", std::ios::binary) << "NAME,AGE,BORN\nSmith,30,19800101\nJones,25,19900505\nAdams,40,\n"
+                                                                "Smithers,35,19850707\n\xc3\x96lund,22,19991231\n";
+        Outcome imported = Velk({"dbf", "import", file, (directory / "p.csv").string()});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+    }
+
+    TempDirectory directory;
+    std::string file = (directory / "p.dbf").string();
+};
+
+TEST_F(IndexCommands, IndexDumpAndSeekInTagOrder)
+{
+    Outcome indexed = Velk({"dbf", "index", file, "--tag", "name", "--key", "NAME"});
+    ASSERT_EQ(indexed.status, 0) << indexed.err;
+    EXPECT_EQ(indexed.out, "tag NAME: 5 keys\n");
+    ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "OLD", "--key", "AGE", "--for", "AGE > 26", "--descending"}).status, 0);
+
+    Outcome dumped = Velk({"dbf", "dump", file, "--tag", "Name", "--csv", "--recno"});
+    ASSERT_EQ(dumped.status, 0) << dumped.err;
+    EXPECT_EQ(dumped.out, "RECNO,NAME,AGE,BORN\r\n3,Adams,40,\r\n2,Jones,25,19900505\r\n1,Smith,30,19800101\r\n"
+                          "4,Smithers,35,19850707\r\n5,\xc3\x96lund,22,19991231\r\n");
+    dumped = Velk({"dbf", "dump", file, "--tag", "OLD", "--csv", "--recno", "--from", "2", "--limit", "1"});
+    EXPECT_EQ(dumped.out, "RECNO,NAME,AGE,BORN\r\n4,Smithers,35,19850707\r\n");
+
+    struct Case {
+        const char* tag;
+        const char* value;
+        int status;
+        const char* out;
+    };
+    const std::vector<Case> cases{
+        {"NAME", "Smith", 0, "1 exact\n"},
+        {"NAME", "Smi", 0, "1 exact\n"},
+        {"NAME", "Sn", 0, "5 nearest\n"},      // Ö (0xD6 in the file) comes after every ASCII letter
+        {"NAME", "\xc3\x96lund", 0, "5 exact\n"}, // typed as UTF-8, sought as the file's bytes
+        {"NAME", "\xc3\xbf", 1, "none\n"},
+        {"NAME", "NAME = 'Jones'", 0, "1 nearest\n"}, // a value, never parsed: it sorts after Jones
+        {"OLD", "36", 0, "4 nearest\n"},        // descending: the next key down
+        {"OLD", "30", 0, "1 exact\n"},
+        {"OLD", "29", 1, "none\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.tag) + " " + test.value);
+        Outcome sought = Velk({"dbf", "seek", file, "--tag", test.tag, test.value});
+        EXPECT_EQ(sought.status, test.status) << sought.err;
+        EXPECT_EQ(sought.out, test.out);
+    }
+}
+
+TEST_F(IndexCommands, BadArgumentsAndMissingTagsAreClearErrors)
+{
+    EXPECT_EQ(Velk({"dbf", "seek", file, "--tag", "NAME", "x"}).err.find("has no index") != std::string::npos, true);
+    ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "AGE", "--key", "AGE"}).status, 0);
+    Outcome missing = Velk({"dbf", "dump", file, "--tag", "NOPE"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no tag NOPE; its tags: AGE"), std::string::npos) << missing.err;
+    Outcome notNumber = Velk({"dbf", "seek", file, "--tag", "AGE", "ten"});
+    EXPECT_EQ(notNumber.status, 2);
+    EXPECT_NE(notNumber.err.find("not a number"), std::string::npos);
+    Outcome badKey = Velk({"dbf", "index", file, "--tag", "BAD", "--key", "NAME +"});
+    EXPECT_EQ(badKey.status, 1);
+    EXPECT_NE(badKey.err.find("tag BAD: key expression, position"), std::string::npos) << badKey.err;
+    Outcome badName = Velk({"dbf", "index", file, "--tag", "9LIVES", "--key", "NAME"});
+    EXPECT_EQ(badName.status, 1);
+    Outcome badFor = Velk({"dbf", "index", file, "--tag", "X", "--key", "NAME", "--for", "AGE"});
+    EXPECT_NE(badFor.err.find("not logical"), std::string::npos) << badFor.err;
+    EXPECT_EQ(Velk({"dbf", "index", file, "--key", "NAME"}).status, 2);
+    EXPECT_EQ(Velk({"dbf", "reindex", file, "extra"}).status, 2);
+}
+
+TEST_F(IndexCommands, ReindexAndCheck)
+{
+    ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "NAME", "--key", "UPPER(NAME)"}).status, 0);
+    ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "BORN", "--key", "BORN", "--unique"}).status, 0);
+    EXPECT_EQ(Velk({"dbf", "check", file}).out, "ok\n");
+    Outcome rebuilt = Velk({"dbf", "reindex", file});
+    EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_EQ(rebuilt.out, "2 tags rebuilt\n");
+    EXPECT_EQ(Velk({"dbf", "check", file}).out, "ok\n");
+    // Replacing a tag of the same name keeps one tag.
+    ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "born", "--key", "AGE"}).status, 0);
+    EXPECT_EQ(Velk({"dbf", "reindex", file}).out, "2 tags rebuilt\n");
+    EXPECT_EQ(Velk({"dbf", "seek", file, "--tag", "BORN", "25"}).out, "2 exact\n");
+}
+
+} // namespace
