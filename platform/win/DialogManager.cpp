@@ -618,27 +618,24 @@ BOOL IsDialogMessage(HWND dialog, MSG* message)
             return TRUE;
         }
         case VK_RETURN: {
+            // Enter and Escape belong to the dialog the loop runs (a property frame, not the page
+            // inside it that holds the focus).
             if (wantsAll)
                 break;
-            HWND owner = DialogOfControl(focus);
-            if (focus == dialog || owner == nullptr)
-                owner = dialog;
             if (focus != dialog && IsPushButton(focus) && IsWindowEnabled(focus)) {
                 SendMessage(focus, BM_CLICK, 0, 0);
                 return TRUE;
             }
-            LRESULT defaultId = SendMessage(owner, DM_GETDEFID, 0, 0);
+            LRESULT defaultId = SendMessage(dialog, DM_GETDEFID, 0, 0);
             int id = HIWORD(static_cast<DWORD_PTR>(defaultId)) == DC_HASDEFID ? LOWORD(static_cast<DWORD_PTR>(defaultId)) : IDOK;
-            SendCommand(owner, id);
+            SendCommand(dialog, id);
             return TRUE;
         }
-        case VK_ESCAPE: {
+        case VK_ESCAPE:
             if (wantsAll)
                 break;
-            HWND owner = DialogOfControl(focus);
-            SendCommand(focus == dialog || owner == nullptr ? dialog : owner, IDCANCEL);
+            SendCommand(dialog, IDCANCEL);
             return TRUE;
-        }
         default:
             break;
         }

@@ -240,6 +240,50 @@ TEST_F(DialogTest, OkIsRefusedWhileValidationFailsAndAnEndlessWaitCancels)
     EXPECT_EQ(idle.DoModal(), IDCANCEL) << "a headless run without more input cancels";
 }
 
+std::vector<int> frameCommands;
+
+INT_PTR FrameProcedure(HWND, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND)
+        frameCommands.push_back(LOWORD(wParam));
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(DialogTest, KeysTravelThroughAPageInsideAFrame)
+{
+    DialogTemplate frame;
+    frame.style |= WS_VISIBLE;
+    frame.width = 200;
+    frame.height = 120;
+    frame.Add(win::DefPushButton("OK", IDOK, 90, 100, 50, 14));
+    frame.Add(win::PushButton("Cancel", IDCANCEL, 145, 100, 50, 14));
+    DialogTemplate page;
+    page.style = WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT;
+    page.width = 190;
+    page.height = 90;
+    page.Add(win::EditText(EditId, 5, 5, 80, 12));
+    page.Add(win::AutoCheckBox("Check", CheckId, 5, 25, 60, 10));
+    frameCommands.clear();
+    HWND frameWindow = CreateDialogIndirectParam(nullptr, &frame, parent, FrameProcedure, 0);
+    ASSERT_NE(frameWindow, nullptr);
+    HWND pageWindow = CreateDialogIndirectParam(nullptr, &page, frameWindow, nullptr, 0);
+    ASSERT_NE(pageWindow, nullptr);
+    EXPECT_EQ(GetParent(pageWindow), frameWindow);
+    screen.Pump();
+
+    SetFocus(GetDlgItem(pageWindow, EditId));
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(pageWindow, CheckId));
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(frameWindow, IDOK)) << "out of the page to the frame's buttons";
+    ShiftKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(pageWindow, CheckId)) << "and back into the page";
+    SetFocus(GetDlgItem(pageWindow, EditId));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(frameCommands, (std::vector<int> { IDOK, IDCANCEL })) << "Enter and Escape reach the frame";
+}
+
 TEST_F(DialogTest, DialogItemFunctions)
 {
     DialogTemplate page = NavigationTemplate();
