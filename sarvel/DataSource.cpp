@@ -572,20 +572,34 @@ int DataSource::FieldDecimals(int fieldNumber) const
     return field ? field->decimals : 0;
 }
 
+std::unique_ptr<ostrad::DataFile> DataSource::StructureOnly() const
+{
+    // While closed (at design time, say) the structure is read from the file, read-only,
+    // without opening the data source; a file that cannot be read has none.
+    auto table = ostrad::Table::Open(FilePath(), ostrad::Access::ReadOnly);
+    if (!table)
+        return nullptr;
+    return std::make_unique<ostrad::DataFile>(*table);
+}
+
 std::vector<std::string> DataSource::FieldNames() const
 {
+    std::unique_ptr<ostrad::DataFile> closed = data ? nullptr : StructureOnly();
+    ostrad::DataFile* file = data ? data.get() : closed.get();
     std::vector<std::string> names;
-    if (data)
-        for (const ostrad::FieldDescriptor& field : data->GetTable().Fields())
+    if (file)
+        for (const ostrad::FieldDescriptor& field : file->GetTable().Fields())
             names.push_back(field.name);
     return names;
 }
 
 std::vector<std::string> DataSource::TagNames() const
 {
+    std::unique_ptr<ostrad::DataFile> closed = data ? nullptr : StructureOnly();
+    ostrad::DataFile* file = data ? data.get() : closed.get();
     std::vector<std::string> names;
-    if (data)
-        for (const auto& tag : data->Tags())
+    if (file)
+        for (const auto& tag : file->Tags())
             names.emplace_back(tag->Name());
     return names;
 }

@@ -103,6 +103,7 @@ public:
     char FieldType(int fieldNumber) const;        // 0 for none
     int FieldWidth(int fieldNumber) const;
     int FieldDecimals(int fieldNumber) const;
+    // Also while closed: then they are read from the file.
     std::vector<std::string> FieldNames() const;
     std::vector<std::string> TagNames() const;
 
@@ -156,6 +157,7 @@ private:
     bool AtEndOfOrder(std::int32_t direction) const;
     void Report(int code, const std::string& description) const;
     std::filesystem::path FilePath() const;
+    std::unique_ptr<ostrad::DataFile> StructureOnly() const;
     const ostrad::FieldDescriptor* Descriptor(int fieldNumber) const;
 
     Master& owner;

@@ -239,7 +239,11 @@ TEST_F(Links, EnumerationsFollowTheCookieProtocolInAStableOrder)
     EXPECT_EQ(fields("people"), (std::vector<std::string>{"NAME", "AMOUNT", "BORN"}));
     EXPECT_EQ(tags("People"), (std::vector<std::string>{"NAME", "AMOUNT"}));
     EXPECT_EQ(fields("Nobody"), (std::vector<std::string>{""}));
-    EXPECT_EQ(tags("Plain"), (std::vector<std::string>{""})); // closed: nothing known yet
+    // Closed sources (as at design time) answer from the file; a missing file has nothing.
+    EXPECT_EQ(fields("Plain"), (std::vector<std::string>{"NAME", "AMOUNT", "BORN"}));
+    EXPECT_EQ(tags("Plain"), (std::vector<std::string>{""}));
+    EXPECT_EQ(fields("Orders"), (std::vector<std::string>{""}));
+    EXPECT_FALSE(second.Find("Plain")->IsOpen());
 
     std::string name;
     std::int32_t cookie = 12345; // a cookie that no call handed out ends the enumeration

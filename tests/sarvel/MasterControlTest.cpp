@@ -1,0 +1,206 @@
+// The VelkMaster control: persistence, the form's identity, opening in run mode, the dispatch
+// interface for scripts, the Error event with its message box, and registration.
+
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "platform/backend/Headless.h"
+#include "platform/com/DispatchCall.h"
+#include "platform/com/RegistryStore.h"
+#include "platform/control/PropertyBag.h"
+#include "sarvel/VelkMasterCtrl.h"
+#include "tests/com/RegistryTestSupport.h"
+#include "tests/control/TestSite.h"
+
+namespace sarveltest {
+namespace {
+
+using velk::com::CallOutcome;
+using velk::com::ComPtr;
+using velk::com::DISPATCH_METHOD;
+using velk::com::DISPATCH_PROPERTYGET;
+using velk::com::DISPATCH_PROPERTYPUT;
+using velk::com::Variant;
+using velk::control::CPropertyBag;
+using velk::control::test::TestContainer;
+using velk::control::test::TestSite;
+
+class MasterControl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        notes.clear();
+        MakePeople(directory / "people.dbf");
+        site->ambients[velk::com::DISPID_AMBIENT_DISPLAYNAME] = Variant("Master1");
+        site->ambients[DISPID_AMBIENT_FORMFOLDER] = Variant(directory.path.string());
+        site->container = velk::com::MakeComObject<TestContainer>();
+        site->SetUserMode(true);
+        sink = velk::com::MakeEventSink([this](velk::com::DISPID id, std::span<Variant> arguments) {
+            if (id != velk::com::DISPID_ERROREVENT)
+                return;
+            errors.emplace_back(arguments[0].Value().GetI4(), arguments[1].Value().GetString());
+            if (suppressBoxes)
+                arguments[2].AssignThroughReference(Variant(std::int16_t {0}));
+        });
+        std::uint32_t cookie = 0;
+        ASSERT_EQ(control->Advise(sink.Get(), &cookie), velk::com::S_OK);
+    }
+
+    // Loads the control from a bag holding these data sources (and a stale stored identity).
+    void Load(const std::string& dataSources)
+    {
+        control->SetSite(site.Get());
+        ComPtr<CPropertyBag> bag = velk::com::MakeComObject<CPropertyBag>(
+            std::vector<CPropertyBag::Entry>{{"DataSources", Variant(dataSources)}, {"ContainerID", Variant(std::int32_t {77})}});
+        ASSERT_EQ(control->Load(bag.Get(), nullptr), velk::com::S_OK);
+    }
+
+    CallOutcome Call(std::string_view name, std::vector<Variant> arguments)
+    {
+        return velk::com::InvokeByName(*control, name, DISPATCH_METHOD, std::move(arguments));
+    }
+
+    std::int32_t FormIdentity() const
+    {
+        return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(site->container.Get()));
+    }
+
+    velk::backend::HeadlessBackend screen;
+    TempDirectory directory;
+    ComPtr<TestSite> site = velk::com::MakeComObject<TestSite>();
+    ComPtr<CVelkMasterCtrl> control = velk::com::MakeComObject<CVelkMasterCtrl>();
+    ComPtr<velk::com::IDispatch> sink;
+    std::vector<std::pair<std::int32_t, std::string>> errors;
+    bool suppressBoxes = false;
+};
+
+TEST_F(MasterControl, RunModeLoadPublishesUnderTheFormsIdentityAndOpens)
+{
+    Load("Name=People;File=people.dbf;Tag=NAME;PageSize=3");
+    EXPECT_EQ(control->ContainerID(), FormIdentity()) << "the stored value is replaced once a site is known";
+    int listControl = 0;
+    LinkHandle link = LinkControl(&listControl, "people", FormIdentity(), KIND_LIST, 0, RecordNote);
+    ASSERT_NE(link, LinkHandle::None);
+    EXPECT_EQ(IsDataSourceOpen(link), 1);
+    EXPECT_EQ(CurrentRecord(link), 2);
+    EXPECT_EQ(GetPageSize(link), 3);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(screen.MessageBoxes().empty());
+    UnlinkControl(&listControl, link);
+}
+
+TEST_F(MasterControl, DesignModeKeepsSourcesClosedAndSavesThemBack)
+{
+    site->SetUserMode(false);
+    const std::string text = "Name=People;File=people.dbf;Tag=NAME;ReadOnly=0;PageSize=10;KeepOwnPosition=0;OpenOnStart=1";
+    Load(text);
+    DataSource* people = control->GetMaster().Find("People");
+    ASSERT_NE(people, nullptr);
+    EXPECT_FALSE(people->IsOpen());
+    std::string name;
+    std::int32_t cookie = 0;
+    EnumDataSources(name, FormIdentity(), cookie);
+    EXPECT_EQ(name, "People");
+    EnumTags("People", FormIdentity(), name, cookie);
+    EXPECT_EQ(name, "NAME");
+
+    ComPtr<CPropertyBag> saved = velk::com::MakeComObject<CPropertyBag>();
+    ASSERT_EQ(control->Save(saved.Get(), true), velk::com::S_OK);
+    ASSERT_NE(saved->Find("DataSources"), nullptr);
+    EXPECT_EQ(*saved->Find("DataSources"), Variant(text));
+    ASSERT_NE(saved->Find("ContainerID"), nullptr);
+    EXPECT_EQ(*saved->Find("ContainerID"), Variant(FormIdentity()));
+}
+
+TEST_F(MasterControl, IdentityFollowsTheSiteAsTheControlsDetermineIt)
+{
+    site->ambients[velk::com::DISPID_AMBIENT_DISPLAYNAME] = Variant("");
+    Load("");
+    EXPECT_EQ(control->ContainerID(), 1) << "an empty display name";
+
+    ComPtr<CVelkMasterCtrl> siteless = velk::com::MakeComObject<CVelkMasterCtrl>();
+    ComPtr<CPropertyBag> bag = velk::com::MakeComObject<CPropertyBag>(
+        std::vector<CPropertyBag::Entry>{{"ContainerID", Variant(std::int32_t {77})}});
+    ASSERT_EQ(siteless->Load(bag.Get(), nullptr), velk::com::S_OK);
+    EXPECT_EQ(siteless->ContainerID(), 0) << "no site yet: pending";
+}
+
+TEST_F(MasterControl, ScriptsDriveTheDataSourcesThroughDispatch)
+{
+    Load("Name=People;File=people.dbf");
+    EXPECT_EQ(Call("IsOpen", {Variant("People")}).result, Variant(true));
+    EXPECT_EQ(Call("RecCount", {Variant("People")}).result, Variant(std::int32_t {4}));
+    EXPECT_TRUE(Call("GoTo", {Variant("People"), Variant(std::int32_t {3})}).Succeeded());
+    EXPECT_EQ(Call("RecNo", {Variant("people")}).result, Variant(std::int32_t {3}));
+    EXPECT_EQ(Call("Field", {Variant("People"), Variant("name")}).result, Variant("Jones   "));
+    EXPECT_TRUE(Call("SetField", {Variant("People"), Variant("AMOUNT"), Variant("7")}).Succeeded());
+    EXPECT_EQ(Call("Field", {Variant("People"), Variant("AMOUNT")}).result, Variant("  7.0"));
+    EXPECT_EQ(Call("Changed", {Variant("People")}).result, Variant(true));
+    EXPECT_TRUE(Call("Undo", {Variant("People")}).Succeeded());
+    EXPECT_EQ(Call("Field", {Variant("People"), Variant("AMOUNT")}).result, Variant(" -4.0"));
+    EXPECT_TRUE(Call("Delete", {Variant("People"), Variant(true)}).Succeeded());
+    EXPECT_EQ(Call("Deleted", {Variant("People")}).result, Variant(true));
+    EXPECT_TRUE(Call("Flush", {Variant("People")}).Succeeded());
+    EXPECT_EQ(Call("Changed", {Variant("People")}).result, Variant(false));
+    EXPECT_EQ(Call("SetTag", {Variant("People"), Variant("name")}).result, Variant(true));
+    EXPECT_EQ(Call("Tag", {Variant("People")}).result, Variant("NAME"));
+    EXPECT_TRUE(Call("GoTop", {Variant("People")}).Succeeded());
+    EXPECT_EQ(Call("RecNo", {Variant("People")}).result, Variant(std::int32_t {2}));
+    EXPECT_TRUE(Call("Skip", {Variant("People"), Variant(std::int32_t {-5})}).Succeeded());
+    EXPECT_EQ(Call("Bof", {Variant("People")}).result, Variant(false));
+    EXPECT_TRUE(Call("Append", {Variant("People")}).Succeeded());
+    EXPECT_EQ(Call("RecNo", {Variant("People")}).result, Variant(std::int32_t {5}));
+    EXPECT_TRUE(Call("Pack", {Variant("People")}).Succeeded());
+    EXPECT_EQ(Call("RecCount", {Variant("People")}).result, Variant(std::int32_t {4}));
+    EXPECT_TRUE(Call("Close", {Variant("People")}).Succeeded());
+    EXPECT_EQ(Call("Eof", {Variant("People")}).result, Variant(true));
+    EXPECT_EQ(Call("Open", {Variant("People")}).result, Variant(true));
+
+    CallOutcome unknownSource = Call("GoTop", {Variant("Nobody")});
+    EXPECT_EQ(unknownSource.Code(), velk::com::CTL_E_INVALIDPROPERTYVALUE);
+    EXPECT_NE(unknownSource.error.bstrDescription.find("Nobody"), std::string::npos);
+    CallOutcome unknownField = Call("Field", {Variant("People"), Variant("SALARY")});
+    EXPECT_EQ(unknownField.Code(), velk::com::CTL_E_INVALIDPROPERTYVALUE);
+    EXPECT_NE(unknownField.error.bstrDescription.find("SALARY"), std::string::npos);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MasterControl, DataErrorsFireErrorAndShowTheBoxUnlessTheHandlerSaysNo)
+{
+    Load("Name=Orders;File=orders.dbf\nName=orders;File=people.dbf\nName=Odd;Colour=red");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].first, MASTER_ERR_DATASOURCES);
+    EXPECT_EQ(errors[0].second, "Master1: DataSources line 3: unknown key \"Colour\"");
+    EXPECT_EQ(errors[1].first, MASTER_ERR_DATASOURCES);
+    EXPECT_NE(errors[1].second.find("orders is used twice"), std::string::npos) << errors[1].second;
+    EXPECT_EQ(errors[2].first, MASTER_ERR_OPEN);
+    EXPECT_NE(errors[2].second.find("orders.dbf"), std::string::npos) << errors[2].second;
+    const auto& boxes = screen.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].box.caption, "VelkMaster Error");
+    EXPECT_EQ(boxes[2].box.text, "Error code: -300 \n\n" + errors[2].second);
+    EXPECT_EQ(boxes[2].box.style, MB_ICONWARNING | MB_OK);
+
+    suppressBoxes = true;
+    EXPECT_EQ(Call("Open", {Variant("Orders")}).result, Variant(false));
+    EXPECT_EQ(errors.size(), 4u);
+    EXPECT_EQ(screen.MessageBoxes().size(), 3u);
+}
+
+TEST_F(MasterControl, ModuleRegistersTheClassUnderItsProgId)
+{
+    velk::com::test::ScopedRegistry registry;
+    EXPECT_EQ(velk::control::ModuleRegisterServer(SarvelModule()), velk::com::S_OK);
+    auto store = velk::com::RegistryStore::Load(registry.path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->FindProgId(VelkMasterProgId), CLSID_VelkMasterCtrl);
+    auto entry = store->FindClass(CLSID_VelkMasterCtrl);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(velk::control::ModuleUnregisterServer(SarvelModule()), velk::com::S_OK);
+    store = velk::com::RegistryStore::Load(registry.path);
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->FindProgId(VelkMasterProgId));
+}
+
+} // namespace
+} // namespace sarveltest
