@@ -284,6 +284,26 @@ TEST_F(DialogTest, KeysTravelThroughAPageInsideAFrame)
     EXPECT_EQ(frameCommands, (std::vector<int> { IDOK, IDCANCEL })) << "Enter and Escape reach the frame";
 }
 
+TEST_F(DialogTest, ModelessCDialogNavigatesWhilePumpedAndHidesWhenEnded)
+{
+    DialogTemplate page = NavigationTemplate();
+    page.style |= WS_VISIBLE;
+    RecordingDialog dialog(page);
+    ASSERT_TRUE(dialog.Create(CWnd::FromHandle(parent)));
+    EXPECT_TRUE(dialog.initialised);
+    EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd));
+    EXPECT_TRUE(IsWindowEnabled(parent)) << "a modeless dialog leaves its owner enabled";
+    EXPECT_EQ(dialog.IsDlgButtonChecked(RadioB), BST_CHECKED) << "OnInitDialog ran";
+    Key(VK_TAB);
+    EXPECT_EQ(FocusId(), RadioB) << "the pump offers keys to the dialog; Tab lands on the checked radio button";
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindowVisible(dialog.m_hWnd));
+    EXPECT_TRUE(IsWindow(dialog.m_hWnd)) << "its owner destroys it";
+    HWND window = dialog.m_hWnd;
+    dialog.DestroyWindow();
+    EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(DialogTest, DialogItemFunctions)
 {
     DialogTemplate page = NavigationTemplate();
