@@ -1,0 +1,214 @@
+#include "foundation/VelkControl.h"
+
+#include <cassert>
+
+#include "platform/com/StockMembers.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Window.h"
+
+namespace velk::foundation {
+namespace {
+
+using com::ComPtr;
+using com::IUnknown;
+using com::Variant;
+
+std::int32_t Low32(std::uintptr_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+
+// The report's effects on a control.
+class ReportTarget final : public ErrorReportTarget {
+public:
+    explicit ReportTarget(CVelkControl& reporting) : control(reporting) { }
+
+    std::int16_t FireError(std::int32_t code, const std::string& description) override
+    {
+        std::int16_t response = 1;
+        control.FireEvent(com::DISPID_ERROREVENT, {Variant(code), Variant(description), Variant::ByRef(&response)});
+        return response;
+    }
+    void ShowErrorBox(const std::string& caption, const std::string& text) override
+    {
+        ::MessageBox(control.GetSafeHwnd(), text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    }
+    void DisableControl() override { control.SetEnabled(false); }
+
+private:
+    CVelkControl& control;
+};
+
+// The steps of the identity over the control's site.
+class SiteSource final : public ContainerIdentitySource {
+public:
+    SiteSource(CVelkControl& owner, bool& remembered) : control(owner), siteRemembered(remembered) { }
+
+    bool RememberClientSite() override
+    {
+        siteRemembered = control.GetClientSite() != nullptr;
+        return siteRemembered;
+    }
+    std::optional<std::int32_t> ContainerObject() override
+    {
+        if (control.GetClientSite()->GetContainer(container.Receive()) != com::S_OK || !container)
+            return std::nullopt;
+        return Low32(reinterpret_cast<std::uintptr_t>(container.Get()));
+    }
+    void ReleaseContainer() override { container = nullptr; }
+    std::string AmbientDisplayName() override { return control.AmbientDisplayName(); }
+    std::optional<std::int32_t> ParentWindowHandle() override
+    {
+        if (!control.GetSafeHwnd())
+            return std::nullopt;
+        return Low32(reinterpret_cast<std::uintptr_t>(control.GetParentWindow()));
+    }
+
+private:
+    CVelkControl& control;
+    bool& siteRemembered;
+    ComPtr<IUnknown> container;
+};
+
+} // namespace
+
+CVelkControl* LiveControls::OwnerOf(HWND window) const
+{
+    for (CVelkControl* control : controls) {
+        HWND own = control->GetSafeHwnd();
+        if (own && (own == window || ::IsChild(own, window)))
+            return control;
+    }
+    return nullptr;
+}
+
+control::ControlClassInfo VelkControlClassInfo(const com::GUID& typeLibrary)
+{
+    control::ControlClassInfo info;
+    info.toolboxBitmapId = VELK_TOOLBOX_BITMAP;
+    info.insertable = true;
+    info.miscStatus = VELK_MISC_STATUS;
+    info.typeLibrary = typeLibrary;
+    info.typeLibraryMajor = 1;
+    info.typeLibraryMinor = 0;
+    return info;
+}
+
+CVelkControl::CVelkControl(const ControlKind& controlKind, std::span<bool* const> usabilityFlags, LiveControls& liveList)
+    : kind(controlKind), portionFlags(usabilityFlags), live(liveList)
+{
+    assert(portionFlags.size() == static_cast<std::size_t>(kind.flagCount));
+    live.Add(this);
+}
+
+CVelkControl::~CVelkControl() { live.Remove(this); }
+
+bool CVelkControl::ReportError(std::int32_t code, const std::string& argument)
+{
+    ReportTarget target(*this);
+    return RunErrorReport(kind, displayName, portionFlags, code, argument, target);
+}
+
+void CVelkControl::UpdateContainerID()
+{
+    if (siteRemembered && !identity.containerIdPending)
+        return;
+    SiteSource source(*this, siteRemembered);
+    DetermineContainerID(identity, source);
+}
+
+void CVelkControl::TakeDisplayName() { displayName = DisplayNameFor(kind, AmbientDisplayName()); }
+
+void CVelkControl::BeginPropExchange()
+{
+    if (displayNameTaken)
+        return;
+    displayNameTaken = true;
+    TakeDisplayName();
+}
+
+bool CVelkControl::PaintStarting()
+{
+    UpdateContainerID();
+    if (runPaintSeen || !AmbientUserMode())
+        return false;
+    runPaintSeen = true;
+    if (!Visibility && GetSafeHwnd())
+        ::ShowWindow(GetSafeHwnd(), SW_HIDE);
+    return true;
+}
+
+void CVelkControl::SetVisibility(bool visible)
+{
+    Visibility = visible;
+    if (AmbientUserMode() && GetSafeHwnd())
+        ::ShowWindow(GetSafeHwnd(), visible ? SW_SHOW : SW_HIDE);
+    SetModifiedFlag();
+}
+
+void CVelkControl::SetAppearance(std::int16_t appearance)
+{
+    if (AmbientUserMode())
+        SetNotSupported();
+    std::int16_t stored = appearance != 0 ? 1 : 0;
+    if (stored == Appearance)
+        return;
+    Appearance = stored;
+    SetModifiedFlag();
+    InvalidateControl();
+}
+
+void CVelkControl::SetToolTipEnabled(bool enable)
+{
+    ToolTipEnabled = enable;
+    SetModifiedFlag();
+    OnToolTipChanged();
+}
+
+void CVelkControl::SetToolTipText(const std::string& tip)
+{
+    ToolTipText = tip;
+    SetModifiedFlag();
+    OnToolTipChanged();
+}
+
+void CVelkControl::OnAmbientPropertyChange(com::DISPID id)
+{
+    if (id == com::DISPID_AMBIENT_DISPLAYNAME)
+        TakeDisplayName();
+}
+
+void CVelkControl::OnEnabledChanged()
+{
+    if (GetEnabled() && !IsUsable()) {
+        SetEnabled(false);
+        return;
+    }
+    InvalidateControl();
+}
+
+void CVelkControl::RepaintWhole()
+{
+    HWND window = GetSafeHwnd();
+    if (Visibility && window) {
+        ::ShowWindow(window, SW_HIDE);
+        ::ShowWindow(window, SW_SHOW);
+    }
+    InvalidateControl();
+}
+
+void CVelkControl::OnBackColorChanged() { RepaintWhole(); }
+void CVelkControl::OnForeColorChanged() { RepaintWhole(); }
+
+void CVelkControl::OnResetState()
+{
+    identity = ContainerIdentity {};
+    siteRemembered = false;
+    for (bool* flag : portionFlags)
+        *flag = true;
+    Visibility = true;
+    ToolTipEnabled = true;
+    Appearance = 1;
+    COleControl::OnResetState();
+    SetBackColor(VELK_WINDOW_COLOUR);
+    ToolTipText = displayName;
+}
+
+} // namespace velk::foundation

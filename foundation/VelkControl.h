@@ -1,0 +1,138 @@
+#pragma once
+
+// What every Velk control object is, whatever its kind: the display name, the form's identity
+// (ContainerID), Visibility, Appearance, the tooltip properties, the reset of the common state,
+// the error path (ReportError with the Error event and its box) and the rule that keeps a
+// failed control disabled. What differs per control is its ControlKind and its usability flags.
+//
+// A derived control:
+//   - passes its kind, its flags (combo: editPortionOk, listPortionOk; list and button: linkOk)
+//     and its module's live-control list to the constructor;
+//   - calls BeginPropExchange first and EndPropExchange last in DoPropExchange, and
+//     PaintStarting at the start of every paint;
+//   - declares the common members in its dispatch map with the accessors below.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "foundation/ContainerIdentity.h"
+#include "foundation/ControlKind.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/RecordAccess.h"
+#include "platform/control/ControlModule.h"
+#include "platform/control/OleControl.h"
+
+namespace velk::foundation {
+
+class CVelkControl;
+
+// A module's controls that are alive, so that a child window can be traced to its control.
+// Each module keeps its own list (in its module object).
+class LiveControls {
+public:
+    void Add(CVelkControl* control) { controls.push_back(control); }
+    void Remove(CVelkControl* control) { std::erase(controls, control); }
+    const std::vector<CVelkControl*>& All() const { return controls; }
+    // The control whose window is `window` or holds it.
+    CVelkControl* OwnerOf(HWND window) const;
+
+private:
+    std::vector<CVelkControl*> controls;
+};
+
+// The module object of a Velk control module.
+class CVelkControlModule : public control::COleControlModule {
+public:
+    LiveControls& Controls() { return liveControls; }
+
+private:
+    LiveControls liveControls;
+};
+
+// The registration data every Velk control records beside its class id and ProgID: toolbox
+// bitmap 1, insertable, the miscellaneous status, the type library at version 1.0.
+inline constexpr DWORD VELK_MISC_STATUS = 0x20191; // recompose on resize, can't link inside, inside-out,
+                                                    // activate when visible, set client site first
+inline constexpr UINT VELK_TOOLBOX_BITMAP = 1;
+inline constexpr UINT VELK_USER_TYPE_NAME = 1;
+control::ControlClassInfo VelkControlClassInfo(const com::GUID& typeLibrary);
+
+// The colours of the common state.
+inline constexpr OLE_COLOR VELK_WINDOW_COLOUR = 0x80000005;
+inline constexpr OLE_COLOR VELK_BUTTON_FACE_COLOUR = 0x8000000F;
+
+class CVelkControl : public control::COleControl, public ErrorReporter {
+public:
+    CVelkControl(const ControlKind& kind, std::span<bool* const> usabilityFlags, LiveControls& live);
+
+    const ControlKind& Kind() const { return kind; }
+
+    // --- The error path -----------------------------------------------------------------------
+    // Fires Error(code, description, Response = 1), shows the warning box unless a handler set
+    // Response to 0, and disables the control unless the code is its recoverable one. True when
+    // the control is still wholly usable.
+    bool ReportError(std::int32_t code, const std::string& argument) override;
+    bool IsUsable() const { return MayBeEnabled(portionFlags); }
+
+    // --- Identity -----------------------------------------------------------------------------
+    std::string displayName;
+    ContainerIdentity identity; // ContainerID, persisted "ContainerID"; containerIdPending
+    std::int32_t& ContainerID = identity.ContainerID;
+    // Runs the determination while it is pending or no site is remembered.
+    void UpdateContainerID();
+    // The container's display name, or the control's name when it gives none.
+    void TakeDisplayName();
+
+    void BeginPropExchange();
+    void EndPropExchange() { UpdateContainerID(); }
+    // At the start of every paint: the form's identity while it is pending, and, at the first
+    // paint in run mode, a hidden window for a control whose Visibility is false. True at that
+    // first run-mode paint (where a control links to the master).
+    bool PaintStarting();
+
+    // --- Common properties --------------------------------------------------------------------
+    bool Visibility = true;
+    bool ToolTipEnabled = true;
+    std::string ToolTipText;
+    std::int16_t Appearance = 1;
+
+    bool GetVisibility() const { return Visibility; }
+    void SetVisibility(bool visible);
+    std::int16_t GetAppearance() const { return Appearance; }
+    // Only at design time; any nonzero value is stored as 1.
+    void SetAppearance(std::int16_t appearance);
+    bool GetToolTipEnabled() const { return ToolTipEnabled; }
+    void SetToolTipEnabled(bool enable);
+    std::string GetToolTipText() const { return ToolTipText; }
+    void SetToolTipText(const std::string& tip);
+    // The tooltip that is shown for the control follows a change of the two properties.
+    virtual void OnToolTipChanged() { }
+
+    // --- Platform hooks -----------------------------------------------------------------------
+    void OnAmbientPropertyChange(com::DISPID id) override;
+    // A control that a report disabled stays disabled until every usability flag holds again.
+    void OnEnabledChanged() override;
+    // The whole window repaints after a colour change.
+    void OnBackColorChanged() override;
+    void OnForeColorChanged() override;
+    // The common part of the reset: BackColor the window colour, ToolTipText the display name.
+    // A derived control resets its own fields first and then calls this.
+    void OnResetState() override;
+
+protected:
+    ~CVelkControl() override;
+
+private:
+    void RepaintWhole();
+
+    const ControlKind& kind;
+    std::span<bool* const> portionFlags;
+    LiveControls& live;
+    bool displayNameTaken = false;
+    bool siteRemembered = false;
+    bool runPaintSeen = false;
+};
+
+} // namespace velk::foundation

@@ -1,0 +1,344 @@
+// A tiny control built on the foundation: it registers through its module, reports errors with
+// the Error event and the warning box, keeps a failed control disabled, determines its
+// ContainerID over a real site, and shows its tip after a second's hover on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include "foundation/TipWnd.h"
+#include "foundation/VelkControl.h"
+#include "platform/backend/Headless.h"
+#include "platform/com/DispatchCall.h"
+#include "platform/com/RegistryStore.h"
+#include "platform/control/PropExchange.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Painting.h"
+#include "tests/com/RegistryTestSupport.h"
+#include "tests/control/TestSite.h"
+
+namespace velk::foundation::test {
+namespace {
+
+using com::ComPtr;
+using com::Variant;
+
+inline constexpr com::CLSID CLSID_TinyCtrl = com::GuidLiteral("{5B0C0E39-3C4B-4C3E-9E1A-6B8C2F1D7A11}");
+inline constexpr com::GUID LIBID_TinyLib = com::GuidLiteral("{0D6E9B8A-2F3C-4E7D-A1B5-9C4F8E2D6B32}");
+inline constexpr com::IID IID_DTiny = com::GuidLiteral("{7A1F3C5E-9B2D-4F6A-8C1E-3D5B7F9A2C43}");
+inline constexpr com::IID IID_DTinyEvents = com::GuidLiteral("{9C3E5A7B-1D2F-4A6C-8E9B-5F7D1A3C4E54}");
+
+CVelkControlModule& TinyModule();
+
+// A list-kind control: one usability flag, linkOk; its own tip window.
+class CTinyCtrl : public CVelkControl {
+public:
+    CTinyCtrl() : CVelkControl(VelkListKind, usability, TinyModule().Controls()) { SetInitialSize(100, 30); }
+
+    static const com::DispatchMap& ClassDispatchMap()
+    {
+        static const com::DispatchMap map =
+            com::DispatchMapBuilder<CTinyCtrl>("_DTiny", IID_DTiny, "Dispatch interface for Tiny Control")
+                .PropertyEx("Visibility", 1, &CTinyCtrl::GetVisibility, &CTinyCtrl::SetVisibility)
+                .PropertyEx("ToolTipEnabled", 2, &CTinyCtrl::GetToolTipEnabled, &CTinyCtrl::SetToolTipEnabled)
+                .PropertyEx("ToolTipText", 3, &CTinyCtrl::GetToolTipText, &CTinyCtrl::SetToolTipText)
+                .PropertyEx("Appearance", com::DISPID_APPEARANCE, &CTinyCtrl::GetAppearance, &CTinyCtrl::SetAppearance)
+                .StockProperty(com::DISPID_ENABLED, &control::COleControl::GetEnabled, &control::COleControl::SetEnabled)
+                .ErrorSource("Tiny")
+                .Build();
+        return map;
+    }
+    static const com::EventMap& ClassEventMap()
+    {
+        static const com::EventMap map =
+            com::EventMapBuilder("_DTinyEvents", IID_DTinyEvents, "Event interface for Tiny Control")
+                .Event("Error", com::DISPID_ERROREVENT,
+                       {{"ErrorCode", com::VT_I4, ""}, {"Description", com::VT_BSTR, ""}, {"Response", com::VT_I2 | com::VT_BYREF, ""}})
+                .Build();
+        return map;
+    }
+    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
+    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
+    UINT GetUserTypeNameID() const override { return VELK_USER_TYPE_NAME; }
+    DWORD GetMiscStatus() const override { return VELK_MISC_STATUS; }
+
+    void DoPropExchange(control::CPropExchange* exchange) override
+    {
+        BeginPropExchange();
+        ExchangeStockProps(exchange);
+        control::PX_Bool(exchange, "Visibility", Visibility, true);
+        control::PX_Long(exchange, "ContainerID", ContainerID, 0);
+        EndPropExchange();
+    }
+    void OnDraw(CDC* dc, const CRect& bounds, const CRect&) override
+    {
+        PaintStarting();
+        dc->FillSolidRect(&bounds, RGB(255, 255, 255));
+    }
+    void OnMouseMove(UINT flags, CPoint point) override
+    {
+        tip.OnMouseMove(flags, point);
+        CVelkControl::OnMouseMove(flags, point);
+    }
+    void OnLButtonDown(UINT flags, CPoint point) override
+    {
+        tip.Cancel(HideShownTip::Yes);
+        CVelkControl::OnLButtonDown(flags, point);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER && wParam == TIP_TIMER_ID) {
+            tip.OnTimer();
+            return 0;
+        }
+        return CVelkControl::WindowProc(message, wParam, lParam);
+    }
+
+    bool linkOk = true;
+    bool* usability[1] = {&linkOk};
+    TipSupport tip {m_hWnd, ToolTipEnabled, ToolTipText};
+};
+
+class CTinyModule final : public CVelkControlModule {
+public:
+    CTinyModule()
+    {
+        AddString(VELK_USER_TYPE_NAME, "Tiny Control");
+        SetTypeLibrary(&Library());
+    }
+    static const com::TypeLibrary& Library()
+    {
+        static const com::TypeLibrary library = [] {
+            com::TypeLibrary built;
+            built.name = "TinyLib";
+            built.libid = LIBID_TinyLib;
+            built.interfaces = {CTinyCtrl::ClassDispatchMap().Description(), CTinyCtrl::ClassEventMap().Description()};
+            built.classes = {{"Tiny", CLSID_TinyCtrl, "Tiny Control", "_DTiny", "_DTinyEvents", true}};
+            return built;
+        }();
+        return library;
+    }
+};
+
+CVelkControlModule& TinyModule()
+{
+    static CTinyModule module;
+    return module;
+}
+
+control::COleObjectFactory tinyFactory(TinyModule(), CLSID_TinyCtrl, "TINY.TinyCtrl.1", VELK_USER_TYPE_NAME,
+                                       VelkControlClassInfo(LIBID_TinyLib), control::CreatorFor<CTinyCtrl>(TinyModule()));
+
+LRESULT FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefWindowProc(window, message, wParam, lParam);
+}
+
+class FoundationControl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static const bool registered = [] {
+            WNDCLASS windowClass {};
+            windowClass.lpfnWndProc = FormProcedure;
+            windowClass.lpszClassName = "VelkFoundationTestForm";
+            return ::RegisterClass(&windowClass) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        form = ::CreateWindowEx(0, "VelkFoundationTestForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+        site->window = form;
+        site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("Tiny1");
+        site->SetUserMode(true);
+    }
+    void TearDown() override
+    {
+        if (control)
+            control->InPlaceDeactivate();
+        control = nullptr;
+        ::DestroyWindow(form);
+        screen.Pump();
+    }
+
+    void Place(bool activate = true)
+    {
+        control = com::MakeComObject<CTinyCtrl>();
+        control->SetSite(site.Get());
+        control->InitNew();
+        if (activate) {
+            RECT position {20, 30, 120, 60};
+            ASSERT_EQ(control->InPlaceActivate(&position), com::S_OK);
+            screen.Pump();
+        }
+    }
+
+    // Answers every Error event with `response`, recording what it saw.
+    void Listen(std::int16_t response)
+    {
+        sink = com::MakeEventSink([this, response](com::DISPID id, std::span<Variant> arguments) {
+            if (id != com::DISPID_ERROREVENT)
+                return;
+            fired.push_back(arguments[1].Value().GetString());
+            firedResponses.push_back(arguments[2].Value().GetI2());
+            arguments[2].AssignThroughReference(Variant(response));
+        });
+        std::uint32_t cookie = 0;
+        ASSERT_EQ(control->Advise(sink.Get(), &cookie), com::S_OK);
+    }
+
+    backend::HeadlessBackend screen;
+    HWND form = nullptr;
+    ComPtr<control::test::TestSite> site = com::MakeComObject<control::test::TestSite>();
+    ComPtr<CTinyCtrl> control;
+    ComPtr<com::IDispatch> sink;
+    std::vector<std::string> fired;
+    std::vector<std::int16_t> firedResponses;
+};
+
+TEST_F(FoundationControl, RegistersWithTheCommonClassData)
+{
+    com::test::ScopedRegistry registry;
+    ASSERT_EQ(control::ModuleRegisterServer(TinyModule()), com::S_OK);
+    auto store = com::RegistryStore::Load(registry.path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->FindProgId("TINY.TinyCtrl.1"), CLSID_TinyCtrl);
+    auto entry = store->FindClass(CLSID_TinyCtrl);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->miscStatus, 0x20191u);
+    EXPECT_EQ(entry->userTypeName, "Tiny Control");
+    EXPECT_TRUE(store->FindTypeLibrary(LIBID_TinyLib, 1, 0));
+    EXPECT_EQ(control::ModuleUnregisterServer(TinyModule()), com::S_OK);
+}
+
+TEST_F(FoundationControl, ErrorFiresTheEventShowsTheBoxAndDisablesForGood)
+{
+    Place();
+    Listen(1);
+    EXPECT_EQ(control->displayName, "Tiny1");
+    EXPECT_FALSE(control->ReportError(-120, "CUSTOMER"));
+    EXPECT_EQ(fired, (std::vector<std::string> {"Tiny1: Unable to link to DataSource:CUSTOMER"}));
+    EXPECT_EQ(firedResponses, (std::vector<std::int16_t> {1}));
+    ASSERT_EQ(screen.MessageBoxes().size(), 1u);
+    const win::MessageBoxRecord& box = screen.MessageBoxes()[0].box;
+    EXPECT_EQ(box.caption, "VelkList Error");
+    EXPECT_EQ(box.text, "Error code: -120 \n\nTiny1: Unable to link to DataSource:CUSTOMER");
+    EXPECT_EQ(box.style, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(box.owner, control->GetSafeHwnd());
+    EXPECT_FALSE(control->GetEnabled());
+    EXPECT_FALSE(::IsWindowEnabled(control->GetSafeHwnd()));
+
+    control->SetEnabled(true); // stays disabled while the link has failed
+    EXPECT_FALSE(control->GetEnabled());
+    control->linkOk = true;
+    control->SetEnabled(true);
+    EXPECT_TRUE(control->GetEnabled());
+}
+
+TEST_F(FoundationControl, ResponseZeroSuppressesTheBoxAndTheRecoverableCodeKeepsTheControl)
+{
+    Place();
+    Listen(0);
+    EXPECT_FALSE(control->ReportError(-140, "NOTAG"));
+    EXPECT_TRUE(screen.MessageBoxes().empty());
+    EXPECT_TRUE(control->GetEnabled());
+    EXPECT_TRUE(control->linkOk);
+    EXPECT_FALSE(control->ReportError(-130, "A+"));
+    EXPECT_TRUE(screen.MessageBoxes().empty());
+    EXPECT_FALSE(control->GetEnabled());
+}
+
+TEST_F(FoundationControl, ContainerIdAndDisplayNameFollowTheSite)
+{
+    // No container object, a display name: the form's window.
+    Place();
+    EXPECT_EQ(control->ContainerID, static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(form)));
+    EXPECT_FALSE(control->identity.containerIdPending);
+    control->InPlaceDeactivate();
+
+    // A container object and an empty display name: 1, and the control's own name.
+    site->container = com::MakeComObject<control::test::TestContainer>();
+    site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("");
+    Place(false);
+    EXPECT_EQ(control->ContainerID, 1);
+    EXPECT_EQ(control->displayName, "VelkList");
+    EXPECT_EQ(control->ToolTipText, "VelkList"); // the reset's default
+
+    site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("Renamed");
+    control->AmbientPropertyChanged(com::DISPID_AMBIENT_DISPLAYNAME);
+    EXPECT_EQ(control->displayName, "Renamed");
+}
+
+TEST_F(FoundationControl, AppearanceOnlyAtDesignTime)
+{
+    site->SetUserMode(false);
+    Place(false);
+    com::IDispatch& dispatch = *control;
+    EXPECT_TRUE(com::InvokeByName(dispatch, "Appearance", com::DISPATCH_PROPERTYPUT, {Variant(std::int16_t {5})}).Succeeded());
+    EXPECT_EQ(control->Appearance, 1);
+    com::InvokeByName(dispatch, "Appearance", com::DISPATCH_PROPERTYPUT, {Variant(std::int16_t {0})});
+    EXPECT_EQ(control->Appearance, 0);
+    site->SetUserMode(true);
+    auto refused = com::InvokeByName(dispatch, "Appearance", com::DISPATCH_PROPERTYPUT, {Variant(std::int16_t {1})});
+    EXPECT_FALSE(refused.Succeeded());
+    EXPECT_EQ(control->Appearance, 0);
+}
+
+TEST_F(FoundationControl, TipShowsAfterASecondsHoverBelowTheControlAndGoesOnLeaving)
+{
+    Place();
+    control->SetToolTipText("Tip");
+    HWND window = control->GetSafeHwnd();
+    RECT onScreen;
+    ::GetWindowRect(window, &onScreen);
+    POINT inside {onScreen.left + 10, onScreen.top + 10};
+    screen.MoveMouse(inside); // the first move is ignored
+    screen.MoveMouse(POINT {inside.x + 1, inside.y});
+    EXPECT_EQ(::GetCapture(), window);
+    EXPECT_TRUE(control->tip.hover.tipTimerActive);
+    screen.AdvanceTime(999);
+    EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
+    screen.AdvanceTime(1);
+    ASSERT_TRUE(control->tip.tipWindow.IsWindowVisible());
+    EXPECT_TRUE(control->tip.hover.tipShown);
+
+    RECT tip;
+    control->tip.tipWindow.GetWindowRect(&tip);
+    CSize text;
+    {
+        CClientDC dc(control->tip.tipWindow.GetSafeHwnd());
+        CFont* previous = dc.SelectObject(&control->tip.tipWindow.tipFont);
+        text = dc.GetTextExtent("Tip");
+        dc.SelectObject(previous);
+    }
+    int centre = onScreen.left + (onScreen.right - onScreen.left) / 2;
+    EXPECT_EQ(tip.right - tip.left, text.cx + 10);
+    EXPECT_EQ(tip.bottom - tip.top, text.cy + 7);
+    EXPECT_EQ(tip.left, centre + (-5 - text.cx) / 2);
+    EXPECT_EQ(tip.top, onScreen.bottom + 8);
+    EXPECT_EQ(control->tip.tipWindow.GetWindowText(), "Tip");
+
+    gfx::Surface shot = screen.Screenshot(control->tip.tipWindow.GetSafeHwnd());
+    EXPECT_EQ(gfx::ColorFromPixel(shot.At(0, 0)), RGB(0, 0, 0));      // the border
+    EXPECT_EQ(gfx::ColorFromPixel(shot.At(1, 1)), RGB(255, 255, 128)); // the fill
+
+    screen.MoveMouse(POINT {inside.x + 2, inside.y}); // ignored after the showing
+    screen.MoveMouse(POINT {onScreen.right + 20, onScreen.bottom + 40});
+    EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
+    EXPECT_NE(::GetCapture(), window);
+}
+
+TEST_F(FoundationControl, AButtonPressCancelsTheWait)
+{
+    Place();
+    RECT onScreen;
+    ::GetWindowRect(control->GetSafeHwnd(), &onScreen);
+    POINT inside {onScreen.left + 10, onScreen.top + 10};
+    screen.MoveMouse(inside);
+    screen.MoveMouse(POINT {inside.x + 1, inside.y});
+    screen.PressButton(win::MouseButton::Left, inside);
+    screen.ReleaseButton(win::MouseButton::Left, inside);
+    screen.AdvanceTime(2000);
+    EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
+    EXPECT_FALSE(control->tip.hover.tipShown);
+}
+
+} // namespace
+} // namespace velk::foundation::test
