@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "host/PersistedValue.h"
 #include "host/Windows1252.h"
+#include "platform/com/StockMembers.h"
+#include "platform/control/FontHolder.h"
+#include "platform/control/PropertyBag.h"
 #include "platform/com/DispatchCall.h"
 #include "platform/com/ModuleExports.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/win/Input.h"
+#include "platform/win/VirtualKeys.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
@@ -37,59 +42,132 @@ void RegisterFormClass(WNDPROC procedure)
     RegisterClass(&formClass);
 }
 
-// A persisted value as the automation value a property put takes.
-std::optional<Variant> VariantFromJson(const nlohmann::ordered_json& value, std::string& why)
-{
-    if (value.is_null())
-        return Variant();
-    if (value.is_boolean())
-        return Variant(value.get<bool>());
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-            std::uint64_t number = value.get<std::uint64_t>();
-            if (number <= std::numeric_limits<std::int32_t>::max())
-                return Variant(static_cast<std::int32_t>(number));
-            // OLE colours such as 2147483663 (0x8000000F) are unsigned 32-bit values.
-            if (number <= std::numeric_limits<std::uint32_t>::max())
-                return Variant(static_cast<std::int32_t>(static_cast<std::uint32_t>(number)));
-            return Variant(static_cast<double>(number));
-        }
-        std::int64_t number = value.get<std::int64_t>();
-        if (number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())
-            return Variant(static_cast<std::int32_t>(number));
-        return Variant(static_cast<double>(number));
-    }
-    if (value.is_number())
-        return Variant(value.get<double>());
-    if (value.is_string()) {
-        std::optional<std::string> text = Windows1252FromUtf8(value.get_ref<const std::string&>());
-        if (!text) {
-            why = "holds a character that Windows-1252 cannot show";
-            return std::nullopt;
-        }
-        return Variant(std::move(*text));
-    }
-    why = std::string("a value of type ") + value.type_name() + " cannot be set through dispatch";
-    return std::nullopt;
-}
+// The form as its controls' container object: its identity is what they compute their
+// ContainerID from.
+class FormObject final : public ComImplements<IUnknown> { };
 
-std::string DescribeFailure(const CallOutcome& outcome)
+RECT RectOf(const ControlDescription& control)
 {
-    return outcome.Describe();
+    return RECT{control.x, control.y, control.x + control.width, control.y + control.height};
 }
 
 } // namespace
 
+class ClientSite final : public ComImplements<control::IOleClientSite> {
+public:
+    ClientSite(FormContainer& owner, FormControl& placed) : container(&owner), control(&placed) { }
+
+    // The container is going: from now on the site answers nothing.
+    void Detach()
+    {
+        container = nullptr;
+        control = nullptr;
+    }
+
+    HRESULT GetContainer(IUnknown** result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = container ? container->ContainerObject() : nullptr;
+        if (!*result)
+            return E_NOINTERFACE;
+        (*result)->AddRef();
+        return S_OK;
+    }
+
+    HRESULT GetAmbientProperty(DISPID id, Variant* value) override
+    {
+        if (!value)
+            return E_POINTER;
+        if (!container)
+            return E_UNEXPECTED;
+        switch (id) {
+        case DISPID_AMBIENT_USERMODE:
+            *value = Variant(container->UserMode());
+            return S_OK;
+        case DISPID_AMBIENT_DISPLAYNAME:
+            *value = Variant(control->description.name);
+            return S_OK;
+        case DISPID_AMBIENT_BACKCOLOR:
+            *value = Variant(static_cast<std::int32_t>(container->Description().backColor));
+            return S_OK;
+        case DISPID_AMBIENT_FONT:
+            if (IDispatch* font = container->AmbientFont()) {
+                *value = Variant(ComPtr<IDispatch>(font));
+                return S_OK;
+            }
+            return DISP_E_MEMBERNOTFOUND;
+        default:
+            return DISP_E_MEMBERNOTFOUND;
+        }
+    }
+
+    HRESULT GetWindow(HWND* result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = container ? container->Window() : nullptr;
+        return *result ? S_OK : E_FAIL;
+    }
+
+    HRESULT InvalidateControl(const RECT* rect) override
+    {
+        if (!container || !container->Window())
+            return E_UNEXPECTED;
+        RECT area = RectOf(control->description);
+        if (rect) {
+            RECT part{area.left + rect->left, area.top + rect->top, area.left + rect->right, area.top + rect->bottom};
+            area = part;
+        }
+        ::InvalidateRect(container->Window(), &area, TRUE);
+        return S_OK;
+    }
+
+    HRESULT OnControlModified() override
+    {
+        if (control)
+            control->modified = true;
+        return S_OK;
+    }
+
+    HRESULT OnUIActivate() override
+    {
+        if (container)
+            container->SetActiveControl(control);
+        return S_OK;
+    }
+
+    HRESULT ShowPropertyFrame(IUnknown*, std::span<const CLSID>) override
+    {
+        // The platform has no property frame yet.
+        return E_NOTIMPL;
+    }
+
+private:
+    FormContainer* container;
+    FormControl* control;
+};
+
 FormContainer::FormContainer(FormDescription description, EventCallback eventCallback, ProblemCallback problemCallback)
-    : form(std::move(description)), onEvent(std::move(eventCallback)), onProblem(std::move(problemCallback))
+    : form(std::move(description)), onEvent(std::move(eventCallback)), onProblem(std::move(problemCallback)),
+      containerObject(MakeComObject<FormObject>())
 {
 }
 
 FormContainer::~FormContainer()
 {
+    if (preTranslateToken)
+        win::RemovePreTranslateHook(preTranslateToken);
+    activeControl = nullptr;
     for (auto& control : controls) {
         if (control->connection)
             control->connection->Unadvise(control->cookie);
+        if (control->control) {
+            control->control->InPlaceDeactivate();
+            control->control->SetSite(nullptr);
+        }
+        if (control->site)
+            control->site->Detach();
     }
     controls.clear();
     if (window && IsWindow(window))
@@ -111,6 +189,15 @@ LRESULT FormContainer::FormProcedure(HWND window, UINT message, WPARAM wParam, L
             return 1;
         }
         break;
+    case WM_PAINT:
+        if (self) {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            self->DrawWindowless(dc);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         if (self && self->onClosing)
             self->onClosing();
@@ -129,8 +216,9 @@ LRESULT FormContainer::FormProcedure(HWND window, UINT message, WPARAM wParam, L
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-void FormContainer::Create(const RegistryStore& registry)
+void FormContainer::Create(const RegistryStore& registry, bool run)
 {
+    userMode = run;
     RegisterFormClass(FormProcedure);
     window = CreateWindowEx(0, FormClassName, form.caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
                             form.width, form.height, nullptr, nullptr, nullptr, nullptr);
@@ -149,12 +237,15 @@ void FormContainer::Create(const RegistryStore& registry)
         if (auto control = CreateControl(registry, description))
             controls.push_back(std::move(control));
     }
+    preTranslateToken = win::AddPreTranslateHook([this](MSG& message) { return PreTranslate(message); });
 }
 
 void FormContainer::Show()
 {
     if (!window)
         return;
+    if (userMode)
+        ActivateControls();
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
 }
@@ -234,6 +325,27 @@ std::unique_ptr<FormControl> FormContainer::CreateControl(const RegistryStore& r
         }
     }
 
+    void* oleObject = nullptr;
+    if (SUCCEEDED(control->object->QueryInterface(control::IOleControlObject::Iid, &oleObject)) && oleObject) {
+        control->control = ComPtr<control::IOleControlObject>::Adopt(static_cast<control::IOleControlObject*>(oleObject));
+        control->site = MakeComObject<ClientSite>(*this, *control);
+        control->control->SetSite(control->site.Get());
+    }
+    void* persist = nullptr;
+    if (SUCCEEDED(control->object->QueryInterface(control::IPersistPropertyBag::Iid, &persist)) && persist) {
+        control->persist = ComPtr<control::IPersistPropertyBag>::Adopt(static_cast<control::IPersistPropertyBag*>(persist));
+        LoadProperties(*control);
+    } else {
+        PutProperties(*control);
+    }
+    if (control->control) {
+        // The control may take another size than the file asked for; the form shows what it took.
+        SIZE extent{control::HimetricFromPixels(description.width), control::HimetricFromPixels(description.height)};
+        if (SUCCEEDED(control->control->SetExtentHimetric(&extent))) {
+            control->description.width = control::PixelsFromHimetric(extent.cx);
+            control->description.height = control::PixelsFromHimetric(extent.cy);
+        }
+    }
     void* connection = nullptr;
     if (SUCCEEDED(control->object->QueryInterface(IConnectionPoint::Iid, &connection)) && connection) {
         control->connection = ComPtr<IConnectionPoint>::Adopt(static_cast<IConnectionPoint*>(connection));
@@ -247,24 +359,226 @@ std::unique_ptr<FormControl> FormContainer::CreateControl(const RegistryStore& r
             control->connection = nullptr;
         }
     }
-    ApplyProperties(*control);
     return control;
 }
 
-void FormContainer::ApplyProperties(FormControl& control)
+void FormContainer::PutProperties(FormControl& control)
 {
     for (const auto& [name, value] : control.description.properties) {
         std::string place = "property '" + Utf8FromWindows1252(name) + "'";
         std::string why;
-        std::optional<Variant> converted = VariantFromJson(value, why);
+        std::optional<Variant> converted = BagValueFromJson(value, PersistedKind::Plain, form.path.parent_path(), why);
         if (!converted) {
             Problem(control.description, place, why);
             continue;
         }
         CallOutcome outcome = InvokeByName(*control.object, name, DISPATCH_PROPERTYPUT, {std::move(*converted)});
         if (!outcome.Succeeded())
-            Problem(control.description, place, Utf8FromWindows1252(DescribeFailure(outcome)));
+            Problem(control.description, place, Utf8FromWindows1252(outcome.Describe()));
     }
+}
+
+namespace {
+
+// Whether the member that a persisted name stands for holds a picture, by the type information.
+PersistedKind KindOf(IDispatch& object, const std::string& name)
+{
+    std::string_view names[] = {name};
+    DISPID id = DISPID_UNKNOWN;
+    std::uint32_t count = 0;
+    ITypeInfo* typeInfo = nullptr;
+    if (FAILED(object.GetIDsOfNames(IID_NULL, names, LOCALE_USER_DEFAULT, std::span<DISPID>(&id, 1))) ||
+        FAILED(object.GetTypeInfoCount(&count)) || count == 0 ||
+        FAILED(object.GetTypeInfo(0, LOCALE_USER_DEFAULT, &typeInfo)) || !typeInfo)
+        return PersistedKind::Plain;
+    ComPtr<ITypeInfo> held = ComPtr<ITypeInfo>::Adopt(typeInfo);
+    const MemberInfo* member = held->Describe().FindMember(id);
+    return member && member->typeName.find("Picture") != std::string::npos ? PersistedKind::Picture : PersistedKind::Plain;
+}
+
+} // namespace
+
+void FormContainer::LoadProperties(FormControl& control)
+{
+    if (control.description.properties.empty()) {
+        if (FAILED(control.persist->InitNew()))
+            Problem(control.description, "", "the control could not start from its defaults");
+        return;
+    }
+    ComPtr<control::CPropertyBag> bag = MakeComObject<control::CPropertyBag>();
+    for (const auto& [name, value] : control.description.properties) {
+        std::string why;
+        std::optional<Variant> converted = BagValueFromJson(value, KindOf(*control.object, name), form.path.parent_path(), why);
+        if (!converted) {
+            Problem(control.description, "property '" + Utf8FromWindows1252(name) + "'", why);
+            continue;
+        }
+        bag->Write(name, *converted);
+    }
+    ComPtr<control::CErrorLog> log = MakeComObject<control::CErrorLog>();
+    if (HRESULT status = control.persist->Load(bag.Get(), log.Get()); FAILED(status))
+        Problem(control.description, "", "the control could not load its properties: " + DescribeHResult(status));
+    for (const control::CErrorLog::Entry& entry : log->Entries()) {
+        std::string reason = DescribeHResult(entry.code);
+        if (!entry.description.empty())
+            reason += ": " + Utf8FromWindows1252(entry.description);
+        Problem(control.description, "property '" + Utf8FromWindows1252(entry.property) + "'", reason);
+    }
+}
+
+IDispatch* FormContainer::AmbientFont()
+{
+    if (!ambientFont) {
+        control::FONTDESC font = control::DefaultFontDescription();
+        font.lpstrName = form.font.name;
+        font.cySize = form.font.size;
+        font.sWeight = form.font.bold ? 700 : 400;
+        font.fItalic = form.font.italic;
+        ComPtr<control::IFont> object = control::CreateFontObject(font);
+        void* dispatch = nullptr;
+        if (object && SUCCEEDED(object->QueryInterface(IID_IDispatch, &dispatch)) && dispatch)
+            ambientFont = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(dispatch));
+    }
+    return ambientFont.Get();
+}
+
+FormControl* FormContainer::FindByWindow(HWND target)
+{
+    for (auto& control : controls) {
+        if (control->window && (control->window == target || IsChild(control->window, target)))
+            return control.get();
+    }
+    return nullptr;
+}
+
+void FormContainer::ActivateControls()
+{
+    // Each window is created after the previous one, so the child order of the form, which
+    // Tab follows, is the order of the file.
+    for (auto& control : controls) {
+        if (!control->control || control->window)
+            continue;
+        RECT position = RectOf(control->description);
+        if (HRESULT status = control->control->InPlaceActivate(&position); FAILED(status)) {
+            Problem(control->description, "", "the control could not be activated: " + DescribeHResult(status));
+            continue;
+        }
+        HWND controlWindow = nullptr;
+        control->control->GetControlWindow(&controlWindow);
+        control->window = controlWindow;
+    }
+}
+
+void FormContainer::DeactivateControls()
+{
+    activeControl = nullptr;
+    for (auto& control : controls) {
+        if (!control->control || !control->window)
+            continue;
+        // The window may have moved under the script: the control keeps its place.
+        RECT rect;
+        if (GetWindowRect(control->window, &rect)) {
+            POINT origin{rect.left, rect.top};
+            ScreenToClient(window, &origin);
+            control->description.x = origin.x;
+            control->description.y = origin.y;
+            control->description.width = rect.right - rect.left;
+            control->description.height = rect.bottom - rect.top;
+        }
+        control->control->InPlaceDeactivate();
+        control->window = nullptr;
+    }
+}
+
+void FormContainer::SetUserMode(bool run)
+{
+    if (run == userMode)
+        return;
+    if (!run)
+        DeactivateControls();
+    userMode = run;
+    for (auto& control : controls) {
+        if (control->control)
+            control->control->AmbientPropertyChanged(DISPID_AMBIENT_USERMODE);
+    }
+    if (run && window && IsWindowVisible(window))
+        ActivateControls();
+    if (window)
+        ::InvalidateRect(window, nullptr, TRUE);
+}
+
+void FormContainer::DrawWindowless(HDC dc)
+{
+    for (auto& control : controls) {
+        if (!control->control || control->window)
+            continue;
+        RECT bounds = RectOf(control->description);
+        control->control->DrawInto(dc, &bounds);
+    }
+}
+
+bool FormContainer::PreTranslate(MSG& message)
+{
+    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !window)
+        return false;
+    FormControl* focused = FindByWindow(message.hwnd);
+    if (!focused)
+        return false;
+    activeControl = focused;
+    if (focused->control && focused->control->TranslateAccelerator(&message) == S_OK)
+        return true;
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0)
+        return false;
+    // Tab and Shift+Tab move the focus through the controls in file order.
+    bool backwards = GetKeyState(VK_SHIFT) < 0;
+    auto at = std::find_if(controls.begin(), controls.end(), [&](const auto& control) { return control.get() == focused; });
+    std::size_t count = controls.size();
+    std::size_t index = static_cast<std::size_t>(at - controls.begin());
+    for (std::size_t step = 1; step < count; ++step) {
+        std::size_t next = backwards ? (index + count - step) % count : (index + step) % count;
+        HWND candidate = controls[next]->window;
+        if (candidate && IsWindowVisible(candidate) && IsWindowEnabled(candidate)) {
+            SetFocus(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+Result<void> FormContainer::Save(const std::filesystem::path& path)
+{
+    FormDescription saved = form;
+    saved.controls.clear();
+    for (auto& control : controls) {
+        ControlDescription description = control->description;
+        if (control->window) {
+            RECT rect;
+            GetWindowRect(control->window, &rect);
+            POINT origin{rect.left, rect.top};
+            ScreenToClient(window, &origin);
+            description.x = origin.x;
+            description.y = origin.y;
+            description.width = rect.right - rect.left;
+            description.height = rect.bottom - rect.top;
+        }
+        if (control->persist) {
+            ComPtr<control::CPropertyBag> bag = MakeComObject<control::CPropertyBag>();
+            if (HRESULT status = control->persist->Save(bag.Get(), true); FAILED(status))
+                return Error{path.string(), "control '" + Utf8FromWindows1252(description.name) + "' could not save: " + DescribeHResult(status)};
+            description.properties.clear();
+            for (const auto& [name, value] : bag->Entries()) {
+                std::string why;
+                std::optional<nlohmann::ordered_json> json = JsonFromBagValue(value, why);
+                if (!json)
+                    return Error{path.string(), "control '" + Utf8FromWindows1252(description.name) + "': property '" +
+                                                    Utf8FromWindows1252(name) + "': " + why};
+                description.properties.emplace_back(name, std::move(*json));
+            }
+            control->modified = false;
+        }
+        saved.controls.push_back(std::move(description));
+    }
+    return SaveFormFile(saved, path);
 }
 
 } // namespace velk::host

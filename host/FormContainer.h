@@ -1,8 +1,12 @@
 #pragma once
 
 // The container of one running form: the form window, and each control created by its ProgID
-// through the registry store, the module and its class factory, with its persisted
-// properties applied and an event sink connected.
+// through the registry store, the module and its class factory. A control of the platform's
+// control class gets a client site (ambients UserMode, DisplayName, BackColor and Font; the
+// form as its container object), loads its persisted properties through a property bag, and
+// in run mode is activated in place in a child window of the form, in tab order; in design
+// mode it stays windowless and the form draws it. Any other dispatch object takes its
+// persisted properties as property puts. An event sink is connected to every control.
 
 #include <cstdint>
 #include <functional>
@@ -17,18 +21,25 @@
 #include "platform/com/ModuleLoader.h"
 #include "platform/com/RegistryStore.h"
 #include "platform/com/TypeLibrary.h"
+#include "platform/control/ControlInterfaces.h"
 #include "platform/win/WinDef.h"
 
 namespace velk::host {
 
+class ClientSite;
+
 struct FormControl {
     ControlDescription description;
     com::ComPtr<com::IDispatch> object;
+    com::ComPtr<control::IOleControlObject> control;     // null for a plain dispatch object
+    com::ComPtr<control::IPersistPropertyBag> persist;   // null when it does not persist itself
+    com::ComPtr<ClientSite> site;
     com::ComPtr<com::ITypeLib> typeLibrary;        // keeps `events` alive
     const com::InterfaceInfo* events = nullptr;    // the control's event interface, if described
     com::ComPtr<com::IConnectionPoint> connection; // where the sink is advised
     std::uint32_t cookie = 0;
-    HWND window = nullptr; // the control's own window while it has one
+    HWND window = nullptr; // the control's own window while it is active in place
+    bool modified = false;
 };
 
 class FormContainer {
@@ -45,25 +56,45 @@ public:
     FormContainer& operator=(const FormContainer&) = delete;
 
     // Creates the (hidden) form window and the controls; each control that cannot be created is
-    // reported and left out.
-    void Create(const com::RegistryStore& registry);
+    // reported and left out. userMode false is design mode.
+    void Create(const com::RegistryStore& registry, bool userMode);
+    // Shows the form; in run mode the controls are activated in place first.
     void Show();
+
+    bool UserMode() const { return userMode; }
+    // Switches the ambient user mode: every control is told, and activated in place (run) or
+    // deactivated to be drawn by the form (design).
+    void SetUserMode(bool run);
+
+    // Writes the form with every control's properties as it saves them now.
+    com::Result<void> Save(const std::filesystem::path& path);
 
     HWND Window() const { return window; }
     const FormDescription& Description() const { return form; }
     std::vector<std::unique_ptr<FormControl>>& Controls() { return controls; }
     FormControl* Find(std::string_view name);
+    FormControl* FindByWindow(HWND window);
 
     // The form window was closed (by the user or the script).
     bool Closed() const { return closed; }
     // Called when the form is asked to close, while its window still shows.
     void OnClosing(std::function<void()> callback) { onClosing = std::move(callback); }
 
+    // For the sites.
+    com::IUnknown* ContainerObject() const { return containerObject.Get(); }
+    com::IDispatch* AmbientFont();
+    void SetActiveControl(FormControl* control) { activeControl = control; }
+
 private:
     static LRESULT FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     std::unique_ptr<FormControl> CreateControl(const com::RegistryStore& registry, const ControlDescription& description);
     const com::LoadedModule* ModuleFor(const std::string& path, std::string& error);
-    void ApplyProperties(FormControl& control);
+    void LoadProperties(FormControl& control);
+    void PutProperties(FormControl& control);
+    void ActivateControls();
+    void DeactivateControls();
+    void DrawWindowless(HDC dc);
+    bool PreTranslate(MSG& message);
     void Problem(const ControlDescription& control, const std::string& place, const std::string& reason);
 
     FormDescription form;
@@ -72,6 +103,11 @@ private:
     std::function<void()> onClosing;
     HWND window = nullptr;
     bool closed = false;
+    bool userMode = true;
+    int preTranslateToken = 0;
+    FormControl* activeControl = nullptr;
+    com::ComPtr<com::IUnknown> containerObject;
+    com::ComPtr<com::IDispatch> ambientFont;
     // Declared before the controls, so that every control is released before its module goes.
     std::vector<std::unique_ptr<com::LoadedModule>> modules;
     std::vector<std::unique_ptr<FormControl>> controls;

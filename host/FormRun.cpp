@@ -41,9 +41,9 @@ FormRun::~FormRun()
     container.reset();
 }
 
-void FormRun::Start(const RegistryStore& registry)
+void FormRun::Start(const RegistryStore& registry, bool userMode)
 {
-    container->Create(registry);
+    container->Create(registry, userMode);
     for (auto& control : container->Controls())
         engine->DefineControl(control->description.name, control->object);
     OpenUiLibrary(engine->State(), *this);

@@ -31,7 +31,7 @@ public:
     ~FormRun();
 
     // Creates the form and its controls and defines the globals and the ui table.
-    void Start(const com::RegistryStore& registry);
+    void Start(const com::RegistryStore& registry, bool userMode);
     // Shows the form and paints it once.
     void Show();
 

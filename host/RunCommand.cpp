@@ -24,12 +24,13 @@ using namespace com;
 namespace {
 
 constexpr char RunUsage[] =
-    "usage: velk run FORM.json [--headless] [--script FILE.lua] [--screenshot FILE.png] [--transcript FILE]\n"
+    "usage: velk run FORM.json [--design] [--headless] [--script FILE.lua] [--screenshot FILE.png] [--transcript FILE]\n"
     "                [--registry FILE] [--screen WxH]\n";
 
 struct RunOptions {
     std::filesystem::path form;
     bool headless = false;
+    bool design = false;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> transcript;
@@ -68,6 +69,8 @@ std::optional<RunOptions> ParseRunOptions(std::span<const std::string_view> argu
         };
         if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--design") {
+            options.design = true;
         } else if (argument == "--script" || argument == "--screenshot" || argument == "--transcript" || argument == "--registry") {
             std::optional<std::string_view> path = value();
             if (!path)
@@ -183,7 +186,7 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
             // while it still shows.
             run.Form().OnClosing([&] { screenshotTaken = WriteScreenshot(run, *options->screenshot, err) || true; });
         }
-        run.Start(registry);
+        run.Start(registry, !options->design);
 
         auto runScript = [&](const std::filesystem::path& path) {
             std::string error;

@@ -6,7 +6,7 @@
 
 namespace velk::host {
 
-// `velk run FORM.json [--headless] [--script FILE.lua] [--screenshot FILE.png]
+// `velk run FORM.json [--design] [--headless] [--script FILE.lua] [--screenshot FILE.png]
 // [--transcript FILE] [--registry FILE] [--screen WxH]`. Exit status 0; 1 when a script or
 // an event handler raised an uncaught error; 2 for bad arguments or an unreadable form.
 int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);

@@ -279,6 +279,8 @@ void PushWindow(lua_State* state, HWND window, int depth)
     lua_setfield(state, -2, "visible");
     lua_pushboolean(state, IsWindowEnabled(window));
     lua_setfield(state, -2, "enabled");
+    lua_pushboolean(state, GetFocus() == window);
+    lua_setfield(state, -2, "focus");
     DWORD style = static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
     SetField(state, "style", static_cast<lua_Integer>(style));
     lua_pushlightuserdata(state, window);
@@ -761,6 +763,36 @@ int UiPlace(lua_State* state)
     return MoveControl(state, "place", false);
 }
 
+// ui.mode() gives "run" or "design"; ui.mode(name) switches to it.
+int UiMode(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("mode");
+        if (!lua_isnoneornil(state, 1)) {
+            std::string mode = CheckText(state, call, 1, "mode");
+            if (mode != "run" && mode != "design")
+                Fail(call + ": argument 1 (mode): expected \"design\" or \"run\", got \"" + mode + "\"");
+            run.Form().SetUserMode(mode == "run");
+            Idle(run);
+        }
+        lua_pushstring(state, run.Form().UserMode() ? "run" : "design");
+        return 1;
+    });
+}
+
+int UiSave(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string path = CheckText(state, Call("save"), 1, "path");
+        Result<void> saved = run.Form().Save(path);
+        if (!saved)
+            Fail(Call("save") + ": " + saved.GetError().Text());
+        return 0;
+    });
+}
+
 } // namespace
 
 void OpenUiLibrary(lua_State* state, FormRun& run)
@@ -792,6 +824,8 @@ void OpenUiLibrary(lua_State* state, FormRun& run)
         {"scroll", UiScroll},
         {"resize", UiResize},
         {"place", UiPlace},
+        {"mode", UiMode},
+        {"save", UiSave},
         {nullptr, nullptr},
     };
     luaL_newlibtable(state, functions);
