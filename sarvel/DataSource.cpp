@@ -473,8 +473,9 @@ void DataSource::InvokeSearch()
 {
     if (!HasCurrentRecord() || !owner.Site())
         return;
+    std::shared_ptr<Liveness> alive = liveness;
     std::optional<SearchRequest> request = owner.Site()->AskForSearch(*this);
-    if (!request || !IsOpen())
+    if (!alive->alive || !request || !IsOpen()) // the dialog is modal: anything may have happened meanwhile
         return;
     if (!Search(*request) && owner.Site())
         owner.Site()->ShowNoMatch();

@@ -1,5 +1,7 @@
 #include "sarvel/Master.h"
 
+#include <algorithm>
+
 #include "sarvel/Registry.h"
 
 namespace velk::sarvel {
@@ -8,6 +10,7 @@ Master::Master(MasterSite* masterSite) : site(masterSite) { Registry::Instance()
 
 Master::~Master()
 {
+    *alive = false;
     // Unpublished first, so that nothing a routine does during the 503s finds these sources.
     Registry::Instance().RemoveMaster(*this);
     sources.clear();
@@ -56,15 +59,30 @@ void Master::CheckPublishedNames() const
 
 void Master::Start()
 {
+    // A routine told of an opening may replace the list or destroy the master.
+    std::shared_ptr<bool> stillAlive = alive;
+    std::vector<DataSource*> starting;
     for (const auto& source : sources)
         if (source->Settings().openOnStart)
-            source->Open();
+            starting.push_back(source.get());
+    for (DataSource* source : starting) {
+        if (!*stillAlive || std::ranges::none_of(sources, [&](const auto& own) { return own.get() == source; }))
+            return;
+        source->Open();
+    }
 }
 
 void Master::Stop()
 {
+    std::shared_ptr<bool> stillAlive = alive;
+    std::vector<DataSource*> stopping;
     for (const auto& source : sources)
+        stopping.push_back(source.get());
+    for (DataSource* source : stopping) {
+        if (!*stillAlive || std::ranges::none_of(sources, [&](const auto& own) { return own.get() == source; }))
+            return;
         source->Close();
+    }
 }
 
 DataSource* Master::Find(std::string_view name) const

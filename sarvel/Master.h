@@ -78,6 +78,7 @@ private:
     std::vector<std::unique_ptr<DataSource>> sources;
     std::int32_t containerId = 0;
     std::filesystem::path baseFolder;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true); // false once destroyed, for loops that call out
 };
 
 } // namespace velk::sarvel

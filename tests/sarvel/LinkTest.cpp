@@ -182,6 +182,20 @@ TEST_F(Links, RoutineMayDestroyTheMasterDuringABroadcast)
     EXPECT_EQ(master, nullptr);
 }
 
+TEST_F(Links, RoutineMayDestroyTheMasterWhileItStarts)
+{
+    master->SetDataSources({{.name = "People", .file = "people.dbf"}, {.name = "Again", .file = "people.dbf"}});
+    LinkAs(list);
+    LinkAs(combo, KIND_COMBO, 0, "Again");
+    reaction = [&](void* control, int code, std::int32_t*) {
+        if (control == list && code == MN_OPENED)
+            master.reset();
+    };
+    Master* starting = master.get();
+    starting->Start();
+    EXPECT_EQ(notes, (std::vector<Note>{{list, MN_OPENED, 0, 0}, {list, MN_LINKDROPPED, 0, 0}, {combo, MN_LINKDROPPED, 0, 0}}));
+}
+
 TEST_F(Links, ReservedLinkIsNotifiedOnceLinkedDirect)
 {
     DataSource& people = UsePeople();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
+#include "host/DbfCommand.h"
+#include <sstream>
 #include "platform/backend/Headless.h"
 #include "platform/com/DispatchCall.h"
 #include "platform/com/RegistryStore.h"
@@ -24,6 +26,7 @@ using velk::com::Variant;
 using velk::control::CPropertyBag;
 using velk::control::test::TestContainer;
 using velk::control::test::TestSite;
+namespace ostrad = velk::ostrad;
 
 class MasterControl : public ::testing::Test {
 protected:
@@ -70,6 +73,15 @@ protected:
     ComPtr<TestSite> site = velk::com::MakeComObject<TestSite>();
     ComPtr<CVelkMasterCtrl> control = velk::com::MakeComObject<CVelkMasterCtrl>();
     ComPtr<velk::com::IDispatch> sink;
+    std::vector<Note> NotesWithCode(int code) const
+    {
+        std::vector<Note> found;
+        for (const Note& note : notes)
+            if (note.code == code)
+                found.push_back(note);
+        return found;
+    }
+
     std::vector<std::pair<std::int32_t, std::string>> errors;
     bool suppressBoxes = false;
 };
@@ -185,6 +197,53 @@ TEST_F(MasterControl, DataErrorsFireErrorAndShowTheBoxUnlessTheHandlerSaysNo)
     EXPECT_EQ(Call("Open", {Variant("Orders")}).result, Variant(false));
     EXPECT_EQ(errors.size(), 4u);
     EXPECT_EQ(screen.MessageBoxes().size(), 3u);
+}
+
+TEST_F(MasterControl, OpensDataFilesMadeByVelkDbfAndAnswersTheOperations)
+{
+    {
+        std::ofstream csv(directory / "cities.csv");
+        csv << "CITY,POP\nOslo,709000\nBergen,291000\nAalborg,119000\n";
+    }
+    const std::string file = (directory / "cities.dbf").string();
+    const std::string csvFile = (directory / "cities.csv").string();
+    auto velkDbf = [](std::vector<std::string_view> arguments) {
+        std::ostringstream out, err;
+        int status = velk::host::RunDbfCommand(arguments, out, err);
+        EXPECT_EQ(status, 0) << err.str();
+        return out.str();
+    };
+    velkDbf({"create", file, "--field", "CITY:C:12", "--field", "POP:N:8"});
+    velkDbf({"import", file, csvFile});
+    velkDbf({"index", file, "--tag", "CITY", "--key", "CITY"});
+
+    Load("Name=Cities;File=cities.dbf;Tag=CITY");
+    int listControl = 0, buttonControl = 0;
+    LinkHandle list = LinkControl(&listControl, "Cities", FormIdentity(), KIND_LIST, 0, RecordNote);
+    LinkHandle bottom = LinkControl(&buttonControl, "Cities", FormIdentity(), KIND_BUTTON, static_cast<int>(ActionKind::Bottom), RecordNote);
+    ASSERT_EQ(IsDataSourceOpen(list), 1);
+    EXPECT_EQ(CurrentRecord(list), 3); // Aalborg first by city
+    std::string text;
+    EXPECT_EQ(ReadFieldText(list, FieldNumberByName(list, "pop"), text), 0);
+    EXPECT_EQ(text, "  119000");
+    EXPECT_EQ(FieldTypeOf(list, 2), 'N');
+    EXPECT_EQ(FieldWidth(list, 1), 12);
+    GoBottom(bottom);
+    EXPECT_EQ(CurrentRecord(list), 1); // Oslo
+    EXPECT_EQ(NotesWithCode(MN_ENABLESTATE).back(), (Note{&buttonControl, MN_ENABLESTATE, 0, 0}));
+    AssignFieldText(list, 2, "717710");
+    FlushChanges(list);
+
+    ostrad::DataFile* own = GetDataFile(list);
+    EXPECT_EQ(ostrad::DataGoFirst(own), 0);
+    EXPECT_EQ(ostrad::FieldText(ostrad::DataFieldByNumber(own, 1)), "Aalborg     ");
+    ReleaseDataFile(list, own);
+    UnlinkControl(&listControl, list);
+    UnlinkControl(&buttonControl, bottom);
+
+    std::string dump = velkDbf({"dump", file, "--csv"});
+    EXPECT_NE(dump.find("Oslo,717710"), std::string::npos) << dump;
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(MasterControl, ModuleRegistersTheClassUnderItsProgId)
