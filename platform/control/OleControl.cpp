@@ -17,7 +17,6 @@ using namespace com;
 
 namespace {
 
-constexpr const char* ControlProperty = "VelkOleControl.object";
 constexpr const char* ReflectorClassName = "VelkOleControlReflector";
 
 // Sets a flag for the life of the scope, so that an early return cannot leave it set.
@@ -79,82 +78,32 @@ LRESULT ReflectorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return ::DefWindowProc(window, message, wParam, lParam);
 }
 
-} // namespace
-
-LRESULT ControlWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The framework's window classes, registered once per process on first use; and the procedure
-// each control window had before the control took it over, kept as a window property so that
-// messages still reach it once the control has let go (while the control is destroyed).
-struct ControlWindowing {
-    static constexpr const char* BaseProperty = "VelkOleControl.base";
-
-    static void RegisterFrameworkClasses()
-    {
-        static const bool registered = [] {
-            WNDCLASS control {};
-            control.style = CS_DBLCLKS;
-            control.lpfnWndProc = ControlWindowProcedure;
-            control.lpszClassName = ControlWindowClassName;
-            ::RegisterClass(&control);
-            WNDCLASS reflector {};
-            reflector.lpfnWndProc = ReflectorProcedure;
-            reflector.lpszClassName = ReflectorClassName;
-            ::RegisterClass(&reflector);
-            return true;
-        }();
-        (void)registered;
-    }
-
-    static WNDPROC BaseOf(HWND window)
-    {
-        return reinterpret_cast<WNDPROC>(::GetProp(window, BaseProperty));
-    }
-
-    static bool IsFrameworkClass(const char* className)
-    {
-        return !className || LowerCase(className) == LowerCase(ControlWindowClassName);
-    }
-};
-
-LRESULT ControlWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// The framework's window classes, registered once per process on first use. A control window
+// of the framework's own class starts with the platform's default procedure; the control takes
+// it over as soon as it exists, as it does a window of a system class.
+void RegisterFrameworkClasses()
 {
-    auto* control = static_cast<COleControl*>(::GetProp(window, ControlProperty));
-    if (!control && message == WM_NCCREATE) {
-        // A window of the framework's class: the control is known from its first message.
-        auto* create = reinterpret_cast<CREATESTRUCT*>(lParam);
-        control = create ? static_cast<COleControl*>(create->lpCreateParams) : nullptr;
-        if (control) {
-            ::SetProp(window, ControlProperty, control);
-            control->m_hWnd = window;
-        }
-    }
-    if (!control) {
-        WNDPROC base = ControlWindowing::BaseOf(window);
-        return base ? ::CallWindowProc(base, window, message, wParam, lParam)
-                    : ::DefWindowProc(window, message, wParam, lParam);
-    }
-
-    // The control may be released by what a handler does (a script's event handler); it stays
-    // alive until its message is done.
-    ComPtr<COleControl> keepAlive(control);
-    MSG saved = control->currentMessage;
-    control->currentMessage = MSG {window, message, wParam, lParam, 0, POINT {0, 0}, 0};
-    LRESULT result = 0;
-    try {
-        result = control->WindowProc(message, wParam, lParam);
-    } catch (...) {
-        // A handler's failure must not unwind through the window system.
-        result = 0;
-    }
-    control->currentMessage = saved;
-    if (message == WM_NCDESTROY) {
-        ::RemoveProp(window, ControlProperty);
-        if (control->m_hWnd == window)
-            control->m_hWnd = nullptr;
-    }
-    return result;
+    static const bool registered = [] {
+        WNDCLASS control {};
+        control.style = CS_DBLCLKS;
+        control.lpfnWndProc = ::DefWindowProc;
+        control.lpszClassName = ControlWindowClassName;
+        ::RegisterClass(&control);
+        WNDCLASS reflector {};
+        reflector.lpfnWndProc = ReflectorProcedure;
+        reflector.lpszClassName = ReflectorClassName;
+        ::RegisterClass(&reflector);
+        return true;
+    }();
+    (void)registered;
 }
+
+bool IsFrameworkClass(const char* className)
+{
+    return !className || LowerCase(className) == LowerCase(ControlWindowClassName);
+}
+
+} // namespace
 
 COleControl::COleControl()
     : font([this] {
@@ -170,14 +119,10 @@ COleControl::~COleControl()
     if (paintWindow)
         ::DestroyWindow(paintWindow);
     if (m_hWnd) {
-        // Messages of the dying windows go to the system class alone: the derived parts of this
-        // object are gone already.
-        ::RemoveProp(m_hWnd, ControlProperty);
-        if (superProcedure
-            && ::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ControlWindowProcedure))
-            ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(superProcedure));
+        // The window lets go of the object first: its remaining messages go to the system class
+        // alone, as the derived parts of this object are gone already.
         HWND outer = reflector ? reflector : m_hWnd;
-        m_hWnd = nullptr;
+        Detach();
         ::DestroyWindow(outer);
     }
     if (module)
@@ -597,7 +542,7 @@ BOOL COleControl::IsSubclassedControl() const
         return superProcedure ? TRUE : FALSE;
     CREATESTRUCT cs = const_cast<COleControl*>(this)->DescribeWindow(nullptr, RECT {0, 0, 0, 0});
     const_cast<COleControl*>(this)->PreCreateWindow(cs);
-    return ControlWindowing::IsFrameworkClass(cs.lpszClass) ? FALSE : TRUE;
+    return IsFrameworkClass(cs.lpszClass) ? FALSE : TRUE;
 }
 
 void COleControl::DoSuperclassPaint(CDC* dc, const CRect& bounds)
@@ -645,23 +590,22 @@ BOOL COleControl::PreCreateWindow(CREATESTRUCT&)
     return TRUE;
 }
 
-int COleControl::OnCreate(CREATESTRUCT*)
+int COleControl::OnCreate(CREATESTRUCT* cs)
 {
-    // A subclassed window hears of its creation after the system class has done it.
-    return creatingSubclassed ? 0 : static_cast<int>(Default());
+    // The control hears of its window's creation after the window's class has done it; the
+    // class must not see WM_CREATE a second time.
+    return creatingSubclassed ? 0 : CWnd::OnCreate(cs);
 }
-
-void COleControl::OnDestroy() { }
 
 BOOL COleControl::CreateControlWindow(HWND parent, const RECT& position)
 {
     if (m_hWnd)
         return TRUE;
-    ControlWindowing::RegisterFrameworkClasses();
+    RegisterFrameworkClasses();
     CREATESTRUCT cs = DescribeWindow(parent, position);
     if (!PreCreateWindow(cs))
         return FALSE;
-    const bool subclassed = !ControlWindowing::IsFrameworkClass(cs.lpszClass);
+    const bool subclassed = !IsFrameworkClass(cs.lpszClass);
     std::string className = subclassed ? cs.lpszClass : ControlWindowClassName;
     superProcedure = nullptr;
     HWND windowParent = cs.hwndParent;
@@ -681,31 +625,31 @@ BOOL COleControl::CreateControlWindow(HWND parent, const RECT& position)
         y = 0;
     }
     HWND created = ::CreateWindowEx(cs.dwExStyle, className.c_str(), cs.lpszName, static_cast<DWORD>(cs.style), x, y,
-                                    cs.cx, cs.cy, windowParent, cs.hMenu, cs.hInstance, this);
-    if (created && subclassed) {
-        // The window keeps its system class (its name included); its messages reach the
-        // control first from here on.
-        ::SetProp(created, ControlProperty, this);
-        m_hWnd = created;
-        auto previous = ::SetWindowLongPtr(created, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlWindowProcedure));
-        superProcedure = reinterpret_cast<WNDPROC>(previous);
-        ::SetProp(created, ControlWindowing::BaseProperty, reinterpret_cast<HANDLE>(previous));
+                                    cs.cx, cs.cy, windowParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    // The window keeps its class (its name included); its messages reach the control first
+    // from here on, and OnCreate follows the class's own creation.
+    if (created && SubclassWindow(created)) {
+        superProcedure = subclassed ? previousProcedure : nullptr;
         TemporaryFlag creating(creatingSubclassed);
         CREATESTRUCT described = cs;
+        described.lpszClass = className.c_str();
         described.hwndParent = windowParent;
         described.x = x;
         described.y = y;
         if (OnCreate(&described) == -1) {
+            Detach();
             ::DestroyWindow(created);
             created = nullptr;
         }
+    } else if (created) {
+        ::DestroyWindow(created);
+        created = nullptr;
     }
     if (!created) {
         if (reflector)
             ::DestroyWindow(reflector);
         reflector = nullptr;
         superProcedure = nullptr;
-        m_hWnd = nullptr;
         return FALSE;
     }
     if (paintWindow) {
@@ -728,9 +672,9 @@ void COleControl::ApplyStateToWindow()
     int width = 0;
     int height = 0;
     GetControlSize(&width, &height);
-    RECT current {};
-    ::GetWindowRect(m_hWnd, &current);
-    if (current.right - current.left != width || current.bottom - current.top != height) {
+    RECT windowRect {};
+    ::GetWindowRect(m_hWnd, &windowRect);
+    if (windowRect.right - windowRect.left != width || windowRect.bottom - windowRect.top != height) {
         if (reflector)
             ::SetWindowPos(reflector, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -747,8 +691,8 @@ void COleControl::DestroyControlWindow()
         return;
     HWND outer = reflector ? reflector : m_hWnd;
     reflector = nullptr;
-    ::DestroyWindow(outer);
-    m_hWnd = nullptr;
+    ::DestroyWindow(outer); // the window lets go of the object at WM_NCDESTROY
+    superProcedure = nullptr;
 }
 
 void COleControl::RecreateControlWindow()
@@ -762,20 +706,6 @@ void COleControl::RecreateControlWindow()
     ::MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&position), 2);
     DestroyControlWindow();
     CreateControlWindow(container, position);
-}
-
-LRESULT COleControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_hWnd)
-        return 0;
-    if (superProcedure)
-        return ::CallWindowProc(superProcedure, m_hWnd, message, wParam, lParam);
-    return ::DefWindowProc(m_hWnd, message, wParam, lParam);
-}
-
-LRESULT COleControl::Default()
-{
-    return DefWindowProc(currentMessage.message, currentMessage.wParam, currentMessage.lParam);
 }
 
 BOOL COleControl::PreTranslateMessage(MSG*)
@@ -799,60 +729,50 @@ BOOL COleControl::OnActivateInPlace(BOOL uiActivate, MSG*)
 
 LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto pointOf = [lParam] { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); };
-    const UINT flags = static_cast<UINT>(wParam);
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam));
-    case WM_DESTROY:
-        OnDestroy();
-        return Default();
-    case WM_PAINT: {
-        CRect client;
-        ::GetClientRect(m_hWnd, &client);
-        if (wParam) {
-            OnDraw(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), client, client);
+    // The control may be released by what a handler does (a script's event handler); it stays
+    // alive until its message is done.
+    ComPtr<COleControl> keepAlive(this);
+    try {
+        switch (message) {
+        case WM_PAINT: {
+            CRect client;
+            ::GetClientRect(m_hWnd, &client);
+            if (wParam) {
+                OnDraw(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), client, client);
+                return 0;
+            }
+            CPaintDC dc(m_hWnd);
+            OnDraw(&dc, client, CRect(dc.m_ps.rcPaint));
             return 0;
         }
-        CPaintDC dc(m_hWnd);
-        OnDraw(&dc, client, CRect(dc.m_ps.rcPaint));
+        case WM_ERASEBKGND:
+            // OnDraw paints the whole control; a system class erases as it always does.
+            return IsSubclassedControl() ? Default() : 1;
+        case WM_SETFOCUS:
+            if (clientSite)
+                clientSite->OnUIActivate();
+            return Default();
+        case WM_SHOWWINDOW:
+            if (reflector)
+                ::ShowWindow(reflector, wParam ? SW_SHOWNA : SW_HIDE);
+            return Default();
+        case OCM_CTLCOLORMSGBOX:
+        case OCM_CTLCOLOREDIT:
+        case OCM_CTLCOLORLISTBOX:
+        case OCM_CTLCOLORBTN:
+        case OCM_CTLCOLORDLG:
+        case OCM_CTLCOLORSCROLLBAR:
+        case OCM_CTLCOLORSTATIC:
+            // Unhandled colour requests get the platform's usual colours.
+            return ::DefWindowProc(m_hWnd, message - OCM_BASE, wParam, lParam);
+        default:
+            if (message >= OCM_BASE && message < OCM_BASE + WM_USER)
+                return 0; // a reflected notification nobody handles
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } catch (...) {
+        // A handler's failure must not unwind through the window system.
         return 0;
-    }
-    case WM_ERASEBKGND:
-        // OnDraw paints the whole control; a system class erases as it always does.
-        return IsSubclassedControl() ? Default() : 1;
-    case WM_SETFOCUS:
-        if (clientSite)
-            clientSite->OnUIActivate();
-        return Default();
-    case WM_SHOWWINDOW:
-        if (reflector)
-            ::ShowWindow(reflector, wParam ? SW_SHOWNA : SW_HIDE);
-        return Default();
-    case WM_LBUTTONDOWN: OnLButtonDown(flags, pointOf()); return 0;
-    case WM_LBUTTONUP: OnLButtonUp(flags, pointOf()); return 0;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pointOf()); return 0;
-    case WM_RBUTTONDOWN: OnRButtonDown(flags, pointOf()); return 0;
-    case WM_RBUTTONUP: OnRButtonUp(flags, pointOf()); return 0;
-    case WM_MBUTTONDOWN: OnMButtonDown(flags, pointOf()); return 0;
-    case WM_MBUTTONUP: OnMButtonUp(flags, pointOf()); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(flags, pointOf()); return 0;
-    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
-    case WM_KEYUP: OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
-    case WM_CHAR: OnChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
-    case OCM_CTLCOLORMSGBOX:
-    case OCM_CTLCOLOREDIT:
-    case OCM_CTLCOLORLISTBOX:
-    case OCM_CTLCOLORBTN:
-    case OCM_CTLCOLORDLG:
-    case OCM_CTLCOLORSCROLLBAR:
-    case OCM_CTLCOLORSTATIC:
-        // Unhandled colour requests get the platform's usual colours.
-        return ::DefWindowProc(m_hWnd, message - OCM_BASE, wParam, lParam);
-    default:
-        if (message >= OCM_BASE && message < OCM_BASE + WM_USER)
-            return 0; // a reflected notification nobody handles
-        return Default();
     }
 }
 

@@ -18,6 +18,9 @@
 // (WM_COMMAND, WM_CTLCOLOR*, WM_DRAWITEM, scrolling, ...) back to the control as OCM_* =
 // message + 0x2000.
 //
+// The control is a CWnd over its window: the window functions (ShowWindow, SetTimer, GetParent,
+// MessageBox, ...) are its members, and CWnd::FromHandle finds it from its window.
+//
 // A derived control declares, in its class:
 //   const com::DispatchMap& GetDispatchMap() const override;  (stock members map to the
 //                                                              accessors below)
@@ -40,6 +43,7 @@
 #include "platform/control/PropExchange.h"
 #include "platform/gfx/DC.h"
 #include "platform/win/Window.h"
+#include "platform/win/Wnd.h"
 
 namespace velk::control {
 
@@ -89,7 +93,8 @@ inline constexpr CLSID CLSID_CPicturePropPage = com::GuidLiteral("{863E6649-5A68
 inline constexpr const char* ControlWindowClassName = "VelkOleControl";
 
 class COleControl : public com::ComImplements<com::CDispatchTarget, com::CEventSource, IOleControlObject,
-                                              IPersistPropertyBag> {
+                                              IPersistPropertyBag>,
+                    public CWnd {
 public:
     COleControl();
 
@@ -205,7 +210,6 @@ public:
     // Without a window yet, a hidden one of the class paints.
     void DoSuperclassPaint(CDC* dc, const CRect& bounds);
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     // The window that holds the control's window: the container's, even when the framework
     // put a reflector between the two.
     HWND GetParentWindow() const;
@@ -215,11 +219,10 @@ public:
     virtual BOOL IsSubclassedControl() const;
     // cs arrives with the framework's class, styles (WS_CHILD | WS_VISIBLE, and WS_DISABLED for a
     // disabled control), parent and position; a control changes what it needs.
-    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // After the window was created (for a subclassed control, after the system class's own
     // creation); -1 destroys the window again and fails the creation.
-    virtual int OnCreate(CREATESTRUCT* cs);
-    virtual void OnDestroy();
+    int OnCreate(CREATESTRUCT* cs) override;
     // Creates the window as a child of parent (at position, in parent's client coordinates).
     BOOL CreateControlWindow(HWND parent, const RECT& position);
     // Destroys the window and creates it again with the same parent and rectangle (after a
@@ -227,15 +230,13 @@ public:
     void RecreateControlWindow();
     void DestroyControlWindow();
 
-    // Every message of the window comes here first. The default routes the messages below to
-    // their handlers and the rest to DefWindowProc.
-    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // The system class's handling (a subclassed control) or the platform default.
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // The current message through DefWindowProc.
-    LRESULT Default();
+    // Every message of the window comes here first: painting, erasing, focus, visibility and
+    // the reflected OCM_* messages are the control's; the rest go through CWnd's routing to the
+    // handlers, and unhandled ones to DefWindowProc (the system class's procedure, or the
+    // platform default). A handler's exception stops at this function.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Offered by the container before a keyboard or mouse message is dispatched; TRUE takes it.
-    virtual BOOL PreTranslateMessage(MSG* message);
+    BOOL PreTranslateMessage(MSG* message) override;
     // Makes the control the active one: tells the site, and with uiActivate gives the window
     // the focus unless it or a child of it has it already (a child that took the focus itself
     // calls this). FALSE when there is no window.
@@ -244,17 +245,17 @@ public:
     // The stock input handlers: each fires its stock event (when the event map declares it)
     // and then does the default processing. A key event whose handler set the key code to 0
     // swallows the key; a KeyPress handler may change the character.
-    virtual void OnLButtonDown(UINT flags, CPoint point);
-    virtual void OnLButtonUp(UINT flags, CPoint point);
-    virtual void OnLButtonDblClk(UINT flags, CPoint point);
-    virtual void OnRButtonDown(UINT flags, CPoint point);
-    virtual void OnRButtonUp(UINT flags, CPoint point);
-    virtual void OnMButtonDown(UINT flags, CPoint point);
-    virtual void OnMButtonUp(UINT flags, CPoint point);
-    virtual void OnMouseMove(UINT flags, CPoint point);
-    virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
-    virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);
-    virtual void OnChar(UINT character, UINT repeat, UINT flags);
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnMButtonDown(UINT flags, CPoint point) override;
+    void OnMButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    void OnChar(UINT character, UINT repeat, UINT flags) override;
 
     // Stock event firing.
     void FireClick() { FireEvent(com::DISPID_CLICK); }
@@ -291,8 +292,6 @@ public:
     HRESULT Save(IPropertyBag* bag, bool clearDirty) override;
     HRESULT IsDirty() override;
 
-    HWND m_hWnd = nullptr;
-
 protected:
     ~COleControl() override;
     void* FindInterface(REFIID iid) override;
@@ -301,7 +300,6 @@ protected:
     void SetInitialSize(int width, int height);
 
 private:
-    friend LRESULT ControlWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     void ApplyStateToWindow();
     void ButtonDown(short button, UINT flags, CPoint point);
@@ -326,7 +324,6 @@ private:
     WNDPROC superProcedure = nullptr; // the system class's procedure; null for the framework's class
     bool creatingSubclassed = false; // OnCreate runs after the system class created the window
     short buttonsDown = 0;           // the mouse buttons pressed inside the control
-    MSG currentMessage {};
 };
 
 } // namespace velk::control

@@ -120,6 +120,7 @@ TEST_F(ControlWindowTest, RunTimeWindowIsAChildOfTheContainerAndPaintsThroughOnD
     EXPECT_EQ(win::ClassNameOf(window), ControlWindowClassName);
     EXPECT_EQ(control->GetHwnd(), static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(window)));
     EXPECT_FALSE(control->IsSubclassedControl());
+    EXPECT_EQ(CWnd::FromHandlePermanent(window), static_cast<CWnd*>(control.Get())) << "the control is its window's CWnd";
     EXPECT_EQ(::GetWindowLongPtr(window, GWLP_HINSTANCE), 0) << "no module attached";
     control->SetBackColor(RGB(255, 0, 0));
     control->SetForeColor(RGB(0, 0, 255));
@@ -249,6 +250,7 @@ TEST_F(ControlWindowTest, SubclassedWindowSitsInAReflectorThatSendsNotifications
     EXPECT_EQ(win::ClassNameOf(window), TestSystemClassName) << "the window keeps its system class";
     EXPECT_NE(::GetParent(window), container) << "a reflector holds the window";
     EXPECT_EQ(control->GetParentWindow(), container);
+    EXPECT_EQ(CWnd::FromHandlePermanent(window), static_cast<CWnd*>(control.Get()));
     EXPECT_EQ(control->creates, 1);
     WNDCLASS systemClass {};
     ::GetClassInfo(nullptr, TestSystemClassName, &systemClass);
