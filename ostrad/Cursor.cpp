@@ -75,6 +75,18 @@ Result<Move> Cursor::GoTo(std::uint32_t number)
     return Move::Done;
 }
 
+Result<Move> Cursor::PassTo(std::uint32_t number)
+{
+    if (number == 0 || number > table->RecordCount())
+        return GoTo(number);
+    OSTRAD_TRY(Flush());
+    beforeFirst = false;
+    atEnd = false;
+    recordNumber = number;
+    seenGeneration = 0; // stale: RecordBytes() reads it (Revalidate)
+    return Move::Done;
+}
+
 Result<Move> Cursor::GoFirst() { return GoTo(table->RecordCount() == 0 ? 0 : 1); }
 
 Result<Move> Cursor::GoLast() { return GoTo(table->RecordCount()); }

@@ -54,6 +54,9 @@ public:
     Result<Move> GoFirst();
     Result<Move> GoLast();
     Result<Move> Skip(std::int64_t count);
+    // Moves like GoTo, but to an existing record without reading it: it is read when first
+    // looked at. For walks that pass over records (a skip in tag order).
+    Result<Move> PassTo(std::uint32_t recordNumber);
 
     // The current record.
     std::string_view RecordBytes() // deletion flag first, RecordLength() bytes

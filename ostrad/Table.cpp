@@ -251,6 +251,9 @@ struct TableFile {
     };
     std::vector<CacheBlock> cache;
     std::uint64_t useClock = 0;
+    // A miss far from the previous one (a walk in tag order) reads just its record.
+    std::uint32_t lastMissBlock = 0xFFFFFFFFu;
+    std::string lonelyRecord;
     std::uint32_t blockRecords = 1;
 
     std::vector<Cursor*> cursors;
@@ -391,6 +394,17 @@ Result<std::string_view> TableFile::Record(std::uint32_t recordNumber)
             block.lastUse = useClock;
             return std::string_view(block.bytes).substr(inBlock, recordLength);
         }
+    const bool nearLastMiss = lastMissBlock == 0xFFFFFFFFu || index == lastMissBlock || index == lastMissBlock + 1;
+    lastMissBlock = index;
+    if (!nearLastMiss) {
+        lonelyRecord.resize(recordLength);
+        auto got = data.ReadAt(RecordOffset(recordNumber), lonelyRecord.data(), recordLength);
+        if (!got)
+            return got.GetError();
+        if (*got != recordLength)
+            return Error{Name() + ": record " + std::to_string(recordNumber), "record is cut short (the file was truncated)"};
+        return std::string_view(lonelyRecord);
+    }
     const std::uint32_t first = index * blockRecords + 1;
     const std::uint32_t count = std::min<std::uint32_t>(blockRecords, recordCount - first + 1);
     CacheBlock* slot = nullptr;

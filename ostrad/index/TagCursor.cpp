@@ -74,7 +74,7 @@ Result<Move> TagCursor::GoToEntry(Cursor& cursor, const LeafPlace& place)
             return Error{tag.Where(), "an entry names record " + std::to_string(record) + " but the data file has "
                                           + std::to_string(table.RecordCount()) + " (reindex to repair)"};
     }
-    auto moved = cursor.GoTo(record);
+    auto moved = cursor.PassTo(record);
     if (!moved)
         return moved;
     remembered = Located{place, true, false};
