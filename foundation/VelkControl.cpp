@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/com/StockMembers.h"
+#include "platform/win/Dialog.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 
@@ -91,6 +92,26 @@ control::ControlClassInfo VelkControlClassInfo(const com::GUID& typeLibrary)
     return info;
 }
 
+void AddStrings(control::COleControlModule& module, std::span<const ModuleString> strings)
+{
+    for (const ModuleString& string : strings)
+        module.AddString(string.id, string.text);
+}
+
+win::DialogTemplate AboutBoxTemplate(const ControlKind& kind)
+{
+    std::string name = kind.controlName;
+    win::DialogTemplate about;
+    about.width = 200;
+    about.height = 56;
+    about.style |= DS_CENTER;
+    about.caption = "About " + name;
+    about.Add(win::LText(name + " Control, Version 1.0", win::IDC_STATIC, 10, 10, 130, 8));
+    about.Add(win::LText("Data-aware form control over dBASE data files", win::IDC_STATIC, 10, 24, 180, 8));
+    about.Add(win::DefPushButton("OK", IDOK, 145, 8, 45, 14, WS_GROUP | WS_TABSTOP));
+    return about;
+}
+
 CVelkControl::CVelkControl(const ControlKind& controlKind, std::span<bool* const> usabilityFlags, LiveControls& liveList)
     : kind(controlKind), portionFlags(usabilityFlags), live(liveList)
 {
@@ -99,6 +120,12 @@ CVelkControl::CVelkControl(const ControlKind& controlKind, std::span<bool* const
 }
 
 CVelkControl::~CVelkControl() { live.Remove(this); }
+
+void CVelkControl::AboutBox()
+{
+    CDialog about(AboutBoxTemplate(kind), CWnd::FromHandle(GetSafeHwnd()));
+    about.DoModal();
+}
 
 bool CVelkControl::ReportError(std::int32_t code, const std::string& argument)
 {

@@ -23,6 +23,7 @@
 #include "foundation/RecordAccess.h"
 #include "platform/control/ControlModule.h"
 #include "platform/control/OleControl.h"
+#include "platform/win/DialogTemplate.h"
 
 namespace velk::foundation {
 
@@ -59,6 +60,16 @@ inline constexpr UINT VELK_TOOLBOX_BITMAP = 1;
 inline constexpr UINT VELK_USER_TYPE_NAME = 1;
 control::ControlClassInfo VelkControlClassInfo(const com::GUID& typeLibrary);
 
+// A module's string table as data; loaded into the module object by its constructor.
+struct ModuleString {
+    UINT id;
+    const char* text;
+};
+void AddStrings(control::COleControlModule& module, std::span<const ModuleString> strings);
+
+// The About box of a control kind: "About VelkCombo", the control's name and version, and OK.
+win::DialogTemplate AboutBoxTemplate(const ControlKind& kind);
+
 // The colours of the common state.
 inline constexpr OLE_COLOR VELK_WINDOW_COLOUR = 0x80000005;
 inline constexpr OLE_COLOR VELK_BUTTON_FACE_COLOUR = 0x8000000F;
@@ -75,6 +86,9 @@ public:
     // the control is still wholly usable.
     bool ReportError(std::int32_t code, const std::string& argument) override;
     bool IsUsable() const { return MayBeEnabled(portionFlags); }
+
+    // The stock AboutBox method: the control's About box, modal over the control.
+    void AboutBox() override;
 
     // --- Identity -----------------------------------------------------------------------------
     std::string displayName;

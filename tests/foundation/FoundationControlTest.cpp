@@ -12,6 +12,8 @@
 #include "platform/control/PropExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Painting.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/widgets/SystemClasses.h"
 #include "tests/com/RegistryTestSupport.h"
 #include "tests/control/TestSite.h"
 
@@ -42,6 +44,7 @@ public:
                 .PropertyEx("ToolTipText", 3, &CTinyCtrl::GetToolTipText, &CTinyCtrl::SetToolTipText)
                 .PropertyEx("Appearance", com::DISPID_APPEARANCE, &CTinyCtrl::GetAppearance, &CTinyCtrl::SetAppearance)
                 .StockProperty(com::DISPID_ENABLED, &control::COleControl::GetEnabled, &control::COleControl::SetEnabled)
+                .StockMethod(com::DISPID_ABOUTBOX, &CTinyCtrl::AboutBox)
                 .ErrorSource("Tiny")
                 .Build();
         return map;
@@ -136,6 +139,7 @@ class FoundationControl : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        widgets::RegisterSystemClasses();
         static const bool registered = [] {
             WNDCLASS windowClass {};
             windowClass.lpfnWndProc = FormProcedure;
@@ -323,6 +327,29 @@ TEST_F(FoundationControl, TipShowsAfterASecondsHoverBelowTheControlAndGoesOnLeav
     screen.MoveMouse(POINT {onScreen.right + 20, onScreen.bottom + 40});
     EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
     EXPECT_NE(::GetCapture(), window);
+}
+
+TEST_F(FoundationControl, AboutBoxIsModalOverTheControlAndClosesWithOk)
+{
+    Place();
+    std::string caption;
+    bool pressed = false;
+    screen.SetIdleHandler([&] {
+        if (pressed)
+            return false;
+        pressed = true;
+        HWND about = ::GetActiveWindow();
+        char text[64] = {};
+        ::GetWindowText(about, text, sizeof text);
+        caption = text;
+        screen.PressKey(VK_RETURN);
+        return true;
+    });
+    com::IDispatch& dispatch = *control;
+    EXPECT_TRUE(com::InvokeById(dispatch, com::DISPID_ABOUTBOX, com::DISPATCH_METHOD).Succeeded());
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(caption, "About VelkList");
+    EXPECT_EQ(AboutBoxTemplate(VelkComboKind).items.at(0).text, "VelkCombo Control, Version 1.0");
 }
 
 TEST_F(FoundationControl, AButtonPressCancelsTheWait)
