@@ -53,6 +53,10 @@ RECT RectOf(const ControlDescription& control)
 
 } // namespace
 
+// The folder of the form file, where data files named relative to the form are found; an
+// ambient of this container that the master reads.
+constexpr DISPID DispidAmbientFormFolder = 0x5A00;
+
 class ClientSite final : public ComImplements<control::IOleClientSite> {
 public:
     ClientSite(FormContainer& owner, FormControl& placed) : container(&owner), control(&placed) { }
@@ -90,6 +94,9 @@ public:
             return S_OK;
         case DISPID_AMBIENT_BACKCOLOR:
             *value = Variant(static_cast<std::int32_t>(container->Description().backColor));
+            return S_OK;
+        case DispidAmbientFormFolder:
+            *value = Variant(container->Description().path.parent_path().string());
             return S_OK;
         case DISPID_AMBIENT_FONT:
             if (IDispatch* font = container->AmbientFont()) {

@@ -2,6 +2,28 @@
 # screenshot. Called by velk_form_test with VELK, FORM, SCRIPT, OUTPUT, REGISTRY,
 # EXPECTED_EXIT and EXPECTED_STDERR.
 file(REMOVE ${OUTPUT}.transcript ${OUTPUT}.png)
+if(DATA)
+  # DATA is file.dbf;file.csv;FIELD...: the form runs from its own folder beside the data.
+  list(POP_FRONT DATA dbf csv)
+  set(folder ${OUTPUT}.dir)
+  file(REMOVE_RECURSE ${folder})
+  file(MAKE_DIRECTORY ${folder})
+  file(COPY ${FORM} DESTINATION ${folder})
+  get_filename_component(formName ${FORM} NAME)
+  set(FORM ${folder}/${formName})
+  set(fields)
+  foreach(field IN LISTS DATA)
+    list(APPEND fields --field ${field})
+  endforeach()
+  execute_process(COMMAND ${VELK} dbf create ${folder}/${dbf} ${fields} RESULT_VARIABLE made ERROR_VARIABLE why)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "velk dbf create failed: ${why}")
+  endif()
+  execute_process(COMMAND ${VELK} dbf import ${folder}/${dbf} ${SOURCE}/${csv} RESULT_VARIABLE made ERROR_VARIABLE why)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "velk dbf import failed: ${why}")
+  endif()
+endif()
 execute_process(
   COMMAND ${VELK} run ${FORM} --headless --script ${SCRIPT} --registry ${REGISTRY}
           --transcript ${OUTPUT}.transcript --screenshot ${OUTPUT}.png
