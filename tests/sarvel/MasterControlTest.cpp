@@ -246,6 +246,67 @@ TEST_F(MasterControl, OpensDataFilesMadeByVelkDbfAndAnswersTheOperations)
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(MasterControl, DesignTimeBoxIsAGreyRaisedTileWithTheName)
+{
+    site->SetUserMode(false);
+    Load("");
+    HBITMAP bitmap = ::CreateBitmapFromSurface(velk::gfx::Surface(120, 40, 0xFFFFFFFFu));
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    RECT bounds {10, 5, 100, 29};
+    ASSERT_EQ(control->DrawInto(dc, &bounds), velk::com::S_OK);
+    EXPECT_EQ(::GetPixel(dc, 14, 9), RGB(192, 192, 192)) << "button face inside the edge";
+    EXPECT_EQ(::GetPixel(dc, 99, 28), RGB(0, 0, 0)) << "the raised edge's dark outer corner";
+    EXPECT_EQ(::GetPixel(dc, 9, 5), RGB(255, 255, 255)) << "nothing outside the bounds";
+    int textPixels = 0;
+    for (int x = 12; x < 98; ++x)
+        for (int y = 8; y < 26; ++y)
+            textPixels += ::GetPixel(dc, x, y) != RGB(192, 192, 192);
+    EXPECT_GT(textPixels, 20) << "the name is written in the box";
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bitmap);
+}
+
+LRESULT FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(MasterControl, WithoutAContainerObjectTheFormWindowIsTheIdentityAndTheControlStaysHidden)
+{
+    static const bool registered = [] {
+        WNDCLASS windowClass {};
+        windowClass.lpfnWndProc = FormProcedure;
+        windowClass.lpszClassName = "VelkMasterTestForm";
+        return ::RegisterClass(&windowClass) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HWND form = ::CreateWindowEx(0, "VelkMasterTestForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(form, nullptr);
+    site->window = form;
+    site->container = nullptr;
+    Load("Name=People;File=people.dbf");
+    EXPECT_EQ(control->ContainerID(), 0) << "pending until the window exists";
+    EXPECT_FALSE(control->GetMaster().Find("People")->IsOpen());
+    RECT position {10, 10, 100, 34};
+    ASSERT_EQ(control->InPlaceActivate(&position), velk::com::S_OK);
+    screen.Pump();
+    const auto formIdentity = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(form));
+    EXPECT_EQ(control->ContainerID(), formIdentity);
+    EXPECT_TRUE(control->GetMaster().Find("People")->IsOpen());
+    int listControl = 0;
+    LinkHandle link = LinkControl(&listControl, "People", formIdentity, KIND_LIST, 0, nullptr);
+    EXPECT_NE(link, LinkHandle::None);
+    UnlinkControl(&listControl, link);
+    ASSERT_NE(control->GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(::IsWindowVisible(control->GetSafeHwnd())) << "invisible at run time";
+    control->InPlaceDeactivate();
+    ::DestroyWindow(form);
+    screen.Pump();
+}
+
 TEST_F(MasterControl, ModuleRegistersTheClassUnderItsProgId)
 {
     velk::com::test::ScopedRegistry registry;
