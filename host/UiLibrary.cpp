@@ -763,6 +763,19 @@ int UiPlace(lua_State* state)
     return MoveControl(state, "place", false);
 }
 
+// Closes the form as the user would; the run ends when the script returns.
+int UiClose(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        HWND window = run.Form().Window();
+        if (!window || !IsWindow(window))
+            Fail(Call("close") + ": the form window is closed already");
+        PostMessage(window, WM_CLOSE, 0, 0);
+        return Idle(run);
+    });
+}
+
 // ui.mode() gives "run" or "design"; ui.mode(name) switches to it.
 int UiMode(lua_State* state)
 {
@@ -825,6 +838,7 @@ void OpenUiLibrary(lua_State* state, FormRun& run)
         {"resize", UiResize},
         {"place", UiPlace},
         {"mode", UiMode},
+        {"close", UiClose},
         {"save", UiSave},
         {nullptr, nullptr},
     };

@@ -1,6 +1,6 @@
 # Runs one form scenario and checks its exit status, its stderr, the transcript and the
 # screenshot. Called by velk_form_test with VELK, FORM, SCRIPT, OUTPUT, REGISTRY,
-# EXPECTED_EXIT and EXPECTED_STDERR.
+# EXPECTED_EXIT and EXPECTED_STDERR; WINDOW runs it in a window (through LAUNCHER, xvfb-run).
 file(REMOVE ${OUTPUT}.transcript ${OUTPUT}.png)
 if(DATA)
   # DATA is file.dbf;file.csv;FIELD...: the form runs from its own folder beside the data.
@@ -24,8 +24,12 @@ if(DATA)
     message(FATAL_ERROR "velk dbf import failed: ${why}")
   endif()
 endif()
+set(mode --headless)
+if(WINDOW)
+  set(mode)
+endif()
 execute_process(
-  COMMAND ${VELK} run ${FORM} --headless --script ${SCRIPT} --registry ${REGISTRY}
+  COMMAND ${LAUNCHER} ${VELK} run ${FORM} ${mode} --script ${SCRIPT} --registry ${REGISTRY}
           --transcript ${OUTPUT}.transcript --screenshot ${OUTPUT}.png
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
@@ -33,6 +37,9 @@ execute_process(
   TIMEOUT 20)
 if(NOT status EQUAL EXPECTED_EXIT)
   message(FATAL_ERROR "velk run exited with ${status}, expected ${EXPECTED_EXIT}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(WINDOW AND err MATCHES "running headless")
+  message(FATAL_ERROR "no window opened:\n${err}")
 endif()
 if(EXPECTED_STDERR AND NOT err MATCHES "${EXPECTED_STDERR}")
   message(FATAL_ERROR "stderr does not match '${EXPECTED_STDERR}':\n${err}")
