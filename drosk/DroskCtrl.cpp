@@ -1,0 +1,1028 @@
+#include "drosk/DroskCtrl.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/widgets/ComboBox.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/MessageLoop.h"
+#include "sarvel/MasterOperations.h"
+
+namespace velk::drosk {
+
+using com::Variant;
+using control::CPropExchange;
+using control::MAKELONG_VERSION;
+
+namespace {
+
+constexpr std::int16_t DefaultFormatStripping = 3;
+constexpr std::int32_t DefaultMaxLength = 256;
+
+// The settings of a fresh control; the property exchange's defaults are these.
+format::FormatSettings DefaultEditSettings()
+{
+    format::FormatSettings settings;
+    settings.FormatType = 0;
+    settings.Mask = "";
+    settings.Case = 0;
+    settings.FormatStripping = DefaultFormatStripping;
+    settings.AllowPrompt = true;
+    settings.PromptChar = "_";
+    settings.PromptIncluded = false;
+    settings.AutoMonthFillin = true;
+    settings.Decimals = 2;
+    settings.DecimalChar = ".";
+    settings.ThouSeparatorEnabled = false;
+    settings.ThouSeparatorChar = ",";
+    settings.PositiveLeader = " ";
+    settings.PositiveTrailer = "";
+    settings.NegativeLeader = "-";
+    settings.NegativeTrailer = "";
+    settings.MaxLength = DefaultMaxLength;
+    settings.DefaultDate = 0;
+    return settings;
+}
+
+format::FormatSettings DefaultListSettings()
+{
+    format::FormatSettings settings = DefaultEditSettings();
+    settings.PromptChar = " ";
+    return settings;
+}
+
+// A one-character setting: the first character, or the fallback for an empty value.
+std::string FirstCharacterOr(const std::string& value, const char* fallback)
+{
+    return value.empty() ? std::string(fallback) : value.substr(0, 1);
+}
+
+bool StoresStoredForm(std::int16_t formatStripping) { return formatStripping == 2 || formatStripping == 3; }
+
+} // namespace
+
+bool IsValidStoredDate(const std::string& stored)
+{
+    if (stored.size() < 8)
+        return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char m1 = stored[4], m2 = stored[5], d1 = stored[6], d2 = stored[7];
+    int month = 0;
+    if (m1 == '0' && m2 >= '1' && m2 <= '9')
+        month = m2 - '0';
+    else if (m1 == '1' && m2 >= '0' && m2 <= '2')
+        month = 10 + (m2 - '0');
+    else
+        return false;
+    if (d1 < '0' || d1 > '3' || (d1 == '0' && d2 == '0'))
+        return false;
+    if (month == 2) {
+        if (d1 == '3')
+            return false;
+        if (d1 == '2' && d2 == '9') {
+            if (!std::all_of(stored.begin(), stored.begin() + 4, digit))
+                return false;
+            const int year = std::atoi(stored.substr(0, 4).c_str());
+            return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
+        }
+        return true;
+    }
+    if (d1 == '3') {
+        const bool thirtyDays = month == 4 || month == 6 || month == 9 || month == 11;
+        return thirtyDays ? d2 == '0' : (d2 == '0' || d2 == '1');
+    }
+    return true;
+}
+
+// --- Construction and identity ------------------------------------------------------------
+
+CDroskCtrl::CDroskCtrl()
+{
+    SetInitialSize(120, 24);
+    editFormat.settings = DefaultEditSettings();
+    listFormat.settings = DefaultListSettings();
+    LiveControls().push_back(this);
+}
+
+CDroskCtrl::~CDroskCtrl()
+{
+    UnlinkEditPortion();
+    auto& live = LiveControls();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (ActiveControl() == this)
+        ActiveControl() = nullptr;
+}
+
+const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
+{
+    using C = CDroskCtrl;
+    static const com::DispatchMap map =
+        com::DispatchMapBuilder<C>("_DVelkCombo", IID_DVelkCombo, "Dispatch interface for VelkCombo Control")
+            .Property("ToolTipEnabled", dispidToolTipEnabled, &C::ToolTipEnabled, &C::OnToolTipChanged)
+            .Property("ToolTipText", dispidToolTipText, &C::ToolTipText, &C::OnToolTipChanged)
+            .PropertyEx("DataFieldEdit", dispidDataFieldEdit, &C::GetDataFieldEdit, &C::SetDataFieldEdit)
+            .PropertyEx("DataSourceEdit", dispidDataSourceEdit, &C::GetDataSourceEdit, &C::SetDataSourceEdit)
+            .Property("DataSourceList", dispidDataSourceList, &C::DataSourceList, &C::OnDataSourceListChanged)
+            .Property("DataExprList", dispidDataExprList, &C::DataExprList, &C::OnDataExprListChanged)
+            .Property("Visibility", dispidVisibility, &C::Visibility, &C::OnVisibilityChanged)
+            .Property("ContainerColor", dispidContainerColor, &C::ContainerColor, &C::OnContainerColorChanged)
+            .PropertyEx("ListCount", dispidListCount, &C::GetListCount, &C::SetListCount)
+            .PropertyEx("ListIndex", dispidListIndex, &C::GetListIndex, &C::SetListIndex)
+            .PropertyEx("Style", dispidStyle, &C::GetStyle, &C::SetStyle)
+            .PropertyEx("Sorted", dispidSorted, &C::GetSorted, &C::SetSorted)
+            .PropertyEx("SelLength", dispidSelLength, &C::GetSelLength, &C::SetSelLength)
+            .PropertyEx("SelStart", dispidSelStart, &C::GetSelStart, &C::SetSelStart)
+            .PropertyEx("SelText", dispidSelText, &C::GetSelText, &C::SetSelText)
+            .PropertyEx("FormatType", dispidFormatType, &C::GetFormatType, &C::SetFormatType)
+            .PropertyEx("AllowPrompt", dispidAllowPrompt, &C::GetAllowPrompt, &C::SetAllowPrompt)
+            .PropertyEx("PromptIncluded", dispidPromptIncluded, &C::GetPromptIncluded, &C::SetPromptIncluded)
+            .PropertyEx("PromptChar", dispidPromptChar, &C::GetPromptChar, &C::SetPromptChar)
+            .PropertyEx("Case", dispidCase, &C::GetCase, &C::SetCase)
+            .PropertyEx("FormatStripping", dispidFormatStripping, &C::GetFormatStripping, &C::SetFormatStripping)
+            .PropertyEx("Mask", dispidMask, &C::GetMask, &C::SetMask)
+            .PropertyEx("AutoMonthFillin", dispidAutoMonthFillin, &C::GetAutoMonthFillin, &C::SetAutoMonthFillin)
+            .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals)
+            .PropertyEx("DecimalChar", dispidDecimalChar, &C::GetDecimalChar, &C::SetDecimalChar)
+            .PropertyEx("ThouSeparatorEnabled", dispidThouSeparatorEnabled, &C::GetThouSeparatorEnabled,
+                        &C::SetThouSeparatorEnabled)
+            .PropertyEx("ThouSeparatorChar", dispidThouSeparatorChar, &C::GetThouSeparatorChar, &C::SetThouSeparatorChar)
+            .PropertyEx("PositiveLeader", dispidPositiveLeader, &C::GetPositiveLeader, &C::SetPositiveLeader)
+            .PropertyEx("PositiveTrailer", dispidPositiveTrailer, &C::GetPositiveTrailer, &C::SetPositiveTrailer)
+            .PropertyEx("NegativeLeader", dispidNegativeLeader, &C::GetNegativeLeader, &C::SetNegativeLeader)
+            .PropertyEx("NegativeTrailer", dispidNegativeTrailer, &C::GetNegativeTrailer, &C::SetNegativeTrailer)
+            .PropertyEx("MaxLength", dispidMaxLength, &C::GetMaxLength, &C::SetMaxLength)
+            .Property("DataTagList", dispidDataTagList, &C::DataTagList, &C::OnDataTagListChanged)
+            .PropertyEx("DefaultDate", dispidDefaultDate, &C::GetDefaultDate, &C::SetDefaultDate)
+            .PropertyEx("ListItems", dispidListItems, &C::GetListItems, &C::SetListItems)
+            .Method("AddItem", dispidAddItem, &C::AddItem, {"item", "index"})
+            .Method("RemoveItem", dispidRemoveItem, &C::RemoveItem, {"index"})
+            .Method("Clear", dispidClear, &C::Clear)
+            .Method("ValidDate", dispidValidDate, &C::ValidDate)
+            .IndexedProperty("List", dispidList, &C::GetList, &C::SetList, {"index"})
+            .PropertyEx("Text", dispidText, &C::GetTextProperty, &C::SetTextProperty)
+            .PropertyEx("Appearance", dispidAppearance, &C::GetAppearance, &C::SetAppearance)
+            .StockProperty(com::DISPID_BACKCOLOR, &COleControl::GetBackColor, &COleControl::SetBackColor)
+            .StockProperty(com::DISPID_FORECOLOR, &COleControl::GetForeColor, &COleControl::SetForeColor)
+            .StockProperty(com::DISPID_FONT, &COleControl::GetFont, &COleControl::SetFont)
+            .StockProperty(com::DISPID_ENABLED, &COleControl::GetEnabled, &COleControl::SetEnabled)
+            .StockProperty(com::DISPID_HWND, &COleControl::GetHwnd, nullptr)
+            .StockMethod(com::DISPID_REFRESH, &COleControl::Refresh)
+            .StockMethod(com::DISPID_ABOUTBOX, &C::AboutBox)
+            .ErrorSource("VelkCombo")
+            .Build();
+    return map;
+}
+
+const com::EventMap& CDroskCtrl::ClassEventMap()
+{
+    static const com::EventMap map =
+        com::EventMapBuilder("_DVelkComboEvents", IID_DVelkComboEvents, "Event interface for VelkCombo Control")
+            .StockEvent(com::DISPID_KEYDOWN)
+            .StockEvent(com::DISPID_KEYPRESS)
+            .StockEvent(com::DISPID_KEYUP)
+            .Event("Change", eventidChange)
+            .Event("SelChange", eventidSelChange)
+            .Event("LookUp", eventidLookUp, {{"Text", com::VT_BSTR, ""}, {"Replacement", com::VT_BSTR | com::VT_BYREF, ""}})
+            .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
+            .Event("Click", com::DISPID_CLICK)
+            .Event("DblClick", com::DISPID_DBLCLICK)
+            .Event("Error", com::DISPID_ERROREVENT,
+                   {{"ErrorCode", com::VT_I4, ""}, {"Description", com::VT_BSTR, ""}, {"Response", com::VT_I2 | com::VT_BYREF, ""}})
+            .Build();
+    return map;
+}
+
+std::vector<com::CLSID> CDroskCtrl::GetPropPageIDs() const
+{
+    return {CLSID_DroskPropPage,           CLSID_DroskPropPageData,    CLSID_DroskPropPageDataList,
+            CLSID_DroskPropPageFormatting, CLSID_DroskPropPageNumeric, control::CLSID_CFontPropPage,
+            control::CLSID_CColorPropPage};
+}
+
+BOOL CDroskCtrl::OnProperties()
+{
+    ActiveControl() = this;
+    return COleControl::OnProperties();
+}
+
+// Text is the control's own member under the stock id, persisted in its own place.
+DWORD CDroskCtrl::GetStockPropMask() const
+{
+    return control::STOCKPROP_BACKCOLOR | control::STOCKPROP_FORECOLOR | control::STOCKPROP_FONT
+           | control::STOCKPROP_ENABLED;
+}
+
+void CDroskCtrl::TakeDisplayName()
+{
+    displayName = foundation::DisplayNameFor(foundation::VelkComboKind, COleControl::AmbientDisplayName());
+}
+
+void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
+{
+    if (!fetchedDisplayName) {
+        TakeDisplayName();
+        fetchedDisplayName = true;
+    }
+    format::FormatSettings& edit = editFormat.settings;
+    const format::FormatSettings defaults = DefaultEditSettings();
+    PX_Bool(exchange, "AllowPrompt", edit.AllowPrompt, defaults.AllowPrompt);
+    PX_Short(exchange, "Appearance", Appearance, 1);
+    PX_Bool(exchange, "AutoMonthFillin", edit.AutoMonthFillin, defaults.AutoMonthFillin);
+    PX_String(exchange, "DataFieldEdit", DataFieldEdit, "<None>");
+    PX_String(exchange, "DataSourceEdit", DataSourceEdit, "<None>");
+    PX_String(exchange, "DataFieldExprList", DataExprList, "<None>");
+    PX_String(exchange, "DataSourceList", DataSourceList, "<None>");
+    PX_String(exchange, "DataTagList", DataTagList, "<Natural Order>");
+    PX_String(exchange, "DecimalChar", edit.DecimalChar, defaults.DecimalChar);
+    PX_Short(exchange, "FormatStripping", edit.FormatStripping, defaults.FormatStripping);
+    PX_Short(exchange, "FormatType", edit.FormatType, defaults.FormatType);
+    PX_String(exchange, "NegativeLeader", edit.NegativeLeader, defaults.NegativeLeader);
+    PX_String(exchange, "NegativeTrailer", edit.NegativeTrailer, defaults.NegativeTrailer);
+    PX_String(exchange, "PositiveLeader", edit.PositiveLeader, defaults.PositiveLeader);
+    PX_String(exchange, "PositiveTrailer", edit.PositiveTrailer, defaults.PositiveTrailer);
+    PX_String(exchange, "Mask", edit.Mask, defaults.Mask);
+    PX_String(exchange, "PromptChar", edit.PromptChar, defaults.PromptChar);
+    PX_Bool(exchange, "PromptIncluded", edit.PromptIncluded, defaults.PromptIncluded);
+    PX_Bool(exchange, "Sorted", sorted, false);
+    PX_Short(exchange, "Style", Style, 0);
+    PX_String(exchange, "ThouSeparatorChar", edit.ThouSeparatorChar, defaults.ThouSeparatorChar);
+    PX_Bool(exchange, "ThouSeparatorEnabled", edit.ThouSeparatorEnabled, defaults.ThouSeparatorEnabled);
+    PX_Double(exchange, "DefaultDate", edit.DefaultDate, defaults.DefaultDate);
+    PX_String(exchange, "ListItems", ListItems, "");
+    ExchangeVersion(exchange, MAKELONG_VERSION(1, 0));
+    COleControl::DoPropExchange(exchange);
+    PX_Short(exchange, "Case", edit.Case, defaults.Case);
+    PX_Short(exchange, "Decimals", edit.Decimals, defaults.Decimals);
+    PX_Long(exchange, "MaxLength", edit.MaxLength, defaults.MaxLength);
+    PX_String(exchange, "Text", Text, displayName);
+    PX_Bool(exchange, "ToolTipEnabled", ToolTipEnabled, true);
+    PX_String(exchange, "ToolTipText", ToolTipText, displayName);
+    PX_Bool(exchange, "Visibility", Visibility, true);
+    PX_Color(exchange, "ContainerColor", ContainerColor, 0x8000000F);
+    PX_Long(exchange, "ContainerID", identity.ContainerID, 0);
+    if (exchange->IsLoading()) {
+        // The loaded value is what Text reads back; no setter runs, so nothing is written
+        // anywhere and nothing is validated.
+        if (StoresStoredForm(edit.FormatStripping))
+            editFormat.SetStored(Text);
+        else
+            editFormat.SetDisplayText(Text);
+    }
+    DetermineContainerID();
+}
+
+void CDroskCtrl::ResetInternalState()
+{
+    UnlinkEditPortion();
+    listLink = foundation::LinkHandle::None;
+    editFieldIndex = -1;
+    listFieldIndex = -1;
+    listIsExpression = false;
+    listData = nullptr;
+    listExpr = nullptr;
+    rowRecords.clear();
+    rowCount = 0;
+    selectedRecord = 0;
+    lastFieldValue.clear();
+    writeBackActive = false;
+    previousTag.clear();
+    editPortionOk = true;
+    listPortionOk = true;
+    firstPaintDone = false;
+    listLinkTried = false;
+    inNotification = false;
+    textRefreshPending = false;
+    editFormat.settings = DefaultEditSettings();
+    listFormat.settings = DefaultListSettings();
+}
+
+void CDroskCtrl::OnResetState()
+{
+    ResetInternalState();
+    COleControl::OnResetState();
+    SetBackColor(0x80000005);
+    ToolTipText = displayName;
+    SetModifiedFlag(FALSE);
+}
+
+void CDroskCtrl::DetermineContainerID() { foundation::DetermineContainerID(identity, *this); }
+
+bool CDroskCtrl::RememberClientSite() { return GetClientSite() != nullptr; }
+
+std::optional<std::int32_t> CDroskCtrl::ContainerObject()
+{
+    containerObject = nullptr;
+    if (GetClientSite()->GetContainer(containerObject.Receive()) != com::S_OK || !containerObject)
+        return std::nullopt;
+    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(containerObject.Get()));
+}
+
+void CDroskCtrl::ReleaseContainer() { containerObject = nullptr; }
+
+std::optional<std::int32_t> CDroskCtrl::ParentWindowHandle()
+{
+    if (!GetSafeHwnd())
+        return std::nullopt;
+    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(GetParentWindow()));
+}
+
+void CDroskCtrl::OnAmbientPropertyChange(DISPID id)
+{
+    if (id == com::DISPID_AMBIENT_DISPLAYNAME)
+        TakeDisplayName();
+    if (id == com::DISPID_AMBIENT_BACKCOLOR)
+        ContainerColor = AmbientBackColor();
+    COleControl::OnAmbientPropertyChange(id);
+}
+
+// --- Errors -------------------------------------------------------------------------------
+
+bool CDroskCtrl::ReportError(std::int32_t code, const std::string& argument)
+{
+    bool* const flags[] = {&editPortionOk, &listPortionOk};
+    return foundation::RunErrorReport(foundation::VelkComboKind, displayName, flags, code, argument, *this);
+}
+
+std::int16_t CDroskCtrl::FireError(std::int32_t code, const std::string& description)
+{
+    std::int16_t response = 1;
+    FireEvent(com::DISPID_ERROREVENT, {Variant(code), Variant(description), Variant::ByRef(&response)});
+    return response;
+}
+
+void CDroskCtrl::ShowErrorBox(const std::string& caption, const std::string& shown)
+{
+    ::MessageBox(GetSafeHwnd(), shown.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+void CDroskCtrl::DisableControl() { SetEnabled(false); }
+
+void CDroskCtrl::OnEnabledChanged()
+{
+    bool* const flags[] = {&editPortionOk, &listPortionOk};
+    if (GetEnabled() && !foundation::MayBeEnabled(flags)) {
+        SetEnabled(false);
+        return;
+    }
+    COleControl::OnEnabledChanged();
+}
+
+// The whole window repaints when a colour changes under it.
+void CDroskCtrl::OnBackColorChanged()
+{
+    COleControl::OnBackColorChanged();
+    if (Visibility && GetSafeHwnd()) {
+        ::ShowWindow(GetSafeHwnd(), SW_HIDE);
+        ::ShowWindow(GetSafeHwnd(), SW_SHOW);
+    }
+}
+
+void CDroskCtrl::OnForeColorChanged()
+{
+    COleControl::OnForeColorChanged();
+    if (Visibility && GetSafeHwnd()) {
+        ::ShowWindow(GetSafeHwnd(), SW_HIDE);
+        ::ShowWindow(GetSafeHwnd(), SW_SHOW);
+    }
+}
+
+// --- Window -------------------------------------------------------------------------------
+
+BOOL CDroskCtrl::PreCreateWindow(CREATESTRUCT& cs)
+{
+    static constexpr DWORD styles[] = {CBS_DROPDOWN, CBS_SIMPLE, CBS_DROPDOWNLIST};
+    cs.lpszClass = "COMBOBOX";
+    DWORD style = styles[(Style >= 0 && Style <= 2) ? Style : 0] | CBS_AUTOHSCROLL | WS_VSCROLL;
+    if (GetSorted())
+        style |= CBS_SORT;
+    cs.style |= static_cast<LONG>(style);
+    return COleControl::PreCreateWindow(cs);
+}
+
+void CDroskCtrl::CopySharedSettingsToList()
+{
+    const format::FormatSettings& edit = editFormat.settings;
+    format::FormatSettings& list = listFormat.settings;
+    list.AutoMonthFillin = edit.AutoMonthFillin;
+    list.Case = edit.Case;
+    list.Decimals = edit.Decimals;
+    list.DecimalChar = edit.DecimalChar;
+    list.FormatStripping = edit.FormatStripping;
+    list.DefaultDate = edit.DefaultDate;
+    list.FormatType = edit.FormatType;
+    list.Mask = edit.Mask;
+    list.PositiveLeader = edit.PositiveLeader;
+    list.PositiveTrailer = edit.PositiveTrailer;
+    list.NegativeLeader = edit.NegativeLeader;
+    list.NegativeTrailer = edit.NegativeTrailer;
+    list.ThouSeparatorEnabled = edit.ThouSeparatorEnabled;
+    list.ThouSeparatorChar = edit.ThouSeparatorChar;
+    list.PromptChar = " ";
+}
+
+int CDroskCtrl::OnCreate(CREATESTRUCT* cs)
+{
+    if (COleControl::OnCreate(cs) == -1)
+        return -1;
+    editWindow = Style == 2 ? nullptr : ::GetWindow(GetSafeHwnd(), GW_CHILD);
+    CopySharedSettingsToList();
+    SendCombo(CB_LIMITTEXT, static_cast<WPARAM>(std::max(editFormat.settings.MaxLength, 0)));
+    if (!IsListBound())
+        LoadListItems();
+    ShowEditText(editFormat.GetDisplay());
+    return 0;
+}
+
+void CDroskCtrl::OnDestroy()
+{
+    editWindow = nullptr;
+    listWindow = nullptr;
+    COleControl::OnDestroy();
+}
+
+void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
+{
+    if (identity.containerIdPending || !GetClientSite())
+        DetermineContainerID();
+    if (IsRunMode() && GetSafeHwnd() && !firstPaintDone) {
+        firstPaintDone = true;
+        if (!Visibility)
+            ::ShowWindow(GetSafeHwnd(), SW_HIDE);
+        LinkEditPortion();
+    }
+    if (textRefreshPending && !inNotification) {
+        textRefreshPending = false;
+        ShowEditText(editFormat.settings.FormatType != 0 ? editFormat.GetDisplay() : lastFieldValue);
+    }
+    COleControl::OnDraw(dc, bounds, invalid);
+}
+
+LRESULT CDroskCtrl::SendCombo(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    if (!GetSafeHwnd())
+        return CB_ERR;
+    return ::SendMessage(GetSafeHwnd(), message, wParam, lParam);
+}
+
+std::string CDroskCtrl::WindowText() const
+{
+    HWND target = editWindow ? editWindow : GetSafeHwnd();
+    int length = static_cast<int>(::SendMessage(target, WM_GETTEXTLENGTH, 0, 0));
+    std::string shown(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    int copied = static_cast<int>(::SendMessage(target, WM_GETTEXT, shown.size(), reinterpret_cast<LPARAM>(shown.data())));
+    shown.resize(static_cast<std::size_t>(std::clamp(copied, 0, length)));
+    return shown;
+}
+
+// The edit window shows `shown`; a window that turns the text into something else (a length
+// limit, a list style's field) is cleared and given it again.
+void CDroskCtrl::ShowEditText(const std::string& shown)
+{
+    if (!GetSafeHwnd())
+        return;
+    HWND target = editWindow ? editWindow : GetSafeHwnd();
+    ::SendMessage(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    if (WindowText() != shown) {
+        ::SendMessage(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        ::SendMessage(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    }
+}
+
+void CDroskCtrl::RefreshEditWindowFromFormat()
+{
+    ShowEditText(editFormat.GetDisplay());
+    const int caret = editFormat.GetCaret();
+    SendCombo(CB_SETEDITSEL, 0, MAKELPARAM(caret, caret));
+}
+
+void CDroskCtrl::AboutBox()
+{
+    ::MessageBox(GetSafeHwnd(), "VelkCombo Control, version 1.0", "About VelkCombo", MB_OK);
+}
+
+// --- Availability -------------------------------------------------------------------------
+
+bool CDroskCtrl::AllowedFormatChange() const { return !IsRunMode() || IsListBound(); }
+
+void CDroskCtrl::RequireFormatChange() const
+{
+    if (!AllowedFormatChange())
+        SetNotSupported();
+}
+
+void CDroskCtrl::RequireRunMode() const
+{
+    if (!IsRunMode())
+        SetNotSupported();
+}
+
+void CDroskCtrl::RequireRunModeForRead() const
+{
+    if (!IsRunMode())
+        GetNotSupported();
+}
+
+// --- Plain members ------------------------------------------------------------------------
+
+void CDroskCtrl::OnToolTipChanged() { SetModifiedFlag(); }
+
+void CDroskCtrl::OnVisibilityChanged()
+{
+    SetModifiedFlag();
+    if (IsRunMode() && GetSafeHwnd())
+        ::ShowWindow(GetSafeHwnd(), Visibility ? SW_SHOW : SW_HIDE);
+}
+
+void CDroskCtrl::OnContainerColorChanged() { SetModifiedFlag(); }
+
+// The list portion's relinking, re-resolving and tag selection come with the list portion.
+void CDroskCtrl::OnDataSourceListChanged() { SetModifiedFlag(); }
+void CDroskCtrl::OnDataExprListChanged() { SetModifiedFlag(); }
+void CDroskCtrl::OnDataTagListChanged() { SetModifiedFlag(); }
+
+void CDroskCtrl::SetAppearance(std::int16_t value)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    const std::int16_t normalised = value != 0 ? 1 : 0;
+    if (normalised == Appearance)
+        return;
+    Appearance = normalised;
+    SetModifiedFlag();
+    InvalidateControl();
+}
+
+void CDroskCtrl::SetStyle(std::int16_t value)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    const std::int16_t normalised = (value >= 0 && value <= 2) ? value : 0;
+    if (normalised == Style)
+        return;
+    Style = normalised;
+    SetModifiedFlag();
+    if (GetSafeHwnd())
+        RecreateControlWindow();
+    else
+        InvalidateControl();
+}
+
+bool CDroskCtrl::GetSorted() const { return IsListBound() ? false : sorted; }
+
+void CDroskCtrl::SetSorted(bool value)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    if (IsListBound()) {
+        sorted = false;
+    } else if (value != sorted) {
+        sorted = value;
+        InvalidateControl();
+    }
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetListItems(const std::string& value)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    ListItems = value;
+    SetModifiedFlag();
+}
+
+// --- Format setters -----------------------------------------------------------------------
+
+void CDroskCtrl::SetFormatType(std::int16_t value)
+{
+    RequireFormatChange();
+    const std::int16_t normalised = (value >= 1 && value <= 3) ? value : 0;
+    if (normalised == editFormat.settings.FormatType)
+        return;
+    editFormat.settings.FormatType = normalised;
+    listFormat.settings.FormatType = normalised;
+    static const char* const masks[] = {"", "CCYY/MM/DD", "(999) 999-9999", ""};
+    SetMask(masks[normalised]);
+    if (!IsRunMode()) {
+        static const char* const samples[] = {"", "19800101", "", "0"};
+        SetValueFromData(samples[normalised]);
+    }
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetAllowPrompt(bool value)
+{
+    editFormat.settings.AllowPrompt = value;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetPromptIncluded(bool value)
+{
+    editFormat.settings.PromptIncluded = value;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetAutoMonthFillin(bool value)
+{
+    editFormat.settings.AutoMonthFillin = value;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetPromptChar(const std::string& value)
+{
+    editFormat.settings.PromptChar = FirstCharacterOr(value, "_");
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetCase(std::int16_t value)
+{
+    RequireFormatChange();
+    const std::int16_t normalised = (value == 1 || value == 2) ? value : 0;
+    editFormat.settings.Case = normalised;
+    listFormat.settings.Case = normalised;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetFormatStripping(std::int16_t value)
+{
+    const std::int16_t normalised = (value >= 0 && value <= 2) ? value : 3;
+    editFormat.settings.FormatStripping = normalised;
+    listFormat.settings.FormatStripping = normalised;
+    SetModifiedFlag();
+}
+
+// The value survives a change of mask: it is carried over in stored form.
+void CDroskCtrl::SetMask(const std::string& value)
+{
+    RequireFormatChange();
+    const std::string stored = editFormat.GetStored();
+    editFormat.settings.Mask = value;
+    listFormat.settings.Mask = value;
+    editFormat.SetStored(stored);
+    ShowEditText(editFormat.GetDisplay());
+    InvalidateControl();
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetDecimalChar(const std::string& value)
+{
+    RequireFormatChange();
+    const std::string character = FirstCharacterOr(value, ".");
+    editFormat.settings.DecimalChar = character;
+    listFormat.settings.DecimalChar = character;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetThouSeparatorChar(const std::string& value)
+{
+    RequireFormatChange();
+    const std::string character = FirstCharacterOr(value, ",");
+    editFormat.settings.ThouSeparatorChar = character;
+    listFormat.settings.ThouSeparatorChar = character;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetThouSeparatorEnabled(bool value)
+{
+    RequireFormatChange();
+    editFormat.settings.ThouSeparatorEnabled = value;
+    listFormat.settings.ThouSeparatorEnabled = value;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetPositiveLeader(const std::string& value)
+{
+    RequireFormatChange();
+    editFormat.settings.PositiveLeader = listFormat.settings.PositiveLeader = value;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetPositiveTrailer(const std::string& value)
+{
+    RequireFormatChange();
+    editFormat.settings.PositiveTrailer = listFormat.settings.PositiveTrailer = value;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetNegativeLeader(const std::string& value)
+{
+    RequireFormatChange();
+    editFormat.settings.NegativeLeader = listFormat.settings.NegativeLeader = value;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetNegativeTrailer(const std::string& value)
+{
+    RequireFormatChange();
+    editFormat.settings.NegativeTrailer = listFormat.settings.NegativeTrailer = value;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetDefaultDate(com::DATE value)
+{
+    editFormat.settings.DefaultDate = listFormat.settings.DefaultDate = value.days;
+    SetModifiedFlag();
+}
+
+// Both portions are checked before either changes, so a refused value changes nothing. A
+// portion that shows a field takes the field's own decimals; an edit portion that is linked
+// but has no field yet is treated as unbound.
+void CDroskCtrl::SetDecimals(std::int16_t value)
+{
+    const std::int16_t clamped = std::clamp<std::int16_t>(value, 0, 10);
+    const auto tooLarge = [this] {
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " Decimals property is too large");
+    };
+    std::int16_t listDecimals = clamped;
+    if (IsListBound() && listLink != foundation::LinkHandle::None) {
+        listDecimals = listIsExpression ? 0
+                                        : static_cast<std::int16_t>(sarvel::FieldDecimals(listLink, listFieldIndex));
+    } else if (listFormat.settings.MaxLength - 2 < clamped) {
+        tooLarge();
+    }
+    std::int16_t editDecimals = clamped;
+    if (foundation::IsNameSet(DataSourceEdit) && editLink != foundation::LinkHandle::None && editFieldIndex > 0)
+        editDecimals = static_cast<std::int16_t>(sarvel::FieldDecimals(editLink, editFieldIndex));
+    else if (editFormat.settings.MaxLength - 2 < clamped)
+        tooLarge();
+    listFormat.settings.Decimals = listDecimals;
+    editFormat.settings.Decimals = editDecimals;
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetMaxLength(std::int32_t value)
+{
+    if (IsListBound() && listLink != foundation::LinkHandle::None) {
+        if (listIsExpression)
+            listFormat.settings.MaxLength = listExpr ? listExpr->length : 0;
+        else
+            listFormat.settings.MaxLength = sarvel::FieldWidth(listLink, listFieldIndex);
+    }
+    format::FormatSettings& edit = editFormat.settings;
+    if (foundation::IsNameSet(DataSourceEdit) && editLink != foundation::LinkHandle::None && editFieldIndex > 0) {
+        edit.MaxLength = sarvel::FieldWidth(editLink, editFieldIndex);
+    } else {
+        std::int32_t least = 1;
+        if (edit.FormatType == 3)
+            least = edit.Decimals + 2;
+        else if (edit.FormatType == 1 || edit.FormatType == 2)
+            least = static_cast<std::int32_t>(edit.Mask.size());
+        if (value < least)
+            ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " MaxLength property is too small");
+        edit.MaxLength = value;
+    }
+    SendCombo(CB_LIMITTEXT, static_cast<WPARAM>(std::max(edit.MaxLength, 0)));
+    SetModifiedFlag();
+}
+
+// --- Text and selection -------------------------------------------------------------------
+
+std::string CDroskCtrl::GetTextProperty() const
+{
+    return StoresStoredForm(editFormat.settings.FormatStripping) ? editFormat.GetStored() : editFormat.GetDisplay();
+}
+
+void CDroskCtrl::SetTextProperty(const std::string& value)
+{
+    WriteText(value);
+    SetModifiedFlag();
+}
+
+// Text as the property and the data side write it; only a caller's own write marks the
+// control modified, not a value loaded from the field.
+void CDroskCtrl::WriteText(const std::string& value)
+{
+    switch (editFormat.settings.FormatStripping) {
+    case 0:
+        editFormat.SetDisplayText(value);
+        Text = value;
+        break;
+    case 1:
+        editFormat.SetDisplayText(value);
+        Text = editFormat.GetStored();
+        break;
+    default:
+        editFormat.SetStored(value);
+        Text = value;
+        break;
+    }
+    ShowEditText(editFormat.GetDisplay());
+    WriteBack();
+    if (!IsRunMode()) {
+        SetText(Text);
+        InvalidateControl();
+    }
+}
+
+void CDroskCtrl::SetValueFromData(const std::string& stored)
+{
+    if (StoresStoredForm(editFormat.settings.FormatStripping)) {
+        WriteText(stored);
+    } else {
+        editFormat.SetStored(stored);
+        WriteText(editFormat.GetDisplay());
+    }
+}
+
+std::int16_t CDroskCtrl::GetSelStart() const
+{
+    RequireRunModeForRead();
+    LRESULT selection = SendCombo(CB_GETEDITSEL);
+    return selection == CB_ERR ? 0 : static_cast<std::int16_t>(LOWORD(static_cast<DWORD_PTR>(selection)));
+}
+
+std::int16_t CDroskCtrl::GetSelLength() const
+{
+    RequireRunModeForRead();
+    LRESULT selection = SendCombo(CB_GETEDITSEL);
+    if (selection == CB_ERR)
+        return 0;
+    const auto bits = static_cast<DWORD_PTR>(selection);
+    return static_cast<std::int16_t>(HIWORD(bits) - LOWORD(bits));
+}
+
+std::string CDroskCtrl::GetSelText() const
+{
+    const int start = GetSelStart();
+    const int length = GetSelLength();
+    const std::string shown = GetTextProperty();
+    if (start < 0 || length <= 0 || static_cast<std::size_t>(start) >= shown.size())
+        return "";
+    return shown.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+}
+
+void CDroskCtrl::SetSelStart(std::int16_t value)
+{
+    RequireRunMode();
+    LRESULT selection = SendCombo(CB_GETEDITSEL);
+    if (selection == CB_ERR)
+        return;
+    const int end = HIWORD(static_cast<DWORD_PTR>(selection));
+    const int start = std::max<int>(value, 0);
+    SendCombo(CB_SETEDITSEL, 0, MAKELPARAM(start, std::max(start, end)));
+}
+
+void CDroskCtrl::SetSelLength(std::int16_t value)
+{
+    RequireRunMode();
+    LRESULT selection = SendCombo(CB_GETEDITSEL);
+    if (selection == CB_ERR)
+        return;
+    const int start = LOWORD(static_cast<DWORD_PTR>(selection));
+    const int end = std::max(start + std::max<int>(value, 0), start);
+    SendCombo(CB_SETEDITSEL, 0, MAKELPARAM(start, std::min(end, 0x7FFF)));
+}
+
+void CDroskCtrl::SetSelText(const std::string& value)
+{
+    RequireRunMode();
+    LRESULT selection = SendCombo(CB_GETEDITSEL);
+    if (selection == CB_ERR)
+        return;
+    const auto bits = static_cast<DWORD_PTR>(selection);
+    if (editFormat.InsertText(value, LOWORD(bits), HIWORD(bits)) != 0) {
+        RefreshEditWindowFromFormat();
+    } else {
+        std::string shown = WindowText();
+        const std::size_t start = std::min<std::size_t>(LOWORD(bits), shown.size());
+        const std::size_t end = std::clamp<std::size_t>(HIWORD(bits), start, shown.size());
+        shown.replace(start, end - start, value);
+        ShowEditText(shown);
+    }
+    WriteBack();
+}
+
+// --- List items ---------------------------------------------------------------------------
+
+std::string CDroskCtrl::PrepareListItem(const std::string& item)
+{
+    if (!StoresStoredForm(listFormat.settings.FormatStripping))
+        return item;
+    listFormat.SetStored(item);
+    return listFormat.GetDisplay();
+}
+
+void CDroskCtrl::AddItem(const std::string& item, std::int32_t index)
+{
+    if (IsListBound())
+        return;
+    const std::string shown = PrepareListItem(item);
+    if (index < 0)
+        SendCombo(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    else
+        SendCombo(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+void CDroskCtrl::RemoveItem(std::int32_t index)
+{
+    if (!IsListBound() && index >= 0)
+        SendCombo(CB_DELETESTRING, static_cast<WPARAM>(index));
+}
+
+void CDroskCtrl::Clear()
+{
+    if (!IsListBound())
+        SendCombo(CB_RESETCONTENT);
+}
+
+std::string CDroskCtrl::GetList(std::int32_t index)
+{
+    RequireRunModeForRead();
+    if (IsListBound()) {
+        // Rows of a bound list are records of the list data file, which the list portion
+        // holds once it is linked.
+        return "";
+    }
+    if (index < 0)
+        return "";
+    LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
+    if (length == CB_ERR || length < 0)
+        return "";
+    std::string row(static_cast<std::size_t>(length) + 1, '\0');
+    LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(row.data()));
+    row.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
+    if (StoresStoredForm(listFormat.settings.FormatStripping)) {
+        listFormat.SetDisplayText(row);
+        return listFormat.GetStored();
+    }
+    return row;
+}
+
+void CDroskCtrl::SetList(std::int32_t index, const std::string& value)
+{
+    RequireRunMode();
+    if (IsListBound())
+        SetNotSupported();
+    const std::string shown = PrepareListItem(value);
+    if (index < 0) {
+        SendCombo(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+        return;
+    }
+    if (SendCombo(CB_DELETESTRING, static_cast<WPARAM>(index)) == CB_ERR)
+        return;
+    SendCombo(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+std::int32_t CDroskCtrl::GetListCount() const
+{
+    RequireRunModeForRead();
+    if (IsListBound())
+        return -1;
+    LRESULT count = SendCombo(CB_GETCOUNT);
+    return count == CB_ERR ? 0 : static_cast<std::int32_t>(count);
+}
+
+void CDroskCtrl::SetListCount(std::int32_t) { SetNotSupported(); }
+
+std::int32_t CDroskCtrl::GetListIndex() const
+{
+    RequireRunModeForRead();
+    if (IsListBound())
+        return selectedRecord == 0 ? -1 : selectedRecord;
+    LRESULT selected = SendCombo(CB_GETCURSEL);
+    return selected < 0 ? -1 : static_cast<std::int32_t>(selected);
+}
+
+void CDroskCtrl::SetListIndex(std::int32_t value)
+{
+    RequireRunMode();
+    if (IsListBound()) {
+        // Choosing a record is the list portion's; clearing needs no list.
+        if (value == -1)
+            selectedRecord = 0;
+        return;
+    }
+    SendCombo(CB_SETCURSEL, static_cast<WPARAM>(value));
+    if (value >= 0 && value < GetListCount()) {
+        LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(value));
+        std::string row(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+        LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(value), reinterpret_cast<LPARAM>(row.data()));
+        row.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, std::max<LRESULT>(length, 0))));
+        editFormat.SetDisplayText(row);
+        WriteBack();
+    }
+}
+
+void CDroskCtrl::LoadListItems()
+{
+    std::string remaining = ListItems;
+    if (!remaining.empty() && remaining.back() != '\n')
+        remaining += "\r\n";
+    while (!remaining.empty() && remaining != "\n") {
+        const std::size_t lineFeed = remaining.find('\n');
+        if (lineFeed == std::string::npos)
+            break; // cannot happen: the text ends in a line feed
+        // The character before the line feed is the CR of a CR LF pair; a bare line feed
+        // costs the item its last character.
+        const std::string item = remaining.substr(0, lineFeed == 0 ? 0 : lineFeed - 1);
+        remaining.erase(0, lineFeed + 1);
+        AddItem(item, -1);
+    }
+}
+
+bool CDroskCtrl::ValidDate() const
+{
+    RequireRunModeForRead();
+    return IsValidStoredDate(editFormat.GetStored());
+}
+
+} // namespace velk::drosk

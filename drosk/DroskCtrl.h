@@ -1,0 +1,327 @@
+#pragma once
+
+// VelkCombo: a combo box whose edit portion shows and edits one field of the current record of a
+// data source of the master (DataSourceEdit, DataFieldEdit), and whose list portion shows the
+// records of a second data source in tag order, or, unbound, the items a program adds or the
+// designer typed into ListItems. The edit text is shaped by editFormat; list rows by listFormat.
+//
+// The control's window is the system combo box, subclassed; its edit child is the edit portion.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "format/CFormatter.h"
+#include "foundation/ContainerIdentity.h"
+#include "foundation/ControlKind.h"
+#include "foundation/EngineInterface.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/MasterInterface.h"
+#include "platform/control/ControlModule.h"
+#include "platform/control/OleControl.h"
+
+namespace velk::drosk {
+
+using com::DISPID;
+
+inline constexpr com::CLSID CLSID_DroskCtrl = com::GuidLiteral("{6B1E2A4C-3F5D-4E8A-9C71-2D4B8F0A5E13}");
+inline constexpr com::CLSID CLSID_DroskPropPage = com::GuidLiteral("{9D2C4E61-7A3B-4F05-8E19-C6A0B3D5F287}");
+inline constexpr com::CLSID CLSID_DroskPropPageData = com::GuidLiteral("{3E8F1B72-5C4D-4A96-B0E3-7F2A9D6C1B48}");
+inline constexpr com::CLSID CLSID_DroskPropPageDataList = com::GuidLiteral("{A4C75D13-E92B-4F68-8D01-5B3E7A9C2F64}");
+inline constexpr com::CLSID CLSID_DroskPropPageFormatting = com::GuidLiteral("{5F0B9E24-1D6C-4B73-A2E8-9C4D0F7B3A15}");
+inline constexpr com::CLSID CLSID_DroskPropPageNumeric = com::GuidLiteral("{C7E3A951-4B2F-4D80-9F6A-1E8B5C0D2A79}");
+inline constexpr com::GUID LIBID_DroskLib = com::GuidLiteral("{2A9D6F38-B7E1-4C54-8A0F-3D6E9B1C7F52}");
+inline constexpr com::IID IID_DVelkCombo = com::GuidLiteral("{E1F4B826-9C3A-4D7E-B5F0-8A2C6D4E1B97}");
+inline constexpr com::IID IID_DVelkComboEvents = com::GuidLiteral("{7B5D2E91-0F4C-4A3B-9E86-D1C3F7A5B204}");
+
+inline constexpr char VelkComboProgId[] = "DROSK.VelkComboCtrl.1";
+
+// The module's string table.
+inline constexpr UINT IDS_VELKCOMBO = 1;
+inline constexpr UINT IDS_VELKCOMBO_PPG = 2;
+inline constexpr UINT IDS_PPG_GENERAL = 101;
+inline constexpr UINT IDS_PPG_FORMATTING_NAME = 102;
+inline constexpr UINT IDS_PPG_FORMATTING = 103;
+inline constexpr UINT IDS_PPG_NUMERIC_NAME = 104;
+inline constexpr UINT IDS_PPG_NUMERIC = 105;
+inline constexpr UINT IDS_PPG_DATA_NAME = 106;
+inline constexpr UINT IDS_PPG_DATA = 107;
+inline constexpr UINT IDS_PPG_DATALIST = 108;
+inline constexpr UINT IDS_PPG_DATALIST_NAME = 109;
+inline constexpr UINT IDB_VELKCOMBO = 1;
+
+inline constexpr DWORD VelkComboMiscStatus = 0x20191;
+
+enum DroskDispatchId : DISPID {
+    dispidToolTipEnabled = 1,
+    dispidToolTipText = 2,
+    dispidDataFieldEdit = 3,
+    dispidDataSourceEdit = 4,
+    dispidDataSourceList = 5,
+    dispidDataExprList = 6,
+    dispidVisibility = 7,
+    dispidContainerColor = 8,
+    dispidListCount = 9,
+    dispidListIndex = 10,
+    dispidStyle = 11,
+    dispidSorted = 12,
+    dispidSelLength = 13,
+    dispidSelStart = 14,
+    dispidSelText = 15,
+    dispidFormatType = 16,
+    dispidAllowPrompt = 17,
+    dispidPromptIncluded = 18,
+    dispidPromptChar = 19,
+    dispidCase = 20,
+    dispidFormatStripping = 21,
+    dispidMask = 22,
+    dispidAutoMonthFillin = 23,
+    dispidDecimals = 24,
+    dispidDecimalChar = 25,
+    dispidThouSeparatorEnabled = 26,
+    dispidThouSeparatorChar = 27,
+    dispidPositiveLeader = 28,
+    dispidPositiveTrailer = 29,
+    dispidNegativeLeader = 30,
+    dispidNegativeTrailer = 31,
+    dispidMaxLength = 32,
+    dispidDataTagList = 33,
+    dispidDefaultDate = 34,
+    dispidListItems = 35,
+    dispidAddItem = 36,
+    dispidRemoveItem = 37,
+    dispidClear = 38,
+    dispidConnectToMaster = 39,
+    dispidValidDate = 40,
+    dispidList = 41,
+    dispidText = -517,
+    dispidAppearance = -520,
+};
+
+enum DroskEventId : DISPID {
+    eventidChange = 1,
+    eventidSelChange = 2,
+    eventidLookUp = 3,
+    eventidReposition = 4,
+};
+
+// CCYYMMDD names a calendar date. Only the digits that decide it are looked at: the month, the
+// first day digit, and the second one where the month's length depends on it.
+bool IsValidStoredDate(const std::string& stored);
+
+class CDroskCtrl : public control::COleControl, private foundation::ErrorReportTarget,
+                   private foundation::ContainerIdentitySource {
+public:
+    CDroskCtrl();
+
+    static const com::DispatchMap& ClassDispatchMap();
+    static const com::EventMap& ClassEventMap();
+    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
+    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
+
+    UINT GetUserTypeNameID() const override { return IDS_VELKCOMBO; }
+    DWORD GetMiscStatus() const override { return VelkComboMiscStatus; }
+    std::vector<com::CLSID> GetPropPageIDs() const override;
+    BOOL OnProperties() override;
+    DWORD GetStockPropMask() const override;
+    void DoPropExchange(control::CPropExchange* exchange) override;
+    void OnResetState() override;
+    void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(CREATESTRUCT* cs) override;
+    void OnDestroy() override;
+    void OnAmbientPropertyChange(DISPID id) override;
+    void OnEnabledChanged() override;
+    void OnBackColorChanged() override;
+    void OnForeColorChanged() override;
+
+    // --- Persisted state --------------------------------------------------------------------
+    bool ToolTipEnabled = true;
+    std::string ToolTipText;
+    std::string DataFieldEdit = "<None>";
+    std::string DataSourceEdit = "<None>";
+    std::string DataSourceList = "<None>";
+    std::string DataExprList = "<None>";
+    bool Visibility = true;
+    OLE_COLOR ContainerColor = 0x8000000F;
+    std::int16_t Style = 0;
+    bool sorted = false; // the stored value; Sorted reads FALSE while the list is bound
+    std::string DataTagList = "<Natural Order>";
+    std::string ListItems;
+    std::string Text; // the value as the Text property last took it
+    std::int16_t Appearance = 1;
+    foundation::ContainerIdentity identity;
+
+    format::CFormatter editFormat;
+    format::CFormatter listFormat;
+    std::string displayName = "VelkCombo";
+
+    // --- Internal state ---------------------------------------------------------------------
+    foundation::LinkHandle editLink = foundation::LinkHandle::None;
+    foundation::LinkHandle listLink = foundation::LinkHandle::None;
+    std::int16_t editFieldIndex = -1;
+    std::int16_t listFieldIndex = -1;
+    bool listIsExpression = false;
+    foundation::DataFileHandle listData = nullptr;
+    foundation::ExprHandle listExpr = nullptr;
+    std::vector<std::int32_t> rowRecords; // record of each list row; -1 for an empty row
+    std::int32_t rowCount = 0;
+    std::int32_t selectedRecord = 0; // bound list: the selected row's record; 0 for none
+    std::string lastFieldValue;
+    bool writeBackActive = false; // a value read from the field is being applied
+    std::string previousTag;
+    bool editPortionOk = true;
+    bool listPortionOk = true;
+    bool firstPaintDone = false;
+    bool listLinkTried = false;
+    bool ownScrollBar = false;
+    HWND listWindow = nullptr;
+    HWND editWindow = nullptr;
+    bool inNotification = false;     // a master notification for the edit portion is handled
+    bool textRefreshPending = false; // a notification loaded a value the next paint shows
+
+    bool IsListBound() const { return foundation::IsNameSet(DataSourceList); }
+    bool IsRunMode() const { return AmbientUserMode() != FALSE; }
+
+    // --- Dispatch members -------------------------------------------------------------------
+    void OnToolTipChanged();
+    void OnVisibilityChanged();
+    void OnContainerColorChanged();
+    void OnDataSourceListChanged();
+    void OnDataExprListChanged();
+    void OnDataTagListChanged();
+    std::string GetDataFieldEdit() const { return DataFieldEdit; }
+    void SetDataFieldEdit(const std::string& value);
+    std::string GetDataSourceEdit() const { return DataSourceEdit; }
+    void SetDataSourceEdit(const std::string& value);
+
+    std::int16_t GetAppearance() const { return Appearance; }
+    void SetAppearance(std::int16_t value);
+    std::int16_t GetStyle() const { return Style; }
+    void SetStyle(std::int16_t value);
+    bool GetSorted() const;
+    void SetSorted(bool value);
+    std::string GetListItems() const { return ListItems; }
+    void SetListItems(const std::string& value);
+
+    std::int16_t GetFormatType() const { return editFormat.settings.FormatType; }
+    void SetFormatType(std::int16_t value);
+    bool GetAllowPrompt() const { return editFormat.settings.AllowPrompt; }
+    void SetAllowPrompt(bool value);
+    bool GetPromptIncluded() const { return editFormat.settings.PromptIncluded; }
+    void SetPromptIncluded(bool value);
+    std::string GetPromptChar() const { return editFormat.settings.PromptChar; }
+    void SetPromptChar(const std::string& value);
+    std::int16_t GetCase() const { return editFormat.settings.Case; }
+    void SetCase(std::int16_t value);
+    std::int16_t GetFormatStripping() const { return editFormat.settings.FormatStripping; }
+    void SetFormatStripping(std::int16_t value);
+    std::string GetMask() const { return editFormat.settings.Mask; }
+    void SetMask(const std::string& value);
+    bool GetAutoMonthFillin() const { return editFormat.settings.AutoMonthFillin; }
+    void SetAutoMonthFillin(bool value);
+    std::int16_t GetDecimals() const { return editFormat.settings.Decimals; }
+    void SetDecimals(std::int16_t value);
+    std::string GetDecimalChar() const { return editFormat.settings.DecimalChar; }
+    void SetDecimalChar(const std::string& value);
+    bool GetThouSeparatorEnabled() const { return editFormat.settings.ThouSeparatorEnabled; }
+    void SetThouSeparatorEnabled(bool value);
+    std::string GetThouSeparatorChar() const { return editFormat.settings.ThouSeparatorChar; }
+    void SetThouSeparatorChar(const std::string& value);
+    std::string GetPositiveLeader() const { return editFormat.settings.PositiveLeader; }
+    void SetPositiveLeader(const std::string& value);
+    std::string GetPositiveTrailer() const { return editFormat.settings.PositiveTrailer; }
+    void SetPositiveTrailer(const std::string& value);
+    std::string GetNegativeLeader() const { return editFormat.settings.NegativeLeader; }
+    void SetNegativeLeader(const std::string& value);
+    std::string GetNegativeTrailer() const { return editFormat.settings.NegativeTrailer; }
+    void SetNegativeTrailer(const std::string& value);
+    std::int32_t GetMaxLength() const { return editFormat.settings.MaxLength; }
+    void SetMaxLength(std::int32_t value);
+    com::DATE GetDefaultDate() const { return com::DATE {editFormat.settings.DefaultDate}; }
+    void SetDefaultDate(com::DATE value);
+
+    std::string GetTextProperty() const;
+    void SetTextProperty(const std::string& value);
+    // The value from the data side, in stored form.
+    void SetValueFromData(const std::string& stored);
+    std::int16_t GetSelStart() const;
+    void SetSelStart(std::int16_t value);
+    std::int16_t GetSelLength() const;
+    void SetSelLength(std::int16_t value);
+    std::string GetSelText() const;
+    void SetSelText(const std::string& value);
+
+    void AddItem(const std::string& item, std::int32_t index);
+    void RemoveItem(std::int32_t index);
+    void Clear();
+    std::string GetList(std::int32_t index);
+    void SetList(std::int32_t index, const std::string& value);
+    std::int32_t GetListCount() const;
+    void SetListCount(std::int32_t value);
+    std::int32_t GetListIndex() const;
+    void SetListIndex(std::int32_t value);
+    bool ValidDate() const;
+    void AboutBox() override;
+
+    // --- The edit portion's binding ---------------------------------------------------------
+    void LinkEditPortion();
+    void UnlinkEditPortion();
+    bool ResolveEditField();
+    void LoadEditValue();
+    void WriteBack();
+    static int EditNotification(void* control, int code, std::int32_t* data);
+    // The list portion follows the edit value; it has nothing to follow while it has no rows.
+    void FollowValueInList() { }
+
+    // The report of a data error; true while both portions stay usable.
+    bool ReportError(std::int32_t code, const std::string& argument);
+
+    // The items ListItems holds, split into lines.
+    void LoadListItems();
+
+protected:
+    ~CDroskCtrl() override;
+
+private:
+    // ErrorReportTarget.
+    std::int16_t FireError(std::int32_t code, const std::string& description) override;
+    void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    void DisableControl() override;
+    // ContainerIdentitySource.
+    bool RememberClientSite() override;
+    std::optional<std::int32_t> ContainerObject() override;
+    void ReleaseContainer() override;
+    std::string AmbientDisplayName() override { return COleControl::AmbientDisplayName(); }
+    std::optional<std::int32_t> ParentWindowHandle() override;
+
+    void ResetInternalState();
+    void TakeDisplayName();
+    void DetermineContainerID();
+    void EditNotify(int code, std::int32_t* data);
+    void ApplyLoadedValue();
+    void WriteText(const std::string& value);
+    void ShowEditText(const std::string& text);
+    void RefreshEditWindowFromFormat();
+    std::string WindowText() const;
+    void CopySharedSettingsToList();
+    bool AllowedFormatChange() const;
+    void RequireFormatChange() const;
+    void RequireRunMode() const;
+    void RequireRunModeForRead() const;
+    // A list item as the list stores it: the display form of a stored value when list
+    // FormatStripping works in stored form.
+    std::string PrepareListItem(const std::string& item);
+    LRESULT SendCombo(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    bool fetchedDisplayName = false;
+    com::ComPtr<com::IUnknown> containerObject;
+};
+
+// The module, and its live controls (the controls that own child windows find themselves here,
+// and the property pages edit activeControl).
+control::COleControlModule& DroskModule();
+const com::TypeLibrary& DroskTypeLibrary();
+std::vector<CDroskCtrl*>& LiveControls();
+CDroskCtrl*& ActiveControl();
+
+} // namespace velk::drosk

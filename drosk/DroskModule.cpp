@@ -1,0 +1,91 @@
+// The drosk control module: its string table, toolbox bitmap, type library, the factories of
+// VelkCombo and its property pages, the live controls and the standard exports.
+
+#include "drosk/DroskCtrl.h"
+
+namespace velk::drosk {
+namespace {
+
+using control::COleControlModule;
+using control::COleObjectFactory;
+using control::ControlClassInfo;
+using control::FactoryKind;
+
+class CDroskModule final : public COleControlModule {
+public:
+    CDroskModule()
+    {
+        AddString(IDS_VELKCOMBO, "VelkCombo Control");
+        AddString(IDS_VELKCOMBO_PPG, "VelkCombo Property Page");
+        AddString(IDS_PPG_GENERAL, "General");
+        AddString(IDS_PPG_FORMATTING_NAME, "VelkCombo Formatting Property Page");
+        AddString(IDS_PPG_FORMATTING, "Formatting");
+        AddString(IDS_PPG_NUMERIC_NAME, "VelkCombo Numeric Property Page");
+        AddString(IDS_PPG_NUMERIC, "Numeric Formatting");
+        AddString(IDS_PPG_DATA_NAME, "VelkCombo Data For Edit Property Page");
+        AddString(IDS_PPG_DATA, "Data for Edit");
+        AddString(IDS_PPG_DATALIST, "Data for ListBox");
+        AddString(IDS_PPG_DATALIST_NAME, "VelkCombo Data For ListBox Property Page");
+        // A white tile: the toolbox picture of the combo.
+        HBITMAP toolbox = ::CreateBitmapFromSurface(gfx::Surface(16, 15, 0xFFFFFFFFu));
+        AddBitmap(IDB_VELKCOMBO, gfx::Picture::FromBitmap(toolbox));
+        ::DeleteObject(toolbox);
+        SetTypeLibrary(&DroskTypeLibrary());
+    }
+};
+
+const ControlClassInfo comboInfo {IDB_VELKCOMBO, true, VelkComboMiscStatus, LIBID_DroskLib, 1, 0};
+
+COleObjectFactory comboFactory(DroskModule(), CLSID_DroskCtrl, VelkComboProgId, IDS_VELKCOMBO, comboInfo,
+                               control::CreatorFor<CDroskCtrl>(DroskModule()));
+// The pages are registered with their names; their dialogs come with the property-page layer,
+// until then the factories create nothing.
+COleObjectFactory generalPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPage,
+                                     "DROSK.VelkComboPropPage.1", IDS_VELKCOMBO_PPG, nullptr);
+COleObjectFactory dataPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageData,
+                                  "Drosk.CDroskPropPageData", IDS_PPG_DATA_NAME, nullptr);
+COleObjectFactory dataListPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageDataList,
+                                      "CDroskPropPageDataList0.CDroskPropPageDataList", IDS_PPG_DATALIST_NAME, nullptr);
+COleObjectFactory formattingPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageFormatting,
+                                        "CDroskPropPageFormatting0.CDroskPropPageFormatting", IDS_PPG_FORMATTING_NAME,
+                                        nullptr);
+COleObjectFactory numericPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageNumeric,
+                                     "CDroskPropPageNumeric0.CDroskPropPageNumeric", IDS_PPG_NUMERIC_NAME, nullptr);
+
+} // namespace
+
+COleControlModule& DroskModule()
+{
+    static CDroskModule module;
+    return module;
+}
+
+const com::TypeLibrary& DroskTypeLibrary()
+{
+    static const com::TypeLibrary library = [] {
+        com::TypeLibrary built;
+        built.name = "DroskLib";
+        built.libid = LIBID_DroskLib;
+        built.helpString = "VelkCombo control module";
+        built.interfaces = {CDroskCtrl::ClassDispatchMap().Description(), CDroskCtrl::ClassEventMap().Description()};
+        built.classes = {{"VelkCombo", CLSID_DroskCtrl, "VelkCombo Control", "_DVelkCombo", "_DVelkComboEvents", true}};
+        return built;
+    }();
+    return library;
+}
+
+std::vector<CDroskCtrl*>& LiveControls()
+{
+    static std::vector<CDroskCtrl*> controls;
+    return controls;
+}
+
+CDroskCtrl*& ActiveControl()
+{
+    static CDroskCtrl* active = nullptr;
+    return active;
+}
+
+} // namespace velk::drosk
+
+VELK_CONTROL_MODULE_EXPORTS(velk::drosk::DroskModule())

@@ -1,0 +1,196 @@
+// The edit portion's binding: the link to the data source named by DataSourceEdit, the field
+// named by DataFieldEdit, the value loaded from the current record and every change written
+// straight back into it. The master owns the record buffer and decides when records are saved;
+// this side only reads and assigns field values.
+//
+// Invariant: a value read from the field is never written back (writeBackActive is set while it
+// is applied), so a load cannot echo into the record buffer and mark the record changed.
+
+#include <cstdlib>
+
+#include "drosk/DroskCtrl.h"
+#include "platform/win/Painting.h"
+#include "sarvel/MasterOperations.h"
+
+namespace velk::drosk {
+
+namespace {
+
+using foundation::IsNameSet;
+using foundation::LinkHandle;
+
+constexpr std::int32_t FIELD_LENGTH_TO_ASK = 256;
+constexpr std::int16_t FIELD_DECIMALS_TO_ASK = 2;
+
+// Sets a flag for a scope; an early return or an exception cannot leave it set.
+class FlagScope {
+public:
+    explicit FlagScope(bool& target) : flag(target) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag;
+};
+
+// The leading numeric part of a text as a number; 0.0 when there is none.
+double LeadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+} // namespace
+
+// A linked, resolved field gives its own width and decimals; the setters cannot refuse them,
+// but the list portion's check can, and a notification must not raise into the master.
+static void TakeFieldShape(CDroskCtrl& control, bool maxLengthFirst)
+{
+    try {
+        if (maxLengthFirst) {
+            control.SetMaxLength(FIELD_LENGTH_TO_ASK);
+            control.SetDecimals(FIELD_DECIMALS_TO_ASK);
+        } else {
+            control.SetDecimals(FIELD_DECIMALS_TO_ASK);
+            control.SetMaxLength(FIELD_LENGTH_TO_ASK);
+        }
+    } catch (const com::DispatchException&) {
+        // The field's shape could not be taken; the settings stay as they were.
+    }
+}
+
+void CDroskCtrl::LinkEditPortion()
+{
+    editPortionOk = true;
+    if (IsNameSet(DataSourceEdit) && IsRunMode()) {
+        UnlinkEditPortion();
+        editLink = sarvel::LinkControl(this, DataSourceEdit, identity.ContainerID, foundation::KIND_COMBO, 0,
+                                       &CDroskCtrl::EditNotification);
+        if (editLink != LinkHandle::None) {
+            if (sarvel::IsDataSourceOpen(editLink)) {
+                if (ResolveEditField() && IsNameSet(DataFieldEdit))
+                    TakeFieldShape(*this, true);
+                LoadEditValue();
+            }
+        } else if (!ReportError(-50, DataSourceEdit)) {
+            SetValueFromData("");
+        }
+    } else if (IsRunMode()) {
+        SetValueFromData("");
+    }
+}
+
+void CDroskCtrl::UnlinkEditPortion()
+{
+    if (editLink == LinkHandle::None)
+        return;
+    sarvel::UnlinkControl(this, editLink);
+    editLink = LinkHandle::None;
+}
+
+bool CDroskCtrl::ResolveEditField()
+{
+    editPortionOk = true;
+    editFieldIndex = static_cast<std::int16_t>(sarvel::FieldNumberByName(editLink, DataFieldEdit));
+    if (editFieldIndex > 0)
+        return true;
+    editFieldIndex = -1;
+    if (!IsNameSet(DataFieldEdit))
+        return false;
+    ReportError(-70, DataFieldEdit);
+    return false;
+}
+
+void CDroskCtrl::ApplyLoadedValue()
+{
+    std::string value;
+    sarvel::ReadFieldText(editLink, editFieldIndex, value);
+    FlagScope guard(writeBackActive);
+    lastFieldValue = value;
+    textRefreshPending = true;
+    SetValueFromData(value);
+    FollowValueInList();
+}
+
+void CDroskCtrl::LoadEditValue()
+{
+    if (editFieldIndex <= 0)
+        return;
+    ApplyLoadedValue();
+}
+
+void CDroskCtrl::WriteBack()
+{
+    if (writeBackActive)
+        return;
+    FlagScope guard(writeBackActive);
+    const format::FormatSettings& settings = editFormat.settings;
+    const bool storedForm = settings.FormatStripping == 1 || settings.FormatStripping == 3;
+    const std::string value = storedForm ? editFormat.GetStored() : editFormat.GetDisplay();
+    if (settings.FormatType == 3 && sarvel::FieldTypeOf(editLink, editFieldIndex) == 'N')
+        sarvel::AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(value));
+    else
+        sarvel::AssignFieldText(editLink, editFieldIndex, value);
+}
+
+int CDroskCtrl::EditNotification(void* control, int code, std::int32_t* data)
+{
+    static_cast<CDroskCtrl*>(control)->EditNotify(code, data);
+    return 0;
+}
+
+void CDroskCtrl::EditNotify(int code, std::int32_t* data)
+{
+    {
+        FlagScope guard(inNotification);
+        switch (code) {
+        case foundation::MN_CLOSED:
+            SetValueFromData("");
+            if (GetSafeHwnd())
+                InvalidateControl();
+            break;
+        case foundation::MN_OPENED:
+            if (IsNameSet(DataFieldEdit) && editLink != LinkHandle::None && ResolveEditField())
+                TakeFieldShape(*this, true);
+            break;
+        case foundation::MN_LINKDROPPED:
+            editLink = LinkHandle::None;
+            break;
+        case foundation::MN_FIELDCHANGED:
+            if (!writeBackActive && data && data[0] == editFieldIndex && editFieldIndex > 0)
+                ApplyLoadedValue();
+            break;
+        case foundation::MN_RECORDMOVED:
+            LoadEditValue();
+            break;
+        default:
+            break;
+        }
+    }
+    if (textRefreshPending && GetSafeHwnd())
+        InvalidateControl();
+}
+
+void CDroskCtrl::SetDataSourceEdit(const std::string& value)
+{
+    UnlinkEditPortion();
+    DataSourceEdit = value;
+    DataFieldEdit = "";
+    editFieldIndex = -1;
+    LinkEditPortion();
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetDataFieldEdit(const std::string& value)
+{
+    DataFieldEdit = value;
+    if (editLink != LinkHandle::None && sarvel::IsLinkBusy(editLink) == 0) {
+        if (ResolveEditField()) {
+            TakeFieldShape(*this, false);
+            LoadEditValue();
+        } else {
+            SetValueFromData("");
+            DataFieldEdit = "";
+        }
+    }
+    SetModifiedFlag();
+}
+
+} // namespace velk::drosk
