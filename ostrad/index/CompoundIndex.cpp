@@ -479,6 +479,21 @@ private:
     bool locked = false;
 };
 
+bool CompoundIndex::AppendKey(TagTree& tag, RecordSource& record, std::string& keys)
+{
+    if (tag.filter && !tag.filter->EvaluateLogical(record))
+        return false;
+    if (tag.keyType != 'C') {
+        keys += KeyIgnoringFilter(tag, record);
+        return true;
+    }
+    std::string_view text = tag.key->EvaluateText(record);
+    text = text.substr(0, std::min(text.size(), tag.keyLength));
+    keys += text;
+    keys.append(tag.keyLength - text.size(), ' ');
+    return true;
+}
+
 std::optional<std::string> CompoundIndex::KeyOf(TagTree& tag, RecordSource& record)
 {
     if (tag.filter && !tag.filter->EvaluateLogical(record))
@@ -1027,33 +1042,35 @@ Result<SortedKeys> CollectSorted(CompoundIndex& index, Table& table, TagTree& ta
             return record.GetError();
         bytes.assign(*record);
         BytesRecord source(table, bytes, number);
-        std::optional<std::string> key = index.KeyOf(tag, source);
-        if (!key)
-            continue;
-        unsorted.keys += *key;
-        unsorted.records.push_back(number);
+        if (index.AppendKey(tag, source, unsorted.keys))
+            unsorted.records.push_back(number);
     }
-    // Sort by the first 8 key bytes as a number, then the rest, then the record (the order
-    // of collection).
+    // Sort by the first 16 key bytes as two numbers, then the rest, then the record (the
+    // order of collection).
     const std::size_t length = tag.keyLength;
     struct Item {
-        std::uint64_t prefix;
+        std::uint64_t high;
+        std::uint64_t low;
         std::uint32_t index;
     };
     std::vector<Item> items(unsorted.Count());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        std::uint64_t prefix = 0;
+        std::uint64_t high = 0, low = 0;
         const char* key = unsorted.keys.data() + i * length;
-        for (std::size_t b = 0; b < 8; ++b)
-            prefix = prefix << 8 | (b < length ? static_cast<unsigned char>(key[b]) : 0u);
-        items[i] = Item{prefix, static_cast<std::uint32_t>(i)};
+        for (std::size_t b = 0; b < 8; ++b) {
+            high = high << 8 | (b < length ? static_cast<unsigned char>(key[b]) : 0u);
+            low = low << 8 | (b + 8 < length ? static_cast<unsigned char>(key[b + 8]) : 0u);
+        }
+        items[i] = Item{high, low, static_cast<std::uint32_t>(i)};
     }
     const char* keys = unsorted.keys.data();
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        if (length > 8) {
-            int order = std::memcmp(keys + a.index * length + 8, keys + b.index * length + 8, length - 8);
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        if (length > 16) {
+            int order = std::memcmp(keys + a.index * length + 16, keys + b.index * length + 16, length - 16);
             if (order != 0)
                 return order < 0;
         }

@@ -139,6 +139,9 @@ public:
     // The key of a record: nullopt when the FOR condition leaves it out.
     std::optional<std::string> KeyOf(TagTree& tag, RecordSource& record);
     std::string KeyIgnoringFilter(TagTree& tag, RecordSource& record);
+    // Appends the key to `keys` and returns true, or returns false when the FOR condition
+    // leaves the record out (the bulk build: no string per key).
+    bool AppendKey(TagTree& tag, RecordSource& record, std::string& keys);
 
     // Every entry of a tag in stored order (dumps and checks; reads the whole tree).
     Result<std::vector<IndexEntry>> Entries(TagTree& tag);
