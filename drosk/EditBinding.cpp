@@ -65,9 +65,13 @@ void CDroskCtrl::LinkEditPortion()
                                        &CDroskCtrl::EditNotification);
         if (editLink != LinkHandle::None) {
             if (sarvel::IsDataSourceOpen(editLink)) {
-                if (ResolveEditField() && IsNameSet(DataFieldEdit))
+                if (ResolveEditField()) {
                     TakeFieldShape(*this, true);
-                LoadEditValue();
+                    LoadEditValue();
+                } else {
+                    // Without a field there is nothing to show, not the value of before.
+                    SetValueFromData("");
+                }
             }
         } else if (!ReportError(-50, DataSourceEdit)) {
             SetValueFromData("");
@@ -123,11 +127,13 @@ void CDroskCtrl::WriteBack()
     FlagScope guard(writeBackActive);
     const format::FormatSettings& settings = editFormat.settings;
     const bool storedForm = settings.FormatStripping == 1 || settings.FormatStripping == 3;
-    const std::string value = storedForm ? editFormat.GetStored() : editFormat.GetDisplay();
-    if (settings.FormatType == 3 && sarvel::FieldTypeOf(editLink, editFieldIndex) == 'N')
-        sarvel::AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(value));
-    else
-        sarvel::AssignFieldText(editLink, editFieldIndex, value);
+    if (settings.FormatType == 3 && sarvel::FieldTypeOf(editLink, editFieldIndex) == 'N') {
+        // The number comes from the stored form whatever FormatStripping says: a display form
+        // with leaders and separators ("$1,234.50") reads as a different number.
+        sarvel::AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(editFormat.GetStored()));
+        return;
+    }
+    sarvel::AssignFieldText(editLink, editFieldIndex, storedForm ? editFormat.GetStored() : editFormat.GetDisplay());
 }
 
 int CDroskCtrl::EditNotification(void* control, int code, std::int32_t* data)
