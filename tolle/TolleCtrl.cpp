@@ -1,0 +1,419 @@
+#include "tolle/TolleCtrl.h"
+
+#include "foundation/ControlKind.h"
+#include "platform/control/PropertyBag.h"
+#include "platform/win/Input.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
+
+namespace velk::tolle {
+
+using namespace control;
+
+CTolleCtrl* propertiesControl = nullptr;
+bool refreshDataSources = false;
+
+bool NamesNoDataSource(const std::string& dataSource)
+{
+    return dataSource.empty() || dataSource == NO_DATA_SOURCE;
+}
+
+// The flags array is a member that the base keeps a view of; it is filled before the base
+// reads it (nothing reads the flags during construction).
+CTolleCtrl::CTolleCtrl()
+    : CVelkControl(foundation::VelkButtonKind, usabilityFlags, TolleModule().Controls()), master(&SarvelButtonMaster())
+{
+    SetInitialSize(64, 32);
+}
+
+CTolleCtrl::~CTolleCtrl()
+{
+    if (propertiesControl)
+        propertiesControl = nullptr;
+    Unlink();
+    builtinPicture.Release();
+    for (CPictureHolder* holder : {&BitmapUp, &BitmapFocus, &BitmapDisabled, &BitmapDown, &AltBitmapUp,
+                                   &AltBitmapFocus, &AltBitmapDisabled, &AltBitmapDown})
+        holder->Release();
+}
+
+// --- Interfaces -------------------------------------------------------------------------------
+
+const com::DispatchMap& CTolleCtrl::ClassDispatchMap()
+{
+    using C = CTolleCtrl;
+    static const com::DispatchMap map =
+        com::DispatchMapBuilder<C>("_DVelkButton", IID_DVelkButton, "Dispatch interface for VelkButton Control")
+            .Property("CaptionVisible", dispidCaptionVisible, &C::CaptionVisible, &C::OnCaptionVisibleChanged)
+            .Property("DefaultBitmaps", dispidDefaultBitmaps, &C::DefaultBitmaps, &C::OnDefaultBitmapsChanged)
+            .Property("ScaleButton", dispidScaleButton, &C::ScaleButton, &C::OnScaleButtonChanged)
+            .PropertyEx("ToolTipEnabled", dispidToolTipEnabled, &C::GetToolTipEnabled, &C::SetToolTipEnabled)
+            .PropertyEx("ToolTipText", dispidToolTipText, &C::GetToolTipText, &C::SetToolTipText)
+            .Property("UseAltBitmaps", dispidUseAltBitmaps, &C::UseAltBitmaps, &C::OnUseBitmapsChanged)
+            .Property("UseBitmaps", dispidUseBitmaps, &C::UseBitmaps, &C::OnUseBitmapsChanged)
+            .Property("DataSource", dispidDataSource, &C::DataSource, &C::OnDataSourceChanged)
+            .Property("DataAction", dispidDataAction, &C::DataAction, &C::OnDataActionChanged)
+            .Property("HighlightColor", dispidHighlightColor, &C::HighlightColor, &C::OnLookChanged)
+            .Property("ShadowColor", dispidShadowColor, &C::ShadowColor, &C::OnLookChanged)
+            .Property("Caption3DText", dispidCaption3DText, &C::Caption3DText, &C::OnLookChanged)
+            .PropertyEx("Visibility", dispidVisibility, &C::GetVisibility, &C::SetVisibility)
+            .PropertyEx("AltBitmapDisabled", dispidAltBitmapDisabled, &C::GetAltBitmapDisabled, &C::SetAltBitmapDisabled)
+            .PropertyEx("AltBitmapDown", dispidAltBitmapDown, &C::GetAltBitmapDown, &C::SetAltBitmapDown)
+            .PropertyEx("AltBitmapFocus", dispidAltBitmapFocus, &C::GetAltBitmapFocus, &C::SetAltBitmapFocus)
+            .PropertyEx("AltBitmapUp", dispidAltBitmapUp, &C::GetAltBitmapUp, &C::SetAltBitmapUp)
+            .PropertyEx("BitmapDisabled", dispidBitmapDisabled, &C::GetBitmapDisabled, &C::SetBitmapDisabled)
+            .PropertyEx("BitmapDown", dispidBitmapDown, &C::GetBitmapDown, &C::SetBitmapDown)
+            .PropertyEx("BitmapFocus", dispidBitmapFocus, &C::GetBitmapFocus, &C::SetBitmapFocus)
+            .PropertyEx("BitmapUp", dispidBitmapUp, &C::GetBitmapUp, &C::SetBitmapUp)
+            .StockProperty(com::DISPID_ENABLED, &COleControl::GetEnabled, &COleControl::SetEnabled)
+            .StockProperty(com::DISPID_CAPTION, &COleControl::GetText, &COleControl::SetText)
+            .StockProperty(com::DISPID_FONT, &COleControl::GetFont, &COleControl::SetFont)
+            .StockProperty(com::DISPID_HWND, &COleControl::GetHwnd, nullptr)
+            .Property("BackColor", com::DISPID_BACKCOLOR, &C::BackColor, &C::OnBackColorChanged)
+            .Property("ForeColor", com::DISPID_FORECOLOR, &C::ForeColor, &C::OnForeColorChanged)
+            .StockMethod(com::DISPID_DOCLICK, &C::DoClick)
+            .ErrorSource("VelkButton")
+            .Build();
+    return map;
+}
+
+const com::EventMap& CTolleCtrl::ClassEventMap()
+{
+    static const com::EventMap map =
+        com::EventMapBuilder("_DVelkButtonEvents", IID_DVelkButtonEvents, "Event interface for VelkButton Control")
+            .Event("Click", com::DISPID_CLICK)
+            .StockEvent(com::DISPID_DBLCLICK)
+            .StockEvent(com::DISPID_KEYDOWN)
+            .StockEvent(com::DISPID_KEYPRESS)
+            .StockEvent(com::DISPID_KEYUP)
+            .StockEvent(com::DISPID_MOUSEDOWN)
+            .StockEvent(com::DISPID_MOUSEMOVE)
+            .StockEvent(com::DISPID_MOUSEUP)
+            .Event("Error", com::DISPID_ERROREVENT,
+                   {{"ErrorCode", com::VT_I4, ""}, {"Description", com::VT_BSTR, ""}, {"Response", com::VT_I2 | com::VT_BYREF, ""}})
+            .Build();
+    return map;
+}
+
+std::vector<CLSID> CTolleCtrl::GetPropPageIDs() const
+{
+    return {CLSID_TollePropPage, CLSID_TollePropPageData, CLSID_CFontPropPage, CLSID_CColorPropPage,
+            CLSID_CPicturePropPage};
+}
+
+DWORD CTolleCtrl::GetStockPropMask() const
+{
+    // BackColor and ForeColor are the button's own members under the stock ids; it persists
+    // them itself, later in its order.
+    return STOCKPROP_CAPTION | STOCKPROP_FONT | STOCKPROP_ENABLED;
+}
+
+// --- Property setters ---------------------------------------------------------------------------
+
+void CTolleCtrl::OnCaptionVisibleChanged()
+{
+    InvalidateControl();
+    SetModifiedFlag();
+}
+
+void CTolleCtrl::OnDefaultBitmapsChanged()
+{
+    ReapplySize();
+    SetModifiedFlag();
+    // The built-in icons carry the action's meaning; a caption would only crowd them. Going
+    // back to 0 leaves the caption off: the user decides whether to show it again.
+    if (DefaultBitmaps != 0) {
+        CaptionVisible = false;
+        InvalidateControl();
+        SetModifiedFlag();
+    }
+}
+
+void CTolleCtrl::OnScaleButtonChanged()
+{
+    if (ScaleButton) {
+        scalePending = true;
+        ReapplySize();
+        InvalidateControl();
+    } else {
+        scalePending = false;
+    }
+    SetModifiedFlag();
+}
+
+void CTolleCtrl::OnUseBitmapsChanged()
+{
+    ReapplySize();
+    InvalidateControl();
+    SetModifiedFlag();
+}
+
+void CTolleCtrl::OnDataSourceChanged()
+{
+    Unlink();
+    if (runStarted)
+        Link();
+    else
+        linkOk = true; // a new data source leaves the failed state even before it links
+    SetModifiedFlag();
+}
+
+void CTolleCtrl::OnDataActionChanged() { SetModifiedFlag(); }
+
+void CTolleCtrl::OnLookChanged()
+{
+    InvalidateControl();
+    SetModifiedFlag();
+}
+
+void CTolleCtrl::OnBackColorChanged()
+{
+    CVelkControl::OnBackColorChanged();
+    SetModifiedFlag();
+}
+
+void CTolleCtrl::OnForeColorChanged()
+{
+    CVelkControl::OnForeColorChanged();
+    SetModifiedFlag();
+}
+
+void CTolleCtrl::SetPicture(CPictureHolder& holder, const PictureDispatch& picture, bool reappliesSize)
+{
+    if (!holder.SetPictureDispatch(picture.object.Get()))
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE);
+    // Only the picture that sets the control's natural size (Up of the set in use) resizes it.
+    // A new Up picture is a new natural size: while scaling it is taken at once, not only after
+    // the next resize.
+    if (reappliesSize && picture.object) {
+        if (ScaleButton)
+            scalePending = true;
+        ReapplySize();
+    }
+    InvalidateControl();
+    SetModifiedFlag();
+}
+
+// --- Persistence --------------------------------------------------------------------------------
+
+void CTolleCtrl::DoPropExchange(CPropExchange* exchange)
+{
+    BeginPropExchange();
+    ExchangeVersion(exchange, MAKELONG_VERSION(1, 0), TRUE);
+    PX_Picture(exchange, "AltBitmapDisabled", AltBitmapDisabled);
+    PX_Picture(exchange, "AltBitmapDown", AltBitmapDown);
+    PX_Picture(exchange, "AltBitmapFocus", AltBitmapFocus);
+    PX_Picture(exchange, "AltBitmapUp", AltBitmapUp);
+    PX_Picture(exchange, "BitmapDisabled", BitmapDisabled);
+    PX_Picture(exchange, "BitmapDown", BitmapDown);
+    PX_Picture(exchange, "BitmapFocus", BitmapFocus);
+    PX_Picture(exchange, "BitmapUp", BitmapUp);
+    PX_Short(exchange, "DataAction", DataAction, 0);
+    PX_String(exchange, "DataSource", DataSource, NO_DATA_SOURCE);
+    PX_Short(exchange, "DefaultBitmaps", DefaultBitmaps, 0);
+    PX_Bool(exchange, "UseAltBitmaps", UseAltBitmaps, false);
+    ExchangeStockProps(exchange);
+    PX_Color(exchange, "BackColor", BackColor, 0x8000000F);
+    PX_Bool(exchange, "CaptionVisible", CaptionVisible, true);
+    PX_Bool(exchange, "Caption3DText", Caption3DText, true);
+    PX_Color(exchange, "ForeColor", ForeColor, 0x80000012);
+    PX_Color(exchange, "HighlightColor", HighlightColor, 0x80000014);
+    PX_Color(exchange, "ShadowColor", ShadowColor, 0x80000010);
+    PX_Bool(exchange, "ToolTipEnabled", ToolTipEnabled, true);
+    PX_String(exchange, "ToolTipText", ToolTipText, displayName);
+    PX_Bool(exchange, "UseBitmaps", UseBitmaps, false);
+    PX_Bool(exchange, "ScaleButton", ScaleButton, false);
+    PX_Long(exchange, "ContainerID", identity.ContainerID, 0);
+    // Visibility is kept as the integer 1 or 0 rather than as an automation boolean.
+    std::int32_t visibility = Visibility ? 1 : 0;
+    PX_Long(exchange, "Visibility", visibility, 1);
+    if (exchange->IsLoading())
+        Visibility = visibility != 0;
+    EndPropExchange();
+}
+
+void CTolleCtrl::OnResetState()
+{
+    CVelkControl::OnResetState();
+    builtinPicture.CreateFromPicture(TolleModule().BitmapResource(IDB_PLACEHOLDER));
+    SetText(displayName);
+    ToolTipText = displayName;
+}
+
+BOOL CTolleCtrl::OnProperties()
+{
+    propertiesControl = this;
+    refreshDataSources = true;
+    return COleControl::OnProperties();
+}
+
+// --- Scale to picture ---------------------------------------------------------------------------
+
+void CTolleCtrl::ReapplySize()
+{
+    int width = 0;
+    int height = 0;
+    GetControlSize(&width, &height);
+    SetControlSize(width, height);
+}
+
+BOOL CTolleCtrl::OnSetExtent(SIZE* himetric)
+{
+    if (ScaleButton && UseBitmaps) {
+        int width = 0;
+        int height = 0;
+        GetControlSize(&width, &height);
+        if (width != savedWidth || height != savedHeight || scalePending) {
+            if (CPictureHolder* picture = SelectPicture(FaceState::Up)) {
+                short type = picture->GetType();
+                if (type != PICTYPE_NONE && type != PICTYPE_UNINITIALIZED)
+                    *himetric = picture->GetSizeHimetric();
+                sizeFromPicture = true;
+                scalePending = false;
+            }
+        }
+    }
+    return COleControl::OnSetExtent(himetric);
+}
+
+void CTolleCtrl::SizeStepBeforeDraw()
+{
+    int width = 0;
+    int height = 0;
+    GetControlSize(&width, &height);
+    if (firstSizeCapture) {
+        savedWidth = width;
+        savedHeight = height;
+        firstSizeCapture = false;
+    } else if (sizeFromPicture) {
+        savedWidth = width;
+        savedHeight = height;
+        sizeFromPicture = false;
+    } else if ((width != savedWidth || height != savedHeight) && ScaleButton && UseBitmaps) {
+        SetControlSize(width, height);
+        // The size snapped back during this draw: it is the one to keep, before any further
+        // resize can come between it and the next draw.
+        if (sizeFromPicture) {
+            GetControlSize(&width, &height);
+            savedWidth = width;
+            savedHeight = height;
+            sizeFromPicture = false;
+        }
+    }
+}
+
+// --- Drawing and the window ---------------------------------------------------------------------
+
+int CTolleCtrl::OnCreate(CREATESTRUCT* cs)
+{
+    int result = COleControl::OnCreate(cs);
+    if (m_hWnd)
+        moduleInstance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtr(m_hWnd, GWLP_HINSTANCE));
+    return result;
+}
+
+void CTolleCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&)
+{
+    // The form's identity, and at the first run-mode draw the window hidden when Visibility is
+    // false; then the button links.
+    if (CVelkControl::PaintStarting() && !runStarted) {
+        runStarted = true;
+        designEnabled = GetEnabled();
+        Link();
+    }
+    SizeStepBeforeDraw();
+    DrawPlainFace(dc, bounds);
+}
+
+CPictureHolder* CTolleCtrl::SelectPicture(FaceState state)
+{
+    if (DefaultBitmaps != 0)
+        return &builtinPicture;
+    if (!UseBitmaps)
+        return nullptr;
+    switch (state) {
+    case FaceState::Down: return UseAltBitmaps ? &AltBitmapDown : &BitmapDown;
+    case FaceState::Focus: return UseAltBitmaps ? &AltBitmapFocus : &BitmapFocus;
+    case FaceState::Up: return UseAltBitmaps ? &AltBitmapUp : &BitmapUp;
+    case FaceState::Disabled: return UseAltBitmaps ? &AltBitmapDisabled : &BitmapDisabled;
+    }
+    return nullptr;
+}
+
+void CTolleCtrl::DrawPlainFace(CDC* dc, const CRect& bounds)
+{
+    CBrush face(TranslateColor(BackColor));
+    dc->FillRect(&bounds, &face);
+    CRect edge = bounds;
+    ::DrawEdge(dc->m_hDC, &edge, EDGE_RAISED, BF_RECT);
+    if (CPictureHolder* picture = SelectPicture(faceState); picture && UseBitmaps) {
+        CRect inside = bounds;
+        inside.DeflateRect(2, 2);
+        picture->Render(dc, inside);
+    }
+    if (CaptionVisible && !InternalGetText().empty()) {
+        HFONT previousFont = ::SelectObject(dc->m_hDC, GetFontHandle());
+        int previousMode = ::SetBkMode(dc->m_hDC, TRANSPARENT);
+        COLORREF previousColor =
+            ::SetTextColor(dc->m_hDC, GetEnabled() ? TranslateColor(ForeColor) : TranslateColor(ShadowColor));
+        CRect captionArea = bounds;
+        ::DrawText(dc->m_hDC, InternalGetText().c_str(), -1, &captionArea, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        ::SetTextColor(dc->m_hDC, previousColor);
+        ::SetBkMode(dc->m_hDC, previousMode);
+        ::SelectObject(dc->m_hDC, previousFont);
+    }
+}
+
+// --- Mouse ------------------------------------------------------------------------------------
+//
+// The platform fires Click on a left release by itself; the button fires its own Click instead,
+// from PerformClick for the left button and alone for the others.
+
+bool CTolleCtrl::IsInside(CPoint point) const
+{
+    if (!m_hWnd)
+        return false;
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    return client.PtInRect(point) != FALSE;
+}
+
+void CTolleCtrl::PressButton(short button, CPoint point)
+{
+    if (m_hWnd && ::GetCapture() != m_hWnd)
+        ::SetCapture(m_hWnd);
+    FireMouseDown(button, ShiftState(), point.x, point.y);
+}
+
+void CTolleCtrl::ReleaseButton(short button, CPoint point)
+{
+    const bool otherButtonsDown = (::GetKeyState(VK_LBUTTON) | ::GetKeyState(VK_RBUTTON) | ::GetKeyState(VK_MBUTTON)) < 0;
+    if (m_hWnd && ::GetCapture() == m_hWnd && !buttonDown && !otherButtonsDown)
+        ::ReleaseCapture();
+    if (button != LEFT_BUTTON && IsInside(point))
+        FireClick(); // the right and middle buttons never carry out the action
+    FireMouseUp(button, ShiftState(), point.x, point.y);
+}
+
+void CTolleCtrl::OnLButtonDown(UINT, CPoint point)
+{
+    buttonDown = true;
+    PressButton(LEFT_BUTTON, point);
+}
+
+void CTolleCtrl::OnLButtonUp(UINT, CPoint point)
+{
+    const bool wasDown = buttonDown;
+    buttonDown = false;
+    if (wasDown && IsInside(point))
+        PerformClick();
+    ReleaseButton(LEFT_BUTTON, point);
+}
+
+void CTolleCtrl::OnRButtonDown(UINT, CPoint point) { PressButton(RIGHT_BUTTON, point); }
+void CTolleCtrl::OnRButtonUp(UINT, CPoint point) { ReleaseButton(RIGHT_BUTTON, point); }
+void CTolleCtrl::OnMButtonDown(UINT, CPoint point) { PressButton(MIDDLE_BUTTON, point); }
+void CTolleCtrl::OnMButtonUp(UINT, CPoint point) { ReleaseButton(MIDDLE_BUTTON, point); }
+
+} // namespace velk::tolle

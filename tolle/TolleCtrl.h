@@ -1,0 +1,237 @@
+#pragma once
+
+// VelkButton, the record-action button: a push button bound to one data source of the master
+// control on its form, which carries out one record action (DataAction) on a click and keeps
+// itself enabled only while the master says the action is possible.
+//
+// Linking happens at the first draw in run mode and whenever DataSource is set afterwards. From
+// then on the master's notifications drive the button: 502 makes it ready (ApplyReadyState),
+// 501 not ready, 503 forgets the link, 500 sets the enabled state the master wants, and 504/505
+// refresh the look of a Toggle Deletion button.
+//
+// Invariants:
+// - A click carries out the action only while linkActive is set and linkHandle is not null.
+// - While linkOk is false (the link failed) the button cannot be enabled.
+// - ActionKind is taken from DataAction only when linking; a later DataAction changes what a
+//   click does at once, but the master keeps the kind from the link.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/MasterInterface.h"
+#include "foundation/VelkControl.h"
+#include "platform/control/OleControl.h"
+#include "tolle/ButtonActions.h"
+#include "tolle/ButtonMaster.h"
+
+namespace velk::tolle {
+
+using com::CLSID;
+using com::DISPID;
+using com::GUID;
+using com::IID;
+using control::CPictureHolder;
+using control::PictureDispatch;
+using com::OLE_COLOR;
+
+inline constexpr CLSID CLSID_TolleCtrl = com::GuidLiteral("{5B0E8C71-3A2D-4F6B-9C1E-7D4A2B8E6F10}");
+inline constexpr CLSID CLSID_TollePropPage = com::GuidLiteral("{A3C4D2E1-6B7F-4E8A-9D10-2F3B4C5D6E71}");
+inline constexpr CLSID CLSID_TollePropPageData = com::GuidLiteral("{C9E1F3A5-2B4D-4C6E-8F01-3A5B7C9D1E23}");
+inline constexpr GUID LIBID_TolleLib = com::GuidLiteral("{7E2A9B4C-1D3F-4A5E-8B6C-9D0E1F2A3B45}");
+inline constexpr IID IID_DVelkButton = com::GuidLiteral("{2D4F6A8C-0E1B-4C3D-9E5F-7A9B1C3D5E67}");
+inline constexpr IID IID_DVelkButtonEvents = com::GuidLiteral("{8B1D3F5A-7C9E-4B0D-A2F4-6C8E0A2B4D89}");
+
+inline constexpr char TolleCtrlProgId[] = "TOLLE.VelkbuttonCtrl.1";
+inline constexpr char TollePropPageProgId[] = "TOLLE.VelkbuttonPropPage.1";
+inline constexpr char TollePropPageDataProgId[] = "CTollePropPageData0.CTollePropPageData";
+
+// Resources of the module.
+inline constexpr UINT IDB_TOLLE = 101;            // toolbox bitmap, 16 by 15
+inline constexpr UINT IDB_PLACEHOLDER = 284;      // the built-in picture until an icon replaces it
+inline constexpr UINT IDI_ABOUTDLL = 600;         // About box icon
+inline constexpr UINT IDS_TOLLE = 702;            // "VelkButton Control"
+inline constexpr UINT IDS_TOLLE_PPG = 703;        // "VelkButton Property Page"
+inline constexpr UINT IDS_TOLLE_PPG_CAPTION = 704; // "General"
+inline constexpr UINT IDS_TOLLE_PPG_DATA = 705;   // "VelkButton Data Property Page"
+inline constexpr UINT IDS_TOLLE_PPG_DATA_CAPTION = 706; // "Data"
+
+inline constexpr DWORD TolleMiscStatus = 0x20191;
+
+enum TolleDispatchId : DISPID {
+    dispidCaptionVisible = 1,
+    dispidDefaultBitmaps = 2,
+    dispidScaleButton = 3,
+    dispidToolTipEnabled = 4,
+    dispidToolTipText = 5,
+    dispidUseAltBitmaps = 6,
+    dispidUseBitmaps = 7,
+    dispidDataSource = 8,
+    dispidDataAction = 9,
+    dispidHighlightColor = 10,
+    dispidShadowColor = 11,
+    dispidCaption3DText = 12,
+    dispidVisibility = 13,
+    dispidAltBitmapDisabled = 14,
+    dispidAltBitmapDown = 15,
+    dispidAltBitmapFocus = 16,
+    dispidAltBitmapUp = 17,
+    dispidBitmapDisabled = 18,
+    dispidBitmapDown = 19,
+    dispidBitmapFocus = 20,
+    dispidBitmapUp = 21,
+};
+
+// The looks of the face; the pictures of each state are chosen by SelectPicture.
+enum class FaceState : int { Down = 0, Focus = 1, Up = 2, Disabled = 3 };
+
+// The data source names that mean "no data source" for a button: exactly these, case counts.
+inline constexpr const char* NO_DATA_SOURCE = "<none>";
+bool NamesNoDataSource(const std::string& dataSource);
+
+class CTolleCtrl : public foundation::CVelkControl {
+public:
+    CTolleCtrl();
+
+    static const com::DispatchMap& ClassDispatchMap();
+    static const com::EventMap& ClassEventMap();
+    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
+    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
+
+    void DoPropExchange(control::CPropExchange* exchange) override;
+    void OnResetState() override;
+    void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
+    BOOL OnSetExtent(SIZE* himetric) override;
+    void OnBackColorChanged() override;
+    void OnEnabledChanged() override;
+    void OnForeColorChanged() override;
+    BOOL OnProperties() override;
+    std::vector<CLSID> GetPropPageIDs() const override;
+    UINT GetUserTypeNameID() const override { return IDS_TOLLE; }
+    DWORD GetMiscStatus() const override { return TolleMiscStatus; }
+    DWORD GetStockPropMask() const override;
+    int OnCreate(CREATESTRUCT* cs) override;
+
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnMButtonDown(UINT flags, CPoint point) override;
+    void OnMButtonUp(UINT flags, CPoint point) override;
+
+    // The master the button links to; the master control's operations unless a test gives
+    // its own (before the button links).
+    void UseMaster(ButtonMaster& replacement) { master = &replacement; }
+
+    // Fires Click, then carries out the action (DoClick, a left-button release inside the
+    // control, a space-bar release).
+    void PerformClick();
+    // The master's notification routine; `control` is the CTolleCtrl that linked.
+    static int NotificationRoutine(void* control, int code, std::int32_t* data);
+    // The holder of the picture for face state `state`, or null when the face has no picture
+    // of its own for it.
+    CPictureHolder* SelectPicture(FaceState state);
+
+    // --- Members, in the order the design gives them ---------------------------------------
+    // ContainerID, the client site, displayName, the display-name fetch, Visibility and the
+    // tooltip properties are the common control's (CVelkControl).
+    bool buttonDown = false;
+    bool tipShown = false;
+    bool ignoreNextMove = true;
+    bool tipTimerActive = false;
+    bool runStarted = false;
+    bool linkActive = false;
+    HINSTANCE moduleInstance = nullptr;
+    std::int32_t savedWidth = 0;
+    std::int32_t savedHeight = 0;
+    bool scalePending = false;
+    bool firstSizeCapture = true;
+    bool sizeFromPicture = false;
+    LinkHandle linkHandle = LinkHandle::None;
+    CPictureHolder builtinPicture;
+    CPictureHolder BitmapUp, BitmapFocus, BitmapDisabled, BitmapDown;
+    CPictureHolder AltBitmapUp, AltBitmapFocus, AltBitmapDisabled, AltBitmapDown;
+    bool designEnabled = true;
+    bool linkOk = true;
+    bool checkOnEnable = true;
+    FaceState faceState = FaceState::Up;
+    UINT_PTR tipTimerId = 0;
+    bool CaptionVisible = true;
+    std::int16_t DefaultBitmaps = 0;
+    bool ScaleButton = false;
+    bool UseAltBitmaps = false;
+    bool UseBitmaps = false;
+    std::string DataSource = NO_DATA_SOURCE;
+    std::int16_t DataAction = 0;
+    OLE_COLOR HighlightColor = 0x80000014;
+    OLE_COLOR ShadowColor = 0x80000010;
+    bool Caption3DText = true;
+    OLE_COLOR BackColor = 0x8000000F;
+    OLE_COLOR ForeColor = 0x80000012;
+
+    // --- Dispatch ----------------------------------------------------------------------------
+    void OnCaptionVisibleChanged();
+    void OnDefaultBitmapsChanged();
+    void OnScaleButtonChanged();
+    void OnUseBitmapsChanged();
+    void OnDataSourceChanged();
+    void OnDataActionChanged();
+    void OnLookChanged();
+    void DoClick() { PerformClick(); }
+
+    PictureDispatch GetAltBitmapDisabled() const { return {AltBitmapDisabled.GetPictureDispatch()}; }
+    void SetAltBitmapDisabled(PictureDispatch picture) { SetPicture(AltBitmapDisabled, picture, false); }
+    PictureDispatch GetAltBitmapDown() const { return {AltBitmapDown.GetPictureDispatch()}; }
+    void SetAltBitmapDown(PictureDispatch picture) { SetPicture(AltBitmapDown, picture, false); }
+    PictureDispatch GetAltBitmapFocus() const { return {AltBitmapFocus.GetPictureDispatch()}; }
+    void SetAltBitmapFocus(PictureDispatch picture) { SetPicture(AltBitmapFocus, picture, false); }
+    PictureDispatch GetAltBitmapUp() const { return {AltBitmapUp.GetPictureDispatch()}; }
+    void SetAltBitmapUp(PictureDispatch picture) { SetPicture(AltBitmapUp, picture, UseAltBitmaps); }
+    PictureDispatch GetBitmapDisabled() const { return {BitmapDisabled.GetPictureDispatch()}; }
+    void SetBitmapDisabled(PictureDispatch picture) { SetPicture(BitmapDisabled, picture, false); }
+    PictureDispatch GetBitmapDown() const { return {BitmapDown.GetPictureDispatch()}; }
+    void SetBitmapDown(PictureDispatch picture) { SetPicture(BitmapDown, picture, false); }
+    PictureDispatch GetBitmapFocus() const { return {BitmapFocus.GetPictureDispatch()}; }
+    void SetBitmapFocus(PictureDispatch picture) { SetPicture(BitmapFocus, picture, false); }
+    PictureDispatch GetBitmapUp() const { return {BitmapUp.GetPictureDispatch()}; }
+    void SetBitmapUp(PictureDispatch picture) { SetPicture(BitmapUp, picture, !UseAltBitmaps); }
+
+protected:
+    ~CTolleCtrl() override;
+
+private:
+    // Data actions.
+    void Link();
+    void Unlink();
+    void ApplyReadyState();
+    // An Enabled change the master decided: not put to the master again.
+    void SetEnabledFromMaster(bool enable);
+    int AskAvailability(AvailabilityQuery query);
+    void ToggleDeletionMark();
+    void RefreshDeletionLook();
+    void ApplyUseAltBitmaps(bool useAlternate);
+
+    // Scale to picture.
+    void ReapplySize();
+    void SizeStepBeforeDraw();
+    void SetPicture(CPictureHolder& holder, const PictureDispatch& picture, bool reappliesSize);
+
+    bool IsInside(CPoint point) const;
+    void PressButton(short button, CPoint point);
+    void ReleaseButton(short button, CPoint point);
+
+    void DrawPlainFace(CDC* dc, const CRect& bounds);
+
+    bool* const usabilityFlags[1] = {&linkOk};
+    ButtonMaster* master;
+};
+
+// The button whose property sheet is open, so that the pages know what they edit, and whether
+// the Data page must enumerate the data sources again.
+extern CTolleCtrl* propertiesControl;
+extern bool refreshDataSources;
+
+foundation::CVelkControlModule& TolleModule();
+const com::TypeLibrary& TolleTypeLibrary();
+
+} // namespace velk::tolle

@@ -1,0 +1,186 @@
+// The button's data side: linking to the master, the notifications, the enable rules and the
+// actions a click carries out.
+
+#include "tolle/TolleCtrl.h"
+
+namespace velk::tolle {
+
+namespace {
+
+constexpr std::int32_t BUTTON_LINK_ERROR = -40;
+
+} // namespace
+
+void CTolleCtrl::Link()
+{
+    linkOk = true;
+    const ActionKind actionKind = ActionOf(DataAction).kind;
+    if (NamesNoDataSource(DataSource) || !AmbientUserMode())
+        return;
+    linkHandle = master->LinkControl(this, DataSource, identity.ContainerID, foundation::KIND_BUTTON,
+                                     static_cast<int>(actionKind), &CTolleCtrl::NotificationRoutine);
+    if (linkHandle == LinkHandle::None) {
+        // An Error handler may set DataSource to one that links; the report then leaves the
+        // button enabled.
+        ReportError(BUTTON_LINK_ERROR, DataSource);
+        return;
+    }
+    if (master->IsDataSourceOpen(linkHandle) != 0)
+        ApplyReadyState();
+}
+
+void CTolleCtrl::Unlink()
+{
+    if (linkHandle == LinkHandle::None)
+        return;
+    master->UnlinkControl(this, linkHandle);
+    linkHandle = LinkHandle::None;
+}
+
+int CTolleCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
+{
+    auto* button = static_cast<CTolleCtrl*>(control);
+    if (!button)
+        return 0;
+    const bool linked = button->linkHandle != LinkHandle::None;
+    switch (code) {
+    case foundation::MN_ENABLESTATE: {
+        const bool wanted = data && data[1] != 0;
+        if (button->GetEnabled() != wanted)
+            button->SetEnabledFromMaster(wanted);
+        break;
+    }
+    case foundation::MN_CLOSED:
+        button->linkActive = false;
+        if (button->m_hWnd)
+            button->InvalidateControl();
+        break;
+    case foundation::MN_OPENED:
+        button->ApplyReadyState();
+        break;
+    case foundation::MN_LINKDROPPED:
+        button->linkHandle = LinkHandle::None;
+        break;
+    case foundation::MN_FIELDCHANGED:
+        if (button->DataAction == DATA_ACTION_TOGGLE_DELETION && linked && data && data[0] == -1)
+            button->RefreshDeletionLook();
+        break;
+    case foundation::MN_RECORDMOVED:
+        if (button->DataAction == DATA_ACTION_TOGGLE_DELETION && linked)
+            button->RefreshDeletionLook();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CTolleCtrl::SetEnabledFromMaster(bool enable)
+{
+    checkOnEnable = false;
+    SetEnabled(enable);
+}
+
+int CTolleCtrl::AskAvailability(AvailabilityQuery query)
+{
+    switch (query) {
+    case AvailabilityQuery::None: return 1;
+    case AvailabilityQuery::CanFlush: return master->CanFlush(linkHandle);
+    case AvailabilityQuery::CanPack: return master->CanPack(linkHandle);
+    case AvailabilityQuery::CanRefresh: return master->CanRefresh(linkHandle);
+    case AvailabilityQuery::CanReindex: return master->CanReindex(linkHandle);
+    case AvailabilityQuery::CanToggleDeletion: return master->CanToggleDeletion(linkHandle);
+    case AvailabilityQuery::CanUndo: return master->CanUndo(linkHandle);
+    }
+    return 1;
+}
+
+void CTolleCtrl::ApplyReadyState()
+{
+    linkActive = true;
+    checkOnEnable = false;
+    const ButtonAction& action = ActionOf(DataAction);
+    const bool linked = linkHandle != LinkHandle::None;
+    // Any value but 0 is enabled here, even one outside the table that performs nothing.
+    if (DataAction != DATA_ACTION_CUSTOM)
+        SetEnabledFromMaster(true);
+    if (DataAction == DATA_ACTION_TOGGLE_DELETION && linked) {
+        if (master->CanToggleDeletion(linkHandle) != 0) {
+            SetEnabledFromMaster(true);
+            ApplyUseAltBitmaps(master->IsDeleted(linkHandle) == 0);
+        } else {
+            SetEnabledFromMaster(false);
+        }
+    } else if (action.query != AvailabilityQuery::None && linked) {
+        SetEnabledFromMaster(AskAvailability(action.query) != 0);
+    }
+    // A button saved disabled starts disabled, once; later readiness enables it as usual.
+    if (!designEnabled) {
+        SetEnabledFromMaster(false);
+        designEnabled = true;
+    }
+    checkOnEnable = true;
+}
+
+void CTolleCtrl::OnEnabledChanged()
+{
+    bool refused = false;
+    if (GetEnabled()) {
+        if (!linkOk) {
+            refused = true;
+        } else if (checkOnEnable && linkHandle != LinkHandle::None) {
+            AvailabilityQuery query = ActionOf(DataAction).query;
+            if (query != AvailabilityQuery::None && AskAvailability(query) == 0)
+                refused = true;
+        }
+    }
+    checkOnEnable = true;
+    if (refused)
+        SetEnabled(false); // the nested change repaints
+    else
+        InvalidateControl();
+}
+
+void CTolleCtrl::PerformClick()
+{
+    FireClick();
+    if (!linkActive || linkHandle == LinkHandle::None)
+        return;
+    const LinkHandle link = linkHandle;
+    switch (ActionOf(DataAction).operation) {
+    case ActionOperation::None: break;
+    case ActionOperation::AppendRecord: master->AppendRecord(link); break;
+    case ActionOperation::GoBottom: master->GoBottom(link); break;
+    case ActionOperation::FlushChanges: master->FlushChanges(link); break;
+    case ActionOperation::NextPage: master->SkipRecords(link, master->GetPageSize(link)); break;
+    case ActionOperation::NextRecord: master->SkipRecords(link, 1); break;
+    case ActionOperation::PackDataFile: master->PackDataFile(link); break;
+    case ActionOperation::PreviousPage: master->SkipRecords(link, -master->GetPageSize(link)); break;
+    case ActionOperation::PreviousRecord: master->SkipRecords(link, -1); break;
+    case ActionOperation::RefreshRecord: master->RefreshRecord(link); break;
+    case ActionOperation::ReindexDataFile: master->ReindexDataFile(link); break;
+    case ActionOperation::InvokeSearch: master->InvokeSearch(link); break;
+    case ActionOperation::ToggleDeletion: ToggleDeletionMark(); break;
+    case ActionOperation::GoTop: master->GoTop(link); break;
+    case ActionOperation::UndoChanges: master->UndoChanges(link); break;
+    }
+}
+
+void CTolleCtrl::ToggleDeletionMark()
+{
+    const int deleted = master->IsDeleted(linkHandle);
+    master->SetDeleted(linkHandle, deleted == 0 ? 1 : 0);
+    // The master may have dropped the link while it notified.
+    if (linkHandle != LinkHandle::None)
+        ApplyUseAltBitmaps(master->IsDeleted(linkHandle) == 0);
+}
+
+void CTolleCtrl::RefreshDeletionLook() { ApplyUseAltBitmaps(master->IsDeleted(linkHandle) == 0); }
+
+void CTolleCtrl::ApplyUseAltBitmaps(bool useAlternate)
+{
+    UseAltBitmaps = useAlternate;
+    OnUseBitmapsChanged();
+}
+
+} // namespace velk::tolle

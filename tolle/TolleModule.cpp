@@ -1,0 +1,74 @@
+// The tolle module: its resources, type library and class factories, and the standard exports.
+
+#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/Surface.h"
+#include "tolle/TolleCtrl.h"
+
+namespace velk::tolle {
+
+using namespace control;
+
+namespace {
+
+// A small picture of one colour with a dark frame; the resources that have no artwork of their
+// own (the toolbox bitmap, the placeholder) are made this way.
+gfx::Picture FramedBitmap(int width, int height, std::uint32_t fill)
+{
+    gfx::Surface surface(width, height, 0xFF000000u);
+    surface.FillRect(RECT {1, 1, width - 1, height - 1}, fill);
+    HBITMAP bitmap = ::CreateBitmapFromSurface(std::move(surface));
+    gfx::Picture picture = gfx::Picture::FromBitmap(bitmap);
+    ::DeleteObject(bitmap);
+    return picture;
+}
+
+class CTolleModule final : public foundation::CVelkControlModule {
+public:
+    CTolleModule()
+    {
+        AddString(IDS_TOLLE, "VelkButton Control");
+        AddString(IDS_TOLLE_PPG, "VelkButton Property Page");
+        AddString(IDS_TOLLE_PPG_CAPTION, "General");
+        AddString(IDS_TOLLE_PPG_DATA, "VelkButton Data Property Page");
+        AddString(IDS_TOLLE_PPG_DATA_CAPTION, "Data");
+        AddBitmap(IDB_TOLLE, FramedBitmap(16, 15, 0xFFC0C0C0u));
+        AddBitmap(IDB_PLACEHOLDER, FramedBitmap(32, 32, 0xFFC0C0C0u));
+        SetTypeLibrary(&TolleTypeLibrary());
+    }
+};
+
+const ControlClassInfo tolleControlInfo {IDB_TOLLE, true, TolleMiscStatus, LIBID_TolleLib, 1, 0};
+
+COleObjectFactory controlFactory(TolleModule(), CLSID_TolleCtrl, TolleCtrlProgId, IDS_TOLLE, tolleControlInfo,
+                                 CreatorFor<CTolleCtrl>(TolleModule()));
+// The pages register with the module; their objects come with the property pages.
+COleObjectFactory generalPageFactory(TolleModule(), FactoryKind::PropertyPage, CLSID_TollePropPage,
+                                     TollePropPageProgId, IDS_TOLLE_PPG, nullptr);
+COleObjectFactory dataPageFactory(TolleModule(), FactoryKind::PropertyPage, CLSID_TollePropPageData,
+                                  TollePropPageDataProgId, IDS_TOLLE_PPG_DATA, nullptr);
+
+} // namespace
+
+foundation::CVelkControlModule& TolleModule()
+{
+    static CTolleModule module;
+    return module;
+}
+
+const com::TypeLibrary& TolleTypeLibrary()
+{
+    static const com::TypeLibrary library = [] {
+        com::TypeLibrary built;
+        built.name = "TolleLib";
+        built.libid = LIBID_TolleLib;
+        built.majorVersion = 1;
+        built.minorVersion = 0;
+        built.helpString = "VelkButton ActiveX Control module";
+        built.interfaces = {CTolleCtrl::ClassDispatchMap().Description(), CTolleCtrl::ClassEventMap().Description()};
+        built.classes = {{"VelkButton", CLSID_TolleCtrl, "VelkButton Control", "_DVelkButton", "_DVelkButtonEvents", true}};
+        return built;
+    }();
+    return library;
+}
+
+} // namespace velk::tolle
