@@ -293,6 +293,14 @@ Result<void> CompoundIndex::Load()
     // Keep the objects of tags already known (cursors point at them); take in new ones.
     for (auto& tag : found) {
         TagTree* existing = FindTag(tag->name);
+        if (existing && !tag->key && existing->key) {
+            // A tag that became unreadable keeps its expressions for those holding them
+            // (IndexTag::KeyExpression); its walks fail on `broken`.
+            tag->key = std::move(existing->key);
+            tag->filter = std::move(existing->filter);
+            tag->keyType = existing->keyType;
+            tag->keyLength = existing->keyLength;
+        }
         if (existing)
             *existing = std::move(*tag);
         else
