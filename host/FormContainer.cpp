@@ -338,21 +338,8 @@ std::unique_ptr<FormControl> FormContainer::CreateControl(const RegistryStore& r
         control->site = MakeComObject<ClientSite>(*this, *control);
         control->control->SetSite(control->site.Get());
     }
-    void* persist = nullptr;
-    if (SUCCEEDED(control->object->QueryInterface(control::IPersistPropertyBag::Iid, &persist)) && persist) {
-        control->persist = ComPtr<control::IPersistPropertyBag>::Adopt(static_cast<control::IPersistPropertyBag*>(persist));
-        LoadProperties(*control);
-    } else {
-        PutProperties(*control);
-    }
-    if (control->control) {
-        // The control may take another size than the file asked for; the form shows what it took.
-        SIZE extent{control::HimetricFromPixels(description.width), control::HimetricFromPixels(description.height)};
-        if (SUCCEEDED(control->control->SetExtentHimetric(&extent))) {
-            control->description.width = control::PixelsFromHimetric(extent.cx);
-            control->description.height = control::PixelsFromHimetric(extent.cy);
-        }
-    }
+    // The sink is connected before the control loads, so that what it reports while loading
+    // (the master's faulty data-source lines) reaches the transcript and ui.events.
     void* connection = nullptr;
     if (SUCCEEDED(control->object->QueryInterface(IConnectionPoint::Iid, &connection)) && connection) {
         control->connection = ComPtr<IConnectionPoint>::Adopt(static_cast<IConnectionPoint*>(connection));
@@ -404,6 +391,31 @@ PersistedKind KindOf(IDispatch& object, const std::string& name)
 }
 
 } // namespace
+
+void FormContainer::Load()
+{
+    for (auto& control : controls)
+        LoadControl(*control);
+}
+
+void FormContainer::LoadControl(FormControl& placed)
+{
+    void* persist = nullptr;
+    if (SUCCEEDED(placed.object->QueryInterface(control::IPersistPropertyBag::Iid, &persist)) && persist) {
+        placed.persist = ComPtr<control::IPersistPropertyBag>::Adopt(static_cast<control::IPersistPropertyBag*>(persist));
+        LoadProperties(placed);
+    } else {
+        PutProperties(placed);
+    }
+    if (placed.control) {
+        // The control may take another size than the file asked for; the form shows what it took.
+        SIZE extent{control::HimetricFromPixels(placed.description.width), control::HimetricFromPixels(placed.description.height)};
+        if (SUCCEEDED(placed.control->SetExtentHimetric(&extent))) {
+            placed.description.width = control::PixelsFromHimetric(extent.cx);
+            placed.description.height = control::PixelsFromHimetric(extent.cy);
+        }
+    }
+}
 
 void FormContainer::LoadProperties(FormControl& control)
 {

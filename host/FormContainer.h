@@ -55,9 +55,12 @@ public:
     FormContainer(const FormContainer&) = delete;
     FormContainer& operator=(const FormContainer&) = delete;
 
-    // Creates the (hidden) form window and the controls; each control that cannot be created is
-    // reported and left out. userMode false is design mode.
+    // Creates the (hidden) form window and the controls, each with its site and event sink;
+    // each control that cannot be created is reported and left out. userMode false is design
+    // mode.
     void Create(const com::RegistryStore& registry, bool userMode);
+    // Loads every control's persisted properties (a fresh control starts from its defaults).
+    void Load();
     // Shows the form; in run mode the controls are activated in place first.
     void Show();
 
@@ -89,6 +92,7 @@ private:
     static LRESULT FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     std::unique_ptr<FormControl> CreateControl(const com::RegistryStore& registry, const ControlDescription& description);
     const com::LoadedModule* ModuleFor(const std::string& path, std::string& error);
+    void LoadControl(FormControl& control);
     void LoadProperties(FormControl& control);
     void PutProperties(FormControl& control);
     void ActivateControls();

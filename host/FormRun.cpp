@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "host/DialogLibrary.h"
 #include "host/UiLibrary.h"
 #include "host/Windows1252.h"
 #include "platform/win/MessageLoop.h"
@@ -32,10 +33,39 @@ FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostrea
             TranscriptLine("problem " + problem);
         });
     engine = std::make_unique<ScriptEngine>([this](const std::string& line) { TranscriptLine("print " + line); });
+    backend.SetIdleHandler([this] { return OnIdle(); });
+}
+
+bool FormRun::OnIdle()
+{
+    // A handler that keeps asking to be called again without closing its dialog would hold
+    // the modal loop forever.
+    constexpr int MaximumCallsPerDialog = 1000;
+    HWND dialog = ActiveDialog();
+    if (!dialog)
+        return false;
+    dialogCalls = dialog == dialogHandled ? dialogCalls + 1 : 1;
+    dialogHandled = dialog;
+    if (dialogCalls > MaximumCallsPerDialog) {
+        ++handlerErrors;
+        err << "velk: the ui.ondialog handler left the dialog open " << MaximumCallsPerDialog << " times; it is closed\n";
+        return false;
+    }
+    std::string error;
+    bool handled = false;
+    bool goOn = RunDialogHandler(engine->State(), dialog, error, handled);
+    if (!error.empty()) {
+        ++handlerErrors;
+        err << "velk: error in the ui.ondialog handler: " << error << '\n';
+        TranscriptLine("error ui.ondialog");
+    }
+    NoteMessageBoxes();
+    return goOn;
 }
 
 FormRun::~FormRun()
 {
+    backend.SetIdleHandler({});
     // The script's references go before the controls, the controls before their modules.
     engine.reset();
     container.reset();
@@ -47,6 +77,12 @@ void FormRun::Start(const RegistryStore& registry, bool userMode)
     for (auto& control : container->Controls())
         engine->DefineControl(control->description.name, control->object);
     OpenUiLibrary(engine->State(), *this);
+}
+
+void FormRun::Load()
+{
+    container->Load();
+    NoteMessageBoxes();
 }
 
 void FormRun::Show()

@@ -30,8 +30,12 @@ public:
     FormRun(backend::Backend& backend, FormDescription form, std::ostream& err);
     ~FormRun();
 
-    // Creates the form and its controls and defines the globals and the ui table.
+    // Creates the form and its controls and defines the globals and the ui table; the
+    // controls' properties are not loaded yet, so that the form's script can set up its
+    // handlers (events and dialogs while loading) first.
     void Start(const com::RegistryStore& registry, bool userMode);
+    // Loads the controls' persisted properties.
+    void Load();
     // Shows the form and paints it once.
     void Show();
 
@@ -55,6 +59,8 @@ public:
     int HandlerErrors() const { return handlerErrors; }
 
 private:
+    // A modal loop has nothing to do: the script's dialog handler may act on the dialog.
+    bool OnIdle();
     void OnEvent(FormControl& control, com::DISPID id, const com::MemberInfo* event, std::span<com::Variant> arguments);
 
     backend::Backend& backend;
@@ -65,6 +71,8 @@ private:
     std::size_t boxesTaken = 0;
     std::vector<EventRecord> events;
     int handlerErrors = 0;
+    HWND dialogHandled = nullptr; // the dialog the handler saw last, and how often in a row
+    int dialogCalls = 0;
     std::unique_ptr<FormContainer> container;
     std::unique_ptr<ScriptEngine> engine; // after the container: released first
 };

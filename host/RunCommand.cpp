@@ -15,6 +15,7 @@
 #include "platform/com/ModuleLoader.h"
 #include "platform/com/RegistryStore.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/widgets/SystemClasses.h"
 #include "platform/win/Window.h"
 
 namespace velk::host {
@@ -171,6 +172,7 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
         return ExitFailure;
     }
 
+    widgets::RegisterSystemClasses();
     RegistryStore registry = LoadRegistry(options->registry, err);
     int status = ExitSuccess;
     {
@@ -200,6 +202,7 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
         };
         const std::filesystem::path& formScript = run.Form().Description().script;
         bool ok = formScript.empty() || runScript(formScript);
+        run.Load();
         run.Show();
         if (ok && options->script)
             runScript(*options->script);

@@ -5,10 +5,14 @@
 #include <cctype>
 #include <cstring>
 
+#include "host/DialogLibrary.h"
 #include "host/FormRun.h"
 #include "host/ScriptSupport.h"
 #include "host/Windows1252.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/widgets/ComboBox.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/ListBox.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
@@ -23,26 +27,6 @@ using namespace com;
 using namespace script;
 
 namespace {
-
-// The list and edit messages that window inspection sends; their usual numbers.
-constexpr UINT EM_GETSEL = 0x00B0;
-constexpr UINT CB_GETCOUNT = 0x0146;
-constexpr UINT CB_GETCURSEL = 0x0147;
-constexpr UINT CB_GETLBTEXT = 0x0148;
-constexpr UINT CB_GETLBTEXTLEN = 0x0149;
-constexpr UINT CB_SHOWDROPDOWN = 0x014F;
-constexpr UINT CB_GETITEMHEIGHT = 0x0154;
-constexpr UINT CB_GETTOPINDEX = 0x015B;
-constexpr UINT LB_GETSEL = 0x0187;
-constexpr UINT LB_GETCURSEL = 0x0188;
-constexpr UINT LB_GETTEXT = 0x0189;
-constexpr UINT LB_GETTEXTLEN = 0x018A;
-constexpr UINT LB_GETCOUNT = 0x018B;
-constexpr UINT LB_GETTOPINDEX = 0x018E;
-constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
-constexpr LRESULT LB_ERR = -1;
-constexpr DWORD LBS_MULTIPLESEL = 0x0008;
-constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 
 // No list is inspected past this many rows, whatever a window answers.
 constexpr LRESULT MaximumInspectedRows = 100000;
@@ -845,6 +829,7 @@ void OpenUiLibrary(lua_State* state, FormRun& run)
     luaL_newlibtable(state, functions);
     lua_pushlightuserdata(state, &run);
     luaL_setfuncs(state, functions, 1);
+    AddDialogFunctions(state);
     lua_setglobal(state, "ui");
 }
 
