@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/TipWnd.h"
-#include "foundation/VelkControl.h"
+#include "tests/foundation/TinyControl.h"
 #include "platform/backend/Headless.h"
 #include "platform/com/DispatchCall.h"
 #include "platform/com/RegistryStore.h"
@@ -22,113 +21,6 @@ namespace {
 
 using com::ComPtr;
 using com::Variant;
-
-inline constexpr com::CLSID CLSID_TinyCtrl = com::GuidLiteral("{5B0C0E39-3C4B-4C3E-9E1A-6B8C2F1D7A11}");
-inline constexpr com::GUID LIBID_TinyLib = com::GuidLiteral("{0D6E9B8A-2F3C-4E7D-A1B5-9C4F8E2D6B32}");
-inline constexpr com::IID IID_DTiny = com::GuidLiteral("{7A1F3C5E-9B2D-4F6A-8C1E-3D5B7F9A2C43}");
-inline constexpr com::IID IID_DTinyEvents = com::GuidLiteral("{9C3E5A7B-1D2F-4A6C-8E9B-5F7D1A3C4E54}");
-
-CVelkControlModule& TinyModule();
-
-// A list-kind control: one usability flag, linkOk; its own tip window.
-class CTinyCtrl : public CVelkControl {
-public:
-    CTinyCtrl() : CVelkControl(VelkListKind, usability, TinyModule().Controls()) { SetInitialSize(100, 30); }
-
-    static const com::DispatchMap& ClassDispatchMap()
-    {
-        static const com::DispatchMap map =
-            com::DispatchMapBuilder<CTinyCtrl>("_DTiny", IID_DTiny, "Dispatch interface for Tiny Control")
-                .PropertyEx("Visibility", 1, &CTinyCtrl::GetVisibility, &CTinyCtrl::SetVisibility)
-                .PropertyEx("ToolTipEnabled", 2, &CTinyCtrl::GetToolTipEnabled, &CTinyCtrl::SetToolTipEnabled)
-                .PropertyEx("ToolTipText", 3, &CTinyCtrl::GetToolTipText, &CTinyCtrl::SetToolTipText)
-                .PropertyEx("Appearance", com::DISPID_APPEARANCE, &CTinyCtrl::GetAppearance, &CTinyCtrl::SetAppearance)
-                .StockProperty(com::DISPID_ENABLED, &control::COleControl::GetEnabled, &control::COleControl::SetEnabled)
-                .StockMethod(com::DISPID_ABOUTBOX, &CTinyCtrl::AboutBox)
-                .ErrorSource("Tiny")
-                .Build();
-        return map;
-    }
-    static const com::EventMap& ClassEventMap()
-    {
-        static const com::EventMap map =
-            com::EventMapBuilder("_DTinyEvents", IID_DTinyEvents, "Event interface for Tiny Control")
-                .Event("Error", com::DISPID_ERROREVENT,
-                       {{"ErrorCode", com::VT_I4, ""}, {"Description", com::VT_BSTR, ""}, {"Response", com::VT_I2 | com::VT_BYREF, ""}})
-                .Build();
-        return map;
-    }
-    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
-    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
-    UINT GetUserTypeNameID() const override { return VELK_USER_TYPE_NAME; }
-    DWORD GetMiscStatus() const override { return VELK_MISC_STATUS; }
-
-    void DoPropExchange(control::CPropExchange* exchange) override
-    {
-        BeginPropExchange();
-        ExchangeStockProps(exchange);
-        control::PX_Bool(exchange, "Visibility", Visibility, true);
-        control::PX_Long(exchange, "ContainerID", ContainerID, 0);
-        EndPropExchange();
-    }
-    void OnDraw(CDC* dc, const CRect& bounds, const CRect&) override
-    {
-        PaintStarting();
-        dc->FillSolidRect(&bounds, RGB(255, 255, 255));
-    }
-    void OnMouseMove(UINT flags, CPoint point) override
-    {
-        tip.OnMouseMove(flags, point);
-        CVelkControl::OnMouseMove(flags, point);
-    }
-    void OnLButtonDown(UINT flags, CPoint point) override
-    {
-        tip.Cancel(HideShownTip::Yes);
-        CVelkControl::OnLButtonDown(flags, point);
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_TIMER && wParam == TIP_TIMER_ID) {
-            tip.OnTimer();
-            return 0;
-        }
-        return CVelkControl::WindowProc(message, wParam, lParam);
-    }
-
-    bool linkOk = true;
-    bool* usability[1] = {&linkOk};
-    TipSupport tip {m_hWnd, ToolTipEnabled, ToolTipText};
-};
-
-class CTinyModule final : public CVelkControlModule {
-public:
-    CTinyModule()
-    {
-        AddString(VELK_USER_TYPE_NAME, "Tiny Control");
-        SetTypeLibrary(&Library());
-    }
-    static const com::TypeLibrary& Library()
-    {
-        static const com::TypeLibrary library = [] {
-            com::TypeLibrary built;
-            built.name = "TinyLib";
-            built.libid = LIBID_TinyLib;
-            built.interfaces = {CTinyCtrl::ClassDispatchMap().Description(), CTinyCtrl::ClassEventMap().Description()};
-            built.classes = {{"Tiny", CLSID_TinyCtrl, "Tiny Control", "_DTiny", "_DTinyEvents", true}};
-            return built;
-        }();
-        return library;
-    }
-};
-
-CVelkControlModule& TinyModule()
-{
-    static CTinyModule module;
-    return module;
-}
-
-control::COleObjectFactory tinyFactory(TinyModule(), CLSID_TinyCtrl, "TINY.TinyCtrl.1", VELK_USER_TYPE_NAME,
-                                       VelkControlClassInfo(LIBID_TinyLib), control::CreatorFor<CTinyCtrl>(TinyModule()));
 
 LRESULT FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -203,7 +95,7 @@ TEST_F(FoundationControl, RegistersWithTheCommonClassData)
     ASSERT_EQ(control::ModuleRegisterServer(TinyModule()), com::S_OK);
     auto store = com::RegistryStore::Load(registry.path);
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->FindProgId("TINY.TinyCtrl.1"), CLSID_TinyCtrl);
+    EXPECT_EQ(store->FindProgId(TinyProgId), CLSID_TinyCtrl);
     auto entry = store->FindClass(CLSID_TinyCtrl);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->miscStatus, 0x20191u);
