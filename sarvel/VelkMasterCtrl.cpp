@@ -6,6 +6,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 #include "sarvel/DataSourceList.h"
+#include "sarvel/SearchDialog.h"
 
 namespace velk::sarvel {
 
@@ -191,13 +192,19 @@ void CVelkMasterCtrl::ReportError(int code, const std::string& reason)
     }
 }
 
-std::optional<SearchRequest> CVelkMasterCtrl::AskForSearch(const DataSource&)
+std::optional<SearchRequest> CVelkMasterCtrl::AskForSearch(const DataSource& source)
 {
-    // The search dialog comes with the platform's dialogs; until then a search is cancelled.
-    return std::nullopt;
+    // The master's own window is hidden at run time: the dialog belongs to the form.
+    HWND owner = m_hWnd ? GetParentWindow() : nullptr;
+    CSearchDialog dialog(source.SelectedTagName(), source.FieldNames(), owner ? CWnd::FromHandle(owner) : nullptr);
+    return dialog.Ask();
 }
 
-void CVelkMasterCtrl::ShowNoMatch() { ::MessageBox(m_hWnd, "No record matches.", "VelkMaster", MB_ICONINFORMATION | MB_OK); }
+void CVelkMasterCtrl::ShowNoMatch()
+{
+    HWND owner = m_hWnd ? GetParentWindow() : nullptr;
+    ::MessageBox(owner, "No record matches.", "VelkMaster", MB_ICONINFORMATION | MB_OK);
+}
 
 // Dispatch members --------------------------------------------------------------------------------
 

@@ -5,7 +5,13 @@
 
 #include "Fixture.h"
 #include "host/DbfCommand.h"
+#include <deque>
 #include <sstream>
+
+#include "platform/widgets/ComboBox.h"
+#include "platform/widgets/SystemClasses.h"
+#include "platform/win/VirtualKeys.h"
+#include "sarvel/SearchDialog.h"
 #include "platform/backend/Headless.h"
 #include "platform/com/DispatchCall.h"
 #include "platform/com/RegistryStore.h"
@@ -33,6 +39,7 @@ protected:
     void SetUp() override
     {
         notes.clear();
+        velk::widgets::RegisterSystemClasses(); // the search dialog's controls, as the host registers them
         MakePeople(directory / "people.dbf");
         site->ambients[velk::com::DISPID_AMBIENT_DISPLAYNAME] = Variant("Master1");
         site->ambients[DISPID_AMBIENT_FORMFOLDER] = Variant(directory.path.string());
@@ -305,6 +312,49 @@ TEST_F(MasterControl, WithoutAContainerObjectTheFormWindowIsTheIdentityAndTheCon
     control->InPlaceDeactivate();
     ::DestroyWindow(form);
     screen.Pump();
+}
+
+TEST_F(MasterControl, SearchDialogFindsInTheTagOrInAFieldAndSaysWhenNothingMatches)
+{
+    Load("Name=People;File=people.dbf;Tag=NAME");
+    int listControl = 0;
+    LinkHandle link = LinkControl(&listControl, "People", FormIdentity(), KIND_LIST, 0, RecordNote);
+    // Each run of the dialog: type into the dialog's controls, then press a key that ends it.
+    auto runDialog = [&](std::function<void(HWND dialog)> fill, int endKey) {
+        auto steps = std::make_shared<std::deque<std::function<void()>>>();
+        steps->push_back([fill] { fill(::GetParent(::GetFocus())); });
+        steps->push_back([this, endKey] { screen.PressKey(endKey); });
+        screen.SetIdleHandler([steps] {
+            if (steps->empty())
+                return false;
+            auto step = std::move(steps->front());
+            steps->pop_front();
+            step();
+            return true;
+        });
+        InvokeSearch(link);
+        screen.SetIdleHandler(nullptr);
+    };
+    runDialog([](HWND dialog) { ::SetDlgItemText(dialog, IDC_SEARCH_VALUE, "Jones"); }, VK_RETURN);
+    EXPECT_EQ(CurrentRecord(link), 3);
+    runDialog([](HWND dialog) { ::SetDlgItemText(dialog, IDC_SEARCH_VALUE, "Adams"); }, VK_ESCAPE);
+    EXPECT_EQ(CurrentRecord(link), 3) << "Cancel does nothing";
+    EXPECT_TRUE(screen.MessageBoxes().empty());
+    runDialog([](HWND dialog) { ::SetDlgItemText(dialog, IDC_SEARCH_VALUE, "Zed"); }, VK_RETURN);
+    EXPECT_EQ(CurrentRecord(link), 3);
+    ASSERT_EQ(screen.MessageBoxes().size(), 1u);
+    EXPECT_EQ(screen.MessageBoxes()[0].box.text, "No record matches.");
+
+    // In record order the dialog asks for the field too.
+    ASSERT_EQ(Call("SetTag", {Variant("People"), Variant("")}).result, Variant(true));
+    runDialog(
+        [](HWND dialog) {
+            ::SendDlgItemMessage(dialog, IDC_SEARCH_FIELD, CB_SETCURSEL, 1, 0); // AMOUNT
+            ::SetDlgItemText(dialog, IDC_SEARCH_VALUE, "100");
+        },
+        VK_RETURN);
+    EXPECT_EQ(CurrentRecord(link), 4);
+    UnlinkControl(&listControl, link);
 }
 
 TEST_F(MasterControl, ModuleRegistersTheClassUnderItsProgId)
