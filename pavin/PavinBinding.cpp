@@ -1,0 +1,254 @@
+// The list's binding to a data source of the master: linking, the data file, what DataExpr
+// names, the notifications, and what a choice means under DataAction.
+
+#include "pavin/PavinCtrl.h"
+
+#include "platform/widgets/ListBox.h"
+
+namespace velk::pavin {
+
+namespace fd = foundation;
+
+int CPavinCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
+{
+    if (!control)
+        return 0;
+    static_cast<CPavinCtrl*>(control)->Notify(code, data);
+    return 0;
+}
+
+void CPavinCtrl::DropRowMap()
+{
+    rowRecords.clear();
+    rowsAllocated = false;
+}
+
+void CPavinCtrl::Notify(int code, std::int32_t* data)
+{
+    switch (code) {
+    case fd::MN_CLOSED:
+        fd::ReleaseDataFile(listLink, listData);
+        listData = nullptr;
+        DropRowMap();
+        if (GetSafeHwnd())
+            InvalidateControl();
+        break;
+    case fd::MN_OPENED:
+        AttachDataFile();
+        break;
+    case fd::MN_LINKDROPPED:
+        fd::ReleaseDataFile(listLink, listData);
+        listLink = LinkHandle::None;
+        listData = nullptr;
+        access.FreeListExpression();
+        DropRowMap();
+        break;
+    case fd::MN_RECORDMOVED:
+        OnMasterRecordMoved(data[1]);
+        break;
+    default: // 504 and the button's 500 change nothing in a list
+        break;
+    }
+}
+
+void CPavinCtrl::LinkList()
+{
+    linkOk = true;
+    if (!IsRunMode())
+        return;
+    if (IsBound()) {
+        if (ownScrollBar && DataAction == 1 && GetSafeHwnd()) {
+            RecreateControlWindow(); // record mode drives its own scroll bar
+            sizeRefreshPending = true;
+        }
+        listLink = fd::LinkControl(this, DataSource, ContainerID, fd::KIND_LIST, 0, &CPavinCtrl::NotificationRoutine);
+        if (listLink == LinkHandle::None) {
+            if (!ReportError(-120, DataSource))
+                RemoveAllRows();
+            return;
+        }
+        if (fd::IsDataSourceOpen(listLink)) {
+            AttachDataFile();
+            OnMasterRecordMoved(fd::CurrentRecord(listLink));
+        }
+        return;
+    }
+    if (!ownScrollBar && GetSafeHwnd()) {
+        RecreateControlWindow();
+        sizeRefreshPending = true;
+    }
+    LoadListItems();
+}
+
+void CPavinCtrl::UnlinkList()
+{
+    if (listLink == LinkHandle::None)
+        return;
+    fd::ReleaseDataFile(listLink, listData);
+    fd::UnlinkControl(this, listLink);
+    listLink = LinkHandle::None;
+    listData = nullptr;
+    access.FreeListExpression();
+    DropRowMap();
+}
+
+void CPavinCtrl::AttachDataFile()
+{
+    if (listLink == LinkHandle::None)
+        return;
+    listData = fd::GetDataFile(listLink);
+    ResolveDataExpr();
+    if (DataTag != fd::NATURAL_ORDER_TAG && !DataTag.empty())
+        access.SelectListTag();
+    previousTag = DataTag;
+    SetMaxLength(256);
+    SetDecimals(2);
+    if (IsValueMode())
+        LoadListItems();
+    if (rowsAllocated)
+        std::fill(rowRecords.begin(), rowRecords.end(), -1);
+}
+
+bool CPavinCtrl::ResolveDataExpr()
+{
+    listIsExpression = false;
+    linkOk = true;
+    if (!listData)
+        return false;
+    if (fd::IsNameSet(DataExpr)) {
+        listFieldIndex = static_cast<std::int16_t>(access.ListFieldNumber(DataExpr));
+        if (listFieldIndex >= 1)
+            return true;
+        listIsExpression = true;
+    } else {
+        return DataAction == 0;
+    }
+    listFieldIndex = -1;
+    access.FreeListExpression();
+    listExpr = access.ParseListExpression(DataExpr);
+    if (listExpr)
+        return true;
+    listIsExpression = false; // nothing parsed: the invariant allows no expression flag without one
+    return ReportError(-130, DataExpr);
+}
+
+std::string CPavinCtrl::RecordValueText()
+{
+    if (listIsExpression) {
+        if (access.ListExpressionType() == fd::EXPR_LOGICAL)
+            return access.ListExpressionTrue() > 0 ? "T" : "F";
+        std::string itemText;
+        access.ListExpressionText(itemText);
+        return itemText;
+    }
+    std::string stored;
+    access.ListFieldText(listFieldIndex, stored);
+    itemFormat.SetStored(stored);
+    return itemFormat.GetDisplay();
+}
+
+void CPavinCtrl::OnMasterRecordMoved(std::int32_t record)
+{
+    if (IsRecordMode() && fd::IsNameSet(DataExpr)) {
+        Refill(record, RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+        UpdateScrollBar();
+    } else if (IsValueMode()) {
+        SelectRow(-1);
+    }
+}
+
+void CPavinCtrl::SelectRecord(std::int32_t record)
+{
+    std::int32_t old = fd::CurrentRecord(listLink);
+    if (access.GoToRecord(record) != fd::DATA_OK) {
+        access.GoToRecord(selectedRecord);
+        return;
+    }
+    if (fd::KeepsOwnPosition(listLink, record) != 0) {
+        Refill(record, RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+        UpdateScrollBar();
+    } else {
+        fd::GoToRecordNumber(listLink, record);
+    }
+    FireEvent(eventidSelChange);
+    FireEvent(eventidReposition, {com::Variant(record), com::Variant(old)});
+}
+
+void CPavinCtrl::WriteChosenValue(std::int32_t row)
+{
+    GetList(row); // leaves the row's value in itemFormat
+    int stripping = itemFormat.settings.FormatStripping;
+    std::string value = (stripping == 1 || stripping == 3) ? itemFormat.GetStored() : itemFormat.GetDisplay();
+    fd::AssignFieldText(listLink, listFieldIndex, value);
+}
+
+void CPavinCtrl::OnUserChoice()
+{
+    if (!IsBound())
+        return;
+    auto row = static_cast<std::int32_t>(SendList(LB_GETCURSEL));
+    if (row < 0)
+        return;
+    if (IsRecordMode()) {
+        if (rowsAllocated && row < static_cast<std::int32_t>(rowRecords.size()))
+            SelectRecord(rowRecords[static_cast<std::size_t>(row)]);
+    } else if (IsValueMode()) {
+        WriteChosenValue(row);
+        FireEvent(eventidSelChange);
+    }
+}
+
+// --- Setters of the binding ---------------------------------------------------------------------
+
+void CPavinCtrl::OnDataSourceChanged()
+{
+    UnlinkList();
+    DataExpr.clear();
+    DataTag.clear();
+    if (runStarted)
+        LinkList();
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::OnDataExprChanged()
+{
+    if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0) {
+        if (ResolveDataExpr()) {
+            SetDecimals(2);
+            SetMaxLength(256);
+            Refill(fd::CurrentRecord(listLink), RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+            UpdateScrollBar();
+        } else if (DataAction != 0) {
+            RemoveAllRows();
+            DataExpr.clear();
+        }
+    }
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetDataTag(const std::string& tag)
+{
+    std::string old = DataTag;
+    previousTag = old;
+    DataTag = tag;
+    if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0 && tag != old) {
+        if (access.SelectListTag() == 0)
+            DataTag = old;
+        Refill(fd::CurrentRecord(listLink), RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+        UpdateScrollBar();
+    }
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetDataAction(std::int16_t action)
+{
+    if (action == DataAction)
+        return;
+    DataAction = (action == 1 || action == 2) ? action : 0;
+    AttachDataFile();
+    if (IsRecordMode() && listLink != LinkHandle::None)
+        OnMasterRecordMoved(fd::CurrentRecord(listLink));
+    SetModifiedFlag();
+}
+
+} // namespace velk::pavin

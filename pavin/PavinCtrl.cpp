@@ -1,0 +1,711 @@
+// The list control object: dispatch interface, events, persistence, the property rules, the
+// items and the selection.
+
+#include "pavin/PavinCtrl.h"
+
+#include <algorithm>
+
+#include "platform/control/PropExchange.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
+
+namespace velk::pavin {
+
+using namespace control;
+
+format::FormatSettings DefaultItemSettings()
+{
+    format::FormatSettings settings;
+    settings.FormatType = 0;
+    settings.Case = 0;
+    settings.FormatStripping = 3;
+    settings.Mask = "";
+    settings.Decimals = 2;
+    settings.DecimalChar = ".";
+    settings.ThouSeparatorEnabled = false;
+    settings.ThouSeparatorChar = ",";
+    settings.PositiveLeader = " ";
+    settings.PositiveTrailer = "";
+    settings.NegativeLeader = "-";
+    settings.NegativeTrailer = "";
+    settings.MaxLength = 256;
+    settings.DefaultDate = 0.0;
+    settings.AutoMonthFillin = false;
+    // The list only converts between stored and display form; it never edits with prompts.
+    settings.AllowPrompt = false;
+    settings.PromptChar = "_";
+    settings.PromptIncluded = false;
+    return settings;
+}
+
+// The fields are members that the base and the record access keep views of; nothing reads them
+// during construction.
+CPavinCtrl::CPavinCtrl()
+    : CVelkControl(foundation::VelkListKind, usabilityFlags, PavinModule().Controls()),
+      access(foundation::ListFields {listData, listExpr, listIsExpression, DataExpr, DataTag, linkOk},
+             foundation::ListControlAccess, *this)
+{
+    SetInitialSize(120, 96);
+    itemFormat.settings = DefaultItemSettings();
+}
+
+CPavinCtrl::~CPavinCtrl()
+{
+    if (autoScrollTimerId && GetSafeHwnd())
+        ::KillTimer(GetSafeHwnd(), autoScrollTimerId);
+    UnlinkList();
+}
+
+// --- Interfaces -------------------------------------------------------------------------------
+
+const com::DispatchMap& CPavinCtrl::ClassDispatchMap()
+{
+    using C = CPavinCtrl;
+    static const com::DispatchMap map =
+        com::DispatchMapBuilder<C>("_DVelkList", IID_DVelkList, "Dispatch interface for VelkList Control")
+            .PropertyEx("ToolTipText", dispidToolTipText, &C::GetToolTipText, &C::SetToolTipText)
+            .PropertyEx("ToolTipEnabled", dispidToolTipEnabled, &C::GetToolTipEnabled, &C::SetToolTipEnabled)
+            .Property("DataSource", dispidDataSource, &C::DataSource, &C::OnDataSourceChanged)
+            .Property("DataExpr", dispidDataExpr, &C::DataExpr, &C::OnDataExprChanged)
+            .PropertyEx("Visibility", dispidVisibility, &C::GetVisibility, &C::SetVisibility)
+            .PropertyEx("Columns", dispidColumns, &C::GetColumns, &C::SetColumns)
+            .PropertyEx("ListCount", dispidListCount, &C::GetListCount, &C::SetListCount)
+            .PropertyEx("ListIndex", dispidListIndex, &C::GetListIndex, &C::SetListIndex)
+            .PropertyEx("MultiSelect", dispidMultiSelect, &C::GetMultiSelect, &C::SetMultiSelect)
+            .PropertyEx("SelCount", dispidSelCount, &C::GetSelCount, &C::SetSelCount)
+            .PropertyEx("Sorted", dispidSorted, &C::GetSorted, &C::SetSorted)
+            .PropertyEx("TopIndex", dispidTopIndex, &C::GetTopIndex, &C::SetTopIndex)
+            .PropertyEx("FormatType", dispidFormatType, &C::GetFormatType, &C::SetFormatType)
+            .PropertyEx("Case", dispidCase, &C::GetCase, &C::SetCase)
+            .PropertyEx("FormatStripping", dispidFormatStripping, &C::GetFormatStripping, &C::SetFormatStripping)
+            .PropertyEx("Mask", dispidMask, &C::GetMask, &C::SetMask)
+            .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals)
+            .PropertyEx("DecimalChar", dispidDecimalChar, &C::GetDecimalChar, &C::SetDecimalChar)
+            .PropertyEx("ThouSeparatorEnabled", dispidThouSeparatorEnabled, &C::GetThouSeparatorEnabled,
+                        &C::SetThouSeparatorEnabled)
+            .PropertyEx("ThouSeparatorChar", dispidThouSeparatorChar, &C::GetThouSeparatorChar, &C::SetThouSeparatorChar)
+            .PropertyEx("PositiveLeader", dispidPositiveLeader, &C::GetPositiveLeader, &C::SetPositiveLeader)
+            .PropertyEx("PositiveTrailer", dispidPositiveTrailer, &C::GetPositiveTrailer, &C::SetPositiveTrailer)
+            .PropertyEx("NegativeLeader", dispidNegativeLeader, &C::GetNegativeLeader, &C::SetNegativeLeader)
+            .PropertyEx("NegativeTrailer", dispidNegativeTrailer, &C::GetNegativeTrailer, &C::SetNegativeTrailer)
+            .PropertyEx("MaxLength", dispidMaxLength, &C::GetMaxLength, &C::SetMaxLength)
+            .PropertyEx("DataTag", dispidDataTag, &C::GetDataTag, &C::SetDataTag)
+            .PropertyEx("ListItems", dispidListItems, &C::GetListItems, &C::SetListItems)
+            .PropertyEx("DataAction", dispidDataAction, &C::GetDataAction, &C::SetDataAction)
+            .PropertyEx("DefaultDate", dispidDefaultDate, &C::GetDefaultDate, &C::SetDefaultDate)
+            .Method("AddItem", dispidAddItem, &C::AddItem, {"item", "index"})
+            .Method("RemoveItem", dispidRemoveItem, &C::RemoveItem, {"index"})
+            .Method("Clear", dispidClear, &C::Clear)
+            .Method("SetSelected", dispidSetSelected, &C::SetSelected, {"index", "selected"})
+            .Method("GetSelected", dispidGetSelected, &C::GetSelected, {"index"})
+            .IndexedProperty("List", dispidList, &C::GetList, &C::SetList, {"index"})
+            .PropertyEx("Appearance", dispidAppearance, &C::GetAppearance, &C::SetAppearance)
+            .StockProperty(com::DISPID_TEXT, &COleControl::GetText, &COleControl::SetText)
+            .StockProperty(com::DISPID_BACKCOLOR, &COleControl::GetBackColor, &COleControl::SetBackColor)
+            .StockProperty(com::DISPID_FORECOLOR, &COleControl::GetForeColor, &COleControl::SetForeColor)
+            .StockProperty(com::DISPID_FONT, &COleControl::GetFont, &COleControl::SetFont)
+            .StockProperty(com::DISPID_ENABLED, &COleControl::GetEnabled, &COleControl::SetEnabled)
+            .StockProperty(com::DISPID_HWND, &COleControl::GetHwnd, nullptr)
+            .StockMethod(com::DISPID_REFRESH, &COleControl::Refresh)
+            .StockMethod(com::DISPID_ABOUTBOX, &C::AboutBox)
+            .ErrorSource("VelkList")
+            .Build();
+    return map;
+}
+
+const com::EventMap& CPavinCtrl::ClassEventMap()
+{
+    static const com::EventMap map =
+        com::EventMapBuilder("_DVelkListEvents", IID_DVelkListEvents, "Event interface for VelkList Control")
+            .Event("SelChange", eventidSelChange)
+            .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
+            .StockEvent(com::DISPID_KEYDOWN)
+            .StockEvent(com::DISPID_KEYPRESS)
+            .StockEvent(com::DISPID_KEYUP)
+            .StockEvent(com::DISPID_MOUSEDOWN)
+            .StockEvent(com::DISPID_MOUSEMOVE)
+            .StockEvent(com::DISPID_MOUSEUP)
+            .StockEvent(com::DISPID_CLICK)
+            .StockEvent(com::DISPID_DBLCLICK)
+            .Event("Error", com::DISPID_ERROREVENT,
+                   {{"ErrorCode", com::VT_I4, ""}, {"Description", com::VT_BSTR, ""}, {"Response", com::VT_I2 | com::VT_BYREF, ""}})
+            .Build();
+    return map;
+}
+
+std::vector<CLSID> CPavinCtrl::GetPropPageIDs() const
+{
+    return {CLSID_PavinPropPage, CLSID_PavinPropPageData, CLSID_PavinPropPageFormatting, CLSID_PavinPropPageNumeric,
+            CLSID_CFontPropPage, CLSID_CColorPropPage};
+}
+
+DWORD CPavinCtrl::GetStockPropMask() const
+{
+    return STOCKPROP_BACKCOLOR | STOCKPROP_FORECOLOR | STOCKPROP_FONT | STOCKPROP_ENABLED | STOCKPROP_TEXT;
+}
+
+// --- Persistence --------------------------------------------------------------------------------
+
+void CPavinCtrl::DoPropExchange(CPropExchange* exchange)
+{
+    BeginPropExchange();
+    format::FormatSettings& format = itemFormat.settings;
+    PX_Short(exchange, "Appearance", Appearance, 1);
+    PX_Bool(exchange, "AutoMonthFillin", format.AutoMonthFillin, false);
+    PX_Short(exchange, "Columns", columns, 0);
+    PX_Short(exchange, "DataAction", DataAction, 0);
+    PX_String(exchange, "DataExpr", DataExpr, "<None>");
+    PX_String(exchange, "DataSource", DataSource, "<None>");
+    PX_String(exchange, "DataTag", DataTag, "<Natural Order>");
+    PX_String(exchange, "DecimalChar", format.DecimalChar, ".");
+    PX_Short(exchange, "FormatStripping", format.FormatStripping, 3);
+    PX_Short(exchange, "FormatType", format.FormatType, 0);
+    PX_String(exchange, "NegativeLeader", format.NegativeLeader, "-");
+    PX_String(exchange, "NegativeTrailer", format.NegativeTrailer, "");
+    PX_String(exchange, "PositiveLeader", format.PositiveLeader, " ");
+    PX_String(exchange, "PositiveTrailer", format.PositiveTrailer, "");
+    PX_String(exchange, "Mask", format.Mask, "");
+    PX_Short(exchange, "MultiSelect", multiSelect, 0);
+    PX_Bool(exchange, "Sorted", sorted, false);
+    PX_String(exchange, "ThouSeparatorChar", format.ThouSeparatorChar, ",");
+    PX_Bool(exchange, "ThouSeparatorEnabled", format.ThouSeparatorEnabled, false);
+    ExchangeVersion(exchange, MAKELONG_VERSION(1, 0), TRUE);
+    ExchangeStockProps(exchange);
+    PX_Short(exchange, "Case", format.Case, 0);
+    PX_Short(exchange, "Decimals", format.Decimals, 2);
+    PX_String(exchange, "ListItems", ListItems, "");
+    PX_Long(exchange, "MaxLength", format.MaxLength, 256);
+    PX_Bool(exchange, "ToolTipEnabled", ToolTipEnabled, true);
+    PX_String(exchange, "ToolTipText", ToolTipText, "VelkList");
+    PX_Bool(exchange, "Visibility", Visibility, true);
+    PX_Double(exchange, "DefaultDate", format.DefaultDate, 0.0);
+    PX_Long(exchange, "ContainerID", identity.containerId, 0);
+    EndPropExchange();
+}
+
+void CPavinCtrl::OnResetState()
+{
+    if (autoScrollTimerId && GetSafeHwnd())
+        ::KillTimer(GetSafeHwnd(), autoScrollTimerId);
+    UnlinkList();
+    listFieldIndex = -1;
+    listIsExpression = false;
+    rowRecords.clear();
+    rowsAllocated = false;
+    rowCount = 0;
+    selectedRecord = 0;
+    previousTag.clear();
+    moreRecords = false;
+    thumbPositioning = false;
+    autoScrolling = false;
+    autoScrollTimerId = 0;
+    shiftDown = false;
+    ctrlDown = false;
+    linkOk = true;
+    sizeRefreshPending = true;
+    runStarted = false;
+    itemFormat.settings = DefaultItemSettings();
+    CVelkControl::OnResetState(); // exchanges every property with its default
+    SetText(displayName);
+    ToolTipText = displayName;
+}
+
+// --- Availability ---------------------------------------------------------------------------
+
+void CPavinCtrl::RequireFormatChange() const
+{
+    if (IsRunMode() && !IsBound())
+        SetNotSupported();
+}
+
+void CPavinCtrl::RequireRunModeForRead() const
+{
+    if (!IsRunMode())
+        GetNotSupported();
+}
+
+void CPavinCtrl::RequireRunModeForWrite() const
+{
+    if (!IsRunMode())
+        SetNotSupported();
+}
+
+// --- Layout properties --------------------------------------------------------------------------
+
+std::int16_t CPavinCtrl::GetColumns() const { return IsBound() ? 0 : columns; }
+
+void CPavinCtrl::SetColumns(std::int16_t value)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    if (IsBound()) {
+        columns = 0;
+    } else {
+        value = std::max<std::int16_t>(value, 0);
+        if (value != columns) {
+            columns = value;
+            InvalidateControl();
+        }
+    }
+    SetModifiedFlag();
+}
+
+std::int16_t CPavinCtrl::GetMultiSelect() const
+{
+    if (IsRunMode())
+        GetNotSupported();
+    return IsBound() ? 0 : multiSelect;
+}
+
+void CPavinCtrl::SetMultiSelect(std::int16_t value)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    if (IsBound()) {
+        multiSelect = 0;
+    } else {
+        if (value != 1 && value != 2)
+            value = 0;
+        if (value != multiSelect) {
+            multiSelect = value;
+            InvalidateControl();
+        }
+    }
+    SetModifiedFlag();
+}
+
+bool CPavinCtrl::GetSorted() const { return HoldsItems() ? sorted : false; }
+
+void CPavinCtrl::SetSorted(bool value)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    if (!HoldsItems()) {
+        sorted = false;
+    } else if (value != sorted) {
+        sorted = value;
+        InvalidateControl();
+    }
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetListItems(const std::string& value)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    ListItems = value;
+    SetModifiedFlag();
+}
+
+// --- Format properties --------------------------------------------------------------------------
+
+void CPavinCtrl::SetFormatType(std::int16_t value)
+{
+    RequireFormatChange();
+    if (value != 1 && value != 2 && value != 3)
+        value = 0;
+    format::FormatSettings& format = itemFormat.settings;
+    if (value == format.FormatType)
+        return;
+    format.FormatType = value;
+    SetMask(value == 1 ? "CCYY/MM/DD" : value == 2 ? "(999) 999-9999" : "");
+    if (value == 3) {
+        if (format.MaxLength < format.Decimals + 2)
+            SetMaxLength(format.Decimals + 3);
+    } else if (value == 1 || value == 2) {
+        auto maskLength = static_cast<std::int32_t>(format.Mask.size());
+        if (format.MaxLength < maskLength)
+            SetMaxLength(maskLength);
+    }
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetCase(std::int16_t value)
+{
+    RequireFormatChange();
+    itemFormat.settings.Case = (value == 1 || value == 2) ? value : 0;
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetFormatStripping(std::int16_t value)
+{
+    itemFormat.settings.FormatStripping = (value >= 0 && value <= 2) ? value : 3;
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetMask(const std::string& value)
+{
+    RequireFormatChange();
+    itemFormat.settings.Mask = value;
+    InvalidateControl();
+    SetModifiedFlag();
+}
+
+namespace {
+
+std::string OneCharacter(const std::string& value, const char* empty)
+{
+    return value.empty() ? std::string(empty) : value.substr(0, 1);
+}
+
+} // namespace
+
+void CPavinCtrl::SetDecimalChar(const std::string& value)
+{
+    RequireFormatChange();
+    itemFormat.settings.DecimalChar = OneCharacter(value, ".");
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetThouSeparatorChar(const std::string& value)
+{
+    RequireFormatChange();
+    itemFormat.settings.ThouSeparatorChar = OneCharacter(value, ",");
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetThouSeparatorEnabled(bool value)
+{
+    RequireFormatChange();
+    itemFormat.settings.ThouSeparatorEnabled = value;
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetPositiveLeader(const std::string& value)
+{
+    RequireFormatChange();
+    itemFormat.settings.PositiveLeader = value;
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetPositiveTrailer(const std::string& value)
+{
+    RequireFormatChange();
+    itemFormat.settings.PositiveTrailer = value;
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetNegativeLeader(const std::string& value)
+{
+    RequireFormatChange();
+    itemFormat.settings.NegativeLeader = value;
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetNegativeTrailer(const std::string& value)
+{
+    RequireFormatChange();
+    itemFormat.settings.NegativeTrailer = value;
+    SetModifiedFlag();
+}
+
+void CPavinCtrl::SetDefaultDate(com::DATE value)
+{
+    itemFormat.settings.DefaultDate = value.days;
+    SetModifiedFlag();
+}
+
+// While bound and linked, Decimals and MaxLength follow the field (or the expression) the list
+// shows; a list that names neither keeps its own values.
+std::int16_t CPavinCtrl::GetDecimals()
+{
+    if (IsBound() && HasFieldLink() && listFieldIndex >= 1)
+        itemFormat.settings.Decimals = static_cast<std::int16_t>(foundation::FieldDecimals(listLink, listFieldIndex));
+    return itemFormat.settings.Decimals;
+}
+
+void CPavinCtrl::SetDecimals(std::int16_t value)
+{
+    RequireFormatChange();
+    format::FormatSettings& format = itemFormat.settings;
+    if (IsBound() && listLink != LinkHandle::None) {
+        if (listIsExpression)
+            format.Decimals = 0;
+        else if (listFieldIndex >= 1)
+            format.Decimals = static_cast<std::int16_t>(foundation::FieldDecimals(listLink, listFieldIndex));
+        SetModifiedFlag();
+        return;
+    }
+    value = std::clamp<std::int16_t>(value, 0, 10);
+    if (format.MaxLength - 2 < value)
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " Decimals property is too large");
+    format.Decimals = value;
+    SetModifiedFlag();
+}
+
+std::int32_t CPavinCtrl::GetMaxLength()
+{
+    if (IsBound() && listLink != LinkHandle::None) {
+        if (listIsExpression && listExpr)
+            itemFormat.settings.MaxLength = access.ListExpressionLength();
+        else if (listFieldIndex >= 1)
+            itemFormat.settings.MaxLength = foundation::FieldWidth(listLink, listFieldIndex);
+    }
+    return itemFormat.settings.MaxLength;
+}
+
+void CPavinCtrl::SetMaxLength(std::int32_t value)
+{
+    RequireFormatChange();
+    format::FormatSettings& format = itemFormat.settings;
+    if (IsBound() && listLink != LinkHandle::None) {
+        GetMaxLength();
+        SetModifiedFlag();
+        return;
+    }
+    std::int32_t least = 1;
+    if (format.FormatType == 3)
+        least = format.Decimals + 2;
+    else if (format.FormatType == 1 || format.FormatType == 2)
+        least = static_cast<std::int32_t>(format.Mask.size());
+    if (value < least)
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " MaxLength property is too small");
+    format.MaxLength = value;
+    SetModifiedFlag();
+}
+
+// --- Items --------------------------------------------------------------------------------------
+
+LRESULT CPavinCtrl::SendList(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    if (!GetSafeHwnd())
+        return LB_ERR;
+    return ::SendMessage(GetSafeHwnd(), message, wParam, lParam);
+}
+
+namespace {
+
+LPARAM TextParameter(const std::string& itemText) { return reinterpret_cast<LPARAM>(itemText.c_str()); }
+WPARAM IndexParameter(std::int32_t index) { return static_cast<WPARAM>(static_cast<std::intptr_t>(index)); }
+
+} // namespace
+
+std::string CPavinCtrl::PrepareItem(const std::string& value)
+{
+    if (itemFormat.settings.FormatStripping < 2)
+        return value;
+    itemFormat.SetStored(value);
+    return itemFormat.GetDisplay();
+}
+
+void CPavinCtrl::AddItem(const std::string& item, std::int32_t index)
+{
+    if (!HoldsItems())
+        return;
+    std::string itemText = PrepareItem(item);
+    if (index < 0)
+        SendList(LB_ADDSTRING, 0, TextParameter(itemText));
+    else
+        SendList(LB_INSERTSTRING, IndexParameter(index), TextParameter(itemText));
+}
+
+void CPavinCtrl::RemoveItem(std::int32_t index)
+{
+    if (!HoldsItems() || index < 0)
+        return;
+    SendList(LB_DELETESTRING, IndexParameter(index));
+}
+
+void CPavinCtrl::Clear()
+{
+    if (HoldsItems())
+        SendList(LB_RESETCONTENT);
+}
+
+void CPavinCtrl::LoadListItems()
+{
+    SendList(LB_RESETCONTENT);
+    std::string rest = ListItems;
+    if (!rest.empty() && rest.back() != '\n')
+        rest += "\r\n";
+    // An item ends one character before its line feed: the CR of a CR LF pair. Bare line feeds
+    // therefore cost an item its last character, as lists typed with CR LF never notice.
+    while (!rest.empty() && rest != "\n") {
+        std::size_t feed = rest.find('\n');
+        if (feed == std::string::npos)
+            break;
+        std::string item = feed == 0 ? std::string() : rest.substr(0, feed - 1);
+        rest.erase(0, feed + 1);
+        AddItem(item, -1);
+    }
+}
+
+std::string CPavinCtrl::RowText(std::int32_t row) const
+{
+    LRESULT length = SendList(LB_GETTEXTLEN, IndexParameter(row));
+    if (length < 0)
+        return {};
+    std::string itemText(static_cast<std::size_t>(length) + 1, '\0');
+    SendList(LB_GETTEXT, IndexParameter(row), reinterpret_cast<LPARAM>(itemText.data()));
+    itemText.resize(static_cast<std::size_t>(length));
+    return itemText;
+}
+
+std::int32_t CPavinCtrl::RecordCount() { return access.RecordCount(); }
+
+std::string CPavinCtrl::GetList(std::int32_t index)
+{
+    RequireRunModeForRead();
+    format::FormatSettings& format = itemFormat.settings;
+    if (IsRecordMode()) {
+        if (index < 1 || index > RecordCount())
+            return {};
+        std::int32_t back = access.CurrentRecordNumber();
+        access.GoToRecord(index);
+        std::string value = listIsExpression ? RecordValueText() : std::string();
+        if (!listIsExpression)
+            access.ListFieldText(listFieldIndex, value);
+        access.GoToRecord(back);
+        if (listIsExpression)
+            return value;
+        if (format.FormatStripping == 2)
+            itemFormat.SetDisplayText(value);
+        else
+            itemFormat.SetStored(value);
+        return format.FormatStripping >= 2 ? itemFormat.GetStored() : itemFormat.GetDisplay();
+    }
+    if (index < 0 || index >= GetListCount())
+        return {};
+    std::string itemText = RowText(index);
+    itemFormat.SetDisplayText(itemText);
+    return format.FormatStripping >= 2 ? itemFormat.GetStored() : itemText;
+}
+
+void CPavinCtrl::SetList(std::int32_t index, const std::string& value)
+{
+    RequireRunModeForWrite();
+    if (!HoldsItems())
+        SetNotSupported();
+    std::string itemText = PrepareItem(value);
+    if (index < 0) {
+        SendList(LB_ADDSTRING, 0, TextParameter(itemText));
+    } else {
+        SendList(LB_DELETESTRING, IndexParameter(index));
+        SendList(LB_INSERTSTRING, IndexParameter(index), TextParameter(itemText));
+    }
+    SetModifiedFlag();
+}
+
+// --- Counts and selection -----------------------------------------------------------------------
+
+std::int32_t CPavinCtrl::RowCountOfWindow() const
+{
+    return static_cast<std::int32_t>(std::max<LRESULT>(SendList(LB_GETCOUNT), 0));
+}
+
+std::int32_t CPavinCtrl::GetListCount() const
+{
+    RequireRunModeForRead();
+    return HoldsItems() ? RowCountOfWindow() : -1;
+}
+
+void CPavinCtrl::SetListCount(std::int32_t) { SetNotSupported(); }
+
+std::int32_t CPavinCtrl::GetSelCount() const
+{
+    RequireRunModeForRead();
+    if (multiSelect != 0 && !IsBound())
+        return static_cast<std::int32_t>(std::max<LRESULT>(SendList(LB_GETSELCOUNT), 0));
+    return SendList(LB_GETCURSEL) >= 0 ? 1 : 0;
+}
+
+void CPavinCtrl::SetSelCount(std::int32_t) { SetNotSupported(); }
+
+std::int32_t CPavinCtrl::GetListIndex() const
+{
+    RequireRunModeForRead();
+    if (IsRecordMode())
+        return selectedRecord == 0 ? -1 : selectedRecord;
+    if (multiSelect != 0 && !IsBound())
+        return static_cast<std::int32_t>(SendList(LB_GETCARETINDEX));
+    return static_cast<std::int32_t>(SendList(LB_GETCURSEL));
+}
+
+void CPavinCtrl::SelectRow(std::int32_t row) { SendList(LB_SETCURSEL, IndexParameter(row)); }
+
+void CPavinCtrl::SetListIndex(std::int32_t value)
+{
+    RequireRunModeForWrite();
+    if (IsRecordMode()) {
+        if (value >= 1 && value <= RecordCount()) {
+            SelectRecord(value);
+            SetModifiedFlag();
+        } else if (value == -1) {
+            SelectRow(-1);
+            selectedRecord = 0;
+            SetModifiedFlag();
+        }
+        return;
+    }
+    if (multiSelect != 0 && !IsBound())
+        return;
+    SelectRow(value);
+    if (IsValueMode() && value >= 0)
+        WriteChosenValue(value);
+    SetModifiedFlag();
+}
+
+std::int32_t CPavinCtrl::GetTopIndex() const
+{
+    RequireRunModeForRead();
+    if (IsRecordMode() && rowsAllocated && !rowRecords.empty())
+        return rowRecords.front();
+    return static_cast<std::int32_t>(SendList(LB_GETTOPINDEX));
+}
+
+void CPavinCtrl::SetTopIndex(std::int32_t value)
+{
+    RequireRunModeForWrite();
+    if (IsRecordMode()) {
+        if (value >= 1 && value <= RecordCount()) {
+            Refill(value, RefillSelect::KeepSelected, RefillLayout::Force);
+            UpdateScrollBar();
+        }
+    } else {
+        SendList(LB_SETTOPINDEX, IndexParameter(value));
+    }
+    SetModifiedFlag();
+}
+
+bool CPavinCtrl::GetSelected(std::int32_t index) const
+{
+    RequireRunModeForRead();
+    if (IsRecordMode())
+        return index == selectedRecord;
+    if (index < 0 || index >= RowCountOfWindow())
+        return false;
+    return SendList(LB_GETSEL, IndexParameter(index)) > 0;
+}
+
+void CPavinCtrl::SetSelected(std::int32_t index, bool selected)
+{
+    RequireRunModeForWrite();
+    if (IsRecordMode()) {
+        if (index < 1 || index > RecordCount())
+            return;
+        if (selected) {
+            SelectRecord(index);
+        } else {
+            SelectRow(-1);
+            selectedRecord = 0;
+        }
+        return;
+    }
+    if (multiSelect != 0 && !IsBound()) {
+        // The row index travels as 16 bits: -1 addresses row 65535, not every row.
+        auto row = static_cast<std::uint16_t>(index);
+        SendList(LB_SETSEL, selected ? TRUE : FALSE, static_cast<LPARAM>(row));
+        return;
+    }
+    if (selected) {
+        SelectRow(index);
+        if (IsValueMode())
+            WriteChosenValue(index);
+    } else {
+        SelectRow(-1);
+    }
+}
+
+} // namespace velk::pavin

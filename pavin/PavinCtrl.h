@@ -1,0 +1,309 @@
+#pragma once
+
+// VelkList: a list box that works in one of four modes.
+//   - unbound (DataSource "" or "<None>"): a plain list of items, sorted, multi-column or
+//     multi-select as its layout properties say;
+//   - record mode (bound, DataAction 1): a window onto the records of the data source in the
+//     order of DataTag, one row per record, keeping the data source's current record selected
+//     and moving the data source on a choice;
+//   - value mode (bound, DataAction 2): fixed items whose choice is written into the DataExpr
+//     field of the current record;
+//   - bound with DataAction 0: linked, showing nothing.
+//
+// The control's window is the system list box, subclassed. In record mode the window holds only
+// the rows that fit its height (rowRecords maps each row to its record); the control moves that
+// window through the data file itself and drives the vertical scroll bar (range 0..1000) from the
+// engine's position fraction, so a refill reads a few times rowCount records whatever the file's
+// size.
+//
+// Invariants:
+// - listData is present only while listLink is present and the data source is open.
+// - While listData is present, either DataExpr is a field (listIsExpression false,
+//   listFieldIndex >= 1), or an expression (listIsExpression true, listFieldIndex -1, listExpr
+//   parsed), or names nothing.
+// - rowRecords has rowCount entries while rowsAllocated.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "format/CFormatter.h"
+#include "foundation/MasterInterface.h"
+#include "foundation/RecordAccess.h"
+#include "foundation/VelkControl.h"
+#include "platform/control/OleControl.h"
+
+namespace velk::pavin {
+
+using com::CLSID;
+using com::DISPID;
+using foundation::LinkHandle;
+
+inline constexpr CLSID CLSID_PavinCtrl = com::GuidLiteral("{4C7A2E19-8B3D-4F60-A1E5-9D2B6C0F3A84}");
+inline constexpr CLSID CLSID_PavinPropPage = com::GuidLiteral("{B2E8D431-6F1A-4C95-8E27-3A0D5C9B1F62}");
+inline constexpr CLSID CLSID_PavinPropPageData = com::GuidLiteral("{E5A13C72-0D4B-4B8E-9F36-7C2A8D1E5B09}");
+inline constexpr CLSID CLSID_PavinPropPageFormatting = com::GuidLiteral("{7D0F5B23-A96C-4E1D-B842-1E6C3F9A0D75}");
+inline constexpr CLSID CLSID_PavinPropPageNumeric = com::GuidLiteral("{19C6E8A4-3B72-4D0F-8A51-C4D7B2E60F38}");
+inline constexpr com::GUID LIBID_PavinLib = com::GuidLiteral("{F3B94D06-2E8A-4C71-9D15-6A0E8B3C7D52}");
+inline constexpr com::IID IID_DVelkList = com::GuidLiteral("{8A2D6F41-C95E-4B07-A3D8-2F1E7C4B9A60}");
+inline constexpr com::IID IID_DVelkListEvents = com::GuidLiteral("{C0E7B352-4A1F-4D86-B9E2-5D3A0F8C1B74}");
+
+inline constexpr char PavinCtrlProgId[] = "PAVIN.VelkListCtrl.1";
+
+// The module's string table.
+inline constexpr UINT IDS_VELKLIST = 1;
+inline constexpr UINT IDS_VELKLIST_PPG = 2;
+inline constexpr UINT IDS_PPG_GENERAL = 101;
+inline constexpr UINT IDS_PPG_FORMATTING_NAME = 102;
+inline constexpr UINT IDS_PPG_FORMATTING = 103;
+inline constexpr UINT IDS_PPG_NUMERIC_NAME = 104;
+inline constexpr UINT IDS_PPG_NUMERIC = 105;
+inline constexpr UINT IDS_FORMAT_HELP_DATE = 106;
+inline constexpr UINT IDS_FORMAT_HELP_MASK = 107;
+inline constexpr UINT IDS_PPG_DATA_NAME = 108;
+inline constexpr UINT IDS_PPG_DATA = 109;
+inline constexpr UINT IDB_VELKLIST = 1;
+
+enum PavinDispatchId : DISPID {
+    dispidToolTipText = 1,
+    dispidToolTipEnabled = 2,
+    dispidDataSource = 3,
+    dispidDataExpr = 4,
+    dispidVisibility = 5,
+    dispidColumns = 6,
+    dispidListCount = 7,
+    dispidListIndex = 8,
+    dispidMultiSelect = 9,
+    dispidSelCount = 10,
+    dispidSorted = 11,
+    dispidTopIndex = 12,
+    dispidFormatType = 13,
+    dispidCase = 14,
+    dispidFormatStripping = 15,
+    dispidMask = 16,
+    dispidDecimals = 17,
+    dispidDecimalChar = 18,
+    dispidThouSeparatorEnabled = 19,
+    dispidThouSeparatorChar = 20,
+    dispidPositiveLeader = 21,
+    dispidPositiveTrailer = 22,
+    dispidNegativeLeader = 23,
+    dispidNegativeTrailer = 24,
+    dispidMaxLength = 25,
+    dispidDataTag = 26,
+    dispidListItems = 27,
+    dispidDataAction = 28,
+    dispidDefaultDate = 29,
+    dispidAddItem = 30,
+    dispidRemoveItem = 31,
+    dispidClear = 32,
+    dispidSetSelected = 33,
+    dispidGetSelected = 34,
+    dispidList = 35,
+    dispidAppearance = -520,
+};
+
+enum PavinEventId : DISPID {
+    eventidSelChange = 1,
+    eventidReposition = 2,
+};
+
+// The settings itemFormat starts with (and returns to on a reset): the persisted defaults, with
+// the prompt settings that the list never changes.
+format::FormatSettings DefaultItemSettings();
+
+// Refill's selection rule.
+enum class RefillSelect : int { KeepSelected = 0, SelectTarget = 1 };
+// Whether Refill lays the window out again even when the order did not change.
+enum class RefillLayout : int { IfOrderChanged = 0, Force = 1 };
+
+class CPavinCtrl : public foundation::CVelkControl {
+public:
+    CPavinCtrl();
+
+    static const com::DispatchMap& ClassDispatchMap();
+    static const com::EventMap& ClassEventMap();
+    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
+    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
+
+    UINT GetUserTypeNameID() const override { return IDS_VELKLIST; }
+    DWORD GetMiscStatus() const override { return foundation::VELK_MISC_STATUS; }
+    std::vector<CLSID> GetPropPageIDs() const override;
+    DWORD GetStockPropMask() const override;
+    void DoPropExchange(control::CPropExchange* exchange) override;
+    void OnResetState() override;
+    void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL IsSubclassedControl() const override { return TRUE; }
+    int OnCreate(CREATESTRUCT* cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnSize(UINT type, int width, int height) override;
+
+    // The master's notification routine; `control` is the CPavinCtrl that linked.
+    static int NotificationRoutine(void* control, int code, std::int32_t* data);
+
+    // --- Persisted properties ---------------------------------------------------------------
+    // ToolTipText, ToolTipEnabled, Visibility and Appearance are the common control's.
+    std::string DataSource = "<None>";
+    std::string DataExpr = "<None>";
+    std::string DataTag = "<Natural Order>";
+    std::string ListItems;
+    std::int16_t DataAction = 0;
+    std::int16_t columns = 0;     // the stored Columns
+    std::int16_t multiSelect = 0; // the stored MultiSelect
+    bool sorted = false;          // the stored Sorted
+    format::CFormatter itemFormat;
+
+    // --- Internal state ---------------------------------------------------------------------
+    LinkHandle listLink = LinkHandle::None;
+    foundation::DataFileHandle listData = nullptr;
+    std::int16_t listFieldIndex = -1;
+    bool listIsExpression = false;
+    foundation::ExprHandle listExpr = nullptr;
+    std::vector<std::int32_t> rowRecords; // record of each row in record mode; -1 for an empty row
+    bool rowsAllocated = false;
+    std::int32_t rowCount = 0;
+    std::int32_t selectedRecord = 0; // record of the selected row in record mode; 0 for none
+    std::string previousTag;
+    bool moreRecords = false;
+    bool thumbPositioning = false;
+    bool autoScrolling = false;
+    UINT_PTR autoScrollTimerId = 0;
+    bool shiftDown = false;
+    bool ctrlDown = false;
+    bool linkOk = true;
+    bool sizeRefreshPending = true;
+    bool runStarted = false;
+    bool ownScrollBar = false;
+
+    // --- Modes --------------------------------------------------------------------------------
+    bool IsBound() const { return foundation::IsNameSet(DataSource); }
+    bool IsRecordMode() const { return IsBound() && DataAction == 1; }
+    bool IsValueMode() const { return IsBound() && DataAction == 2; }
+    bool IsRunMode() const { return AmbientUserMode() != FALSE; }
+    bool HoldsItems() const { return !IsBound() || IsValueMode(); }
+
+    // --- Properties with rules ----------------------------------------------------------------
+    void OnDataSourceChanged();
+    void OnDataExprChanged();
+    std::string GetDataTag() const { return DataTag; }
+    void SetDataTag(const std::string& tag);
+    std::int16_t GetDataAction() const { return DataAction; }
+    void SetDataAction(std::int16_t action);
+
+    std::int16_t GetColumns() const;
+    void SetColumns(std::int16_t value);
+    std::int16_t GetMultiSelect() const;
+    void SetMultiSelect(std::int16_t value);
+    bool GetSorted() const;
+    void SetSorted(bool value);
+    std::string GetListItems() const { return ListItems; }
+    void SetListItems(const std::string& value);
+
+    std::int16_t GetFormatType() const { return itemFormat.settings.FormatType; }
+    void SetFormatType(std::int16_t value);
+    std::int16_t GetCase() const { return itemFormat.settings.Case; }
+    void SetCase(std::int16_t value);
+    std::int16_t GetFormatStripping() const { return itemFormat.settings.FormatStripping; }
+    void SetFormatStripping(std::int16_t value);
+    std::string GetMask() const { return itemFormat.settings.Mask; }
+    void SetMask(const std::string& value);
+    std::int16_t GetDecimals();
+    void SetDecimals(std::int16_t value);
+    std::string GetDecimalChar() const { return itemFormat.settings.DecimalChar; }
+    void SetDecimalChar(const std::string& value);
+    bool GetThouSeparatorEnabled() const { return itemFormat.settings.ThouSeparatorEnabled; }
+    void SetThouSeparatorEnabled(bool value);
+    std::string GetThouSeparatorChar() const { return itemFormat.settings.ThouSeparatorChar; }
+    void SetThouSeparatorChar(const std::string& value);
+    std::string GetPositiveLeader() const { return itemFormat.settings.PositiveLeader; }
+    void SetPositiveLeader(const std::string& value);
+    std::string GetPositiveTrailer() const { return itemFormat.settings.PositiveTrailer; }
+    void SetPositiveTrailer(const std::string& value);
+    std::string GetNegativeLeader() const { return itemFormat.settings.NegativeLeader; }
+    void SetNegativeLeader(const std::string& value);
+    std::string GetNegativeTrailer() const { return itemFormat.settings.NegativeTrailer; }
+    void SetNegativeTrailer(const std::string& value);
+    std::int32_t GetMaxLength();
+    void SetMaxLength(std::int32_t value);
+    com::DATE GetDefaultDate() const { return com::DATE {itemFormat.settings.DefaultDate}; }
+    void SetDefaultDate(com::DATE value);
+
+    // --- Items, counts and selection ----------------------------------------------------------
+    void AddItem(const std::string& item, std::int32_t index);
+    void RemoveItem(std::int32_t index);
+    void Clear();
+    std::string GetList(std::int32_t index);
+    void SetList(std::int32_t index, const std::string& value);
+    std::int32_t GetListCount() const;
+    void SetListCount(std::int32_t value);
+    std::int32_t GetSelCount() const;
+    void SetSelCount(std::int32_t value);
+    std::int32_t GetListIndex() const;
+    void SetListIndex(std::int32_t value);
+    std::int32_t GetTopIndex() const;
+    void SetTopIndex(std::int32_t value);
+    bool GetSelected(std::int32_t index) const;
+    void SetSelected(std::int32_t index, bool selected);
+    // Removes all rows and adds the items of ListItems at the end.
+    void LoadListItems();
+
+    // --- Data binding -------------------------------------------------------------------------
+    void LinkList();
+    void UnlinkList();
+    void AttachDataFile();
+    bool ResolveDataExpr();
+    // The row text of the data file's current record.
+    std::string RecordValueText();
+    void OnMasterRecordMoved(std::int32_t record);
+    void SelectRecord(std::int32_t record);
+    void WriteChosenValue(std::int32_t row);
+    // A choice the user completed with the mouse on the selected row.
+    void OnUserChoice();
+
+    // --- The record window --------------------------------------------------------------------
+    void Refill(std::int32_t record, RefillSelect select, RefillLayout layout);
+    void FillWindow();
+    void UpdateScrollBar();
+    // True when the request was handled; otherwise the platform's handling runs.
+    bool OnRecordScroll(WORD request, int thumbPosition);
+    void DragAutoScrollStep();
+    void CaptureTick();
+    void ResizeRowMap();
+
+    foundation::RecordAccess access;
+
+protected:
+    ~CPavinCtrl() override;
+
+private:
+    void Notify(int code, std::int32_t* data);
+    void RequireFormatChange() const;
+    void RequireRunModeForRead() const;
+    void RequireRunModeForWrite() const;
+    std::string PrepareItem(const std::string& value);
+    void DropRowMap();
+    void RemoveAllRows();
+    void InsertRow(std::int32_t index, const std::string& text);
+    std::int32_t RowCountOfWindow() const;
+    std::int32_t ItemHeight() const;
+    std::int32_t ControlHeight() const;
+    std::string RowText(std::int32_t row) const;
+    void SelectRow(std::int32_t row);
+    std::int32_t RecordCount();
+    bool HasFieldLink() const { return listLink != LinkHandle::None && !listIsExpression; }
+    // For the key handler and the drag steps: the cursor's side of the window; -1 the move failed.
+    int CursorStep();
+    LRESULT SendList(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+    bool* const usabilityFlags[1] = {&linkOk};
+};
+
+foundation::CVelkControlModule& PavinModule();
+const com::TypeLibrary& PavinTypeLibrary();
+
+} // namespace velk::pavin

@@ -1,0 +1,78 @@
+// The pavin module: its string table, toolbox bitmap, type library and the factories of the
+// list control and its property pages.
+
+#include "pavin/PavinCtrl.h"
+
+#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/Surface.h"
+
+namespace velk::pavin {
+
+using namespace control;
+
+namespace {
+
+constexpr foundation::ModuleString moduleStrings[] = {
+    {IDS_VELKLIST, "VelkList Control"},
+    {IDS_VELKLIST_PPG, "VelkList Property Page"},
+    {IDS_PPG_GENERAL, "General"},
+    {IDS_PPG_FORMATTING_NAME, "VelkList Formatting Property Page"},
+    {IDS_PPG_FORMATTING, "Formatting"},
+    {IDS_PPG_NUMERIC_NAME, "VelkList Numeric Property Page"},
+    {IDS_PPG_NUMERIC, "Numeric Formatting"},
+    {IDS_PPG_DATA_NAME, "VelkList Data Property Page"},
+    {IDS_PPG_DATA, "Data"},
+};
+
+class CPavinModule final : public foundation::CVelkControlModule {
+public:
+    CPavinModule()
+    {
+        foundation::AddStrings(*this, moduleStrings);
+        HBITMAP toolbox = ::CreateBitmapFromSurface(gfx::Surface(16, 15, 0xFFFFFFFFu));
+        AddBitmap(IDB_VELKLIST, gfx::Picture::FromBitmap(toolbox));
+        ::DeleteObject(toolbox);
+        SetTypeLibrary(&PavinTypeLibrary());
+    }
+};
+
+const ControlClassInfo listInfo = foundation::VelkControlClassInfo(LIBID_PavinLib);
+
+COleObjectFactory listFactory(PavinModule(), CLSID_PavinCtrl, PavinCtrlProgId, IDS_VELKLIST, listInfo,
+                              CreatorFor<CPavinCtrl>(PavinModule()));
+// The pages register with their names; their objects come with the property pages.
+COleObjectFactory generalPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPage,
+                                     "PAVIN.VelkListPropPage.1", IDS_VELKLIST_PPG, nullptr);
+COleObjectFactory dataPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageData,
+                                  "CPavinPropPageData0.CPavinPropPageData", IDS_PPG_DATA_NAME, nullptr);
+COleObjectFactory formattingPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageFormatting,
+                                        "CPavinPropPageFormatting0.CPavinPropPageFormatting", IDS_PPG_FORMATTING_NAME,
+                                        nullptr);
+COleObjectFactory numericPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageNumeric,
+                                     "CPavinPropPageNumeric0.CPavinPropPageNumeric", IDS_PPG_NUMERIC_NAME, nullptr);
+
+} // namespace
+
+foundation::CVelkControlModule& PavinModule()
+{
+    static CPavinModule module;
+    return module;
+}
+
+const com::TypeLibrary& PavinTypeLibrary()
+{
+    static const com::TypeLibrary library = [] {
+        com::TypeLibrary built;
+        built.name = "PavinLib";
+        built.libid = LIBID_PavinLib;
+        built.majorVersion = 1;
+        built.minorVersion = 0;
+        built.helpString = "VelkList ActiveX Control module";
+        built.interfaces = {CPavinCtrl::ClassDispatchMap().Description(), CPavinCtrl::ClassEventMap().Description()};
+        built.classes = {{"VelkList", CLSID_PavinCtrl, "VelkList Control", "_DVelkList", "_DVelkListEvents", true}};
+        return built;
+    }();
+    return library;
+}
+
+} // namespace velk::pavin
