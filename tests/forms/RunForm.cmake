@@ -34,7 +34,7 @@ if(WINDOW)
   set(mode)
 endif()
 execute_process(
-  COMMAND ${LAUNCHER} ${VELK} run ${FORM} ${mode} --script ${SCRIPT} --registry ${REGISTRY}
+  COMMAND ${LAUNCHER} ${VELK} run ${FORM} ${mode} ${ARGS} --script ${SCRIPT} --registry ${REGISTRY}
           --transcript ${OUTPUT}.transcript --screenshot ${OUTPUT}.png
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
