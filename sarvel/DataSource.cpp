@@ -80,7 +80,12 @@ std::filesystem::path DataSource::FilePath() const
     return file;
 }
 
-void DataSource::Report(int code, const std::string& description) const { owner.ReportError(code, description); }
+bool DataSource::Report(int code, const std::string& description) const
+{
+    std::shared_ptr<Liveness> alive = liveness;
+    owner.ReportError(code, description); // an Error handler may close the form
+    return alive->alive;
+}
 
 bool DataSource::IsReadOnly() const { return settings.readOnly || (data && data->GetTable().IsReadOnly()); }
 
@@ -104,12 +109,13 @@ bool DataSource::Open()
         }
         auto opened = std::make_unique<ostrad::DataFile>(*table);
         if (ostrad::CompoundIndex* index = (*table)->Index(); index && index->LoadError())
-            Report(MASTER_ERR_OPEN, "Data source " + Name() + " opens without its tags: " + index->LoadError()->Text());
+            if (!Report(MASTER_ERR_OPEN, "Data source " + Name() + " opens without its tags: " + index->LoadError()->Text()))
+                return false;
         if (!IsNaturalOrder(settings.tag)) {
             if (ostrad::IndexTag* tag = opened->TagByName(settings.tag))
                 opened->SelectTag(tag);
-            else
-                Report(MASTER_ERR_TAG, "Data source " + Name() + " has no tag " + settings.tag + "; it opens in record order");
+            else if (!Report(MASTER_ERR_TAG, "Data source " + Name() + " has no tag " + settings.tag + "; it opens in record order"))
+                return false;
         }
         if (auto first = opened->GoFirst(); !first) {
             Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": " + first.GetError().Text());
@@ -128,8 +134,12 @@ void DataSource::Close()
 {
     if (!IsOpen())
         return;
-    if (!WriteBuffer())
+    std::shared_ptr<Liveness> alive = liveness;
+    if (!WriteBuffer()) {
+        if (!alive->alive || !IsOpen())
+            return;
         data->GetCursor().Discard(); // reported; closing goes on
+    }
     if (!Broadcast(MN_CLOSED, 0, 0) || !IsOpen())
         return;
     lent.clear();
@@ -408,7 +418,8 @@ bool DataSource::Refresh()
     if (!IsOpen())
         return false;
     if (auto refreshed = data->GetTable().Refresh(); !refreshed)
-        Report(MASTER_ERR_MAINTENANCE, "Unable to refresh data source " + Name() + ": " + refreshed.GetError().Text());
+        if (!Report(MASTER_ERR_MAINTENANCE, "Unable to refresh data source " + Name() + ": " + refreshed.GetError().Text()) || !IsOpen())
+            return false;
     data->GetCursor().Discard();
     (void)AfterRecordChange(-1);
     return true;
@@ -426,8 +437,8 @@ bool DataSource::Append()
     // The blank record goes into the file at once, so that it has its final number and a
     // place in every tag while the controls show it.
     if (auto flushed = cursor.Flush(); !flushed) {
-        Report(MASTER_ERR_WRITE, "Unable to append to data source " + Name() + ": " + flushed.GetError().Text());
-        cursor.Discard();
+        if (Report(MASTER_ERR_WRITE, "Unable to append to data source " + Name() + ": " + flushed.GetError().Text()) && IsOpen())
+            data->GetCursor().Discard();
         return false;
     }
     (void)AfterMove();
@@ -453,7 +464,8 @@ bool DataSource::Pack()
     if (!CanPack() || !WriteBuffer())
         return false;
     if (auto packed = data->GetTable().Pack(); !packed)
-        Report(MASTER_ERR_MAINTENANCE, "Unable to pack data source " + Name() + ": " + packed.GetError().Text());
+        if (!Report(MASTER_ERR_MAINTENANCE, "Unable to pack data source " + Name() + ": " + packed.GetError().Text()))
+            return false;
     return GoTop();
 }
 
@@ -463,7 +475,8 @@ bool DataSource::Reindex()
         return false;
     if (ostrad::CompoundIndex* index = data->GetTable().Index())
         if (auto rebuilt = index->Reindex(); !rebuilt)
-            Report(MASTER_ERR_MAINTENANCE, "Unable to reindex data source " + Name() + ": " + rebuilt.GetError().Text());
+            if (!Report(MASTER_ERR_MAINTENANCE, "Unable to reindex data source " + Name() + ": " + rebuilt.GetError().Text()))
+                return false;
     return GoTop();
 }
 

@@ -155,7 +155,8 @@ private:
     bool Moved(const ostrad::Result<ostrad::Move>& moved, std::string_view what);
     // Whether the current record is the first (or last) of the selected order.
     bool AtEndOfOrder(std::int32_t direction) const;
-    void Report(int code, const std::string& description) const;
+    // False when an Error handler destroyed the data source meanwhile.
+    bool Report(int code, const std::string& description) const;
     std::filesystem::path FilePath() const;
     std::unique_ptr<ostrad::DataFile> StructureOnly() const;
     const ostrad::FieldDescriptor* Descriptor(int fieldNumber) const;

@@ -20,22 +20,24 @@ bool Master::SetDataSources(std::vector<DataSourceSettings> list)
 {
     sources.clear();
     settingsList = std::move(list);
-    bool allTaken = true;
+    // The reports come after the list is in place: an Error handler may do anything.
+    std::vector<std::string> problems;
     for (const DataSourceSettings& settings : settingsList) {
-        if (settings.name.empty() || settings.name == "<None>") {
-            ReportError(MASTER_ERR_DATASOURCES, "A data source has no name (file \"" + settings.file + "\")");
-            allTaken = false;
-            continue;
-        }
-        if (Find(settings.name)) {
-            ReportError(MASTER_ERR_DATASOURCES, "The data source name " + settings.name + " is used twice");
-            allTaken = false;
-            continue;
-        }
-        sources.push_back(std::make_unique<DataSource>(*this, settings));
+        if (settings.name.empty() || settings.name == "<None>")
+            problems.push_back("A data source has no name (file \"" + settings.file + "\")");
+        else if (Find(settings.name))
+            problems.push_back("The data source name " + settings.name + " is used twice");
+        else
+            sources.push_back(std::make_unique<DataSource>(*this, settings));
+    }
+    std::shared_ptr<bool> stillAlive = alive;
+    for (const std::string& problem : problems) {
+        ReportError(MASTER_ERR_DATASOURCES, problem);
+        if (!*stillAlive)
+            return false;
     }
     CheckPublishedNames();
-    return allTaken;
+    return problems.empty();
 }
 
 void Master::SetContainerID(std::int32_t id)
@@ -49,11 +51,17 @@ void Master::SetContainerID(std::int32_t id)
 void Master::CheckPublishedNames() const
 {
     Registry& registry = Registry::Instance();
+    std::vector<std::string> taken;
     for (const auto& source : sources) {
         DataSource* published = registry.Find(containerId, source->Name());
         if (published && published != source.get())
-            ReportError(MASTER_ERR_DATASOURCES,
-                        "The data source name " + source->Name() + " is already used by another master on this form");
+            taken.push_back(source->Name());
+    }
+    std::shared_ptr<bool> stillAlive = alive;
+    for (const std::string& name : taken) {
+        ReportError(MASTER_ERR_DATASOURCES, "The data source name " + name + " is already used by another master on this form");
+        if (!*stillAlive)
+            return;
     }
 }
 

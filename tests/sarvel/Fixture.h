@@ -67,7 +67,12 @@ inline int RecordNote(void* control, int code, std::int32_t* data)
 
 class RecordingSite : public MasterSite {
 public:
-    void ReportError(int code, const std::string& description) override { errors.push_back({code, description}); }
+    void ReportError(int code, const std::string& description) override
+    {
+        errors.push_back({code, description});
+        if (onError)
+            onError();
+    }
     std::optional<SearchRequest> AskForSearch(const DataSource&) override
     {
         ++searchesAsked;
@@ -76,6 +81,7 @@ public:
     void ShowNoMatch() override { ++noMatchShown; }
 
     std::vector<std::pair<int, std::string>> errors;
+    std::function<void()> onError; // what an Error handler does
     std::optional<SearchRequest> answer;
     int searchesAsked = 0;
     int noMatchShown = 0;

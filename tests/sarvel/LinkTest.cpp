@@ -196,6 +196,38 @@ TEST_F(Links, RoutineMayDestroyTheMasterWhileItStarts)
     EXPECT_EQ(notes, (std::vector<Note>{{list, MN_OPENED, 0, 0}, {list, MN_LINKDROPPED, 0, 0}, {combo, MN_LINKDROPPED, 0, 0}}));
 }
 
+TEST_F(Links, ErrorHandlerMayDestroyTheMasterWhileItReports)
+{
+    // Each report leaves the master in the middle of something: opening, loading the list.
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"a missing initial tag while opening", [&] { UsePeople({.tag = "NOSUCH"}).Open(); }},
+        {"a duplicate name while loading", [&] { master->SetDataSources({{.name = "A", .file = "x"}, {.name = "a", .file = "y"}}); }},
+        {"a name another master has", [&] {
+             UsePeople();
+             auto other = std::make_unique<Master>(&site);
+             other->SetContainerID(Form);
+             site.onError = [&] { other.reset(); };
+             other->SetDataSources({{.name = "People", .file = "people.dbf"}, {.name = "people", .file = "p.dbf"}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!master) {
+            master = std::make_unique<Master>(&site);
+            master->SetBaseFolder(directory.path);
+            master->SetContainerID(Form);
+        }
+        site.errors.clear();
+        site.onError = [&] { master.reset(); };
+        c.act();
+        site.onError = nullptr;
+        EXPECT_FALSE(site.errors.empty());
+    }
+}
+
 TEST_F(Links, ReservedLinkIsNotifiedOnceLinkedDirect)
 {
     DataSource& people = UsePeople();
