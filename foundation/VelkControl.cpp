@@ -10,11 +10,7 @@
 namespace velk::foundation {
 namespace {
 
-using com::ComPtr;
-using com::IUnknown;
 using com::Variant;
-
-std::int32_t Low32(std::uintptr_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
 
 // The report's effects on a control.
 class ReportTarget final : public ErrorReportTarget {
@@ -35,37 +31,6 @@ public:
 
 private:
     CVelkControl& control;
-};
-
-// The steps of the identity over the control's site.
-class SiteSource final : public ContainerIdentitySource {
-public:
-    SiteSource(CVelkControl& owner, bool& remembered) : control(owner), siteRemembered(remembered) { }
-
-    bool RememberClientSite() override
-    {
-        siteRemembered = control.GetClientSite() != nullptr;
-        return siteRemembered;
-    }
-    std::optional<std::int32_t> ContainerObject() override
-    {
-        if (control.GetClientSite()->GetContainer(container.Receive()) != com::S_OK || !container)
-            return std::nullopt;
-        return Low32(reinterpret_cast<std::uintptr_t>(container.Get()));
-    }
-    void ReleaseContainer() override { container = nullptr; }
-    std::string AmbientDisplayName() override { return control.AmbientDisplayName(); }
-    std::optional<std::int32_t> ParentWindowHandle() override
-    {
-        if (!control.GetSafeHwnd())
-            return std::nullopt;
-        return Low32(reinterpret_cast<std::uintptr_t>(control.GetParentWindow()));
-    }
-
-private:
-    CVelkControl& control;
-    bool& siteRemembered;
-    ComPtr<IUnknown> container;
 };
 
 } // namespace
@@ -135,10 +100,10 @@ bool CVelkControl::ReportError(std::int32_t code, const std::string& argument)
 
 void CVelkControl::UpdateContainerID()
 {
-    if (siteRemembered && !identity.containerIdPending)
+    if (siteRemembered && !identity.pending)
         return;
-    SiteSource source(*this, siteRemembered);
-    DetermineContainerID(identity, source);
+    siteRemembered = GetClientSite() != nullptr;
+    sarvel::DetermineContainerID(*this, identity);
 }
 
 void CVelkControl::TakeDisplayName() { displayName = DisplayNameFor(kind, AmbientDisplayName()); }
@@ -226,7 +191,7 @@ void CVelkControl::OnForeColorChanged() { RepaintWhole(); }
 
 void CVelkControl::OnResetState()
 {
-    identity = ContainerIdentity {};
+    identity = sarvel::ContainerIdentity {};
     siteRemembered = false;
     for (bool* flag : portionFlags)
         *flag = true;

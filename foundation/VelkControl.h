@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ContainerIdentity.h"
 #include "foundation/ControlKind.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/RecordAccess.h"
 #include "platform/control/ControlModule.h"
 #include "platform/control/OleControl.h"
 #include "platform/win/DialogTemplate.h"
+#include "sarvel/ContainerIdentity.h"
 
 namespace velk::foundation {
 
@@ -92,8 +92,10 @@ public:
 
     // --- Identity -----------------------------------------------------------------------------
     std::string displayName;
-    ContainerIdentity identity; // ContainerID, persisted "ContainerID"; containerIdPending
-    std::int32_t& ContainerID = identity.ContainerID;
+    // The form's identity, determined as the master determines its own, so that the two agree.
+    sarvel::ContainerIdentity identity;
+    std::int32_t& ContainerID = identity.containerId; // persisted "ContainerID", passed to LinkControl
+    bool& containerIdPending = identity.pending;
     // Runs the determination while it is pending or no site is remembered.
     void UpdateContainerID();
     // The container's display name, or the control's name when it gives none.

@@ -1,8 +1,6 @@
 // The common error path of the three controls: descriptions, the box, the usability flags and
-// the enabled state, for every code of every control; display names; and ContainerID in each
-// case of its determination.
+// the enabled state, for every code of every control; and display names.
 
-#include "foundation/ContainerIdentity.h"
 #include "foundation/ErrorReport.h"
 
 #include <gtest/gtest.h>
@@ -133,73 +131,6 @@ TEST(ErrorReport, DisplayNameFallsBackToTheControlName)
     EXPECT_EQ(DisplayNameFor(VelkListKind, "Customers"), "Customers");
     EXPECT_EQ(ErrorDescription(VelkListKind, DisplayNameFor(VelkListKind, ""), -120, "X"),
               "VelkList: Unable to link to DataSource:X");
-}
-
-class Source final : public ContainerIdentitySource {
-public:
-    bool RememberClientSite() override
-    {
-        ++asked;
-        return hasSite;
-    }
-    std::optional<std::int32_t> ContainerObject() override { return container; }
-    void ReleaseContainer() override { ++released; }
-    std::string AmbientDisplayName() override { return displayName; }
-    std::optional<std::int32_t> ParentWindowHandle() override { return parent; }
-
-    bool hasSite = true;
-    std::optional<std::int32_t> container;
-    std::string displayName;
-    std::optional<std::int32_t> parent;
-    int asked = 0;
-    int released = 0;
-};
-
-TEST(ContainerIdentity, EachCaseOfTheSteps)
-{
-    struct Case {
-        const char* name;
-        bool hasSite;
-        std::optional<std::int32_t> container;
-        const char* displayName;
-        std::optional<std::int32_t> parent;
-        std::int32_t id; // ContainerID afterwards (loaded as 77)
-        bool pending;
-        int released;
-    };
-    const Case cases[] = {
-        {"no site yet", false, 0x1234, "Combo1", 9, 0, true, 0},
-        {"container object and name", true, 0x1234, "Combo1", 9, 0x1234, false, 1},
-        {"container object, no name", true, 0x1234, "", 9, 1, false, 1},
-        {"no container, no name", true, std::nullopt, "", 9, 1, false, 0},
-        {"no container, name, window", true, std::nullopt, "Combo1", 9, 9, false, 0},
-        {"no container, name, no window", true, std::nullopt, "Combo1", std::nullopt, 0, true, 0},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Source source;
-        source.hasSite = test.hasSite;
-        source.container = test.container;
-        source.displayName = test.displayName;
-        source.parent = test.parent;
-        ContainerIdentity identity {77, true};
-        DetermineContainerID(identity, source);
-        EXPECT_EQ(identity.ContainerID, test.id);
-        EXPECT_EQ(identity.containerIdPending, test.pending);
-        EXPECT_EQ(source.released, test.released);
-
-        // Once determined it stays, whatever the site says later.
-        source.container = 0x999;
-        source.parent = 5;
-        DetermineContainerID(identity, source);
-        if (!test.pending) {
-            EXPECT_EQ(identity.ContainerID, test.id);
-            EXPECT_EQ(source.asked, 1);
-        } else if (test.hasSite) {
-            EXPECT_EQ(identity.ContainerID, 0x999);
-            EXPECT_FALSE(identity.containerIdPending);
-        }
-    }
 }
 
 } // namespace

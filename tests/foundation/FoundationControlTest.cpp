@@ -9,6 +9,7 @@
 #include "platform/com/DispatchCall.h"
 #include "platform/com/RegistryStore.h"
 #include "platform/control/PropExchange.h"
+#include "platform/control/PropertyBag.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Painting.h"
 #include "platform/win/VirtualKeys.h"
@@ -141,22 +142,78 @@ TEST_F(FoundationControl, ResponseZeroSuppressesTheBoxAndTheRecoverableCodeKeeps
     EXPECT_FALSE(control->GetEnabled());
 }
 
-TEST_F(FoundationControl, ContainerIdAndDisplayNameFollowTheSite)
-{
-    // No container object, a display name: the form's window.
-    Place();
-    EXPECT_EQ(control->ContainerID, static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(form)));
-    EXPECT_FALSE(control->identity.containerIdPending);
-    control->InPlaceDeactivate();
+std::int32_t Low32(const void* pointer) { return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(pointer)); }
 
-    // A container object and an empty display name: 1, and the control's own name.
-    site->container = com::MakeComObject<control::test::TestContainer>();
+TEST_F(FoundationControl, ContainerIdInEachCaseOfItsDetermination)
+{
+    enum class Expect { Zero, One, Container, Form };
+    struct Case {
+        const char* name;
+        bool site;
+        bool container;
+        const char* displayName;
+        bool window;
+        Expect id;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"no site yet", false, false, "Tiny1", true, Expect::Zero, true},
+        {"container object and name", true, true, "Tiny1", false, Expect::Container, false},
+        {"container object, no name", true, true, "", false, Expect::One, false},
+        {"no container, no name", true, false, "", false, Expect::One, false},
+        {"no container, name, window", true, false, "Tiny1", true, Expect::Form, false},
+        {"no container, name, no window yet", true, false, "Tiny1", false, Expect::Zero, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        site->container = test.container ? com::MakeComObject<control::test::TestContainer>() : nullptr;
+        site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant(test.displayName);
+        control = com::MakeComObject<CTinyCtrl>();
+        if (test.site)
+            control->SetSite(site.Get());
+        auto bag = com::MakeComObject<control::CPropertyBag>();
+        bag->Write("ContainerID", Variant(std::int32_t {77}));
+        ASSERT_EQ(control->Load(bag.Get(), nullptr), com::S_OK);
+        if (!test.site) {
+            EXPECT_EQ(control->ContainerID, 0); // the loaded 77 is dropped; no site, still pending
+            EXPECT_TRUE(control->containerIdPending);
+        }
+        if (test.window) {
+            if (!test.site)
+                control->SetSite(site.Get());
+            RECT position {20, 30, 120, 60};
+            ASSERT_EQ(control->InPlaceActivate(&position), com::S_OK);
+            screen.Pump();
+            if (!test.site) {
+                // The identity was not known at load time; the first paint with a site finds it.
+                EXPECT_EQ(control->ContainerID, Low32(form));
+                EXPECT_FALSE(control->containerIdPending);
+                control->InPlaceDeactivate();
+                continue;
+            }
+        }
+        std::int32_t expected = 0;
+        switch (test.id) {
+        case Expect::Zero: expected = 0; break;
+        case Expect::One: expected = 1; break;
+        case Expect::Container: expected = Low32(site->container.Get()); break;
+        case Expect::Form: expected = Low32(form); break;
+        }
+        EXPECT_EQ(control->ContainerID, expected);
+        EXPECT_EQ(control->containerIdPending, test.pending);
+        if (test.window)
+            control->InPlaceDeactivate();
+    }
+    control = nullptr;
+    site->container = nullptr;
+}
+
+TEST_F(FoundationControl, DisplayNameFallsBackAndFollowsTheAmbient)
+{
     site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("");
     Place(false);
-    EXPECT_EQ(control->ContainerID, 1);
     EXPECT_EQ(control->displayName, "VelkList");
     EXPECT_EQ(control->ToolTipText, "VelkList"); // the reset's default
-
     site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("Renamed");
     control->AmbientPropertyChanged(com::DISPID_AMBIENT_DISPLAYNAME);
     EXPECT_EQ(control->displayName, "Renamed");
