@@ -96,19 +96,16 @@ bool IsValidStoredDate(const std::string& stored)
 
 // --- Construction and identity ------------------------------------------------------------
 
-CDroskCtrl::CDroskCtrl()
+CDroskCtrl::CDroskCtrl() : CVelkControl(foundation::VelkComboKind, usabilityFlags, DroskModule().Controls())
 {
     SetInitialSize(120, 24);
     editFormat.settings = DefaultEditSettings();
     listFormat.settings = DefaultListSettings();
-    LiveControls().push_back(this);
 }
 
 CDroskCtrl::~CDroskCtrl()
 {
     UnlinkEditPortion();
-    auto& live = LiveControls();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (ActiveControl() == this)
         ActiveControl() = nullptr;
 }
@@ -118,13 +115,13 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
     using C = CDroskCtrl;
     static const com::DispatchMap map =
         com::DispatchMapBuilder<C>("_DVelkCombo", IID_DVelkCombo, "Dispatch interface for VelkCombo Control")
-            .Property("ToolTipEnabled", dispidToolTipEnabled, &C::ToolTipEnabled, &C::OnToolTipChanged)
-            .Property("ToolTipText", dispidToolTipText, &C::ToolTipText, &C::OnToolTipChanged)
+            .PropertyEx("ToolTipEnabled", dispidToolTipEnabled, &C::GetToolTipEnabled, &C::SetToolTipEnabled)
+            .PropertyEx("ToolTipText", dispidToolTipText, &C::GetToolTipText, &C::SetToolTipText)
             .PropertyEx("DataFieldEdit", dispidDataFieldEdit, &C::GetDataFieldEdit, &C::SetDataFieldEdit)
             .PropertyEx("DataSourceEdit", dispidDataSourceEdit, &C::GetDataSourceEdit, &C::SetDataSourceEdit)
             .Property("DataSourceList", dispidDataSourceList, &C::DataSourceList, &C::OnDataSourceListChanged)
             .Property("DataExprList", dispidDataExprList, &C::DataExprList, &C::OnDataExprListChanged)
-            .Property("Visibility", dispidVisibility, &C::Visibility, &C::OnVisibilityChanged)
+            .PropertyEx("Visibility", dispidVisibility, &C::GetVisibility, &C::SetVisibility)
             .Property("ContainerColor", dispidContainerColor, &C::ContainerColor, &C::OnContainerColorChanged)
             .PropertyEx("ListCount", dispidListCount, &C::GetListCount, &C::SetListCount)
             .PropertyEx("ListIndex", dispidListIndex, &C::GetListIndex, &C::SetListIndex)
@@ -167,7 +164,7 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
             .StockProperty(com::DISPID_ENABLED, &COleControl::GetEnabled, &COleControl::SetEnabled)
             .StockProperty(com::DISPID_HWND, &COleControl::GetHwnd, nullptr)
             .StockMethod(com::DISPID_REFRESH, &COleControl::Refresh)
-            .StockMethod(com::DISPID_ABOUTBOX, &C::AboutBox)
+            .StockMethod(com::DISPID_ABOUTBOX, &CVelkControl::AboutBox)
             .ErrorSource("VelkCombo")
             .Build();
     return map;
@@ -212,17 +209,9 @@ DWORD CDroskCtrl::GetStockPropMask() const
            | control::STOCKPROP_ENABLED;
 }
 
-void CDroskCtrl::TakeDisplayName()
-{
-    displayName = foundation::DisplayNameFor(foundation::VelkComboKind, COleControl::AmbientDisplayName());
-}
-
 void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
 {
-    if (!fetchedDisplayName) {
-        TakeDisplayName();
-        fetchedDisplayName = true;
-    }
+    BeginPropExchange();
     format::FormatSettings& edit = editFormat.settings;
     const format::FormatSettings defaults = DefaultEditSettings();
     PX_Bool(exchange, "AllowPrompt", edit.AllowPrompt, defaults.AllowPrompt);
@@ -259,7 +248,7 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
     PX_String(exchange, "ToolTipText", ToolTipText, displayName);
     PX_Bool(exchange, "Visibility", Visibility, true);
     PX_Color(exchange, "ContainerColor", ContainerColor, 0x8000000F);
-    PX_Long(exchange, "ContainerID", identity.ContainerID, 0);
+    PX_Long(exchange, "ContainerID", ContainerID, 0);
     if (exchange->IsLoading()) {
         // The loaded value is what Text reads back; no setter runs, so nothing is written
         // anywhere and nothing is validated.
@@ -268,7 +257,7 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
         else
             editFormat.SetDisplayText(Text);
     }
-    DetermineContainerID();
+    EndPropExchange();
 }
 
 void CDroskCtrl::ResetInternalState()
@@ -299,91 +288,15 @@ void CDroskCtrl::ResetInternalState()
 void CDroskCtrl::OnResetState()
 {
     ResetInternalState();
-    COleControl::OnResetState();
-    SetBackColor(0x80000005);
-    ToolTipText = displayName;
+    CVelkControl::OnResetState();
     SetModifiedFlag(FALSE);
-}
-
-void CDroskCtrl::DetermineContainerID() { foundation::DetermineContainerID(identity, *this); }
-
-bool CDroskCtrl::RememberClientSite() { return GetClientSite() != nullptr; }
-
-std::optional<std::int32_t> CDroskCtrl::ContainerObject()
-{
-    containerObject = nullptr;
-    if (GetClientSite()->GetContainer(containerObject.Receive()) != com::S_OK || !containerObject)
-        return std::nullopt;
-    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(containerObject.Get()));
-}
-
-void CDroskCtrl::ReleaseContainer() { containerObject = nullptr; }
-
-std::optional<std::int32_t> CDroskCtrl::ParentWindowHandle()
-{
-    if (!GetSafeHwnd())
-        return std::nullopt;
-    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(GetParentWindow()));
 }
 
 void CDroskCtrl::OnAmbientPropertyChange(DISPID id)
 {
-    if (id == com::DISPID_AMBIENT_DISPLAYNAME)
-        TakeDisplayName();
     if (id == com::DISPID_AMBIENT_BACKCOLOR)
         ContainerColor = AmbientBackColor();
-    COleControl::OnAmbientPropertyChange(id);
-}
-
-// --- Errors -------------------------------------------------------------------------------
-
-bool CDroskCtrl::ReportError(std::int32_t code, const std::string& argument)
-{
-    bool* const flags[] = {&editPortionOk, &listPortionOk};
-    return foundation::RunErrorReport(foundation::VelkComboKind, displayName, flags, code, argument, *this);
-}
-
-std::int16_t CDroskCtrl::FireError(std::int32_t code, const std::string& description)
-{
-    std::int16_t response = 1;
-    FireEvent(com::DISPID_ERROREVENT, {Variant(code), Variant(description), Variant::ByRef(&response)});
-    return response;
-}
-
-void CDroskCtrl::ShowErrorBox(const std::string& caption, const std::string& shown)
-{
-    ::MessageBox(GetSafeHwnd(), shown.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
-}
-
-void CDroskCtrl::DisableControl() { SetEnabled(false); }
-
-void CDroskCtrl::OnEnabledChanged()
-{
-    bool* const flags[] = {&editPortionOk, &listPortionOk};
-    if (GetEnabled() && !foundation::MayBeEnabled(flags)) {
-        SetEnabled(false);
-        return;
-    }
-    COleControl::OnEnabledChanged();
-}
-
-// The whole window repaints when a colour changes under it.
-void CDroskCtrl::OnBackColorChanged()
-{
-    COleControl::OnBackColorChanged();
-    if (Visibility && GetSafeHwnd()) {
-        ::ShowWindow(GetSafeHwnd(), SW_HIDE);
-        ::ShowWindow(GetSafeHwnd(), SW_SHOW);
-    }
-}
-
-void CDroskCtrl::OnForeColorChanged()
-{
-    COleControl::OnForeColorChanged();
-    if (Visibility && GetSafeHwnd()) {
-        ::ShowWindow(GetSafeHwnd(), SW_HIDE);
-        ::ShowWindow(GetSafeHwnd(), SW_SHOW);
-    }
+    CVelkControl::OnAmbientPropertyChange(id);
 }
 
 // --- Window -------------------------------------------------------------------------------
@@ -442,12 +355,8 @@ void CDroskCtrl::OnDestroy()
 
 void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
 {
-    if (identity.containerIdPending || !GetClientSite())
-        DetermineContainerID();
-    if (IsRunMode() && GetSafeHwnd() && !firstPaintDone) {
+    if (PaintStarting()) {
         firstPaintDone = true;
-        if (!Visibility)
-            ::ShowWindow(GetSafeHwnd(), SW_HIDE);
         LinkEditPortion();
     }
     if (textRefreshPending && !inNotification) {
@@ -495,11 +404,6 @@ void CDroskCtrl::RefreshEditWindowFromFormat()
     SendCombo(CB_SETEDITSEL, 0, MAKELPARAM(caret, caret));
 }
 
-void CDroskCtrl::AboutBox()
-{
-    ::MessageBox(GetSafeHwnd(), "VelkCombo Control, version 1.0", "About VelkCombo", MB_OK);
-}
-
 // --- Availability -------------------------------------------------------------------------
 
 bool CDroskCtrl::AllowedFormatChange() const { return !IsRunMode() || IsListBound(); }
@@ -524,33 +428,12 @@ void CDroskCtrl::RequireRunModeForRead() const
 
 // --- Plain members ------------------------------------------------------------------------
 
-void CDroskCtrl::OnToolTipChanged() { SetModifiedFlag(); }
-
-void CDroskCtrl::OnVisibilityChanged()
-{
-    SetModifiedFlag();
-    if (IsRunMode() && GetSafeHwnd())
-        ::ShowWindow(GetSafeHwnd(), Visibility ? SW_SHOW : SW_HIDE);
-}
-
 void CDroskCtrl::OnContainerColorChanged() { SetModifiedFlag(); }
 
 // The list portion's relinking, re-resolving and tag selection come with the list portion.
 void CDroskCtrl::OnDataSourceListChanged() { SetModifiedFlag(); }
 void CDroskCtrl::OnDataExprListChanged() { SetModifiedFlag(); }
 void CDroskCtrl::OnDataTagListChanged() { SetModifiedFlag(); }
-
-void CDroskCtrl::SetAppearance(std::int16_t value)
-{
-    if (IsRunMode())
-        SetNotSupported();
-    const std::int16_t normalised = value != 0 ? 1 : 0;
-    if (normalised == Appearance)
-        return;
-    Appearance = normalised;
-    SetModifiedFlag();
-    InvalidateControl();
-}
 
 void CDroskCtrl::SetStyle(std::int16_t value)
 {

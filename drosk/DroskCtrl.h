@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "format/CFormatter.h"
-#include "foundation/ContainerIdentity.h"
-#include "foundation/ControlKind.h"
 #include "foundation/EngineInterface.h"
-#include "foundation/ErrorReport.h"
 #include "foundation/MasterInterface.h"
-#include "platform/control/ControlModule.h"
-#include "platform/control/OleControl.h"
+#include "foundation/VelkControl.h"
 
 namespace velk::drosk {
 
@@ -109,8 +105,7 @@ enum DroskEventId : DISPID {
 // first day digit, and the second one where the month's length depends on it.
 bool IsValidStoredDate(const std::string& stored);
 
-class CDroskCtrl : public control::COleControl, private foundation::ErrorReportTarget,
-                   private foundation::ContainerIdentitySource {
+class CDroskCtrl : public foundation::CVelkControl {
 public:
     CDroskCtrl();
 
@@ -131,30 +126,21 @@ public:
     int OnCreate(CREATESTRUCT* cs) override;
     void OnDestroy() override;
     void OnAmbientPropertyChange(DISPID id) override;
-    void OnEnabledChanged() override;
-    void OnBackColorChanged() override;
-    void OnForeColorChanged() override;
 
-    // --- Persisted state --------------------------------------------------------------------
-    bool ToolTipEnabled = true;
-    std::string ToolTipText;
+    // --- Persisted state (the common ones are CVelkControl's) -------------------------------
     std::string DataFieldEdit = "<None>";
     std::string DataSourceEdit = "<None>";
     std::string DataSourceList = "<None>";
     std::string DataExprList = "<None>";
-    bool Visibility = true;
     OLE_COLOR ContainerColor = 0x8000000F;
     std::int16_t Style = 0;
     bool sorted = false; // the stored value; Sorted reads FALSE while the list is bound
     std::string DataTagList = "<Natural Order>";
     std::string ListItems;
     std::string Text; // the value as the Text property last took it
-    std::int16_t Appearance = 1;
-    foundation::ContainerIdentity identity;
 
     format::CFormatter editFormat;
     format::CFormatter listFormat;
-    std::string displayName = "VelkCombo";
 
     // --- Internal state ---------------------------------------------------------------------
     foundation::LinkHandle editLink = foundation::LinkHandle::None;
@@ -184,8 +170,6 @@ public:
     bool IsRunMode() const { return AmbientUserMode() != FALSE; }
 
     // --- Dispatch members -------------------------------------------------------------------
-    void OnToolTipChanged();
-    void OnVisibilityChanged();
     void OnContainerColorChanged();
     void OnDataSourceListChanged();
     void OnDataExprListChanged();
@@ -195,8 +179,6 @@ public:
     std::string GetDataSourceEdit() const { return DataSourceEdit; }
     void SetDataSourceEdit(const std::string& value);
 
-    std::int16_t GetAppearance() const { return Appearance; }
-    void SetAppearance(std::int16_t value);
     std::int16_t GetStyle() const { return Style; }
     void SetStyle(std::int16_t value);
     bool GetSorted() const;
@@ -262,7 +244,6 @@ public:
     std::int32_t GetListIndex() const;
     void SetListIndex(std::int32_t value);
     bool ValidDate() const;
-    void AboutBox() override;
 
     // --- The edit portion's binding ---------------------------------------------------------
     void LinkEditPortion();
@@ -274,9 +255,6 @@ public:
     // The list portion follows the edit value; it has nothing to follow while it has no rows.
     void FollowValueInList() { }
 
-    // The report of a data error; true while both portions stay usable.
-    bool ReportError(std::int32_t code, const std::string& argument);
-
     // The items ListItems holds, split into lines.
     void LoadListItems();
 
@@ -284,20 +262,7 @@ protected:
     ~CDroskCtrl() override;
 
 private:
-    // ErrorReportTarget.
-    std::int16_t FireError(std::int32_t code, const std::string& description) override;
-    void ShowErrorBox(const std::string& caption, const std::string& text) override;
-    void DisableControl() override;
-    // ContainerIdentitySource.
-    bool RememberClientSite() override;
-    std::optional<std::int32_t> ContainerObject() override;
-    void ReleaseContainer() override;
-    std::string AmbientDisplayName() override { return COleControl::AmbientDisplayName(); }
-    std::optional<std::int32_t> ParentWindowHandle() override;
-
     void ResetInternalState();
-    void TakeDisplayName();
-    void DetermineContainerID();
     void EditNotify(int code, std::int32_t* data);
     void ApplyLoadedValue();
     void WriteText(const std::string& value);
@@ -313,15 +278,14 @@ private:
     // FormatStripping works in stored form.
     std::string PrepareListItem(const std::string& item);
     LRESULT SendCombo(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-    bool fetchedDisplayName = false;
-    com::ComPtr<com::IUnknown> containerObject;
+
+    bool* const usabilityFlags[2] = {&editPortionOk, &listPortionOk};
 };
 
-// The module, and its live controls (the controls that own child windows find themselves here,
-// and the property pages edit activeControl).
-control::COleControlModule& DroskModule();
+// The module (its live controls let a child window find its control) and activeControl, the
+// control whose property pages are open.
+foundation::CVelkControlModule& DroskModule();
 const com::TypeLibrary& DroskTypeLibrary();
-std::vector<CDroskCtrl*>& LiveControls();
 CDroskCtrl*& ActiveControl();
 
 } // namespace velk::drosk

@@ -6,26 +6,29 @@
 namespace velk::drosk {
 namespace {
 
-using control::COleControlModule;
 using control::COleObjectFactory;
 using control::ControlClassInfo;
 using control::FactoryKind;
 
-class CDroskModule final : public COleControlModule {
+constexpr foundation::ModuleString comboStrings[] = {
+    {IDS_VELKCOMBO, "VelkCombo Control"},
+    {IDS_VELKCOMBO_PPG, "VelkCombo Property Page"},
+    {IDS_PPG_GENERAL, "General"},
+    {IDS_PPG_FORMATTING_NAME, "VelkCombo Formatting Property Page"},
+    {IDS_PPG_FORMATTING, "Formatting"},
+    {IDS_PPG_NUMERIC_NAME, "VelkCombo Numeric Property Page"},
+    {IDS_PPG_NUMERIC, "Numeric Formatting"},
+    {IDS_PPG_DATA_NAME, "VelkCombo Data For Edit Property Page"},
+    {IDS_PPG_DATA, "Data for Edit"},
+    {IDS_PPG_DATALIST, "Data for ListBox"},
+    {IDS_PPG_DATALIST_NAME, "VelkCombo Data For ListBox Property Page"},
+};
+
+class CDroskModule final : public foundation::CVelkControlModule {
 public:
     CDroskModule()
     {
-        AddString(IDS_VELKCOMBO, "VelkCombo Control");
-        AddString(IDS_VELKCOMBO_PPG, "VelkCombo Property Page");
-        AddString(IDS_PPG_GENERAL, "General");
-        AddString(IDS_PPG_FORMATTING_NAME, "VelkCombo Formatting Property Page");
-        AddString(IDS_PPG_FORMATTING, "Formatting");
-        AddString(IDS_PPG_NUMERIC_NAME, "VelkCombo Numeric Property Page");
-        AddString(IDS_PPG_NUMERIC, "Numeric Formatting");
-        AddString(IDS_PPG_DATA_NAME, "VelkCombo Data For Edit Property Page");
-        AddString(IDS_PPG_DATA, "Data for Edit");
-        AddString(IDS_PPG_DATALIST, "Data for ListBox");
-        AddString(IDS_PPG_DATALIST_NAME, "VelkCombo Data For ListBox Property Page");
+        foundation::AddStrings(*this, comboStrings);
         // A white tile: the toolbox picture of the combo.
         HBITMAP toolbox = ::CreateBitmapFromSurface(gfx::Surface(16, 15, 0xFFFFFFFFu));
         AddBitmap(IDB_VELKCOMBO, gfx::Picture::FromBitmap(toolbox));
@@ -34,7 +37,7 @@ public:
     }
 };
 
-const ControlClassInfo comboInfo {IDB_VELKCOMBO, true, VelkComboMiscStatus, LIBID_DroskLib, 1, 0};
+const ControlClassInfo comboInfo = foundation::VelkControlClassInfo(LIBID_DroskLib);
 
 COleObjectFactory comboFactory(DroskModule(), CLSID_DroskCtrl, VelkComboProgId, IDS_VELKCOMBO, comboInfo,
                                control::CreatorFor<CDroskCtrl>(DroskModule()));
@@ -54,7 +57,7 @@ COleObjectFactory numericPageFactory(DroskModule(), FactoryKind::PropertyPage, C
 
 } // namespace
 
-COleControlModule& DroskModule()
+foundation::CVelkControlModule& DroskModule()
 {
     static CDroskModule module;
     return module;
@@ -72,12 +75,6 @@ const com::TypeLibrary& DroskTypeLibrary()
         return built;
     }();
     return library;
-}
-
-std::vector<CDroskCtrl*>& LiveControls()
-{
-    static std::vector<CDroskCtrl*> controls;
-    return controls;
 }
 
 CDroskCtrl*& ActiveControl()

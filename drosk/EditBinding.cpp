@@ -61,7 +61,7 @@ void CDroskCtrl::LinkEditPortion()
     editPortionOk = true;
     if (IsNameSet(DataSourceEdit) && IsRunMode()) {
         UnlinkEditPortion();
-        editLink = sarvel::LinkControl(this, DataSourceEdit, identity.ContainerID, foundation::KIND_COMBO, 0,
+        editLink = sarvel::LinkControl(this, DataSourceEdit, ContainerID, foundation::KIND_COMBO, 0,
                                        &CDroskCtrl::EditNotification);
         if (editLink != LinkHandle::None) {
             if (sarvel::IsDataSourceOpen(editLink)) {

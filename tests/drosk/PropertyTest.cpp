@@ -482,7 +482,7 @@ TEST_F(Properties, EmptyDisplayNameFallsBackToTheControlName)
     Create(false);
     EXPECT_EQ(control->displayName, "VelkCombo");
     EXPECT_EQ(GetString("ToolTipText"), "VelkCombo");
-    EXPECT_EQ(control->identity.ContainerID, 1);
+    EXPECT_EQ(control->ContainerID, 1);
 }
 
 } // namespace
