@@ -20,6 +20,8 @@
 #include "foundation/ControlKind.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/RecordAccess.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/StockMembers.h"
 #include "platform/control/ControlModule.h"
 #include "platform/control/OleControl.h"
 #include "platform/win/DialogTemplate.h"
@@ -150,5 +152,22 @@ private:
     bool siteRemembered = false;
     bool runPaintSeen = false;
 };
+
+// The stock members every Velk control declares, under the platform's stock dispatch ids:
+// BackColor, ForeColor, Font, Enabled, hWnd (read-only), Appearance, Refresh and AboutBox. The
+// control adds Text (it implements it itself) and its own members.
+template<typename Control>
+com::DispatchMapBuilder<Control>& AddStockMembers(com::DispatchMapBuilder<Control>& builder)
+{
+    using control::COleControl;
+    return builder.StockProperty(com::DISPID_BACKCOLOR, &COleControl::GetBackColor, &COleControl::SetBackColor)
+        .StockProperty(com::DISPID_FORECOLOR, &COleControl::GetForeColor, &COleControl::SetForeColor)
+        .StockProperty(com::DISPID_FONT, &COleControl::GetFont, &COleControl::SetFont)
+        .StockProperty(com::DISPID_ENABLED, &COleControl::GetEnabled, &COleControl::SetEnabled)
+        .StockProperty(com::DISPID_HWND, &COleControl::GetHwnd, nullptr)
+        .PropertyEx("Appearance", com::DISPID_APPEARANCE, &CVelkControl::GetAppearance, &CVelkControl::SetAppearance)
+        .StockMethod(com::DISPID_REFRESH, &COleControl::Refresh)
+        .StockMethod(com::DISPID_ABOUTBOX, &CVelkControl::AboutBox);
+}
 
 } // namespace velk::foundation

@@ -219,6 +219,33 @@ TEST_F(FoundationControl, DisplayNameFallsBackAndFollowsTheAmbient)
     EXPECT_EQ(control->displayName, "Renamed");
 }
 
+TEST_F(FoundationControl, VisibilityHidesTheWindowOnlyInRunMode)
+{
+    // Saved hidden: the first paint in run mode hides the window.
+    control = com::MakeComObject<CTinyCtrl>();
+    control->SetSite(site.Get());
+    auto bag = com::MakeComObject<control::CPropertyBag>();
+    bag->Write("Visibility", Variant(false));
+    ASSERT_EQ(control->Load(bag.Get(), nullptr), com::S_OK);
+    RECT position {20, 30, 120, 60};
+    ASSERT_EQ(control->InPlaceActivate(&position), com::S_OK);
+    screen.Pump();
+    HWND window = control->GetSafeHwnd();
+    EXPECT_FALSE(::IsWindowVisible(window));
+    control->SetVisibility(true);
+    EXPECT_TRUE(::IsWindowVisible(window));
+    control->SetVisibility(false);
+    EXPECT_FALSE(::IsWindowVisible(window));
+    control->SetVisibility(true);
+
+    // At design time the value is only stored.
+    site->SetUserMode(false);
+    control->SetVisibility(false);
+    EXPECT_TRUE(::IsWindowVisible(window));
+    EXPECT_FALSE(control->Visibility);
+    EXPECT_TRUE(control->IsModified());
+}
+
 TEST_F(FoundationControl, AppearanceOnlyAtDesignTime)
 {
     site->SetUserMode(false);

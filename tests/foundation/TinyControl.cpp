@@ -6,18 +6,17 @@ CTinyCtrl::CTinyCtrl() : CVelkControl(VelkListKind, usability, TinyModule().Cont
 
 const com::DispatchMap& CTinyCtrl::ClassDispatchMap()
 {
-    static const com::DispatchMap map =
-        com::DispatchMapBuilder<CTinyCtrl>("_DTiny", IID_DTiny, "Dispatch interface for Tiny Control")
+    static const com::DispatchMap map = [] {
+        com::DispatchMapBuilder<CTinyCtrl> builder("_DTiny", IID_DTiny, "Dispatch interface for Tiny Control");
+        AddStockMembers(builder)
             .PropertyEx("Visibility", 1, &CTinyCtrl::GetVisibility, &CTinyCtrl::SetVisibility)
             .PropertyEx("ToolTipEnabled", 2, &CTinyCtrl::GetToolTipEnabled, &CTinyCtrl::SetToolTipEnabled)
             .PropertyEx("ToolTipText", 3, &CTinyCtrl::GetToolTipText, &CTinyCtrl::SetToolTipText)
             .PropertyEx("TipShown", 4, &CTinyCtrl::GetTipShown, &CTinyCtrl::SetTipShown)
             .Method("ReportError", 5, &CTinyCtrl::Report, {"code", "argument"})
-            .PropertyEx("Appearance", com::DISPID_APPEARANCE, &CTinyCtrl::GetAppearance, &CTinyCtrl::SetAppearance)
-            .StockProperty(com::DISPID_ENABLED, &control::COleControl::GetEnabled, &control::COleControl::SetEnabled)
-            .StockMethod(com::DISPID_ABOUTBOX, &CTinyCtrl::AboutBox)
-            .ErrorSource("Tiny")
-            .Build();
+            .ErrorSource("Tiny");
+        return builder.Build();
+    }();
     return map;
 }
 
