@@ -116,4 +116,19 @@ TEST_F(IndexCommands, ReindexAndCheck)
     EXPECT_EQ(Velk({"dbf", "seek", file, "--tag", "BORN", "25"}).out, "2 exact\n");
 }
 
+TEST_F(IndexCommands, AFailedImportAndARecreatedFileLeaveNoStaleTags)
+{
+    ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "NAME", "--key", "NAME"}).status, 0);
+    // The second row fails: the rows this import appended are taken back, and so are their keys.
+    std::ofstream(directory / "bad.csv", std::ios::binary) << "NAME,AGE\nAaron,1\nBad,notanumber\n";
+    EXPECT_EQ(Velk({"dbf", "import", file, (directory / "bad.csv").string()}).status, 1);
+    EXPECT_EQ(Velk({"dbf", "check", file}).out, "ok\n");
+    EXPECT_EQ(Velk({"dbf", "seek", file, "--tag", "NAME", "Aaron"}).out, "3 nearest\n");
+    // A new file of the same name starts without the old file's index.
+    ASSERT_EQ(Velk({"dbf", "create", file, "--field", "NAME:C:12", "--replace"}).status, 0);
+    Outcome dumped = Velk({"dbf", "dump", file, "--tag", "NAME"});
+    EXPECT_EQ(dumped.status, 1);
+    EXPECT_NE(dumped.err.find("has no index"), std::string::npos) << dumped.err;
+}
+
 } // namespace
