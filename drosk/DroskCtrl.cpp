@@ -689,6 +689,10 @@ void CDroskCtrl::WriteText(const std::string& value)
         break;
     }
     ShowEditText(editFormat.GetDisplay());
+    // Outside a notification the window shows the value now; a refresh still pending from an
+    // earlier load would put that older value back.
+    if (!inNotification)
+        textRefreshPending = false;
     WriteBack();
     if (!IsRunMode()) {
         SetText(Text);

@@ -124,6 +124,13 @@ TEST_F(EditBinding, FieldChangesReloadOnlyTheBoundField)
     EXPECT_EQ(GetString("Text"), "local") << "504 for another field";
     sarvel::AssignFieldText(observer, 1, "Baker");
     EXPECT_EQ(Trimmed(GetString("Text")), "Baker") << "504 for its own field";
+
+    // A value replaced before the paint that would have shown the loaded one stays replaced.
+    errorResponse = 0;
+    ASSERT_TRUE(Put("DataFieldEdit", Variant("WRONG")).Succeeded());
+    Paint();
+    EXPECT_EQ(EditText(), "");
+    EXPECT_EQ(GetString("Text"), "");
 }
 
 TEST_F(EditBinding, TextWritesTheFieldOfTheCurrentRecordAtOnce)
