@@ -140,6 +140,15 @@ struct SortedKeys {
 
 std::string TagTree::Where() const { return indexName + ": tag " + name; }
 
+void CompoundIndex::Warn(Error problem)
+{
+    constexpr std::size_t MaximumWarnings = 100;
+    if (warnings.size() < MaximumWarnings)
+        warnings.push_back(std::move(problem));
+    else if (warnings.size() == MaximumWarnings)
+        warnings.push_back(Error{FileName(), "further problems left out"});
+}
+
 CompoundIndex::CompoundIndex(Table& owner, std::filesystem::path indexPath, FileHandle handle)
     : table(owner), path(std::move(indexPath)), file(std::move(handle))
 {
@@ -376,8 +385,8 @@ void CompoundIndex::BeginRead()
     restart = false;
     if (!counterPage || CounterOnDisk() == knownCounter)
         return;
-    if (auto loaded = Reload(); !loaded && warnings.size() < 100)
-        warnings.push_back(loaded.GetError());
+    if (auto loaded = Reload(); !loaded)
+        Warn(loaded.GetError());
     (void)table.Refresh();
 }
 
@@ -996,7 +1005,7 @@ void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view b
         return;
     Update update(*this);
     if (auto begun = update.Begin(); !begun) {
-        warnings.push_back(begun.GetError());
+        Warn(begun.GetError());
         return;
     }
     for (const auto& tagPointer : tags) {
@@ -1017,16 +1026,16 @@ void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view b
             auto erased = EraseEntry(tag, *oldKey, recordNumber);
             if (!erased) {
                 tag.broken = erased.GetError();
-                warnings.push_back(erased.GetError());
+                Warn(erased.GetError());
                 continue;
             }
             if (!*erased && !tag.unique)
-                warnings.push_back(Error{tag.Where(), "had no entry for record " + std::to_string(recordNumber) + " (reindex to repair)"});
+                Warn(Error{tag.Where(), "had no entry for record " + std::to_string(recordNumber) + " (reindex to repair)"});
         }
         if (newKey) {
             if (auto inserted = InsertEntry(tag, *newKey, recordNumber); !inserted) {
                 tag.broken = inserted.GetError();
-                warnings.push_back(inserted.GetError());
+                Warn(inserted.GetError());
             }
         }
     }

@@ -155,6 +155,7 @@ private:
     Result<void> Reload();
     Result<void> LoadTag(TagTree& tag, std::string_view header);
     Result<void> MapCounter();
+    void Warn(Error problem);
     std::uint32_t CounterOnDisk() const;
 
     Result<std::shared_ptr<const cdx::Node>> ReadNode(TagTree& tag, std::uint32_t offset);
