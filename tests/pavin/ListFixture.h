@@ -60,16 +60,16 @@ public:
 inline void MakeRecords(const std::filesystem::path& path, int count)
 {
     using namespace velk::ostrad;
-    std::vector<FieldSpec> fields = {{"NAME", 'C', 6, 0}, {"CODE", 'C', 4, 0}, {"PHONE", 'C', 10, 0}};
+    std::vector<FieldSpec> fields = {{"NAME", 'C', 4, 0}, {"CODE", 'C', 4, 0}, {"PHONE", 'C', 10, 0}};
     auto created = Table::Create(path, fields);
     ASSERT_TRUE(created) << created.GetError().Text();
     {
         Cursor writer(*created);
         for (int r = 1; r <= count; ++r) {
-            char name[8];
-            char code[8];
-            std::snprintf(name, sizeof name, "R%03d", r);
-            std::snprintf(code, sizeof code, "%04d", 1000 - r);
+            std::string name = std::to_string(r);
+            std::string code = std::to_string(1000 - r);
+            name = "R" + std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name;
+            code = std::string(4 - std::min<std::size_t>(4, code.size()), '0') + code;
             ASSERT_TRUE(writer.Append());
             ASSERT_TRUE(writer.AssignText(0, name));
             ASSERT_TRUE(writer.AssignText(1, code));
