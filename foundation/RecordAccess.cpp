@@ -1,5 +1,6 @@
 #include "foundation/RecordAccess.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <vector>

@@ -191,7 +191,8 @@ void CVelkControl::OnForeColorChanged() { RepaintWhole(); }
 
 void CVelkControl::OnResetState()
 {
-    identity = sarvel::ContainerIdentity {};
+    identity.containerId = 0;
+    identity.pending = true;
     siteRemembered = false;
     for (bool* flag : portionFlags)
         *flag = true;

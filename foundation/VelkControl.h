@@ -94,9 +94,17 @@ public:
 
     // --- Identity -----------------------------------------------------------------------------
     std::string displayName;
-    // The form's identity, determined as the master determines its own, so that the two agree.
-    sarvel::ContainerIdentity identity;
-    std::int32_t& ContainerID = identity.containerId; // persisted "ContainerID", passed to LinkControl
+    // The form's identity, determined as the master determines its own, so that the two agree;
+    // under the master's names and the controls' own (ContainerID, containerIdPending).
+    struct Identity : sarvel::ContainerIdentity {
+        Identity() = default;
+        Identity(const Identity&) = delete;
+        Identity& operator=(const Identity&) = delete;
+        std::int32_t& ContainerID = containerId; // persisted "ContainerID", passed to LinkControl
+        bool& containerIdPending = pending;
+    };
+    Identity identity;
+    std::int32_t& ContainerID = identity.containerId;
     bool& containerIdPending = identity.pending;
     // Runs the determination while it is pending or no site is remembered.
     void UpdateContainerID();
