@@ -392,8 +392,12 @@ void CompoundIndex::BeginRead()
 
 Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::uint32_t offset)
 {
-    if (auto cached = cache.find(offset); cached != cache.end())
+    if (auto cached = cache.find(offset); cached != cache.end()) {
+        // Two tags that point at one node (a corrupt file) would read it with two key lengths.
+        if (cached->second->keyLength != tag.keyLength)
+            return Error{tag.Where(), "node at byte " + std::to_string(offset) + " also belongs to a tag with another key length"};
         return cached->second;
+    }
     if (!file.IsOpen())
         return Error{tag.Where(), "the index file is not open"};
     if (offset % NodeSize != 0 || offset < NodeSize)
