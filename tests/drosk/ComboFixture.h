@@ -15,6 +15,7 @@
 #include "platform/control/PropertyBag.h"
 #include "platform/widgets/SystemClasses.h"
 #include "platform/widgets/ComboBox.h"
+#include "platform/widgets/Edit.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
 #include "tests/control/TestSite.h"

@@ -2,6 +2,8 @@
 // availability rules, the setters' normalisation and refusals, Text in its two forms, the list
 // items, selection and ValidDate.
 
+#include <algorithm>
+
 #include "tests/drosk/ComboFixture.h"
 
 namespace drosktest {
@@ -483,6 +485,82 @@ TEST_F(Properties, EmptyDisplayNameFallsBackToTheControlName)
     EXPECT_EQ(control->displayName, "VelkCombo");
     EXPECT_EQ(GetString("ToolTipText"), "VelkCombo");
     EXPECT_EQ(control->ContainerID, 1);
+}
+
+} // namespace
+} // namespace drosktest
+
+namespace drosktest {
+namespace {
+
+TEST(DroskDispatch, MembersCarryTheirDispatchIds)
+{
+    const std::pair<const char*, com::DISPID> members[] = {
+        {"ToolTipEnabled", 1}, {"ToolTipText", 2}, {"DataFieldEdit", 3}, {"DataSourceEdit", 4},
+        {"DataSourceList", 5}, {"DataExprList", 6}, {"Visibility", 7}, {"ContainerColor", 8},
+        {"ListCount", 9}, {"ListIndex", 10}, {"Style", 11}, {"Sorted", 12},
+        {"SelLength", 13}, {"SelStart", 14}, {"SelText", 15}, {"FormatType", 16},
+        {"AllowPrompt", 17}, {"PromptIncluded", 18}, {"PromptChar", 19}, {"Case", 20},
+        {"FormatStripping", 21}, {"Mask", 22}, {"AutoMonthFillin", 23}, {"Decimals", 24},
+        {"DecimalChar", 25}, {"ThouSeparatorEnabled", 26}, {"ThouSeparatorChar", 27}, {"PositiveLeader", 28},
+        {"PositiveTrailer", 29}, {"NegativeLeader", 30}, {"NegativeTrailer", 31}, {"MaxLength", 32},
+        {"DataTagList", 33}, {"DefaultDate", 34}, {"ListItems", 35}, {"AddItem", 36},
+        {"RemoveItem", 37}, {"Clear", 38}, {"ValidDate", 40}, {"List", 41},
+        {"Text", -517}, {"Appearance", -520}, {"BackColor", -501}, {"ForeColor", -513},
+        {"Font", -512}, {"Enabled", -514}, {"hWnd", -515}, {"Refresh", -550},
+        {"AboutBox", -552},
+    };
+    const com::DispatchMap& map = CDroskCtrl::ClassDispatchMap();
+    for (const auto& [name, id] : members)
+        EXPECT_EQ(map.IdOfName(name), id) << name;
+
+    const std::pair<const char*, com::DISPID> events[] = {
+        {"KeyDown", -602}, {"KeyPress", -603}, {"KeyUp", -604}, {"Change", 1}, {"SelChange", 2},
+        {"LookUp", 3},     {"Reposition", 4},  {"Click", -600}, {"DblClick", -601}, {"Error", -608},
+    };
+    const com::InterfaceInfo& description = CDroskCtrl::ClassEventMap().Description();
+    for (const auto& [name, id] : events) {
+        auto found = std::find_if(description.members.begin(), description.members.end(),
+                                  [&](const com::MemberInfo& member) { return member.name == name; });
+        ASSERT_NE(found, description.members.end()) << name;
+        EXPECT_EQ(found->id, id) << name;
+    }
+    EXPECT_EQ(drosk::DroskTypeLibrary().name, "DroskLib");
+}
+
+TEST_F(Properties, TheWindowGivesTheListFormatTheSharedSettings)
+{
+    Create(true, {{"FormatType", Variant(std::int16_t {3})},
+                  {"Decimals", Variant(std::int16_t {4})},
+                  {"ThouSeparatorChar", Variant("'")},
+                  {"PromptChar", Variant("#")},
+                  {"MaxLength", Variant(std::int32_t {12})},
+                  {"Case", Variant(std::int16_t {2})}});
+    Activate();
+    const format::FormatSettings& list = control->listFormat.settings;
+    EXPECT_EQ(list.FormatType, 3);
+    EXPECT_EQ(list.Decimals, 4);
+    EXPECT_EQ(list.ThouSeparatorChar, "'");
+    EXPECT_EQ(list.Case, 2);
+    EXPECT_EQ(list.PromptChar, " ") << "a list row's prompt is always a blank";
+    EXPECT_EQ(list.MaxLength, 256) << "the list keeps its own MaxLength";
+    EXPECT_EQ(::SendMessage(control->editWindow, EM_GETLIMITTEXT, 0, 0), 12) << "the edit window's limit";
+}
+
+TEST_F(Properties, ResetStateRestoresConstructionValues)
+{
+    Create(false);
+    ASSERT_TRUE(Put("FormatType", Variant(std::int16_t {1})).Succeeded());
+    ASSERT_TRUE(Put("Visibility", Variant(false)).Succeeded());
+    ASSERT_TRUE(Put("BackColor", Variant(std::int32_t {0x123456})).Succeeded());
+    control->editPortionOk = false;
+    control->OnResetState();
+    EXPECT_EQ(Get("FormatType").result, Variant(std::int16_t {0}));
+    EXPECT_EQ(GetString("Mask"), "");
+    EXPECT_EQ(Get("Visibility").result, Variant(true));
+    EXPECT_EQ(control->GetBackColor(), 0x80000005u);
+    EXPECT_TRUE(control->editPortionOk);
+    EXPECT_EQ(GetString("ToolTipText"), "VelkCombo1");
 }
 
 } // namespace
