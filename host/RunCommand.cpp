@@ -24,6 +24,41 @@ using namespace com;
 
 namespace {
 
+// The folder of the running program: in a build tree, where the modules are.
+std::optional<std::filesystem::path> ProgramFolder()
+{
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::nullopt;
+    return program.parent_path();
+}
+
+// The build's own registry beside the program, which `velk register --build` writes.
+std::optional<std::filesystem::path> BuildRegistry()
+{
+    std::optional<std::filesystem::path> folder = ProgramFolder();
+    if (!folder)
+        return std::nullopt;
+    return *folder / "registry.json";
+}
+
+// --registry, else VELK_REGISTRY, else the build's own registry when there is one, else the
+// user's.
+std::optional<std::filesystem::path> ChosenRegistry(const std::optional<std::filesystem::path>& named)
+{
+    if (named)
+        return named;
+    const char* variable = std::getenv("VELK_REGISTRY");
+    if (variable && *variable)
+        return std::filesystem::path(variable);
+    if (std::optional<std::filesystem::path> local = BuildRegistry(); local && std::filesystem::exists(*local))
+        return local;
+    if (Result<std::filesystem::path> standard = RegistryStore::DefaultPath())
+        return *standard;
+    return std::nullopt;
+}
+
 constexpr char RunUsage[] =
     "usage: velk run FORM.json [--design] [--headless] [--script FILE.lua] [--screenshot FILE.png] [--transcript FILE]\n"
     "                [--registry FILE] [--screen WxH]\n";
@@ -108,16 +143,10 @@ std::optional<RunOptions> ParseRunOptions(std::span<const std::string_view> argu
     return options;
 }
 
-// The registry named on the command line, else VELK_REGISTRY or the user's; a store that does
-// not load is reported and an empty one used, so that the form still opens.
+// A store that does not load is reported and an empty one used, so that the form still opens.
 RegistryStore LoadRegistry(const std::optional<std::filesystem::path>& named, std::ostream& err)
 {
-    std::filesystem::path path;
-    if (named) {
-        path = *named;
-    } else if (Result<std::filesystem::path> standard = RegistryStore::DefaultPath()) {
-        path = *standard;
-    }
+    std::filesystem::path path = ChosenRegistry(named).value_or(std::filesystem::path());
     if (!path.empty()) {
         Result<RegistryStore> loaded = RegistryStore::Load(path);
         if (loaded)
@@ -235,16 +264,12 @@ int RunControlsCommand(std::span<const std::string_view> arguments, std::ostream
         err << "usage: velk controls [--registry FILE]\n";
         return ExitUsage;
     }
-    std::filesystem::path path;
-    if (named) {
-        path = *named;
-    } else if (Result<std::filesystem::path> standard = RegistryStore::DefaultPath()) {
-        path = *standard;
-    } else {
-        err << "velk controls: " << standard.GetError().Text() << '\n';
+    std::optional<std::filesystem::path> path = ChosenRegistry(named);
+    if (!path) {
+        err << "velk controls: no registry: neither --registry, VELK_REGISTRY nor a data directory\n";
         return ExitFailure;
     }
-    Result<RegistryStore> registry = RegistryStore::Load(path);
+    Result<RegistryStore> registry = RegistryStore::Load(*path);
     if (!registry) {
         err << "velk controls: " << registry.GetError().Text() << '\n';
         return ExitFailure;
@@ -266,14 +291,18 @@ int RunRegisterOrBuildCommand(std::span<const std::string_view> arguments, std::
         err << "velk register --build takes no further arguments\n";
         return ExitUsage;
     }
-    std::error_code error;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        err << "velk register --build: cannot find the program's folder: " << error.message() << '\n';
+    std::optional<std::filesystem::path> folder = ProgramFolder();
+    if (!folder) {
+        err << "velk register --build: cannot find the program's folder\n";
         return ExitFailure;
     }
+    // The build's modules go into the build's own registry unless VELK_REGISTRY names another.
+    const char* variable = std::getenv("VELK_REGISTRY");
+    if (!variable || !*variable)
+        ::setenv("VELK_REGISTRY", (*folder / "registry.json").c_str(), 1);
+    std::error_code error;
     std::vector<std::filesystem::path> modules;
-    for (const auto& entry : std::filesystem::directory_iterator(program.parent_path(), error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
         std::string name = entry.path().filename().string();
         if (!entry.is_regular_file() || !name.starts_with("lib") || entry.path().extension() != ".so")
             continue;
@@ -284,7 +313,7 @@ int RunRegisterOrBuildCommand(std::span<const std::string_view> arguments, std::
             modules.push_back(entry.path());
     }
     if (error) {
-        err << "velk register --build: " << program.parent_path().string() << ": " << error.message() << '\n';
+        err << "velk register --build: " << folder->string() << ": " << error.message() << '\n';
         return ExitFailure;
     }
     std::sort(modules.begin(), modules.end());
@@ -297,7 +326,7 @@ int RunRegisterOrBuildCommand(std::span<const std::string_view> arguments, std::
             status = ExitFailure;
     }
     if (modules.empty())
-        out << "no control modules in " << program.parent_path().string() << '\n';
+        out << "no control modules in " << folder->string() << '\n';
     return status;
 }
 
