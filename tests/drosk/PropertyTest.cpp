@@ -563,5 +563,32 @@ TEST_F(Properties, ResetStateRestoresConstructionValues)
     EXPECT_EQ(GetString("ToolTipText"), "VelkCombo1");
 }
 
+TEST_F(Properties, WindowStylesFollowStyleAndSorted)
+{
+    Create(true, {{"Sorted", Variant(true)}, {"ListItems", Variant("pear\r\napple\r\nfig")}});
+    Activate();
+    EXPECT_NE(::GetWindowLong(control->GetSafeHwnd(), GWL_STYLE) & CBS_SORT, 0);
+    EXPECT_EQ(com::InvokeByName(*control, "List", DISPATCH_PROPERTYGET, {Variant(std::int32_t {0})}).result, Variant("apple"));
+    control->InPlaceDeactivate();
+
+    Create(false, {{"ListItems", Variant("one")}});
+    Activate();
+    HWND before = control->GetSafeHwnd();
+    EXPECT_EQ(::GetWindowLong(before, GWL_STYLE) & 3, static_cast<LONG>(CBS_DROPDOWN));
+    ASSERT_TRUE(Put("Style", Variant(std::int16_t {2})).Succeeded());
+    EXPECT_FALSE(::IsWindow(before)) << "a new style needs a new window";
+    EXPECT_EQ(::GetWindowLong(control->GetSafeHwnd(), GWL_STYLE) & 3, static_cast<LONG>(CBS_DROPDOWNLIST));
+    EXPECT_EQ(control->editWindow, nullptr) << "a drop-down list has no edit window";
+    EXPECT_EQ(::SendMessage(control->GetSafeHwnd(), CB_GETCOUNT, 0, 0), 1) << "the items are loaded again";
+}
+
+TEST_F(Properties, ContainerColorFollowsTheAmbientBackColour)
+{
+    Create(false);
+    site->ambients[com::DISPID_AMBIENT_BACKCOLOR] = Variant(std::int32_t {0x00336699});
+    control->AmbientPropertyChanged(com::DISPID_AMBIENT_BACKCOLOR);
+    EXPECT_EQ(control->ContainerColor, 0x00336699u);
+}
+
 } // namespace
 } // namespace drosktest
