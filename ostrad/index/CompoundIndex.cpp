@@ -443,7 +443,9 @@ Result<void> CompoundIndex::WriteNode(TagTree& tag, const Node& node)
 {
     assert(updating);
     std::optional<std::string> bytes = EncodeNode(node, tag.Pad());
-    assert(bytes);
+    // A node another writer packed tighter than this encoder does may not fit once rewritten.
+    if (!bytes)
+        return Error{tag.Where(), "node at byte " + std::to_string(node.offset) + " does not fit its node when rewritten (reindex to repair)"};
     OSTRAD_TRY(file.WriteAt(node.offset, *bytes));
     cache[node.offset] = std::make_shared<const Node>(node);
     fileEnd = std::max<std::uint64_t>(fileEnd, node.offset + NodeSize);
