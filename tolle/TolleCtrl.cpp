@@ -224,7 +224,7 @@ void CTolleCtrl::DoPropExchange(CPropExchange* exchange)
     PX_String(exchange, "ToolTipText", ToolTipText, displayName);
     PX_Bool(exchange, "UseBitmaps", UseBitmaps, false);
     PX_Bool(exchange, "ScaleButton", ScaleButton, false);
-    PX_Long(exchange, "ContainerID", identity.ContainerID, 0);
+    PX_Long(exchange, "ContainerID", ContainerID, 0);
     // Visibility is kept as the integer 1 or 0 rather than as an automation boolean.
     std::int32_t visibility = Visibility ? 1 : 0;
     PX_Long(exchange, "Visibility", visibility, 1);

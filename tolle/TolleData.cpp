@@ -17,7 +17,7 @@ void CTolleCtrl::Link()
     const ActionKind actionKind = ActionOf(DataAction).kind;
     if (NamesNoDataSource(DataSource) || !AmbientUserMode())
         return;
-    linkHandle = master->LinkControl(this, DataSource, identity.ContainerID, foundation::KIND_BUTTON,
+    linkHandle = master->LinkControl(this, DataSource, ContainerID, foundation::KIND_BUTTON,
                                      static_cast<int>(actionKind), &CTolleCtrl::NotificationRoutine);
     if (linkHandle == LinkHandle::None) {
         // An Error handler may set DataSource to one that links; the report then leaves the
