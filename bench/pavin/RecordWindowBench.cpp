@@ -1,0 +1,212 @@
+// The list's record window over 1,000 and 1,000,000 records: the first fill when the list
+// links, Page Down, End, a thumb drag to the middle and a resize to twice the height, each on a
+// 10-row list in record mode beside a real master, in the headless backend. The step's cost
+// must not grow with the file: the window reads only the records it shows.
+//
+// The files (NAME C(10)) are made once in $VELK_BENCH_DIR (default /tmp/velk-bench) as
+// pavin-N.dbf.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ostrad/Cursor.h"
+#include "ostrad/Table.h"
+#include "pavin/PavinCtrl.h"
+#include "platform/backend/Headless.h"
+#include "platform/control/PropertyBag.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/SystemClasses.h"
+#include "platform/win/Messages.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Painting.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/Window.h"
+#include "sarvel/Master.h"
+#include "sarvel/MasterOperations.h"
+#include "tests/control/TestSite.h"
+
+namespace {
+
+using namespace velk;
+using com::Variant;
+
+std::filesystem::path BenchDirectory()
+{
+    const char* configured = std::getenv("VELK_BENCH_DIR");
+    std::filesystem::path directory = configured ? configured : "/tmp/velk-bench";
+    std::filesystem::create_directories(directory);
+    return directory;
+}
+
+std::filesystem::path RecordsFile(std::uint32_t records)
+{
+    using namespace velk::ostrad;
+    std::filesystem::path path = BenchDirectory() / ("pavin-" + std::to_string(records) + ".dbf");
+    if (std::filesystem::exists(path)) {
+        auto existing = Table::Open(path, Access::ReadOnly);
+        if (existing && (*existing)->RecordCount() == records)
+            return path;
+    }
+    CreateOptions options;
+    options.replaceExisting = true;
+    const std::vector<FieldSpec> fields = {{"NAME", 'C', 10, 0}};
+    auto table = Table::Create(path, fields, options);
+    if (!table) {
+        std::fprintf(stderr, "%s\n", table.GetError().Text().c_str());
+        std::exit(1);
+    }
+    Cursor cursor(*table);
+    for (std::uint32_t i = 1; i <= records; ++i) {
+        (void)cursor.Append();
+        (void)cursor.AssignText(0, "R" + std::to_string(i));
+    }
+    (void)cursor.Flush();
+    return path;
+}
+
+// A form with a master over the file and a 10-row list in record mode over NAME.
+class Form {
+public:
+    explicit Form(std::uint32_t records)
+    {
+        widgets::RegisterSystemClasses();
+        static const bool registered = [] {
+            WNDCLASS windowClass {};
+            windowClass.lpfnWndProc = ::DefWindowProc;
+            windowClass.lpszClassName = "PavinBenchForm";
+            return ::RegisterClass(&windowClass) != 0;
+        }();
+        (void)registered;
+        std::filesystem::path file = RecordsFile(records);
+        form = ::CreateWindowEx(0, "PavinBenchForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 600, 900, nullptr, nullptr,
+                                nullptr, nullptr);
+        site->window = form;
+        site->container = com::MakeComObject<control::test::TestContainer>();
+        site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("VelkList1");
+        site->SetUserMode(true);
+        master = std::make_unique<sarvel::Master>();
+        master->SetBaseFolder(file.parent_path());
+        sarvel::DataSourceSettings settings;
+        settings.name = "People";
+        settings.file = file.filename().string();
+        (void)master->SetDataSources({settings});
+        (void)master->Sources().front()->Open();
+    }
+    ~Form()
+    {
+        if (list)
+            list->InPlaceDeactivate();
+        list = nullptr;
+        master.reset();
+        ::DestroyWindow(form);
+    }
+
+    // Creates the list and paints it until it has linked and filled its window.
+    void Link()
+    {
+        if (list)
+            list->InPlaceDeactivate();
+        list = com::MakeComObject<pavin::CPavinCtrl>();
+        list->SetSite(site.Get());
+        auto bag = com::MakeComObject<control::CPropertyBag>(std::vector<control::CPropertyBag::Entry> {
+            {"DataSource", Variant("People")}, {"DataExpr", Variant("NAME")}, {"DataAction", Variant(std::int16_t {1})}});
+        (void)list->Load(bag.Get(), nullptr);
+        RECT position {10, 10, 170, 130};
+        (void)list->InPlaceActivate(&position);
+        itemHeight = static_cast<int>(::SendMessage(list->GetSafeHwnd(), LB_GETITEMHEIGHT, 0, 0));
+        Resize(10);
+        master->SetContainerID(list->ContainerID);
+        for (int paint = 0; paint < 2; ++paint) {
+            list->InvalidateControl();
+            ::UpdateWindow(list->GetSafeHwnd());
+            screen.Pump();
+        }
+        if (list->rowRecords.empty() || list->rowRecords.front() != 1) {
+            std::fprintf(stderr, "the list did not fill\n");
+            std::exit(1);
+        }
+    }
+    void Resize(int rows)
+    {
+        RECT position {10, 10, 170, 10 + rows * itemHeight};
+        (void)list->SetObjectRects(&position);
+    }
+    void Home() { list->OnKeyDown(VK_HOME, 1, 0); }
+
+    backend::HeadlessBackend screen;
+    HWND form = nullptr;
+    com::ComPtr<control::test::TestSite> site = com::MakeComObject<control::test::TestSite>();
+    std::unique_ptr<sarvel::Master> master;
+    com::ComPtr<pavin::CPavinCtrl> list;
+    int itemHeight = 0;
+};
+
+void FirstFill(benchmark::State& state)
+{
+    Form form(static_cast<std::uint32_t>(state.range(0)));
+    for (auto _ : state)
+        form.Link();
+}
+BENCHMARK(FirstFill)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void PageDown(benchmark::State& state)
+{
+    Form form(static_cast<std::uint32_t>(state.range(0)));
+    form.Link();
+    for (auto _ : state) {
+        form.list->OnKeyDown(VK_NEXT, 1, 0);
+        state.PauseTiming();
+        form.Home();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PageDown)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void End(benchmark::State& state)
+{
+    Form form(static_cast<std::uint32_t>(state.range(0)));
+    form.Link();
+    for (auto _ : state) {
+        form.list->OnKeyDown(VK_END, 1, 0);
+        state.PauseTiming();
+        form.Home();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(End)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void ThumbToTheMiddle(benchmark::State& state)
+{
+    Form form(static_cast<std::uint32_t>(state.range(0)));
+    form.Link();
+    for (auto _ : state) {
+        ::SendMessage(form.list->GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), 0);
+        state.PauseTiming();
+        ::SendMessage(form.list->GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ThumbToTheMiddle)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void ResizeToTwiceTheHeight(benchmark::State& state)
+{
+    Form form(static_cast<std::uint32_t>(state.range(0)));
+    form.Link();
+    form.list->OnKeyDown(VK_END, 1, 0);
+    for (auto _ : state) {
+        form.Resize(20);
+        state.PauseTiming();
+        form.Resize(10);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ResizeToTwiceTheHeight)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
