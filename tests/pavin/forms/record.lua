@@ -22,5 +22,5 @@ function People_Reposition(new, old) order[#order + 1] = "Reposition " .. new ..
 People.ListIndex = 3
 assert(m:RecNo("People") == 3, m:RecNo("People"))
 assert(order[1] == "SelChange" and order[2] == "Reposition 3 12", order[2])
-print("record done", People.List[5])
+print("record done", (People.List[5]:gsub("%s+$", "")))
 --> print record done	Elena
