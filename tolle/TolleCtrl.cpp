@@ -379,8 +379,30 @@ bool CTolleCtrl::IsInside(CPoint point) const
     return client.PtInRect(point) != FALSE;
 }
 
+LRESULT CTolleCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER && wParam == foundation::TIP_TIMER_ID) {
+        tip.OnTimer();
+        return 0;
+    }
+    return CVelkControl::WindowProc(message, wParam, lParam);
+}
+
+void CTolleCtrl::OnMouseMove(UINT flags, CPoint point)
+{
+    tip.OnMouseMove(flags, point);
+    CVelkControl::OnMouseMove(flags, point);
+}
+
+void CTolleCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    tip.Cancel(foundation::HideShownTip::Yes);
+    CVelkControl::OnKeyDown(key, repeat, flags);
+}
+
 void CTolleCtrl::PressButton(short button, CPoint point)
 {
+    tip.Cancel(foundation::HideShownTip::Yes);
     if (m_hWnd && ::GetCapture() != m_hWnd)
         ::SetCapture(m_hWnd);
     FireMouseDown(button, ShiftState(), point.x, point.y);

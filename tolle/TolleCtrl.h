@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/MasterInterface.h"
+#include "foundation/TipWnd.h"
 #include "foundation/VelkControl.h"
 #include "platform/control/OleControl.h"
 #include "tolle/ButtonActions.h"
@@ -112,6 +113,9 @@ public:
     DWORD GetStockPropMask() const override;
     int OnCreate(CREATESTRUCT* cs) override;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnRButtonDown(UINT flags, CPoint point) override;
@@ -136,9 +140,7 @@ public:
     // ContainerID, the client site, displayName, the display-name fetch, Visibility and the
     // tooltip properties are the common control's (CVelkControl).
     bool buttonDown = false;
-    bool tipShown = false;
-    bool ignoreNextMove = true;
-    bool tipTimerActive = false;
+    // tipShown, ignoreNextMove, tipTimerActive, tipTimerId and tipWindow: the tip's (below).
     bool runStarted = false;
     bool linkActive = false;
     HINSTANCE moduleInstance = nullptr;
@@ -155,7 +157,6 @@ public:
     bool linkOk = true;
     bool checkOnEnable = true;
     FaceState faceState = FaceState::Up;
-    UINT_PTR tipTimerId = 0;
     bool CaptionVisible = true;
     std::int16_t DefaultBitmaps = 0;
     bool ScaleButton = false;
@@ -168,6 +169,8 @@ public:
     bool Caption3DText = true;
     OLE_COLOR BackColor = 0x8000000F;
     OLE_COLOR ForeColor = 0x80000012;
+    // The tooltip window, created hidden here, and the hover protocol that shows it.
+    foundation::TipSupport tip {m_hWnd, ToolTipEnabled, ToolTipText};
 
     // --- Dispatch ----------------------------------------------------------------------------
     void OnCaptionVisibleChanged();

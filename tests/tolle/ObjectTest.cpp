@@ -307,7 +307,7 @@ LRESULT FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return ::DefWindowProc(window, message, wParam, lParam);
 }
 
-TEST_F(Object, LeftReleaseInsidePerformsTheActionOtherButtonsOnlyFireClick)
+HWND MakeForm()
 {
     static const bool registered = [] {
         WNDCLASS windowClass {};
@@ -315,9 +315,14 @@ TEST_F(Object, LeftReleaseInsidePerformsTheActionOtherButtonsOnlyFireClick)
         windowClass.lpszClassName = "VelkButtonTestForm";
         return ::RegisterClass(&windowClass) != 0;
     }();
-    ASSERT_TRUE(registered);
-    HWND form = ::CreateWindowEx(0, "VelkButtonTestForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                 nullptr, nullptr, nullptr);
+    EXPECT_TRUE(registered);
+    return ::CreateWindowEx(0, "VelkButtonTestForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+}
+
+TEST_F(Object, LeftReleaseInsidePerformsTheActionOtherButtonsOnlyFireClick)
+{
+    HWND form = MakeForm();
     site->window = form;
     ComPtr<CTolleCtrl> button = NewButton();
     Put(*button, "DataSource", Variant("People"));
@@ -344,6 +349,34 @@ TEST_F(Object, LeftReleaseInsidePerformsTheActionOtherButtonsOnlyFireClick)
     EXPECT_TRUE(master.calls.empty()) << "released outside";
     EXPECT_EQ(::GetCapture(), nullptr);
 
+    button->InPlaceDeactivate();
+    ::DestroyWindow(form);
+}
+
+TEST_F(Object, TipShowsTheToolTipTextAfterASecondsHoverAndNotWhenDisabled)
+{
+    HWND form = MakeForm();
+    site->window = form;
+    ComPtr<CTolleCtrl> button = NewButton();
+    Put(*button, "ToolTipText", Variant("Next record"));
+    RECT position {10, 10, 90, 40};
+    ASSERT_EQ(button->InPlaceActivate(&position), com::S_OK);
+    screen.Pump();
+    ASSERT_TRUE(button->tip.tipWindow.GetSafeHwnd()) << "the tip window exists from construction on";
+    screen.MoveMouse(POINT {40, 20});
+    screen.MoveMouse(POINT {41, 20});
+    screen.AdvanceTime(1000);
+    EXPECT_TRUE(button->tip.tipWindow.IsWindowVisible());
+    EXPECT_EQ(button->tip.tipWindow.GetWindowText(), "Next record");
+    screen.MoveMouse(POINT {42, 20}); // the move that showing the tip may cause is ignored
+    screen.MoveMouse(POINT {250, 150});
+    EXPECT_FALSE(button->tip.tipWindow.IsWindowVisible());
+
+    Put(*button, "ToolTipEnabled", Variant(false));
+    screen.MoveMouse(POINT {40, 20});
+    screen.MoveMouse(POINT {41, 20});
+    screen.AdvanceTime(1500);
+    EXPECT_FALSE(button->tip.tipWindow.IsWindowVisible());
     button->InPlaceDeactivate();
     ::DestroyWindow(form);
 }
