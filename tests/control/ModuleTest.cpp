@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/control/PropertyPage.h"
+
 #include "platform/com/ModuleLoader.h"
 #include "platform/com/RegistryStore.h"
 #include "tests/com/RegistryTestSupport.h"
@@ -122,9 +124,15 @@ TEST_F(LoadedTestModule, ClassObjectsCreateControlsThatHoldTheModule)
     EXPECT_EQ(factory->CreateInstance(factory.Get(), com::IID_IUnknown, aggregated.ReceiveVoid()), com::CLASS_E_NOAGGREGATION);
     ComPtr<IClassFactory> pageFactory;
     ASSERT_EQ(getClassObject(CLSID_TestPropPage, com::IID_IClassFactory, pageFactory.ReceiveVoid()), com::S_OK);
-    ComPtr<IUnknown> page;
-    EXPECT_EQ(pageFactory->CreateInstance(nullptr, com::IID_IUnknown, page.ReceiveVoid()), com::E_NOTIMPL)
-        << "the page class is registered; its object comes with the page layer";
+    ComPtr<IPropertyPage> page;
+    ASSERT_EQ(pageFactory->CreateInstance(nullptr, IPropertyPage::Iid, page.ReceiveVoid()), com::S_OK);
+    PROPPAGEINFO info;
+    EXPECT_EQ(page->GetPageInfo(&info), com::S_OK);
+    EXPECT_EQ(info.pszTitle, "General") << "the caption comes from the module's string table";
+    EXPECT_GT(info.size.cx, 0);
+    EXPECT_EQ(canUnload(), com::S_FALSE) << "a live page holds its module";
+    page.Reset();
+    EXPECT_EQ(canUnload(), com::S_OK);
 
     com::ComPtr<com::ITypeLib> library;
     ASSERT_EQ(Export<com::DllGetTypeLibraryFunction>("DllGetTypeLibrary")(library.Receive()), com::S_OK);

@@ -1,4 +1,5 @@
 #include "tests/control/TestControl.h"
+#include "tests/control/TestPages.h"
 
 #include <algorithm>
 
@@ -362,6 +363,8 @@ public:
         AddString(IDS_TESTCTRL, "TestCtrl Control");
         AddString(IDS_TESTCTRL_PPG, "TestCtrl Property Page");
         AddString(IDS_TESTCTRL_PPG2, "TestCtrl Second Property Page");
+        AddString(IDS_GENERAL_CAPTION, "General");
+        AddString(IDS_EXTRA_CAPTION, "Extra");
         AddString(IDS_COUNT_TOO_SMALL, "The Count property is too small");
         HBITMAP toolbox = ::CreateBitmapFromSurface(gfx::Surface(16, 15, 0xFF00FF00u));
         AddBitmap(IDB_TESTCTRL, gfx::Picture::FromBitmap(toolbox));
@@ -374,11 +377,10 @@ const ControlClassInfo testControlInfo {IDB_TESTCTRL, true, TestMiscStatus, LIBI
 
 COleObjectFactory controlFactory(TestModule(), CLSID_TestCtrl, TestCtrlProgId, IDS_TESTCTRL, testControlInfo,
                                  CreatorFor<CTestCtrl>(TestModule()));
-// The pages come with the property-page layer; their factories already register them.
 COleObjectFactory pageFactory(TestModule(), FactoryKind::PropertyPage, CLSID_TestPropPage, TestPropPageProgId,
-                              IDS_TESTCTRL_PPG, nullptr);
+                              IDS_TESTCTRL_PPG, CreatorFor<CTestPropPage>(TestModule()));
 COleObjectFactory secondPageFactory(TestModule(), FactoryKind::PropertyPage, CLSID_TestPropPage2, "",
-                                    IDS_TESTCTRL_PPG2, nullptr);
+                                    IDS_TESTCTRL_PPG2, CreatorFor<CTestPropPage2>(TestModule()));
 
 } // namespace
 
