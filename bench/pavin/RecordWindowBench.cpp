@@ -71,6 +71,34 @@ std::filesystem::path RecordsFile(std::uint32_t records)
     return path;
 }
 
+// Read system calls of the process so far (/proc/self/io "syscr"); the engine reads records
+// through them, so the difference over a step is what the step read from the files.
+std::int64_t ReadCalls()
+{
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io)
+        return 0;
+    char line[128];
+    std::int64_t calls = 0;
+    while (std::fgets(line, sizeof line, io))
+        if (std::sscanf(line, "syscr: %ld", &calls) == 1)
+            break;
+    std::fclose(io);
+    return calls;
+}
+
+// The read calls of one run of `step`; run on a form of its own, the step starts with the
+// engine's caches as the list's link left them, less what reading the counter costs.
+template <typename Step>
+double ReadCallsOf(Step step)
+{
+    std::int64_t before = ReadCalls();
+    std::int64_t idle = ReadCalls() - before;
+    before = ReadCalls();
+    step();
+    return static_cast<double>(ReadCalls() - before - idle);
+}
+
 // A form with a master over the file and a 10-row list in record mode over NAME.
 class Form {
 public:
@@ -153,6 +181,10 @@ void FirstFill(benchmark::State& state)
     Form form(static_cast<std::uint32_t>(state.range(0)));
     for (auto _ : state)
         form.Link();
+    state.counters["reads"] = ReadCallsOf([&] {
+        Form cold(static_cast<std::uint32_t>(state.range(0)));
+        cold.Link();
+    });
 }
 BENCHMARK(FirstFill)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
@@ -165,6 +197,11 @@ void PageDown(benchmark::State& state)
         state.PauseTiming();
         form.Home();
         state.ResumeTiming();
+    }
+    {
+        Form cold(static_cast<std::uint32_t>(state.range(0)));
+        cold.Link();
+        state.counters["reads"] = ReadCallsOf([&] { cold.list->OnKeyDown(VK_NEXT, 1, 0); });
     }
 }
 BENCHMARK(PageDown)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
@@ -179,6 +216,11 @@ void End(benchmark::State& state)
         form.Home();
         state.ResumeTiming();
     }
+    {
+        Form cold(static_cast<std::uint32_t>(state.range(0)));
+        cold.Link();
+        state.counters["reads"] = ReadCallsOf([&] { cold.list->OnKeyDown(VK_END, 1, 0); });
+    }
 }
 BENCHMARK(End)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
@@ -191,6 +233,12 @@ void ThumbToTheMiddle(benchmark::State& state)
         state.PauseTiming();
         ::SendMessage(form.list->GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
         state.ResumeTiming();
+    }
+    {
+        Form cold(static_cast<std::uint32_t>(state.range(0)));
+        cold.Link();
+        state.counters["reads"] = ReadCallsOf(
+            [&] { ::SendMessage(cold.list->GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), 0); });
     }
 }
 BENCHMARK(ThumbToTheMiddle)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
@@ -205,6 +253,12 @@ void ResizeToTwiceTheHeight(benchmark::State& state)
         state.PauseTiming();
         form.Resize(10);
         state.ResumeTiming();
+    }
+    {
+        Form cold(static_cast<std::uint32_t>(state.range(0)));
+        cold.Link();
+        cold.list->OnKeyDown(VK_END, 1, 0);
+        state.counters["reads"] = ReadCallsOf([&] { cold.Resize(20); });
     }
 }
 BENCHMARK(ResizeToTwiceTheHeight)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
