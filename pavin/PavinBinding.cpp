@@ -216,8 +216,12 @@ void CPavinCtrl::OnDataExprChanged()
         if (ResolveDataExpr()) {
             SetDecimals(2);
             SetMaxLength(256);
-            Refill(fd::CurrentRecord(listLink), RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
-            UpdateScrollBar();
+            // Only record mode shows records: a value-mode list keeps its fixed items and a list
+            // without an action stays empty.
+            if (IsRecordMode()) {
+                Refill(fd::CurrentRecord(listLink), RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+                UpdateScrollBar();
+            }
         } else if (DataAction != 0) {
             RemoveAllRows();
             DataExpr.clear();
@@ -234,8 +238,10 @@ void CPavinCtrl::SetDataTag(const std::string& tag)
     if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0 && tag != old) {
         if (access.SelectListTag() == 0)
             DataTag = old;
-        Refill(fd::CurrentRecord(listLink), RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
-        UpdateScrollBar();
+        if (IsRecordMode()) {
+            Refill(fd::CurrentRecord(listLink), RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+            UpdateScrollBar();
+        }
     }
     SetModifiedFlag();
 }

@@ -306,14 +306,16 @@ int CPavinCtrl::CursorStep()
     ::GetWindowRect(GetSafeHwnd(), &bounds);
     POINT cursor {};
     ::GetCursorPos(&cursor);
-    if (cursor.y > bounds.bottom) {
-        access.GoToRecord(rowRecords.back());
-        return access.SkipInTag(1);
-    }
-    if (cursor.y < bounds.top) {
-        access.GoToRecord(rowRecords.front());
-        return access.SkipInTag(-1);
-    }
+    // A row without a record (a window that is not full) has nothing to step from.
+    auto stepFrom = [this](std::int32_t record, std::int32_t count) {
+        if (record < 1 || access.GoToRecord(record) != fd::DATA_OK)
+            return fd::DATA_NONE;
+        return access.SkipInTag(count);
+    };
+    if (cursor.y > bounds.bottom)
+        return stepFrom(rowRecords.back(), 1);
+    if (cursor.y < bounds.top)
+        return stepFrom(rowRecords.front(), -1);
     return fd::DATA_NONE;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ListFixture.h"
 
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/VirtualKeys.h"
@@ -271,6 +272,42 @@ TEST_F(RecordWindow, ValueModeWritesTheStoredOrTheDisplayFormByFormatStripping)
         std::filesystem::remove_all(directory.path / "people.dbf");
         std::filesystem::remove_all(directory.path / "people.cdx");
     }
+}
+
+TEST_F(RecordWindow, AValueModeListKeepsItsItemsWhenDataExprOrDataTagChange)
+{
+    UseMaster(5);
+    Create(true, {{"DataSource", Variant("People")}, {"DataExpr", Variant("NAME")},
+                  {"DataAction", Variant(std::int16_t {2})}, {"ListItems", Variant("one\r\ntwo")},
+                  {"FormatStripping", Variant(std::int16_t {0})}});
+    Activate();
+    ASSERT_EQ(WindowRows(), 2);
+    ASSERT_TRUE(Put("DataExpr", Variant("CODE")).Succeeded());
+    ASSERT_TRUE(Put("DataTag", Variant("CODE")).Succeeded());
+    EXPECT_EQ(WindowRows(), 2);
+    EXPECT_EQ(RowText(1), "two");
+    ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {1})).Succeeded());
+    std::string value;
+    ASSERT_EQ(sarvel::ReadFieldText(MasterLink(), 2, value), 0);
+    EXPECT_EQ(value, "two ");
+}
+
+TEST_F(RecordWindow, DragAutoScrollChoosesOneRecordPastTheWindowPerTick)
+{
+    RecordList(100);
+    RECT bounds {};
+    ::GetWindowRect(control->GetSafeHwnd(), &bounds);
+    ::SetCursorPos(bounds.left + 5, bounds.bottom + 20);
+    control->DragAutoScrollStep();
+    EXPECT_TRUE(control->autoScrolling);
+    screen.AdvanceTime(200);
+    screen.Pump();
+    EXPECT_FALSE(control->autoScrolling);
+    EXPECT_EQ(Current(), 11);
+    EXPECT_EQ(Rows(), Range(2, 11));
+    // The list window's own capture tick steps the same way, at once.
+    ::SendMessage(control->GetSafeHwnd(), WM_SYSTIMER, 1, 0);
+    EXPECT_EQ(Current(), 12);
 }
 
 TEST_F(RecordWindow, ClosingAndReopeningTheDataSourceAttachesAfresh)
