@@ -219,7 +219,9 @@ private:
     ::velk::control::COleControlModule& VelkExportedModule()                                                 \
     {                                                                                                        \
         ::velk::control::COleControlModule& module = (moduleExpression);                                     \
-        module.SetModuleAddress(reinterpret_cast<const void*>(&DllRegisterServer));                          \
+        /* an internal-linkage function: its address is in this module even when another loaded */         \
+        /* module exports DllRegisterServer too and the dynamic linker binds the name to that one */         \
+        module.SetModuleAddress(reinterpret_cast<const void*>(&VelkExportedModule));                         \
         return module;                                                                                       \
     }                                                                                                        \
     const ::velk::control::ModuleUnloadGuard velkModuleUnloadGuard(VelkExportedModule());                    \
