@@ -227,6 +227,17 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum)
     pDX->Fail(WithArguments(ValidationIntegerRangeMessage, std::to_string(minimum), std::to_string(maximum)));
 }
 
+void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minimum, double maximum)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minimum && value <= maximum))
+        return;
+    char low[32];
+    char high[32];
+    std::snprintf(low, sizeof low, "%g", minimum);
+    std::snprintf(high, sizeof high, "%g", maximum);
+    pDX->Fail(WithArguments(ValidationNumberRangeMessage, low, high));
+}
+
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int count)
 {
     HWND control = ::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, pDX->LastControl());

@@ -25,6 +25,7 @@ class COlePropertyPage;
 inline constexpr const char* ValidationIntegerMessage = "Please enter an integer.";
 inline constexpr const char* ValidationNumberMessage = "Please enter a number.";
 inline constexpr const char* ValidationIntegerRangeMessage = "Please enter an integer between %1 and %2.";
+inline constexpr const char* ValidationNumberRangeMessage = "Please enter a number between %1 and %2.";
 inline constexpr const char* ValidationMaxCharsMessage = "Please enter no more than %1 characters.";
 
 // Thrown by CDataExchange::Fail and caught by UpdateData; never leaves the exchange.
@@ -68,6 +69,7 @@ void DDX_CBIndex(CDataExchange* pDX, int id, int& value);
 void DDX_CBString(CDataExchange* pDX, int id, std::string& value);
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum);
+void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minimum, double maximum);
 // At most `count` characters; loading also limits the edit control's text to that many.
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int count);
 

@@ -113,6 +113,19 @@ void COlePropertyPage::SetModifiedFlag(BOOL modify)
 
 void COlePropertyPage::DoDataExchange(CDataExchange*) { }
 
+void COlePropertyPage::RunWithoutChanges(const std::function<void()>& action)
+{
+    bool wasLoading = loading;
+    loading = true;
+    try {
+        action();
+    } catch (...) {
+        loading = wasLoading;
+        throw;
+    }
+    loading = wasLoading;
+}
+
 BOOL COlePropertyPage::UpdateData(BOOL saveAndValidate)
 {
     if (m_hWnd == nullptr)
@@ -177,7 +190,7 @@ bool COlePropertyPage::ReadProperty(const char* name, Variant& value) const
 
 void COlePropertyPage::QueueWrite(int controlId, const char* name, std::function<Variant()> value)
 {
-    if (changedControls.contains(controlId))
+    if (controlId == 0 || changedControls.contains(controlId))
         pending.push_back(PendingWrite {controlId, name, std::move(value)});
 }
 

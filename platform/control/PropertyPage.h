@@ -102,6 +102,9 @@ public:
     bool IsControlChanged(int id) const { return changedControls.contains(id); }
 
     virtual void DoDataExchange(CDataExchange* pDX);
+    // Runs `action` (which sets controls' contents) without counting its notifications as the
+    // user's changes.
+    void RunWithoutChanges(const std::function<void()>& action);
     // The objects changed (SetObjects); runs before the page's window exists.
     virtual void OnObjectsChanged() { }
     // Puts the focus on the control of a property; FALSE when the page has none.
@@ -119,7 +122,8 @@ public:
     // --- Used by the DDP_ functions -------------------------------------------------------------
     // Reads a property of the first object; false when there is none or it cannot be read.
     bool ReadProperty(const char* name, Variant& value) const;
-    // Queues a write for Apply (only for a control that changed). The value is read when the
+    // Queues a write for Apply (only for a control that changed; controlId 0 always queues, for
+    // a page that tracks its own changes). The value is read when the
     // exchange has finished, since the DDX_ that fills the member follows the DDP_.
     void QueueWrite(int controlId, const char* name, std::function<Variant()> value);
 
