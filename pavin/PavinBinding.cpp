@@ -17,10 +17,13 @@ int CPavinCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
     return 0;
 }
 
+// Without rows no record is shown, so none is selected either: ListIndex and GetSelected
+// must not report a record the list no longer shows.
 void CPavinCtrl::DropRowMap()
 {
     rowRecords.clear();
     rowsAllocated = false;
+    selectedRecord = 0;
 }
 
 void CPavinCtrl::Notify(int code, std::int32_t* data)

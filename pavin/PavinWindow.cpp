@@ -84,8 +84,11 @@ LRESULT CPavinCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSTIMER:
         // The list window's own capture scrolling never runs: in record mode the rows it would
         // scroll are not the records that follow.
-        CaptureTick();
-        return 0;
+        if (wParam == widgets::ListCaptureTickId) {
+            CaptureTick();
+            return 0;
+        }
+        break;
     case control::OCM_COMMAND:
         if (HIWORD(wParam) == LBN_SELCANCEL)
             OnUserChoice();

@@ -310,6 +310,28 @@ TEST_F(RecordWindow, DragAutoScrollChoosesOneRecordPastTheWindowPerTick)
     EXPECT_EQ(Current(), 12);
 }
 
+TEST_F(RecordWindow, ANewDataSourceAtRunTimeRelinksAndShowsNothingUntilDataExprIsSet)
+{
+    RecordList(30);
+    sarvel::LinkHandle first = control->listLink;
+    ASSERT_TRUE(Put("DataSource", Variant("People")).Succeeded());
+    EXPECT_NE(control->listLink, first);
+    EXPECT_NE(control->listLink, sarvel::LinkHandle::None);
+    EXPECT_EQ(Get("DataExpr").result.GetString(), "");
+    EXPECT_EQ(Get("DataTag").result.GetString(), "");
+    MoveTo(20);
+    EXPECT_EQ(Get("ListIndex").result.GetI4(), -1);
+    ASSERT_TRUE(Put("DataExpr", Variant("NAME")).Succeeded());
+    EXPECT_EQ(Rows(), Range(20, 29));
+    EXPECT_EQ(RowText(0), "R020");
+
+    // A field change of the current record is no reason to move the window.
+    std::int32_t data[2] = {1, 0};
+    CPavinCtrl::NotificationRoutine(control.Get(), sarvel::MN_FIELDCHANGED, data);
+    EXPECT_EQ(Rows(), Range(20, 29));
+    EXPECT_EQ(CPavinCtrl::NotificationRoutine(nullptr, sarvel::MN_RECORDMOVED, data), 0);
+}
+
 TEST_F(RecordWindow, ClosingAndReopeningTheDataSourceAttachesAfresh)
 {
     RecordList(20);
