@@ -1,5 +1,6 @@
 #include "host/CommandLine.h"
 #include "host/DbfCommand.h"
+#include "host/IconsCommand.h"
 #include "host/ModuleCommands.h"
 #include "host/RunCommand.h"
 
@@ -33,6 +34,7 @@ constexpr std::array commands{
     Command{"unregister", "unregister MODULE", "remove a control module's registration", RunUnregisterCommand},
     Command{"typelib", "typelib MODULE", "print a control module's type library", RunTypeLibraryCommand},
     Command{"controls", "controls", "list the registered controls", RunControlsCommand},
+    Command{"icons", "icons MODULE --sheet PNG", "write a sheet of a control module's built-in icons", RunIconsCommand},
 };
 
 void PrintUsage(std::ostream& stream)

@@ -1,5 +1,7 @@
 #include "tolle/TolleCtrl.h"
 
+#include "tolle/ButtonFace.h"
+
 #include "foundation/ControlKind.h"
 #include "platform/control/PropertyBag.h"
 #include "platform/win/Input.h"
@@ -323,7 +325,7 @@ void CTolleCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&)
         Link();
     }
     SizeStepBeforeDraw();
-    DrawPlainFace(dc, bounds);
+    DrawButtonFace(*this, dc, bounds);
 }
 
 CPictureHolder* CTolleCtrl::SelectPicture(FaceState state)

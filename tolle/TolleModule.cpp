@@ -3,6 +3,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Surface.h"
 #include "tolle/TolleCtrl.h"
+#include "tolle/icons/ButtonIcons.h"
 
 namespace velk::tolle {
 
@@ -33,6 +34,7 @@ public:
         AddString(IDS_TOLLE_PPG_DATA_CAPTION, "Data");
         AddBitmap(IDB_TOLLE, FramedBitmap(16, 15, 0xFFC0C0C0u));
         AddBitmap(IDB_PLACEHOLDER, FramedBitmap(32, 32, 0xFFC0C0C0u));
+        icons::AddButtonIcons(*this);
         SetTypeLibrary(&TolleTypeLibrary());
     }
 };
