@@ -215,7 +215,7 @@ void DDX_CBString(CDataExchange* pDX, int id, std::string& value)
         return;
     }
     LRESULT found = ::SendMessage(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
-    bool hasEdit = (static_cast<DWORD>(::GetWindowLong(control, GWL_STYLE)) & 0x3) == CBS_DROPDOWN;
+    bool hasEdit = (static_cast<DWORD>(::GetWindowLong(control, GWL_STYLE)) & 0x3) != CBS_DROPDOWNLIST;
     if (found == CB_ERR || hasEdit)
         ::SetWindowText(control, value.c_str()); // a list-only box ignores a text it does not hold
 }

@@ -114,8 +114,9 @@ public:
     // this control with GetPropPageIDs. A control that must know which instance the pages
     // edit records itself first and then calls this.
     virtual BOOL OnProperties();
-    // Shows the About box; the stock AboutBox method.
-    virtual void AboutBox() { }
+    // Shows the About box; the stock AboutBox method. The default is a CDialog with the user
+    // type name and the module's type library version and description (AboutBox.h).
+    virtual void AboutBox();
 
     // --- The site and ambient properties --------------------------------------------------
     IOleClientSite* GetClientSite() const { return clientSite.Get(); }

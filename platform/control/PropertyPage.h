@@ -166,7 +166,8 @@ private:
 
 // Property exchange for the controls of a page: on loading, the property's value (converted to
 // the member's type) goes into the member; on saving, the member's value is queued for Apply
-// when the control changed. Call each before the DDX_ of the same control.
+// when the control changed. Call each before the DDX_ of the same control. The member must be a
+// field of the page: Apply reads it after the exchange.
 void DDP_Text(CDataExchange* pDX, int id, std::string& member, const char* property);
 void DDP_Text(CDataExchange* pDX, int id, std::int16_t& member, const char* property);
 void DDP_Text(CDataExchange* pDX, int id, std::int32_t& member, const char* property);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/backend/Headless.h"
+#include "platform/control/AboutBox.h"
 #include "platform/control/PropertyFrame.h"
 #include "platform/control/StockPages.h"
 #include "platform/widgets/SystemClasses.h"
@@ -179,6 +180,27 @@ TEST_F(PropertyFrameTest, PagesThatCannotBeMadeAreLeftOut)
     frame.Page(0)->GetPageInfo(&info);
     EXPECT_EQ(info.pszTitle, "Pictures");
     EXPECT_EQ(ModulePageCreator(nullptr)(CLSID_TestPropPage).Get(), nullptr) << "without the module, only stock pages";
+}
+
+TEST_F(PropertyFrameTest, DefaultAboutBoxIsADialogWithTheControlsNameAndVersion)
+{
+    std::string title;
+    std::string name;
+    std::string details;
+    Drive({
+        [&] {
+            HWND box = ::GetActiveWindow();
+            title = Text(box);
+            name = Text(::GetDlgItem(box, IDC_ABOUT_NAME));
+            details = Text(::GetDlgItem(box, IDC_ABOUT_DETAILS));
+            ::SendMessage(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        },
+    });
+    control->COleControl::AboutBox();
+    EXPECT_EQ(title, "About TestCtrl Control");
+    EXPECT_EQ(name, "TestCtrl Control");
+    EXPECT_EQ(details, "Version 1.0\nTestCtrl control module");
+    EXPECT_TRUE(pending.empty()) << "the box ran modally and was closed by OK";
 }
 
 } // namespace
