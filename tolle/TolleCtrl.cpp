@@ -387,20 +387,66 @@ LRESULT CTolleCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         tip.OnTimer();
         return 0;
     }
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+        const LRESULT result = CVelkControl::WindowProc(message, wParam, lParam);
+        ChangeFace(message == WM_SETFOCUS ? FaceState::Focus : FaceState::Up);
+        return result;
+    }
     return CVelkControl::WindowProc(message, wParam, lParam);
+}
+
+bool CTolleCtrl::IsOnButton(CPoint point) const
+{
+    if (!m_hWnd)
+        return false;
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    return point.x >= 0 && point.y >= 0 && point.x <= client.Width() && point.y <= client.Height();
+}
+
+void CTolleCtrl::ChangeFace(FaceState state)
+{
+    if (faceState == state)
+        return;
+    faceState = state;
+    InvalidateControl();
 }
 
 void CTolleCtrl::OnMouseMove(UINT flags, CPoint point)
 {
-    tip.OnMouseMove(flags, point);
+    // Dragged off the pressed button it shows Focus until the pointer comes back.
+    if (buttonDown)
+        ChangeFace(IsOnButton(point) ? FaceState::Down : FaceState::Focus);
+    else
+        tip.OnMouseMove(flags, point);
     CVelkControl::OnMouseMove(flags, point);
 }
 
+// The space bar presses and releases the button by itself: it fires neither KeyDown nor KeyUp.
 void CTolleCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
     tip.Cancel(foundation::HideShownTip::Yes);
+    if (key == VK_SPACE) {
+        ChangeFace(FaceState::Down);
+        return;
+    }
     CVelkControl::OnKeyDown(key, repeat, flags);
 }
+
+void CTolleCtrl::OnKeyUp(UINT key, UINT repeat, UINT flags)
+{
+    if (key != VK_SPACE) {
+        CVelkControl::OnKeyUp(key, repeat, flags);
+        return;
+    }
+    if (m_hWnd && ::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    buttonDown = false;
+    ChangeFace(FaceState::Focus);
+    tip.Cancel(foundation::HideShownTip::No);
+    PerformClick();
+}
+
 
 void CTolleCtrl::PressButton(short button, CPoint point)
 {
@@ -422,7 +468,10 @@ void CTolleCtrl::ReleaseButton(short button, CPoint point)
 
 void CTolleCtrl::OnLButtonDown(UINT, CPoint point)
 {
+    if (m_hWnd && ::GetFocus() != m_hWnd)
+        ::SetFocus(m_hWnd);
     buttonDown = true;
+    ChangeFace(FaceState::Down);
     PressButton(LEFT_BUTTON, point);
 }
 
@@ -430,7 +479,9 @@ void CTolleCtrl::OnLButtonUp(UINT, CPoint point)
 {
     const bool wasDown = buttonDown;
     buttonDown = false;
-    if (wasDown && IsInside(point))
+    ChangeFace(FaceState::Focus);
+    tip.Cancel(foundation::HideShownTip::No); // the wait ends; a shown tip stays
+    if (wasDown && IsOnButton(point))
         PerformClick();
     ReleaseButton(LEFT_BUTTON, point);
 }

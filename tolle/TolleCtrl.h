@@ -116,6 +116,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnRButtonDown(UINT flags, CPoint point) override;
@@ -220,6 +221,10 @@ private:
     void SetPicture(CPictureHolder& holder, const PictureDispatch& picture, bool reappliesSize);
 
     bool IsInside(CPoint point) const;
+    // Inside for the pressed look and the click: the right and bottom edges count as inside.
+    bool IsOnButton(CPoint point) const;
+    // The new look, repainted only when it changed.
+    void ChangeFace(FaceState state);
     void PressButton(short button, CPoint point);
     void ReleaseButton(short button, CPoint point);
 
