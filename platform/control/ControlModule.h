@@ -166,7 +166,8 @@ private:
 
 // A factory whose objects are `T` (a COM object class made with MakeComObject). When T has
 // AttachModule(COleControlModule&), each new object is attached to the module so that it
-// holds the module loaded while it lives.
+// holds the module loaded while it lives. Controls and property pages (COlePropertyPage, which
+// takes its caption from the module's strings) are made this way.
 template<typename T>
 COleObjectFactory::Creator CreatorFor(COleControlModule& module)
 {

@@ -283,5 +283,32 @@ TEST_F(PropertyPageTest, EditPropertyFocusesItsControlAndObjectsWithoutDispatchA
     EXPECT_EQ(page->GetObjectArray().size(), 1u) << "a refused set leaves the objects as they were";
 }
 
+// What the format pages build on: the colour request when the page first draws its controls,
+// and a click posted to a radio button that counts as the user's.
+class DrawingPage final : public CTestPropPage2 {
+public:
+    HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT controlType) override
+    {
+        ++colorRequests;
+        return CTestPropPage2::OnCtlColor(dc, window, controlType);
+    }
+    int colorRequests = 0;
+};
+
+TEST_F(PropertyPageTest, DrawingAsksThePageForColoursAndAPostedClickIsAChange)
+{
+    std::vector<ComPtr<RecordingObject>> objects {com::MakeComObject<RecordingObject>()};
+    objects[0]->properties = {{"Count", Variant(std::int16_t {0})}};
+    auto page = Open<DrawingPage>({objects[0].Get()});
+    EXPECT_GT(page->colorRequests, 0) << "painting the page's controls asks the page";
+    EXPECT_EQ(page->IsPageDirty(), com::S_FALSE);
+    ::PostMessage(Item(*page, idcCountTwo), BM_CLICK, 0, 0);
+    screen.Pump();
+    EXPECT_EQ(::IsDlgButtonChecked(page->m_hWnd, idcCountTwo), BST_CHECKED);
+    EXPECT_EQ(page->IsPageDirty(), com::S_OK);
+    EXPECT_EQ(page->Apply(), com::S_OK);
+    EXPECT_EQ(objects[0]->Value("Count"), Variant(std::int32_t {2}));
+}
+
 } // namespace
 } // namespace velk::control::test
