@@ -489,29 +489,32 @@ TEST_F(ButtonFace, WritesTheIconSheetAndScreenshotsOfEveryLook)
         bool picture;
         int width, height;
     };
-    const Variant variants[] = {{"caption", 0, false, 90, 30}, {"small icon", 4, false, 38, 38},
-                                {"large icon", 11, false, 50, 50}, {"red icon", 3, false, 50, 50},
-                                {"picture", 0, true, 90, 30}};
-    const int cell = 100;
-    gfx::Surface sheet(4 * cell, static_cast<int>(std::size(variants)) * 60, 0xFFFFFFFFu);
+    const Variant variants[] = {{"caption", 0, false, 90, 30},      {"small icon", 4, false, 38, 38},
+                                {"large icon", 11, false, 50, 50},  {"red back colour", 3, false, 50, 50},
+                                {"tiny", 12, false, 20, 20},        {"picture for Up only", 0, true, 90, 30}};
+    // Each face enlarged twice, one row per variant, the looks Up, Focus, Down, Disabled.
+    constexpr int scale = 2;
+    constexpr int cell = 100 * scale;
+    constexpr int rowHeight = 60 * scale;
+    gfx::Surface sheet(4 * cell, static_cast<int>(std::size(variants)) * rowHeight, gfx::PixelFromColor(RGB(236, 233, 216)));
     for (std::size_t row = 0; row < std::size(variants); ++row) {
         const Variant& variant = variants[row];
+        int column = 0;
         for (FaceState look : {FaceState::Up, FaceState::Focus, FaceState::Down, FaceState::Disabled}) {
             ComPtr<CTolleCtrl> button = Button("Next >");
             button->UseBitmaps = variant.defaultBitmaps != 0 || variant.picture;
             button->DefaultBitmaps = static_cast<std::int16_t>(variant.defaultBitmaps);
-            if (std::string(variant.name) == "red icon")
+            if (std::string(variant.name) == "red back colour")
                 button->BackColor = RGB(255, 0, 0);
             if (variant.picture)
                 button->BitmapUp.SetPictureDispatch(SolidPicture(RGB(0, 128, 255)).Get());
             Look(*button, look);
             Face face(*button, variant.width, variant.height);
-            const gfx::Surface image = face.Image();
-            const int left = static_cast<int>(look == FaceState::Up ? 0 : look == FaceState::Focus ? 1
-                                                                        : look == FaceState::Down ? 2 : 3) * cell;
-            for (int y = 0; y < image.Height(); ++y)
-                for (int x = 0; x < image.Width(); ++x)
-                    sheet.At(left + x, static_cast<int>(row) * 60 + y) = image.At(x, y);
+            for (int y = 0; y < variant.height * scale; ++y)
+                for (int x = 0; x < variant.width * scale; ++x)
+                    sheet.At(column * cell + 8 + x, static_cast<int>(row) * rowHeight + 8 + y) =
+                        gfx::PixelFromColor(face.At(x / scale, y / scale));
+            ++column;
         }
     }
     ASSERT_TRUE(static_cast<bool>(gfx::SavePng(sheet, TOLLE_TEST_OUTPUT "/button-looks.png")));
