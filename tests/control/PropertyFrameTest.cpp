@@ -13,6 +13,7 @@
 #include "platform/widgets/SystemClasses.h"
 #include "platform/win/DialogManager.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/VirtualKeys.h"
 #include "platform/win/Window.h"
 #include "tests/control/TestControl.h"
 #include "tests/control/TestPages.h"
@@ -180,6 +181,27 @@ TEST_F(PropertyFrameTest, PagesThatCannotBeMadeAreLeftOut)
     frame.Page(0)->GetPageInfo(&info);
     EXPECT_EQ(info.pszTitle, "Pictures");
     EXPECT_EQ(ModulePageCreator(nullptr)(CLSID_TestPropPage).Get(), nullptr) << "without the module, only stock pages";
+}
+
+TEST_F(PropertyFrameTest, EnterInAPageIsTheFramesOkAndEscapeItsCancel)
+{
+    IUnknown* objects[] = {ControlObject()};
+    std::vector<CLSID> pages = Pages();
+    for (int key : {VK_RETURN, VK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        control->label = "hello";
+        CPropertyFrame frame("Frame", objects, pages, ModulePageCreator(&TestModule()));
+        Drive({
+            [&] {
+                HWND edit = ::GetDlgItem(PageWindow(frame, 0), idcLabel);
+                ::SetFocus(edit);
+                ::SetWindowText(edit, "typed");
+            },
+            [&, key] { screen.PressKey(key); },
+        });
+        EXPECT_EQ(frame.DoModal(), key == VK_RETURN ? IDOK : IDCANCEL);
+        EXPECT_EQ(control->label, key == VK_RETURN ? "typed" : "hello");
+    }
 }
 
 TEST_F(PropertyFrameTest, DefaultAboutBoxIsADialogWithTheControlsNameAndVersion)
