@@ -3,12 +3,13 @@
 // The stock property pages a control lists beside its own (CLSID_CFontPropPage,
 // CLSID_CColorPropPage, CLSID_CPicturePropPage in OleControl.h):
 //
-//   Font      the Font property: face, size in points, bold, italic, underline, strikethrough;
+//   Font      the stock Font property: face, size in points, bold, italic, underline, strikethrough;
 //             Apply gives the object a new font object with those.
-//   Colors    the colour properties the objects have (BackColor, ForeColor, and any property
-//             whose name ends in "Color"): pick one, type its value (&HBBGGRR&, &H800000nn& for
+//   Colors    the colour properties of the first object (those its type information declares as
+//             OLE_COLOR; without type information BackColor and ForeColor when it has them):
+//             pick one, type its value (&HBBGGRR&, &H800000nn& for
 //             a system colour, or a decimal number) or pick a standard colour from the list.
-//   Pictures  the Picture property: what it holds, a file to load (BMP, PNG or ICO) or Clear.
+//   Pictures  the picture properties (IPictureDisp*, else "Picture"): what one holds, a file to load (BMP, PNG or ICO) or Clear.
 //
 // Each edits the first object's values and writes changed ones to every object.
 
