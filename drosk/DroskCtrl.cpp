@@ -96,7 +96,10 @@ bool IsValidStoredDate(const std::string& stored)
 
 // --- Construction and identity ------------------------------------------------------------
 
-CDroskCtrl::CDroskCtrl() : CVelkControl(foundation::VelkComboKind, usabilityFlags, DroskModule().Controls())
+CDroskCtrl::CDroskCtrl()
+    : CVelkControl(foundation::VelkComboKind, usabilityFlags, DroskModule().Controls()),
+      access(foundation::ListFields {listData, listExpr, listIsExpression, DataExprList, DataTagList, listPortionOk, &Style},
+             foundation::ComboListAccess, *this)
 {
     SetInitialSize(120, 24);
     editFormat.settings = DefaultEditSettings();
@@ -106,6 +109,7 @@ CDroskCtrl::CDroskCtrl() : CVelkControl(foundation::VelkComboKind, usabilityFlag
 CDroskCtrl::~CDroskCtrl()
 {
     UnlinkEditPortion();
+    UnlinkListPortion();
     if (ActiveControl() == this)
         ActiveControl() = nullptr;
 }
@@ -119,8 +123,8 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
             .PropertyEx("ToolTipText", dispidToolTipText, &C::GetToolTipText, &C::SetToolTipText)
             .PropertyEx("DataFieldEdit", dispidDataFieldEdit, &C::GetDataFieldEdit, &C::SetDataFieldEdit)
             .PropertyEx("DataSourceEdit", dispidDataSourceEdit, &C::GetDataSourceEdit, &C::SetDataSourceEdit)
-            .Property("DataSourceList", dispidDataSourceList, &C::DataSourceList, &C::OnDataSourceListChanged)
-            .Property("DataExprList", dispidDataExprList, &C::DataExprList, &C::OnDataExprListChanged)
+            .PropertyEx("DataSourceList", dispidDataSourceList, &C::GetDataSourceList, &C::SetDataSourceList)
+            .PropertyEx("DataExprList", dispidDataExprList, &C::GetDataExprList, &C::SetDataExprList)
             .PropertyEx("Visibility", dispidVisibility, &C::GetVisibility, &C::SetVisibility)
             .Property("ContainerColor", dispidContainerColor, &C::ContainerColor, &C::OnContainerColorChanged)
             .PropertyEx("ListCount", dispidListCount, &C::GetListCount, &C::SetListCount)
@@ -148,12 +152,13 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
             .PropertyEx("NegativeLeader", dispidNegativeLeader, &C::GetNegativeLeader, &C::SetNegativeLeader)
             .PropertyEx("NegativeTrailer", dispidNegativeTrailer, &C::GetNegativeTrailer, &C::SetNegativeTrailer)
             .PropertyEx("MaxLength", dispidMaxLength, &C::GetMaxLength, &C::SetMaxLength)
-            .Property("DataTagList", dispidDataTagList, &C::DataTagList, &C::OnDataTagListChanged)
+            .PropertyEx("DataTagList", dispidDataTagList, &C::GetDataTagList, &C::SetDataTagList)
             .PropertyEx("DefaultDate", dispidDefaultDate, &C::GetDefaultDate, &C::SetDefaultDate)
             .PropertyEx("ListItems", dispidListItems, &C::GetListItems, &C::SetListItems)
             .Method("AddItem", dispidAddItem, &C::AddItem, {"item", "index"})
             .Method("RemoveItem", dispidRemoveItem, &C::RemoveItem, {"index"})
             .Method("Clear", dispidClear, &C::Clear)
+            .Method("ConnectToMaster", dispidConnectToMaster, &C::ConnectToMaster, {"masterLink", "dataSourceName"})
             .Method("ValidDate", dispidValidDate, &C::ValidDate)
             .IndexedProperty("List", dispidList, &C::GetList, &C::SetList, {"index"})
             .PropertyEx("Text", dispidText, &C::GetTextProperty, &C::SetTextProperty)
@@ -263,6 +268,7 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
 void CDroskCtrl::ResetInternalState()
 {
     UnlinkEditPortion();
+    UnlinkListPortion();
     listLink = foundation::LinkHandle::None;
     editFieldIndex = -1;
     listFieldIndex = -1;
@@ -271,6 +277,10 @@ void CDroskCtrl::ResetInternalState()
     listExpr = nullptr;
     rowRecords.clear();
     rowCount = 0;
+    rowsOwned = false;
+    rowsSized = false;
+    moreRecordsThanRows = false;
+    outsideClick = false;
     selectedRecord = 0;
     lastFieldValue.clear();
     writeBackActive = false;
@@ -338,6 +348,9 @@ int CDroskCtrl::OnCreate(CREATESTRUCT* cs)
     if (COleControl::OnCreate(cs) == -1)
         return -1;
     editWindow = Style == 2 ? nullptr : ::GetWindow(GetSafeHwnd(), GW_CHILD);
+    FindListWindow();
+    // A new window measures its rows afresh.
+    rowsSized = false;
     CopySharedSettingsToList();
     SendCombo(CB_LIMITTEXT, static_cast<WPARAM>(std::max(editFormat.settings.MaxLength, 0)));
     if (!IsListBound())
@@ -358,6 +371,10 @@ void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
     if (PaintStarting()) {
         firstPaintDone = true;
         LinkEditPortion();
+    }
+    if (IsRunMode() && !listLinkTried && listLink == foundation::LinkHandle::None) {
+        listLinkTried = true;
+        LinkListPortion();
     }
     if (textRefreshPending && !inNotification) {
         textRefreshPending = false;
@@ -431,9 +448,6 @@ void CDroskCtrl::RequireRunModeForRead() const
 void CDroskCtrl::OnContainerColorChanged() { SetModifiedFlag(); }
 
 // The list portion's relinking, re-resolving and tag selection come with the list portion.
-void CDroskCtrl::OnDataSourceListChanged() { SetModifiedFlag(); }
-void CDroskCtrl::OnDataExprListChanged() { SetModifiedFlag(); }
-void CDroskCtrl::OnDataTagListChanged() { SetModifiedFlag(); }
 
 void CDroskCtrl::SetStyle(std::int16_t value)
 {
@@ -815,9 +829,12 @@ std::string CDroskCtrl::GetList(std::int32_t index)
 {
     RequireRunModeForRead();
     if (IsListBound()) {
-        // Rows of a bound list are records of the list data file, which the list portion
-        // holds once it is linked.
-        return "";
+        // Row i of a bound list is the record in entry i of rowRecords.
+        if (index < 0 || index >= static_cast<std::int32_t>(rowRecords.size()) || rowRecords[static_cast<std::size_t>(index)] < 1)
+            return "";
+        if (access.GoToRecord(rowRecords[static_cast<std::size_t>(index)]) != foundation::DATA_OK)
+            return "";
+        return CurrentListValue(ListValueForm::Stored);
     }
     if (index < 0)
         return "";
@@ -873,9 +890,13 @@ void CDroskCtrl::SetListIndex(std::int32_t value)
 {
     RequireRunMode();
     if (IsListBound()) {
-        // Choosing a record is the list portion's; clearing needs no list.
-        if (value == -1)
+        // The value is a record number of the list data file; -1 clears the selection.
+        if (value == -1) {
             selectedRecord = 0;
+            ClearListSelection();
+        } else if (listLink != foundation::LinkHandle::None && listData != nullptr) {
+            ChooseListRecord(value);
+        }
         return;
     }
     SendCombo(CB_SETCURSEL, static_cast<WPARAM>(value));

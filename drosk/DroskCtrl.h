@@ -14,6 +14,7 @@
 #include "format/CFormatter.h"
 #include "foundation/EngineInterface.h"
 #include "foundation/MasterInterface.h"
+#include "foundation/RecordAccess.h"
 #include "foundation/VelkControl.h"
 
 namespace velk::drosk {
@@ -105,6 +106,13 @@ enum DroskEventId : DISPID {
 // first day digit, and the second one where the month's length depends on it.
 bool IsValidStoredDate(const std::string& stored);
 
+// Whether a refill of the bound list selects the record it is built around, and whether it
+// then clears the selection again (a drop-down or simple combo that only scrolls to the record).
+enum class SelectRecord : bool { No, Yes };
+enum class ClearSelection : bool { No, Yes };
+// A list value as a row shows it (a field through listFormat) or as the edit portion takes it.
+enum class ListValueForm : bool { Row, Stored };
+
 class CDroskCtrl : public foundation::CVelkControl {
 public:
     CDroskCtrl();
@@ -165,15 +173,23 @@ public:
     HWND editWindow = nullptr;
     bool inNotification = false;     // a master notification for the edit portion is handled
     bool textRefreshPending = false; // a notification loaded a value the next paint shows
+    bool rowsOwned = false;          // rowRecords is allocated for rowCount rows
+    bool rowsSized = false;          // rowCount was measured from the list window
+    bool moreRecordsThanRows = false; // records lie outside the rows; the scroll bar shows
+    bool outsideClick = false;       // the last press in the list window fell outside its rows
+    foundation::RecordAccess access;
 
     bool IsListBound() const { return foundation::IsNameSet(DataSourceList); }
     bool IsRunMode() const { return AmbientUserMode() != FALSE; }
 
     // --- Dispatch members -------------------------------------------------------------------
     void OnContainerColorChanged();
-    void OnDataSourceListChanged();
-    void OnDataExprListChanged();
-    void OnDataTagListChanged();
+    std::string GetDataSourceList() const { return DataSourceList; }
+    void SetDataSourceList(const std::string& value);
+    std::string GetDataExprList() const { return DataExprList; }
+    void SetDataExprList(const std::string& value);
+    std::string GetDataTagList() const { return DataTagList; }
+    void SetDataTagList(const std::string& value);
     std::string GetDataFieldEdit() const { return DataFieldEdit; }
     void SetDataFieldEdit(const std::string& value);
     std::string GetDataSourceEdit() const { return DataSourceEdit; }
@@ -252,8 +268,24 @@ public:
     void LoadEditValue();
     void WriteBack();
     static int EditNotification(void* control, int code, std::int32_t* data);
-    // The list portion follows the edit value; it has nothing to follow while it has no rows.
-    void FollowValueInList() { }
+    // --- The list portion's binding ---------------------------------------------------------
+    void LinkListPortion();
+    void UnlinkListPortion();
+    bool ResolveListExpression();
+    void ListOpened();
+    static int ListNotification(void* control, int code, std::int32_t* data);
+    void FillRows();
+    void RefillAround(std::int32_t record, SelectRecord select, ClearSelection clear);
+    void ChooseListRecord(std::int32_t record);
+    void TakeRowValue(std::int32_t row);
+    // The row that shows the record found for the edit value, or -1.
+    std::int32_t FollowValueInList();
+    // A notification code of the combo window (CBN_*) that concerns the selection.
+    void OnComboSelectionNotification(WORD code);
+    void ConnectToMaster(std::int32_t masterLink, const std::string& dataSourceName);
+    void UpdateScrollBar();
+    // The list value of the record the list data file stands on.
+    std::string CurrentListValue(ListValueForm form);
 
     // The items ListItems holds, split into lines.
     void LoadListItems();
@@ -262,6 +294,14 @@ protected:
     ~CDroskCtrl() override;
 
 private:
+    void ListNotify(int code, std::int32_t* data);
+    void OnListRecordMoved(std::int32_t record);
+    void EmptyList();
+    void ClearListSelection();
+    void SelectListRow(std::int32_t row);
+    void ShowNoTagEntries();
+    void DropRowRecords();
+    void FindListWindow();
     void ResetInternalState();
     void EditNotify(int code, std::int32_t* data);
     void ApplyLoadedValue();

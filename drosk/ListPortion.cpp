@@ -1,0 +1,696 @@
+// The list portion bound to a data source of the master: a window of rowCount rows onto the
+// list data file in the order of DataTagList, refilled around a record whenever the master moves
+// or the user scrolls. The data file is never read whole: a refill reads at most about twice
+// rowCount records plus the index path down to them.
+//
+// Invariant: the combo's rows and rowRecords correspond one to one; row i shows the list value
+// of the record in entry i of rowRecords, and an entry of -1 is an empty row.
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <utility>
+#include <vector>
+
+#include "drosk/DroskCtrl.h"
+#include "platform/win/Painting.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/widgets/ComboBox.h"
+#include "platform/widgets/ListBox.h"
+
+namespace velk::drosk {
+
+namespace fd = foundation;
+using fd::LinkHandle;
+
+namespace {
+
+constexpr std::int32_t ROWS_WHEN_UNMEASURED = 8;
+constexpr std::int32_t FIELD_LENGTH_TO_ASK = 256;
+constexpr std::int16_t FIELD_DECIMALS_TO_ASK = 2;
+constexpr int SCROLL_RANGE = 1000;
+
+bool IsNaturalOrderName(const std::string& tag) { return tag.empty() || tag == fd::NATURAL_ORDER_TAG; }
+
+class FlagScope {
+public:
+    explicit FlagScope(bool& target) : flag(target) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag;
+};
+
+} // namespace
+
+// The shape of the list field; the setters' own checks may refuse it, and a notification must not
+// raise into the master.
+static void TakeListShape(CDroskCtrl& control)
+{
+    try {
+        control.SetDecimals(FIELD_DECIMALS_TO_ASK);
+        control.SetMaxLength(FIELD_LENGTH_TO_ASK);
+    } catch (const com::DispatchException&) {
+        // The settings stay as they were.
+    }
+}
+
+// --- Window helpers -----------------------------------------------------------------------
+
+void CDroskCtrl::FindListWindow()
+{
+    listWindow = nullptr;
+    HWND combo = GetSafeHwnd();
+    if (!combo)
+        return;
+    char name[32] {};
+    if (Style == 1) {
+        // A simple combo's list is the child after its edit field.
+        for (HWND child = ::GetWindow(combo, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (::GetClassName(child, name, sizeof name) > 0 && std::string_view(name) == "ComboLBox")
+                listWindow = child;
+        }
+        return;
+    }
+    // The drop-down list is a popup owned by the form, beside those of the form's other combo
+    // boxes: it is the one whose item count follows the combo box's when an item is added.
+    std::vector<std::pair<HWND, LRESULT>> candidates;
+    HWND root = ::GetAncestor(combo, GA_ROOT);
+    for (HWND top = ::GetTopWindow(nullptr); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
+        if (::GetParent(top) == root && ::GetClassName(top, name, sizeof name) > 0 && std::string_view(name) == "ComboLBox")
+            candidates.emplace_back(top, ::SendMessage(top, LB_GETCOUNT, 0, 0));
+    }
+    if (candidates.empty())
+        return;
+    const LRESULT added = SendCombo(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
+    if (added < 0)
+        return;
+    for (const auto& [candidate, count] : candidates) {
+        if (::SendMessage(candidate, LB_GETCOUNT, 0, 0) == count + 1) {
+            listWindow = candidate;
+            break;
+        }
+    }
+    SendCombo(CB_DELETESTRING, static_cast<WPARAM>(added));
+}
+
+// CB_RESETCONTENT would clear the edit text too; the rows are removed through the list itself.
+void CDroskCtrl::EmptyList()
+{
+    if (listWindow && ::IsWindow(listWindow)) {
+        ::SendMessage(listWindow, LB_RESETCONTENT, 0, 0);
+        return;
+    }
+    for (LRESULT count = SendCombo(CB_GETCOUNT); count > 0; --count)
+        SendCombo(CB_DELETESTRING, static_cast<WPARAM>(count - 1));
+}
+
+// CB_SETCURSEL(-1) would clear the edit text too; a bound edit portion keeps its value.
+void CDroskCtrl::ClearListSelection()
+{
+    if (listWindow && ::IsWindow(listWindow))
+        ::SendMessage(listWindow, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    else if (Style == 2)
+        SendCombo(CB_SETCURSEL, static_cast<WPARAM>(-1));
+}
+
+void CDroskCtrl::SelectListRow(std::int32_t row)
+{
+    if (row < 0) {
+        ClearListSelection();
+        return;
+    }
+    if (Style == 2 || !listWindow)
+        SendCombo(CB_SETCURSEL, static_cast<WPARAM>(row));
+    else
+        ::SendMessage(listWindow, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+void CDroskCtrl::ShowNoTagEntries()
+{
+    EmptyList();
+    SendCombo(CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(fd::NO_TAG_ENTRIES));
+    SetValueFromData("");
+}
+
+void CDroskCtrl::DropRowRecords()
+{
+    if (rowsOwned) {
+        rowRecords.clear();
+        rowsOwned = false;
+    }
+}
+
+// --- Linking ------------------------------------------------------------------------------
+
+void CDroskCtrl::LinkListPortion()
+{
+    listPortionOk = true;
+    if (!IsRunMode())
+        return;
+    if (IsListBound()) {
+        UnlinkListPortion();
+        if (ownScrollBar && GetSafeHwnd())
+            RecreateControlWindow();
+        listLink = fd::LinkControl(this, DataSourceList, ContainerID, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
+        if (listLink != LinkHandle::None) {
+            if (fd::IsDataSourceOpen(listLink)) {
+                ListOpened();
+                OnListRecordMoved(fd::CurrentRecord(listLink));
+            }
+        } else if (!ReportError(-60, DataSourceList)) {
+            EmptyList();
+        }
+        return;
+    }
+    if (!ownScrollBar && GetSafeHwnd()) {
+        ownScrollBar = true;
+        RecreateControlWindow();
+    }
+    EmptyList();
+    LoadListItems();
+}
+
+void CDroskCtrl::UnlinkListPortion()
+{
+    if (listLink == LinkHandle::None)
+        return;
+    fd::ReleaseDataFile(listLink, listData);
+    fd::UnlinkControl(this, listLink);
+    listLink = LinkHandle::None;
+    listData = nullptr;
+    access.FreeListExpression();
+    DropRowRecords();
+}
+
+bool CDroskCtrl::ResolveListExpression()
+{
+    listIsExpression = false;
+    listPortionOk = true;
+    if (!listData)
+        return false;
+    if (!fd::IsNameSet(DataExprList))
+        return false;
+    listFieldIndex = static_cast<std::int16_t>(access.ListFieldNumber(DataExprList));
+    if (listFieldIndex > 0)
+        return true;
+    listIsExpression = true;
+    listFieldIndex = -1;
+    access.FreeListExpression();
+    listExpr = access.ParseListExpression(DataExprList);
+    if (listExpr)
+        return true;
+    ReportError(-80, DataExprList);
+    return false;
+}
+
+void CDroskCtrl::ListOpened()
+{
+    if (listLink == LinkHandle::None)
+        return;
+    if (!listData)
+        listData = fd::GetDataFile(listLink);
+    ResolveListExpression();
+    if (!IsNaturalOrderName(DataTagList))
+        access.SelectListTag();
+    previousTag = DataTagList;
+    TakeListShape(*this);
+    if (!fd::IsNameSet(DataFieldEdit))
+        SetValueFromData("");
+    if (rowsOwned)
+        std::fill(rowRecords.begin(), rowRecords.end(), -1);
+}
+
+int CDroskCtrl::ListNotification(void* control, int code, std::int32_t* data)
+{
+    if (!control)
+        return 0;
+    static_cast<CDroskCtrl*>(control)->ListNotify(code, data);
+    return 0;
+}
+
+void CDroskCtrl::ListNotify(int code, std::int32_t* data)
+{
+    switch (code) {
+    case fd::MN_CLOSED:
+        EmptyList();
+        if (listLink != LinkHandle::None) {
+            fd::ReleaseDataFile(listLink, listData);
+            listData = nullptr;
+            DropRowRecords();
+        }
+        if (GetSafeHwnd())
+            InvalidateControl();
+        break;
+    case fd::MN_OPENED:
+        ListOpened();
+        break;
+    case fd::MN_LINKDROPPED:
+        if (listLink != LinkHandle::None) {
+            fd::ReleaseDataFile(listLink, listData);
+            listLink = LinkHandle::None;
+            listData = nullptr;
+            access.FreeListExpression();
+            DropRowRecords();
+        }
+        break;
+    case fd::MN_RECORDMOVED:
+        if (data)
+            OnListRecordMoved(data[1]);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDroskCtrl::OnListRecordMoved(std::int32_t record)
+{
+    if (!IsListBound() || !fd::IsNameSet(DataExprList))
+        return;
+    FlagScope guard(writeBackActive);
+    RefillAround(record, SelectRecord::Yes, ClearSelection::No);
+    UpdateScrollBar();
+}
+
+// --- Rows ---------------------------------------------------------------------------------
+
+std::string CDroskCtrl::CurrentListValue(ListValueForm form)
+{
+    std::string value = access.CurrentListValue(listFieldIndex);
+    if (form == ListValueForm::Row && !listIsExpression) {
+        listFormat.SetStored(value);
+        return listFormat.GetDisplay();
+    }
+    return value;
+}
+
+void CDroskCtrl::FillRows()
+{
+    assert(static_cast<std::int32_t>(rowRecords.size()) == rowCount);
+    SendCombo(WM_SETREDRAW, FALSE);
+    EmptyList();
+    std::int32_t filled = 0;
+    bool atEnd = false;
+    while (filled < rowCount && !atEnd) {
+        const std::string rowText = CurrentListValue(ListValueForm::Row);
+        rowRecords[static_cast<std::size_t>(filled)] = access.CurrentRecordNumber();
+        SendCombo(CB_INSERTSTRING, static_cast<WPARAM>(filled), reinterpret_cast<LPARAM>(rowText.c_str()));
+        ++filled;
+        // Any failure ends the rows, so a data file that went away cannot loop.
+        atEnd = access.SkipInTag(1) != fd::DATA_OK;
+    }
+    moreRecordsThanRows = filled == rowCount;
+    if (filled == rowCount && filled > 0) {
+        access.GoFirst();
+        if (access.CurrentRecordNumber() == rowRecords.front()) {
+            access.GoLast();
+            if (access.CurrentRecordNumber() == rowRecords.back())
+                moreRecordsThanRows = false;
+        }
+    }
+    for (std::int32_t row = filled; row < rowCount; ++row)
+        rowRecords[static_cast<std::size_t>(row)] = -1;
+    SendCombo(WM_SETREDRAW, TRUE);
+    if (GetSafeHwnd())
+        InvalidateControl();
+}
+
+void CDroskCtrl::RefillAround(std::int32_t record, SelectRecord select, ClearSelection clear)
+{
+    // Sizing. Without a list window the rows stay at the unmeasured count; they are kept (not
+    // reallocated) while that count holds, so that the window can move by a row.
+    if (!(rowsOwned && rowsSized)) {
+        if (!listWindow || !::IsWindow(listWindow))
+            FindListWindow();
+        if (!listWindow || !::IsWindow(listWindow)) {
+            rowCount = ROWS_WHEN_UNMEASURED;
+        } else {
+            rowsSized = true;
+            RECT client {};
+            ::GetClientRect(listWindow, &client);
+            const int height = client.bottom - client.top;
+            const int itemHeight = static_cast<int>(SendCombo(CB_GETITEMHEIGHT, 0));
+            if (height == itemHeight && Style != 1)
+                rowCount = ROWS_WHEN_UNMEASURED; // a closed drop-down list: one item high
+            else
+                rowCount = (height < 0 || itemHeight <= 0) ? 0 : height / itemHeight;
+        }
+        if (rowCount > 0 && !(rowsOwned && static_cast<std::int32_t>(rowRecords.size()) == rowCount)) {
+            rowRecords.assign(static_cast<std::size_t>(rowCount), -1);
+            rowsOwned = true;
+        }
+    }
+    const bool haveRows = !rowRecords.empty() && static_cast<std::int32_t>(rowRecords.size()) == rowCount;
+    if (haveRows && listLink != LinkHandle::None) {
+        const bool tagChanged = previousTag != DataTagList;
+        if (record == 0 || fd::IsEof(listLink) || fd::IsBof(listLink)) {
+            const LRESULT rowsShown = SendCombo(CB_GETCOUNT);
+            const int first = access.GoFirst();
+            if (rowsShown <= 0 || tagChanged || first == fd::DATA_EOF) {
+                if (tagChanged)
+                    EmptyList();
+                if (first == fd::DATA_EOF)
+                    ShowNoTagEntries();
+                else if (first == fd::DATA_OK)
+                    FillRows();
+            }
+            selectedRecord = 0;
+            ClearListSelection();
+            return;
+        }
+        access.GoToRecord(record);
+        if (access.PlaceInTag() != 0) {
+            if (SendCombo(CB_GETCOUNT) <= 0 || tagChanged) {
+                if (tagChanged)
+                    EmptyList();
+                const int first = access.GoFirst();
+                if (first == fd::DATA_EOF) {
+                    ShowNoTagEntries();
+                } else if (first == fd::DATA_OK) {
+                    FillRows();
+                    access.GoToRecord(record);
+                }
+            }
+            ClearListSelection();
+            selectedRecord = 0;
+        } else {
+            std::int32_t row = -1;
+            std::int32_t start = record;
+            if (tagChanged) {
+                previousTag = DataTagList;
+            } else {
+                auto shown = std::find(rowRecords.begin(), rowRecords.end(), record);
+                if (shown != rowRecords.end()) {
+                    row = static_cast<std::int32_t>(shown - rowRecords.begin());
+                    if (select == SelectRecord::Yes) {
+                        start = rowRecords.front();
+                        access.GoToRecord(start);
+                    }
+                }
+            }
+            const bool wasShown = row >= 0;
+            std::int32_t forward = 0;
+            while (forward < rowCount) {
+                ++forward;
+                if (access.SkipInTag(1) != fd::DATA_OK)
+                    break;
+            }
+            if (forward < rowCount) {
+                // The file ends inside the window: start as many rows earlier as it allows.
+                access.GoToRecord(start);
+                std::int32_t back = rowCount - forward;
+                bool reachedBeginning = false;
+                while (back > 0) {
+                    const int moved = access.SkipInTag(-1);
+                    --back;
+                    if (moved != fd::DATA_OK) {
+                        reachedBeginning = true;
+                        break;
+                    }
+                }
+                if (reachedBeginning) {
+                    access.GoFirst();
+                    if (!wasShown)
+                        row = rowCount - back - forward - 1;
+                } else if (!wasShown) {
+                    row = rowCount - forward;
+                }
+            } else if (rowRecords.back() == -1) {
+                access.GoToRecord(start);
+                if (!wasShown)
+                    row = 0;
+            } else {
+                access.GoToRecord(rowRecords.back());
+                access.SkipInTag(1);
+                if (access.CurrentRecordNumber() == start && rowCount > 1) {
+                    // The record just below the window: the window moves down by one row.
+                    access.GoToRecord(rowRecords[1]);
+                    row = rowCount - 1;
+                } else {
+                    access.GoToRecord(start);
+                    if (!wasShown)
+                        row = 0;
+                }
+            }
+            FillRows();
+            access.GoToRecord(record);
+            if (select == SelectRecord::Yes) {
+                SelectListRow(row);
+                selectedRecord = record;
+                if (!fd::IsNameSet(DataSourceEdit))
+                    SetValueFromData(CurrentListValue(ListValueForm::Stored));
+            } else {
+                auto shown = std::find(rowRecords.begin(), rowRecords.end(), selectedRecord);
+                SelectListRow(selectedRecord != 0 && shown != rowRecords.end()
+                                  ? static_cast<std::int32_t>(shown - rowRecords.begin())
+                                  : -1);
+            }
+        }
+    }
+    if (clear == ClearSelection::Yes && (Style == 0 || Style == 1)) {
+        ClearListSelection();
+        selectedRecord = 0;
+    }
+}
+
+// --- Choosing -----------------------------------------------------------------------------
+
+void CDroskCtrl::ChooseListRecord(std::int32_t record)
+{
+    const std::int32_t old = fd::CurrentRecord(listLink);
+    if (access.GoToRecord(record) != fd::DATA_OK) {
+        access.GoToRecord(selectedRecord);
+        return;
+    }
+    if (fd::KeepsOwnPosition(listLink, record)) {
+        RefillAround(record, SelectRecord::Yes, ClearSelection::No);
+        UpdateScrollBar();
+    } else {
+        fd::GoToRecordNumber(listLink, record);
+    }
+    FireEvent(eventidSelChange);
+    FireEvent(eventidReposition, {com::Variant(record), com::Variant(old)});
+}
+
+void CDroskCtrl::TakeRowValue(std::int32_t row)
+{
+    if (row < 0 || row >= static_cast<std::int32_t>(rowRecords.size()))
+        return;
+    if (access.GoToRecord(rowRecords[static_cast<std::size_t>(row)]) != fd::DATA_OK)
+        return;
+    SetValueFromData(CurrentListValue(ListValueForm::Stored));
+    WriteBack();
+}
+
+std::int32_t CDroskCtrl::FollowValueInList()
+{
+    std::string searchText;
+    if (IsListBound() || fd::IsNameSet(DataSourceEdit))
+        searchText = editFormat.GetStored();
+    else if (editFormat.settings.FormatType != 0)
+        searchText = editFormat.GetDisplay();
+    std::string replacement;
+    FireEvent(eventidLookUp, {com::Variant(searchText), com::Variant::ByRef(&replacement)});
+    if (!replacement.empty())
+        searchText = replacement;
+
+    if (listLink != LinkHandle::None && !rowRecords.empty()) {
+        int found = access.LookUpValue(searchText);
+        std::int32_t foundRecord = 0;
+        if (found == fd::DATA_OK || found == fd::DATA_NEAREST) {
+            foundRecord = access.CurrentRecordNumber();
+            if (found == fd::DATA_NEAREST)
+                found = -1;
+        } else if (found == fd::DATA_EOF) {
+            if (access.GoFirst() == fd::DATA_OK)
+                foundRecord = access.CurrentRecordNumber();
+            found = -1;
+        }
+        if (foundRecord > 0) {
+            RefillAround(foundRecord, Style == 2 ? SelectRecord::Yes : SelectRecord::No, ClearSelection::Yes);
+            UpdateScrollBar();
+        }
+        if (found != fd::DATA_OK)
+            return -1;
+        auto shown = std::find(rowRecords.begin(), rowRecords.end(), foundRecord);
+        return shown == rowRecords.end() ? -1 : static_cast<std::int32_t>(shown - rowRecords.begin());
+    }
+    if (IsListBound())
+        return -1;
+
+    // Unbound: the first item that begins with the text, letter case aside.
+    const LRESULT count = SendCombo(CB_GETCOUNT);
+    std::int32_t match = -1;
+    for (LRESULT index = 0; index < count && match < 0; ++index) {
+        const LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
+        if (length < 0)
+            continue;
+        std::string item(static_cast<std::size_t>(length) + 1, '\0');
+        const LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item.data()));
+        item.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
+        if (item.size() >= searchText.size()
+            && std::equal(searchText.begin(), searchText.end(), item.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               }))
+            match = static_cast<std::int32_t>(index);
+    }
+    if (Style == 2) {
+        SelectListRow(match);
+        return match;
+    }
+    ClearListSelection();
+    SendCombo(CB_SETTOPINDEX, static_cast<WPARAM>(std::max(match, 0)));
+    return match;
+}
+
+void CDroskCtrl::OnComboSelectionNotification(WORD code)
+{
+    const bool bound = listLink != LinkHandle::None;
+    switch (code) {
+    case CBN_SELCHANGE: {
+        const LRESULT row = SendCombo(CB_GETCURSEL);
+        if (bound) {
+            if (row < 0 || row >= static_cast<LRESULT>(rowRecords.size()))
+                break;
+            if (outsideClick && Style != 1) {
+                // A press outside the rows does not choose.
+                outsideClick = false;
+                RefillAround(selectedRecord, SelectRecord::Yes, ClearSelection::No);
+                UpdateScrollBar();
+                break;
+            }
+            const std::int32_t record = rowRecords[static_cast<std::size_t>(row)];
+            if (record < 1)
+                break;
+            ChooseListRecord(record);
+            if (access.GoToRecord(record) != fd::DATA_OK)
+                break;
+            SetValueFromData(CurrentListValue(ListValueForm::Stored));
+            if (Style == 2) {
+                auto shown = std::find(rowRecords.begin(), rowRecords.end(), record);
+                if (shown != rowRecords.end())
+                    SelectListRow(static_cast<std::int32_t>(shown - rowRecords.begin()));
+            }
+            WriteBack();
+        } else if ((fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != 0) && row >= 0) {
+            const LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(row));
+            std::string item(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+            const LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(item.data()));
+            item.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, std::max<LRESULT>(length, 0))));
+            editFormat.SetDisplayText(item);
+            WriteBack();
+        }
+        break;
+    }
+    case CBN_EDITCHANGE:
+        if (editFormat.settings.FormatType == 0)
+            Text = WindowText();
+        break;
+    case CBN_DROPDOWN: {
+        if (!(bound || fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != 0) || Style != 0)
+            break;
+        const std::int32_t row = FollowValueInList();
+        if (row < 0)
+            break;
+        if (bound) {
+            if (row < static_cast<std::int32_t>(rowRecords.size()) && rowRecords[static_cast<std::size_t>(row)] > 0) {
+                ChooseListRecord(rowRecords[static_cast<std::size_t>(row)]);
+                TakeRowValue(row);
+            }
+        } else if (fd::IsNameSet(DataSourceEdit)) {
+            const LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(row));
+            std::string item(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+            const LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(item.data()));
+            item.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, std::max<LRESULT>(length, 0))));
+            editFormat.SetDisplayText(item);
+            WriteBack();
+        } else {
+            SelectListRow(row);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CDroskCtrl::ConnectToMaster(std::int32_t masterLink, const std::string& dataSourceName)
+{
+    UnlinkListPortion();
+    listLink = static_cast<LinkHandle>(static_cast<std::uint32_t>(masterLink));
+    DataSourceList = dataSourceName;
+    if (ownScrollBar && GetSafeHwnd())
+        RecreateControlWindow();
+    if (fd::LinkControlDirect(this, listLink, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification) != 0) {
+        // The master knows no such link; nothing is linked.
+        listLink = LinkHandle::None;
+        return;
+    }
+    if (fd::IsDataSourceOpen(listLink)) {
+        ListOpened();
+        OnListRecordMoved(fd::CurrentRecord(listLink));
+    }
+}
+
+// --- Setters ------------------------------------------------------------------------------
+
+void CDroskCtrl::SetDataSourceList(const std::string& value)
+{
+    UnlinkListPortion();
+    DataSourceList = value;
+    DataExprList = "";
+    DataTagList = "";
+    if (listLinkTried)
+        LinkListPortion();
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetDataExprList(const std::string& value)
+{
+    DataExprList = value;
+    if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0) {
+        if (ResolveListExpression()) {
+            TakeListShape(*this);
+            RefillAround(fd::CurrentRecord(listLink), SelectRecord::Yes, ClearSelection::No);
+            UpdateScrollBar();
+        } else {
+            EmptyList();
+            DataExprList = "";
+        }
+    }
+    SetModifiedFlag();
+}
+
+void CDroskCtrl::SetDataTagList(const std::string& value)
+{
+    previousTag = DataTagList;
+    const bool changed = value != DataTagList;
+    DataTagList = value;
+    if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0 && changed) {
+        if (access.SelectListTag() == 0)
+            DataTagList = previousTag;
+        RefillAround(fd::CurrentRecord(listLink), SelectRecord::Yes, ClearSelection::No);
+        UpdateScrollBar();
+    }
+    SetModifiedFlag();
+}
+
+// --- Scroll bar ---------------------------------------------------------------------------
+
+void CDroskCtrl::UpdateScrollBar()
+{
+    if (!listWindow || !::IsWindow(listWindow) || listLink == LinkHandle::None)
+        return;
+    if (!moreRecordsThanRows) {
+        ::SetScrollRange(listWindow, SB_VERT, 0, 0, TRUE); // everything fits: no bar
+        return;
+    }
+    ::SetScrollRange(listWindow, SB_VERT, 0, SCROLL_RANGE, FALSE);
+    const std::int32_t shown = selectedRecord > 0 ? selectedRecord : (rowRecords.empty() ? 0 : rowRecords.front());
+    if (shown > 0)
+        ::SetScrollPos(listWindow, SB_VERT, access.ScrollPositionOf(shown), TRUE);
+}
+
+} // namespace velk::drosk

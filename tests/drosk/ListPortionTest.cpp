@@ -1,0 +1,272 @@
+// The bound list portion against a real master over data files made in the test: the row window
+// in tag order as the master moves (to the end, just below the window, far below, above, to a
+// record the tag leaves out), short and empty files, choosing a row, and the look-up that makes
+// the list follow the typed text.
+
+#include <algorithm>
+
+#include "ostrad/Cursor.h"
+#include "ostrad/Table.h"
+#include "ostrad/index/CompoundIndex.h"
+#include "sarvel/Master.h"
+#include "sarvel/MasterOperations.h"
+#include "tests/drosk/ComboFixture.h"
+#include "tests/sarvel/Fixture.h"
+
+namespace drosktest {
+namespace {
+
+using Entry = control::CPropertyBag::Entry;
+
+// Record r holds NAME "Rnnn", CODE the digits of 1000 - r (so the CODE tag runs backwards through
+// the records) and NUM r; the tag LOW holds only the records with NUM <= 50, in NAME order.
+void MakeRecords(const std::filesystem::path& path, int count)
+{
+    using namespace velk::ostrad;
+    std::vector<FieldSpec> fields = {{"NAME", 'C', 4, 0}, {"CODE", 'C', 4, 0}, {"NUM", 'N', 5, 0}};
+    auto created = Table::Create(path, fields);
+    ASSERT_TRUE(created) << created.GetError().Text();
+    {
+        Cursor writer(*created);
+        for (int r = 1; r <= count; ++r) {
+            std::string name = std::to_string(r);
+            std::string code = std::to_string(1000 - r);
+            name = "R" + std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name;
+            code = std::string(4 - std::min<std::size_t>(4, code.size()), '0') + code;
+            ASSERT_TRUE(writer.Append());
+            ASSERT_TRUE(writer.AssignText(0, name));
+            ASSERT_TRUE(writer.AssignText(1, code));
+            ASSERT_TRUE(writer.AssignText(2, std::to_string(r)));
+            ASSERT_TRUE(writer.Flush());
+        }
+    }
+    auto index = (*created)->EnsureIndex();
+    ASSERT_TRUE(index) << index.GetError().Text();
+    ASSERT_TRUE((*index)->CreateTag(TagSpec {"CODE", "CODE", "", false, false}));
+    ASSERT_TRUE((*index)->CreateTag(TagSpec {"LOW", "NAME", "NUM <= 50", false, false}));
+}
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+class ListPortion : public ComboFixture {
+protected:
+    void TearDown() override
+    {
+        if (observer != sarvel::LinkHandle::None)
+            sarvel::UnlinkControl(&observerControl, observer);
+        ComboFixture::TearDown();
+        master.reset();
+    }
+
+    // A run-mode combo listing NAME of `count` records in CODE order beside a master, painted once.
+    void Bind(int count, std::vector<Entry> extra = {})
+    {
+        MakeRecords(directory / "people.dbf", count);
+        std::vector<Entry> properties = {{"DataSourceList", Variant("People")},
+                                         {"DataFieldExprList", Variant("NAME")},
+                                         {"DataTagList", Variant("CODE")}};
+        properties.insert(properties.end(), extra.begin(), extra.end());
+        Create(true, std::move(properties));
+        lookUpSink = com::MakeEventSink([this](com::DISPID id, std::span<Variant> arguments) {
+            if (id == drosk::eventidLookUp) {
+                lookUpTexts.push_back(arguments[0].Value().GetString());
+                if (!lookUpReplacement.empty())
+                    arguments[1].AssignThroughReference(Variant(lookUpReplacement));
+            } else if (id == drosk::eventidReposition) {
+                repositions.push_back({arguments[0].Value().GetI4(), arguments[1].Value().GetI4()});
+            }
+        });
+        std::uint32_t cookie = 0;
+        ASSERT_EQ(control->Advise(lookUpSink.Get(), &cookie), com::S_OK);
+        master = std::make_unique<sarvel::Master>(&masterSite);
+        master->SetBaseFolder(directory.path);
+        master->SetDataSources({sarvel::DataSourceSettings {"People", "people.dbf"}});
+        master->SetContainerID(control->ContainerID);
+        master->Start();
+        observer = sarvel::LinkControl(&observerControl, "People", control->ContainerID, sarvel::KIND_LIST, 0,
+                                       sarveltest::RecordNote);
+        ASSERT_NE(observer, sarvel::LinkHandle::None);
+        Activate();
+        ASSERT_NE(control->listLink, sarvel::LinkHandle::None);
+    }
+
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        const auto count = ::SendMessage(control->GetSafeHwnd(), CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            char row[64] {};
+            ::SendMessage(control->GetSafeHwnd(), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+            rows.push_back(Trimmed(row));
+        }
+        return rows;
+    }
+    // Records in CODE order: the record shown in row i of a window starting at record `first`.
+    std::vector<std::int32_t> Window(std::int32_t first)
+    {
+        std::vector<std::int32_t> records;
+        for (std::int32_t i = 0; i < control->rowCount; ++i)
+            records.push_back(first - i);
+        return records;
+    }
+    LRESULT SelectedRow() { return ::SendMessage(control->GetSafeHwnd(), CB_GETCURSEL, 0, 0); }
+
+    sarveltest::TempDirectory directory;
+    sarveltest::RecordingSite masterSite;
+    std::unique_ptr<sarvel::Master> master;
+    int observerControl = 0;
+    sarvel::LinkHandle observer = sarvel::LinkHandle::None;
+    com::ComPtr<com::IDispatch> lookUpSink;
+    std::vector<std::string> lookUpTexts;
+    std::string lookUpReplacement;
+    std::vector<std::pair<std::int32_t, std::int32_t>> repositions;
+};
+
+TEST_F(ListPortion, TheWindowFollowsTheMasterInTagOrder)
+{
+    Bind(100);
+    const std::int32_t rows = control->rowCount;
+    ASSERT_GT(rows, 2) << "measured from the list window";
+    EXPECT_TRUE(control->rowsSized);
+    ASSERT_LT(rows, 40);
+    EXPECT_EQ(control->rowRecords.size(), static_cast<std::size_t>(rows));
+
+    // The master starts on record 1, the last in CODE order: the window ends there.
+    EXPECT_EQ(control->rowRecords, Window(rows));
+    EXPECT_EQ(SelectedRow(), rows - 1);
+    EXPECT_EQ(control->selectedRecord, 1);
+    EXPECT_TRUE(control->moreRecordsThanRows);
+    std::vector<std::string> shown = Rows();
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(shown.front(), "R" + std::string(rows < 10 ? "00" : "0") + std::to_string(rows));
+    EXPECT_EQ(shown.back(), "R001");
+
+    struct Step {
+        std::int32_t target;
+        std::int32_t firstRow; // the record of the window's first row afterwards
+        LRESULT selected;
+        const char* what;
+    };
+    const Step steps[] = {
+        {100, 100, 0, "the first record in tag order"},
+        {100 - rows, 99, rows - 1, "just below the window: it moves by one row"},
+        {50, 50, 0, "far below: the record becomes the first row"},
+        {51, 51, 0, "just above: the record becomes the first row"},
+        {49, 51, 2, "inside the window: the window stays"},
+    };
+    for (const Step& step : steps) {
+        sarvel::GoToRecordNumber(observer, step.target);
+        EXPECT_EQ(control->rowRecords, Window(step.firstRow)) << step.what;
+        EXPECT_EQ(SelectedRow(), step.selected) << step.what;
+        EXPECT_EQ(control->selectedRecord, step.target) << step.what;
+    }
+    EXPECT_EQ(Get("ListIndex").result.GetI4(), 49);
+}
+
+TEST_F(ListPortion, AShortFileLeavesEmptyRowsAndAnEmptyFileShowsNoEntries)
+{
+    Bind(5);
+    const std::int32_t rows = control->rowCount;
+    ASSERT_GT(rows, 5);
+    std::vector<std::int32_t> expected = {5, 4, 3, 2, 1};
+    expected.resize(static_cast<std::size_t>(rows), -1);
+    EXPECT_EQ(control->rowRecords, expected);
+    EXPECT_FALSE(control->moreRecordsThanRows);
+    EXPECT_EQ(Rows(), (std::vector<std::string> {"R005", "R004", "R003", "R002", "R001"}));
+    EXPECT_EQ(SelectedRow(), 4);
+    EXPECT_EQ(Trimmed(EditText()), "R001") << "an unbound edit portion takes the list value";
+
+    // Another tag refills the rows in its own order.
+    ASSERT_TRUE(Put("DataTagList", Variant("LOW")).Succeeded());
+    EXPECT_EQ(Rows(), (std::vector<std::string> {"R001", "R002", "R003", "R004", "R005"}));
+}
+
+TEST_F(ListPortion, AnEmptyFileShowsTheNoEntriesRow)
+{
+    Bind(0);
+    EXPECT_EQ(Rows(), (std::vector<std::string> {"<No Tag Entries>"}));
+    EXPECT_EQ(control->selectedRecord, 0);
+    EXPECT_EQ(EditText(), "");
+}
+
+TEST_F(ListPortion, ARecordTheTagLeavesOutShowsTheListFromItsStartWithNothingSelected)
+{
+    Bind(100, {});
+    ASSERT_TRUE(Put("DataTagList", Variant("LOW")).Succeeded());
+    sarvel::GoToRecordNumber(observer, 10);
+    ASSERT_EQ(control->selectedRecord, 10);
+    sarvel::GoToRecordNumber(observer, 80); // NUM 80 is not in LOW
+    EXPECT_EQ(control->selectedRecord, 0);
+    EXPECT_EQ(SelectedRow(), -1);
+    EXPECT_EQ(control->rowRecords.front(), 10) << "the rows are kept while the tag is unchanged";
+    ASSERT_TRUE(Put("DataTagList", Variant("CODE")).Succeeded());
+    ASSERT_TRUE(Put("DataTagList", Variant("LOW")).Succeeded());
+    EXPECT_EQ(control->rowRecords.front(), 1) << "a new tag order starts from its first record";
+    EXPECT_EQ(SelectedRow(), -1);
+}
+
+TEST_F(ListPortion, ChoosingARowMovesTheMasterAndFiresSelChangeThenReposition)
+{
+    Bind(100);
+    fired.clear();
+    ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {60})).Succeeded());
+    EXPECT_EQ(sarvel::CurrentRecord(observer), 60);
+    EXPECT_EQ(control->selectedRecord, 60);
+    EXPECT_EQ(control->rowRecords.front(), 60);
+    auto selChange = std::find(fired.begin(), fired.end(), drosk::eventidSelChange);
+    auto reposition = std::find(fired.begin(), fired.end(), drosk::eventidReposition);
+    ASSERT_NE(selChange, fired.end());
+    ASSERT_NE(reposition, fired.end());
+    EXPECT_LT(selChange - fired.begin(), reposition - fired.begin());
+    ASSERT_EQ(repositions.size(), 1u);
+    EXPECT_EQ(repositions[0], (std::pair<std::int32_t, std::int32_t> {60, 1}));
+
+    // The user picks the third row: the combo window's selection notification chooses it.
+    const std::int32_t third = control->rowRecords[2];
+    ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 2, 0);
+    control->OnComboSelectionNotification(CBN_SELCHANGE);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), third);
+    EXPECT_EQ(control->selectedRecord, third);
+    EXPECT_EQ(Trimmed(EditText()), "R0" + std::to_string(third));
+    ASSERT_EQ(repositions.size(), 2u);
+    EXPECT_EQ(repositions[1], (std::pair<std::int32_t, std::int32_t> {third, 60}));
+
+    // A record number the file lacks chooses nothing.
+    ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {1000})).Succeeded());
+    EXPECT_EQ(sarvel::CurrentRecord(observer), third);
+    EXPECT_EQ(repositions.size(), 2u);
+}
+
+TEST_F(ListPortion, TheListFollowsTheLookUpOfTheTypedText)
+{
+    Bind(100);
+    // Style 0: the window scrolls to the record found without selecting it.
+    control->editFormat.SetStored("R042");
+    EXPECT_EQ(control->FollowValueInList(), 0);
+    EXPECT_EQ(lookUpTexts.back(), "R042");
+    EXPECT_EQ(control->rowRecords.front(), 42);
+    EXPECT_EQ(SelectedRow(), -1);
+    EXPECT_EQ(control->selectedRecord, 0);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), 1) << "a look-up does not move the master";
+
+    // The handler's replacement is searched for instead; the edit value stays.
+    lookUpReplacement = "R070";
+    EXPECT_EQ(control->FollowValueInList(), 0);
+    EXPECT_EQ(control->rowRecords.front(), 70);
+    EXPECT_EQ(control->editFormat.GetStored(), "R042");
+    lookUpReplacement.clear();
+
+    // A text that matches no record exactly gives no row and selects nothing.
+    control->editFormat.SetStored("R04Z");
+    EXPECT_EQ(control->FollowValueInList(), -1);
+    EXPECT_EQ(SelectedRow(), -1);
+    EXPECT_EQ(lookUpTexts.size(), 3u);
+}
+
+} // namespace
+} // namespace drosktest
