@@ -7,9 +7,10 @@
 //             Apply gives the object a new font object with those.
 //   Colors    the colour properties of the first object (those its type information declares as
 //             OLE_COLOR; without type information BackColor and ForeColor when it has them):
-//             pick one, type its value (&HBBGGRR&, &H800000nn& for
-//             a system colour, or a decimal number) or pick a standard colour from the list.
-//   Pictures  the picture properties (IPictureDisp*, else "Picture"): what one holds, a file to load (BMP, PNG or ICO) or Clear.
+//             pick one, type its value (&HBBGGRR&, &H800000nn& for a system colour, or a
+//             decimal number) or pick a standard colour from the list.
+//   Pictures  the picture properties (declared IPictureDisp*; without type information
+//             "Picture"): what one holds, a file to load (BMP, PNG or ICO), or Clear.
 //
 // Each edits the first object's values and writes changed ones to every object.
 
