@@ -177,6 +177,12 @@ public:
     bool rowsSized = false;          // rowCount was measured from the list window
     bool moreRecordsThanRows = false; // records lie outside the rows; the scroll bar shows
     bool outsideClick = false;       // the last press in the list window fell outside its rows
+    std::int32_t scrollPos = 0;      // last position given to the list's scroll bar, 0 to 1000
+    bool thumbTracking = false;      // a thumb position is applied: the position follows the first row
+    bool autoScrollActive = false;   // a drag step above or below the list is in progress
+    UINT_PTR autoScrollTimer = 0;
+    bool shiftDown = false;
+    bool ctrlDown = false;
     foundation::RecordAccess access;
 
     bool IsListBound() const { return foundation::IsNameSet(DataSourceList); }
@@ -284,6 +290,15 @@ public:
     void OnComboSelectionNotification(WORD code);
     void ConnectToMaster(std::int32_t masterLink, const std::string& dataSourceName);
     void UpdateScrollBar();
+
+    // --- Navigation of the bound list (true: the message was consumed) ---------------------
+    bool ListKeyDown(std::int16_t key);
+    bool ListScroll(int code, int position);
+    void ListButtonDown(int x, int y);
+    void ListMouseMove(UINT buttons);
+    void ListTimer();
+    void ListCaptureTick();
+    void ListResized();
     // The list value of the record the list data file stands on.
     std::string CurrentListValue(ListValueForm form);
 

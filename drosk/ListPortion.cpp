@@ -28,7 +28,6 @@ namespace {
 constexpr std::int32_t ROWS_WHEN_UNMEASURED = 8;
 constexpr std::int32_t FIELD_LENGTH_TO_ASK = 256;
 constexpr std::int16_t FIELD_DECIMALS_TO_ASK = 2;
-constexpr int SCROLL_RANGE = 1000;
 
 bool IsNaturalOrderName(const std::string& tag) { return tag.empty() || tag == fd::NATURAL_ORDER_TAG; }
 
@@ -165,12 +164,8 @@ void CDroskCtrl::LinkListPortion()
         }
         return;
     }
-    if (!ownScrollBar && GetSafeHwnd()) {
-        ownScrollBar = true;
-        RecreateControlWindow();
-    }
-    EmptyList();
-    LoadListItems();
+    // Unbound: the window was created with the items of ListItems (OnCreate), and the items a
+    // program added since stay.
 }
 
 void CDroskCtrl::UnlinkListPortion()
@@ -675,22 +670,6 @@ void CDroskCtrl::SetDataTagList(const std::string& value)
         UpdateScrollBar();
     }
     SetModifiedFlag();
-}
-
-// --- Scroll bar ---------------------------------------------------------------------------
-
-void CDroskCtrl::UpdateScrollBar()
-{
-    if (!listWindow || !::IsWindow(listWindow) || listLink == LinkHandle::None)
-        return;
-    if (!moreRecordsThanRows) {
-        ::SetScrollRange(listWindow, SB_VERT, 0, 0, TRUE); // everything fits: no bar
-        return;
-    }
-    ::SetScrollRange(listWindow, SB_VERT, 0, SCROLL_RANGE, FALSE);
-    const std::int32_t shown = selectedRecord > 0 ? selectedRecord : (rowRecords.empty() ? 0 : rowRecords.front());
-    if (shown > 0)
-        ::SetScrollPos(listWindow, SB_VERT, access.ScrollPositionOf(shown), TRUE);
 }
 
 } // namespace velk::drosk
