@@ -486,6 +486,18 @@ void CTolleCtrl::OnLButtonUp(UINT, CPoint point)
     ReleaseButton(LEFT_BUTTON, point);
 }
 
+// The second press of a double click presses the button like the first, so that quick clicks
+// on a navigation button each carry out the action; the platform adds DblClick.
+void CTolleCtrl::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    if (m_hWnd && ::GetFocus() != m_hWnd)
+        ::SetFocus(m_hWnd);
+    buttonDown = true;
+    ChangeFace(FaceState::Down);
+    tip.Cancel(foundation::HideShownTip::Yes);
+    CVelkControl::OnLButtonDblClk(flags, point);
+}
+
 void CTolleCtrl::OnRButtonDown(UINT, CPoint point) { PressButton(RIGHT_BUTTON, point); }
 void CTolleCtrl::OnRButtonUp(UINT, CPoint point) { ReleaseButton(RIGHT_BUTTON, point); }
 void CTolleCtrl::OnMButtonDown(UINT, CPoint point) { PressButton(MIDDLE_BUTTON, point); }

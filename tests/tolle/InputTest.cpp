@@ -106,6 +106,18 @@ TEST_F(ButtonInput, LeftClickFiresMouseDownThenClickAndTheActionThenMouseUp)
     EXPECT_EQ(button->faceState, FaceState::Focus);
 }
 
+TEST_F(ButtonInput, BothClicksOfADoubleClickCarryOutTheAction)
+{
+    screen.DoubleClick(POINT {50, 25});
+    EXPECT_EQ(master.calls, (std::vector<std::string> {"SkipRecords 1", "SkipRecords 1"}));
+    EXPECT_EQ(Count(com::DISPID_CLICK), 2);
+    EXPECT_EQ(Count(com::DISPID_DBLCLICK), 1);
+    EXPECT_EQ(Count(com::DISPID_MOUSEDOWN), 2);
+    EXPECT_EQ(Count(com::DISPID_MOUSEUP), 2);
+    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
 TEST_F(ButtonInput, SpaceBarPressesAndClicksWithoutKeyEvents)
 {
     ::SetFocus(button->m_hWnd);
