@@ -268,5 +268,117 @@ TEST_F(ListPortion, TheListFollowsTheLookUpOfTheTypedText)
     EXPECT_EQ(lookUpTexts.size(), 3u);
 }
 
+// Keys while the list has the keyboard, from the master on record 1 (the last in CODE order).
+TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
+{
+    Bind(100);
+    const std::int32_t rows = control->rowCount;
+    struct Step {
+        std::int16_t key;
+        std::int32_t record; // the master's record afterwards
+        bool chooses;
+        const char* what;
+    };
+    const Step steps[] = {
+        {40, 1, false, "Down on the last record stays"},
+        {38, 2, true, "Up"},
+        {36, 100, true, "Home"},
+        {34, 100 - (rows - 1), true, "Page Down moves rowCount - 1 records"},
+        {35, 1, true, "End"},
+        {33, rows, true, "Page Up"},
+        {40, rows - 1, true, "Down"},
+    };
+    for (const Step& step : steps) {
+        repositions.clear();
+        EXPECT_TRUE(control->ListKeyDown(step.key)) << step.what;
+        EXPECT_EQ(sarvel::CurrentRecord(observer), step.record) << step.what;
+        EXPECT_EQ(control->selectedRecord, step.record) << step.what;
+        EXPECT_EQ(repositions.size(), step.chooses ? 1u : 0u) << step.what;
+        EXPECT_EQ(Trimmed(EditText()), Trimmed(GetString("Text"))) << step.what;
+    }
+    EXPECT_FALSE(control->ListKeyDown(65)) << "a letter is the platform's";
+
+    // Without a selection, the first key chooses the first shown row; Left and Right do not.
+    ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {-1})).Succeeded());
+    EXPECT_FALSE(control->ListKeyDown(37));
+    const std::int32_t first = control->rowRecords.front();
+    EXPECT_TRUE(control->ListKeyDown(38));
+    EXPECT_EQ(sarvel::CurrentRecord(observer), first);
+}
+
+TEST_F(ListPortion, ScrollCodesMoveTheWindowButNotTheMaster)
+{
+    Bind(100);
+    const std::int32_t rows = control->rowCount;
+    struct Step {
+        int code;
+        int position;
+        std::int32_t firstRow;
+        const char* what;
+    };
+    const Step steps[] = {
+        {SB_TOP, 0, 100, "top"},
+        {SB_LINEDOWN, 0, 99, "line down"},
+        {SB_LINEUP, 0, 100, "line up"},
+        {SB_LINEUP, 0, 100, "line up at the top stays"},
+        {SB_PAGEDOWN, 0, 100 - (rows - 1), "page down"},
+        {SB_PAGEUP, 0, 100, "page up"},
+        {SB_BOTTOM, 0, rows, "bottom: the window ends on the last record"},
+    };
+    for (const Step& step : steps) {
+        control->ListScroll(step.code, step.position);
+        EXPECT_EQ(control->rowRecords.front(), step.firstRow) << step.what;
+        EXPECT_EQ(sarvel::CurrentRecord(observer), 1) << step.what;
+    }
+    EXPECT_EQ(SelectedRow(), rows - 1) << "the selected record is still shown";
+    EXPECT_EQ(control->scrollPos, 1000);
+    control->ListScroll(SB_TOP, 0);
+    EXPECT_EQ(control->scrollPos, 0);
+    EXPECT_EQ(SelectedRow(), -1) << "the selected record left the window";
+    EXPECT_TRUE(control->ListScroll(SB_THUMBPOSITION, 500));
+    EXPECT_GT(control->scrollPos, 400);
+    EXPECT_LT(control->scrollPos, 600);
+    EXPECT_FALSE(control->thumbTracking);
+    EXPECT_FALSE(control->ListScroll(SB_ENDSCROLL, 0));
+}
+
+TEST_F(ListPortion, ATallerListRefillsFromTheSameFirstRecord)
+{
+    Bind(100);
+    const std::int32_t rows = control->rowCount;
+    sarvel::GoToRecordNumber(observer, 60);
+    ASSERT_EQ(control->rowRecords.front(), 60);
+    RECT window {};
+    ::GetWindowRect(control->GetSafeHwnd(), &window);
+    const int itemHeight = static_cast<int>(::SendMessage(control->GetSafeHwnd(), CB_GETITEMHEIGHT, 0, 0));
+    ::MoveWindow(control->GetSafeHwnd(), 10, 10, window.right - window.left,
+                 window.bottom - window.top + 120 + 3 * itemHeight, TRUE);
+    control->ListResized();
+    EXPECT_GT(control->rowCount, rows);
+    EXPECT_EQ(control->rowRecords.size(), static_cast<std::size_t>(control->rowCount));
+    EXPECT_EQ(control->rowRecords.front(), 60);
+    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowCount));
+}
+
+TEST_F(ListPortion, DraggingBelowTheListChoosesTheNextRecordOnTheTimer)
+{
+    Bind(100);
+    sarvel::GoToRecordNumber(observer, 60);
+    RECT list {};
+    ::GetWindowRect(control->listWindow, &list);
+    ::SetCursorPos(list.left + 5, list.bottom + 10);
+    control->ListMouseMove(MK_LBUTTON);
+    EXPECT_TRUE(control->autoScrollActive);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), 60) << "the step completes on the timer";
+    const std::int32_t below = control->rowRecords.back() - 1;
+    control->ListTimer();
+    EXPECT_FALSE(control->autoScrollActive);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), below);
+
+    ::SetCursorPos(list.left + 5, (list.top + list.bottom) / 2);
+    control->ListMouseMove(MK_LBUTTON);
+    EXPECT_FALSE(control->autoScrollActive) << "inside the list nothing scrolls";
+}
+
 } // namespace
 } // namespace drosktest
