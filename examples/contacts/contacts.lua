@@ -1,0 +1,31 @@
+-- Event handlers of the contacts form.
+
+-- Type-ahead in the state combo searches the states' upper-cased name tag (UNAME), so the
+-- typed text is upper-cased too: "new y" finds New York.
+function StateCombo_LookUp(text, replacement)
+  return text:upper()
+end
+
+-- Errors of the data-bound controls go to the transcript and the console; the control's own
+-- message box is kept (Response stays as fired).
+local function LogError(control)
+  return function(code, description, response)
+    print(string.format("error %s %d %s", control, code, description))
+    return response
+  end
+end
+VelkMaster1_Error = LogError("VelkMaster1")
+CustomerList_Error = LogError("CustomerList")
+for _, name in ipairs({"NameCombo", "StateCombo", "PhoneCombo", "BirthdayCombo", "BalanceCombo"}) do
+  _G[name .. "_Error"] = LogError(name)
+end
+
+-- The status button names the customer the list moved to.
+function ShowPosition()
+  local master = VelkMaster1
+  Status.Caption = string.format("Record %d of %d", master:RecNo("Customers"), master:RecCount("Customers"))
+end
+
+function CustomerList_Reposition(newRecord, oldRecord)
+  ShowPosition()
+end
