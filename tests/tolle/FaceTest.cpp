@@ -286,6 +286,23 @@ TEST_F(ButtonFace, IconSetsFollowTheTableWithVerticalAlternates)
         }
 }
 
+TEST_F(ButtonFace, ScalingButtonInRunModeLoadsItsIconOnlyThroughItsWindow)
+{
+    ComPtr<CTolleCtrl> button = Button();
+    button->DefaultBitmaps = 5;
+    button->ScaleButton = true;
+    const gfx::Picture before = button->builtinPicture.GetImage();
+    // No window yet: the previous picture stays.
+    EXPECT_EQ(tolle::SelectPicture(*button, FaceState::Up, false), &button->builtinPicture);
+    EXPECT_TRUE(button->builtinPicture.GetImage() == before);
+    // In design mode it comes from the module's resources.
+    site->SetUserMode(false);
+    tolle::SelectPicture(*button, FaceState::Up, false);
+    ASSERT_EQ(button->builtinPicture.GetType(), PICTYPE_ICON);
+    EXPECT_EQ(button->builtinPicture.GetImage().Size(), CSize(32, 32));
+    EXPECT_EQ(button->builtinPicture.GetImage().Icon()->mask, tolle::icons::BuildIcon(825).Icon()->mask);
+}
+
 TEST_F(ButtonFace, RedBackColorReplacesOnlyTheIconsLightGrey)
 {
     // Flush Changes: a disk whose shutter is light grey, with white and dark grey on it.

@@ -5,6 +5,7 @@
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/Window.h"
 #include "tests/tolle/ButtonFixture.h"
+#include "tolle/ButtonFace.h"
 
 namespace tolletest {
 namespace {
@@ -139,6 +140,17 @@ TEST_F(ButtonInput, SpaceBarPressesAndClicksWithoutKeyEvents)
     EXPECT_EQ(Count(com::DISPID_KEYDOWN), 1);
     EXPECT_EQ(Count(com::DISPID_KEYUP), 1);
     EXPECT_EQ(button->faceState, FaceState::Focus);
+}
+
+TEST_F(ButtonInput, ScalingButtonWithAWindowLoadsItsIconThroughTheWindowsModule)
+{
+    button->DefaultBitmaps = 5;
+    button->ScaleButton = true;
+    ASSERT_NE(button->moduleInstance, nullptr);
+    tolle::SelectPicture(*button, FaceState::Disabled, true);
+    ASSERT_EQ(button->builtinPicture.GetType(), PICTYPE_ICON);
+    EXPECT_EQ(button->builtinPicture.GetImage().Icon()->color.Pixels(),
+              tolle::TolleModule().IconResource(824 + 5).Icon()->color.Pixels());
 }
 
 TEST_F(ButtonInput, FocusGivesTheFocusLookAndLosingItTheUpLook)
