@@ -29,4 +29,11 @@ ui.click(TopButton, 10, 10)
 assert(m:RecNo("Customers") == 174, m:RecNo("Customers"))
 assert(trim(NameCombo.Text) == "Adams, Ada", NameCombo.Text)
 
+-- A click on the list's second row selects that customer; the demo's Reposition handler
+-- writes the position into the status button.
+local rowHeight = ui.window(CustomerList).itemheight
+ui.click(CustomerList, 20, rowHeight + rowHeight // 2)
+assert(m:RecNo("Customers") == 298, m:RecNo("Customers"))
+assert(Status.Caption == "Record 298 of 2000", Status.Caption)
+
 print("contacts", m:RecNo("Customers"), BalanceCombo.Text, BirthdayCombo.Text)
