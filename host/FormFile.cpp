@@ -14,6 +14,34 @@ using nlohmann::ordered_json;
 
 constexpr int MaximumFormSide = 8192;
 constexpr int MaximumControlSide = 32767;
+// Copying, printing and converting a JSON value recurse once per level, so a file nested
+// deeper than any form needs could exhaust the stack; such text is refused before parsing.
+constexpr int MaximumNesting = 100;
+
+// True when no array or object in `text` lies deeper than MaximumNesting; brackets inside
+// strings do not count. Text that is not JSON is left for the parser to report.
+bool NestingWithinLimit(std::string_view text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaximumNesting)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
 
 class Reader {
 public:
@@ -189,6 +217,8 @@ bool IsScriptIdentifier(std::string_view name)
 
 com::Result<FormLoad> ParseFormFile(std::string_view text, const std::filesystem::path& path)
 {
+    if (!NestingWithinLimit(text))
+        return com::Error{path.string(), "not a JSON form file: arrays and objects nest deeper than " + std::to_string(MaximumNesting) + " levels"};
     ordered_json document;
     try {
         document = ordered_json::parse(text);

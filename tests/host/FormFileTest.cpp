@@ -86,6 +86,19 @@ TEST(FormFile, OnlyUnreadableTextStopsTheLoad)
         ASSERT_FALSE(load) << text;
         EXPECT_EQ(load.GetError().location, "/forms/f.json");
     }
+    // Nesting: the copy and print of a value recurse per level, so a deep one is refused
+    // whole; brackets inside a string do not count.
+    std::string deep = "{\"controls\": [{\"name\": \"a\", \"progid\": \"A.B.1\", \"rect\": [0, 0, 1, 1], \"properties\": {\"P\": " +
+                       std::string(200000, '[') + std::string(200000, ']') + "}}]}";
+    com::Result<FormLoad> tooDeep = ParseFormFile(deep, "/forms/f.json");
+    ASSERT_FALSE(tooDeep);
+    EXPECT_NE(tooDeep.GetError().reason.find("nest deeper"), std::string::npos);
+    FormLoad bracketsInText = Parse("{\"caption\": \"" + std::string(500, '[') + "\\\"{\"}");
+    EXPECT_EQ(bracketsInText.form.caption, std::string(500, '[') + "\"{");
+    std::string deepest = "{\"controls\": [{\"name\": \"a\", \"progid\": \"A.B.1\", \"rect\": [0, 0, 1, 1], \"properties\": {\"P\": " +
+                          std::string(96, '[') + std::string(96, ']') + "}}]}";
+    EXPECT_EQ(Parse(deepest).form.controls.size(), 1u);
+
     com::Result<FormLoad> missing = LoadFormFile("/no/such/form.json");
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.GetError().Text().find("cannot open"), std::string::npos);
