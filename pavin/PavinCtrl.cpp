@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/control/PropExchange.h"
+#include "platform/gfx/GdiObjects.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
@@ -56,6 +57,8 @@ CPavinCtrl::~CPavinCtrl()
     if (autoScrollTimerId && GetSafeHwnd())
         ::KillTimer(GetSafeHwnd(), autoScrollTimerId);
     UnlinkList();
+    if (backBrush)
+        ::DeleteObject(backBrush);
 }
 
 // --- Interfaces -------------------------------------------------------------------------------

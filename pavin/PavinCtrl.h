@@ -30,6 +30,7 @@
 #include "format/CFormatter.h"
 #include "foundation/MasterInterface.h"
 #include "foundation/RecordAccess.h"
+#include "foundation/TipWnd.h"
 #include "foundation/VelkControl.h"
 #include "platform/control/OleControl.h"
 
@@ -137,9 +138,13 @@ public:
     BOOL IsSubclassedControl() const override { return TRUE; }
     int OnCreate(CREATESTRUCT* cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* message) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
     void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnTimer(UINT_PTR id) override;
     void OnSize(UINT type, int width, int height) override;
 
@@ -179,6 +184,11 @@ public:
     bool sizeRefreshPending = true;
     bool runStarted = false;
     bool ownScrollBar = false;
+    bool buttonDown = false;
+    HBRUSH backBrush = nullptr; // the list window's background, remade at each colour request
+    // The tip and its hover protocol (tipShown, ignoreNextMove, tipTimerActive, tipTimerId); the
+    // tip window exists from construction on.
+    foundation::TipSupport tip {m_hWnd, ToolTipEnabled, ToolTipText};
 
     // --- Modes --------------------------------------------------------------------------------
     bool IsBound() const { return foundation::IsNameSet(DataSource); }
@@ -298,6 +308,10 @@ private:
     bool HasFieldLink() const { return listLink != LinkHandle::None && !listIsExpression; }
     // For the key handler and the drag steps: the cursor's side of the window; -1 the move failed.
     int CursorStep();
+    void DrawPlaceholder(HDC dc, const CRect& bounds);
+    LRESULT OnListColors(HDC dc);
+    // The steps a left press or double click share before the platform's handling.
+    void PressLeft();
     LRESULT SendList(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
     bool* const usabilityFlags[1] = {&linkOk};

@@ -4,6 +4,9 @@
 
 #include "pavin/PavinCtrl.h"
 
+#include "platform/gfx/Color.h"
+#include "platform/gfx/DC.h"
+#include "platform/gfx/GdiObjects.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
@@ -19,23 +22,33 @@ namespace fd = foundation;
 BOOL CPavinCtrl::PreCreateWindow(CREATESTRUCT& cs)
 {
     cs.lpszClass = "LISTBOX";
+    ownScrollBar = false;
     DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
-    // Record mode draws its own scroll bar over a fixed range; every other list lets the list
-    // window keep its scroll bar in step with its items.
-    bool recordMode = IsRecordMode() && IsRunMode();
-    if (!recordMode)
-        style |= WS_VSCROLL;
-    if (GetSorted())
-        style |= LBS_SORT;
     if (!IsBound()) {
-        if (multiSelect == 1)
+        if (columns == 0) {
+            style |= WS_VSCROLL;
+            ownScrollBar = true;
+        } else {
+            style |= LBS_MULTICOLUMN | WS_HSCROLL;
+        }
+        if (multiSelect == 2)
+            style |= LBS_EXTENDEDSEL | LBS_MULTIPLESEL;
+        else if (multiSelect == 1)
             style |= LBS_MULTIPLESEL;
-        else if (multiSelect == 2)
-            style |= LBS_EXTENDEDSEL;
-        if (columns >= 1)
-            style = (style & ~WS_VSCROLL) | LBS_MULTICOLUMN | WS_HSCROLL;
+        if (sorted)
+            style |= LBS_SORT;
+    } else if (IsValueMode()) {
+        if (sorted)
+            style |= LBS_SORT;
+        style |= WS_VSCROLL;
+        ownScrollBar = true;
     }
-    ownScrollBar = !recordMode;
+    // Any other bound list is one unsorted column with single selection; record mode draws a
+    // scroll bar of its own over a fixed range.
+    if (Appearance == 0)
+        style |= WS_BORDER;
+    else
+        cs.dwExStyle |= WS_EX_CLIENTEDGE;
     cs.style |= static_cast<LONG>(style);
     return COleControl::PreCreateWindow(cs);
 }
@@ -45,10 +58,9 @@ int CPavinCtrl::OnCreate(CREATESTRUCT* cs)
     if (COleControl::OnCreate(cs) == -1)
         return -1;
     if (columns >= 1 && !IsBound()) {
-        int width = 0;
-        int height = 0;
-        GetControlSize(&width, &height);
-        SendList(LB_SETCOLUMNWIDTH, static_cast<WPARAM>(width / columns));
+        RECT client {};
+        ::GetClientRect(GetSafeHwnd(), &client);
+        SendList(LB_SETCOLUMNWIDTH, static_cast<WPARAM>((client.right - client.left) / columns));
     }
     if (!IsBound())
         LoadListItems();
@@ -59,19 +71,104 @@ int CPavinCtrl::OnCreate(CREATESTRUCT* cs)
 
 void CPavinCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
 {
-    bool firstRunPaint = PaintStarting();
-    (void)firstRunPaint;
-    if (IsRunMode() && GetSafeHwnd()) {
-        if (sizeRefreshPending) {
-            // The first run-mode paint only settles the size; the next one links.
-            sizeRefreshPending = false;
-            InvalidateControl();
-        } else if (!runStarted) {
-            runStarted = true;
-            LinkList();
-        }
+    PaintStarting(); // the form's identity while it is pending
+    if (!IsRunMode()) {
+        if (dc)
+            DrawPlaceholder(dc->m_hDC, bounds);
+        return;
+    }
+    if (sizeRefreshPending) {
+        // The first run-mode paint (and the first after a re-creation) only settles the size;
+        // the next one links.
+        sizeRefreshPending = false;
+        int width = 0;
+        int height = 0;
+        GetControlSize(&width, &height);
+        SetControlSize(width, height);
+        InvalidateControl();
+        return;
+    }
+    if (!runStarted) {
+        if (!Visibility && GetSafeHwnd())
+            ::ShowWindow(GetSafeHwnd(), SW_HIDE);
+        runStarted = true;
+        LinkList();
+        // LinkList may have re-created the window; the new one paints itself after its size
+        // refresh.
+        if (sizeRefreshPending)
+            return;
     }
     COleControl::OnDraw(dc, bounds, invalid);
+}
+
+void CPavinCtrl::DrawPlaceholder(HDC dc, const CRect& bounds)
+{
+    const COLORREF back = TranslateColor(GetBackColor());
+    HBRUSH fill = ::CreateSolidBrush(back);
+    ::FillRect(dc, &bounds, fill);
+    ::DeleteObject(fill);
+
+    const int left = bounds.left;
+    const int top = bounds.top;
+    const int right = bounds.right;
+    const int bottom = bounds.bottom;
+    HGDIOBJ previousPen = nullptr;
+    HGDIOBJ previousBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+    CRect textArea = bounds;
+    if (Appearance == 0) {
+        previousPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+        ::Rectangle(dc, left, top, right, bottom);
+        textArea.DeflateRect(2, 2);
+    } else {
+        HPEN backPen = ::CreatePen(PS_SOLID, 1, back);
+        previousPen = ::SelectObject(dc, backPen);
+        ::Rectangle(dc, left + 2, top + 2, right - 2, bottom - 2);
+        // The sunken border: each polyline ends one pixel short of its last point.
+        auto polyline = [dc](POINT from, POINT through, POINT to) {
+            ::MoveToEx(dc, from.x, from.y, nullptr);
+            ::LineTo(dc, through.x, through.y);
+            ::LineTo(dc, to.x, to.y);
+        };
+        ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+        polyline({left + 1, bottom - 3}, {left + 1, top + 1}, {right - 2, top + 1});
+        HPEN shadow = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+        ::SelectObject(dc, shadow);
+        polyline({left, bottom - 2}, {left, top}, {right - 1, top});
+        HPEN highlight = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+        ::SelectObject(dc, highlight);
+        polyline({left, bottom - 1}, {right - 1, bottom - 1}, {right - 1, top - 1});
+        HPEN face = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNFACE));
+        ::SelectObject(dc, face);
+        polyline({left + 1, bottom - 2}, {right - 2, bottom - 2}, {right - 2, top});
+        ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+        for (HPEN pen : {backPen, shadow, highlight, face})
+            ::DeleteObject(pen);
+        textArea.DeflateRect(3, 3);
+    }
+    ::SelectObject(dc, previousBrush);
+    ::SelectObject(dc, previousPen);
+
+    const std::string& caption = InternalGetText();
+    if (caption.empty())
+        return;
+    HGDIOBJ previousFont = ::SelectObject(dc, GetFontHandle());
+    ::SetTextColor(dc, TranslateColor(GetForeColor()));
+    ::SetBkColor(dc, back);
+    ::SetTextAlign(dc, TA_LEFT | TA_TOP);
+    ::ExtTextOut(dc, textArea.left, textArea.top, ETO_CLIPPED, &textArea, caption.c_str(), static_cast<UINT>(caption.size()),
+                 nullptr);
+    ::SelectObject(dc, previousFont);
+}
+
+LRESULT CPavinCtrl::OnListColors(HDC dc)
+{
+    if (backBrush)
+        ::DeleteObject(backBrush);
+    const COLORREF back = TranslateColor(GetBackColor());
+    backBrush = ::CreateSolidBrush(back);
+    ::SetTextColor(dc, TranslateColor(GetForeColor()));
+    ::SetBkColor(dc, back);
+    return reinterpret_cast<LRESULT>(backBrush);
 }
 
 LRESULT CPavinCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -90,17 +187,34 @@ LRESULT CPavinCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case control::OCM_COMMAND:
+        // The list window reports a choice the user completed with the mouse as LBN_SELCANCEL;
+        // selection changes by keys or by the program run no choice.
         if (HIWORD(wParam) == LBN_SELCANCEL)
             OnUserChoice();
-        break;
+        return 0;
+    case control::OCM_CTLCOLORLISTBOX:
+        return OnListColors(reinterpret_cast<HDC>(wParam));
     default:
         break;
     }
     return COleControl::WindowProc(message, wParam, lParam);
 }
 
+BOOL CPavinCtrl::PreTranslateMessage(MSG* message)
+{
+    // The arrows go to the key-down handler untranslated, so that a container's dialog
+    // navigation never takes them from the list.
+    if (message && message->message == WM_KEYDOWN && message->wParam >= VK_LEFT && message->wParam <= VK_DOWN) {
+        // Sent rather than called, so that the list window's own handling sees the message.
+        ::SendMessage(GetSafeHwnd(), WM_KEYDOWN, message->wParam, message->lParam);
+        return TRUE;
+    }
+    return COleControl::PreTranslateMessage(message);
+}
+
 void CPavinCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
+    tip.Cancel(fd::HideShownTip::Yes);
     bool navigation = key >= VK_PRIOR && key <= VK_DOWN;
     if (navigation) {
         auto code = static_cast<std::int16_t>(key);
@@ -174,23 +288,63 @@ void CPavinCtrl::OnKeyUp(UINT key, UINT repeat, UINT flags)
     COleControl::OnKeyUp(key, repeat, flags);
 }
 
-void CPavinCtrl::OnMouseMove(UINT flags, CPoint point)
+void CPavinCtrl::PressLeft()
 {
-    COleControl::OnMouseMove(flags, point);
-    if ((flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == MK_LBUTTON)
-        DragAutoScrollStep();
+    HWND self = GetSafeHwnd();
+    if (self && ::GetFocus() != self)
+        ::SetFocus(self);
+    if (self && ::GetCapture() != self)
+        ::SetCapture(self);
+    buttonDown = true;
+    tip.Cancel(fd::HideShownTip::Yes);
 }
 
+void CPavinCtrl::OnLButtonDown(UINT flags, CPoint point)
+{
+    PressLeft();
+    COleControl::OnLButtonDown(flags, point);
+}
+
+void CPavinCtrl::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    PressLeft();
+    COleControl::OnLButtonDblClk(flags, point);
+}
+
+void CPavinCtrl::OnLButtonUp(UINT flags, CPoint point)
+{
+    HWND self = GetSafeHwnd();
+    if (self && ::GetCapture() == self)
+        ::ReleaseCapture();
+    buttonDown = false;
+    tip.Cancel(fd::HideShownTip::No);
+    COleControl::OnLButtonUp(flags, point);
+}
+
+void CPavinCtrl::OnMouseMove(UINT flags, CPoint point)
+{
+    tip.OnMouseMove(flags, point);
+    if ((flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) == MK_LBUTTON)
+        DragAutoScrollStep();
+    COleControl::OnMouseMove(flags, point);
+}
+
+// Timer 1 is both the hover timer and the drag auto-scroll timer; only one runs at a time, since a
+// press ends the hover wait before a drag can start.
 void CPavinCtrl::OnTimer(UINT_PTR id)
 {
-    if (id == autoScrollTimerId && autoScrollTimerId != 0 && autoScrolling) {
+    if (id != fd::TIP_TIMER_ID) {
+        COleControl::OnTimer(id);
+        return;
+    }
+    if (tip.hover.tipTimerActive)
+        tip.OnTimer();
+    if (autoScrolling && autoScrollTimerId != 0) {
         ::KillTimer(GetSafeHwnd(), autoScrollTimerId);
         autoScrollTimerId = 0;
         SelectRecord(access.CurrentRecordNumber());
         autoScrolling = false;
-        return;
     }
-    COleControl::OnTimer(id);
 }
 
 void CPavinCtrl::OnSize(UINT type, int width, int height)
