@@ -37,12 +37,16 @@ constexpr std::array commands{
     Command{"icons", "icons MODULE --sheet PNG", "write a sheet of a control module's built-in icons", RunIconsCommand},
 };
 
+// Summaries line up in this column; a longer synopsis keeps two blanks before its summary.
+constexpr std::size_t SummaryColumn = 24;
+
 void PrintUsage(std::ostream& stream)
 {
     stream << "usage: velk COMMAND [ARGUMENTS...]\n\ncommands:\n";
-    for (const Command& command : commands)
-        stream << "  " << command.synopsis << std::string(std::max<std::size_t>(2, 24 - command.synopsis.size()), ' ')
-               << command.summary << '\n';
+    for (const Command& command : commands) {
+        const std::size_t padding = SummaryColumn - std::min(command.synopsis.size(), SummaryColumn - 2);
+        stream << "  " << command.synopsis << std::string(padding, ' ') << command.summary << '\n';
+    }
 }
 
 int RejectArguments(Arguments arguments, std::string_view command, std::ostream& err)

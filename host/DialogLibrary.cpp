@@ -4,6 +4,7 @@
 
 #include "host/ScriptSupport.h"
 #include "host/Windows1252.h"
+#include "platform/control/PropertyFrame.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/win/DialogCodes.h"
@@ -105,6 +106,21 @@ void Command(HWND dialog, int id)
     win::PumpUntilIdle();
 }
 
+// The window that holds item `id`: the dialog itself, or a visible dialog nested in it (the
+// active page of a property frame), searched depth first.
+HWND HolderOfItem(HWND dialog, int id)
+{
+    if (GetDlgItem(dialog, id))
+        return dialog;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child) || !GetWindow(child, GW_CHILD))
+            continue;
+        if (HWND holder = HolderOfItem(child, id))
+            return holder;
+    }
+    return nullptr;
+}
+
 int DialogItem(lua_State* state)
 {
     return Guarded(state, [&] {
@@ -112,10 +128,11 @@ int DialogItem(lua_State* state)
         lua_Integer id = CheckInteger(state, "dialog:item", 2, "id");
         if (id < 0 || id > 0xFFFF)
             Fail("dialog:item: argument 2 (id): must be between 0 and 65535");
-        if (!GetDlgItem(dialog, static_cast<int>(id)))
+        HWND holder = HolderOfItem(dialog, static_cast<int>(id));
+        if (!holder)
             Fail("dialog:item: the dialog has no item " + std::to_string(id));
         auto* box = static_cast<ItemBox*>(lua_newuserdatauv(state, sizeof(ItemBox), 0));
-        box->dialog = dialog;
+        box->dialog = holder;
         box->id = static_cast<int>(id);
         luaL_setmetatable(state, ItemMetatable);
         return 1;
@@ -142,6 +159,34 @@ int DialogCancel(lua_State* state)
 {
     return Guarded(state, [&] {
         Command(CheckDialog(state, "cancel"), IDCANCEL);
+        return 0;
+    });
+}
+
+// dialog:page(n) brings the property frame's n-th page (from 1) to the front, as a click on its tab.
+int DialogPage(lua_State* state)
+{
+    return Guarded(state, [&] {
+        HWND dialog = CheckDialog(state, "page");
+        lua_Integer page = CheckInteger(state, "dialog:page", 2, "page");
+        const int tabId = control::CPropertyFrame::IDC_FIRST_TAB + static_cast<int>(page) - 1;
+        if (page < 1 || page > 0xFF || !GetDlgItem(dialog, tabId))
+            Fail("dialog:page: argument 2 (page): the dialog has no page " + std::to_string(page));
+        Command(dialog, tabId);
+        return 0;
+    });
+}
+
+// dialog:apply() presses the property frame's Apply button (nothing happens while it is disabled).
+int DialogApply(lua_State* state)
+{
+    return Guarded(state, [&] {
+        HWND dialog = CheckDialog(state, "apply");
+        HWND apply = GetDlgItem(dialog, control::CPropertyFrame::ID_APPLY_NOW);
+        if (!apply)
+            Fail("dialog:apply: the dialog has no Apply button");
+        if (IsWindowEnabled(apply))
+            Command(dialog, control::CPropertyFrame::ID_APPLY_NOW);
         return 0;
     });
 }
@@ -326,7 +371,8 @@ HWND ActiveDialog()
 void AddDialogFunctions(lua_State* state)
 {
     const luaL_Reg dialogMethods[] = {{"item", DialogItem}, {"text", DialogText}, {"ok", DialogOk},
-                                      {"cancel", DialogCancel}, {"close", DialogClose}, {nullptr, nullptr}};
+                                      {"cancel", DialogCancel}, {"close", DialogClose}, {"page", DialogPage},
+                                      {"apply", DialogApply},   {nullptr, nullptr}};
     NewMetatable(state, DialogMetatable, dialogMethods);
     const luaL_Reg itemMethods[] = {{"text", ItemText},         {"set_text", ItemSetText}, {"click", ItemClick},
                                     {"select", ItemSelect},     {"selected", ItemSelected}, {"items", ItemItems},

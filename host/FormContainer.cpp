@@ -5,6 +5,7 @@
 
 #include "host/PersistedValue.h"
 #include "host/Windows1252.h"
+#include "platform/control/PropertyFrame.h"
 #include "platform/com/StockMembers.h"
 #include "platform/control/FontHolder.h"
 #include "platform/control/PropertyBag.h"
@@ -144,10 +145,9 @@ public:
         return S_OK;
     }
 
-    HRESULT ShowPropertyFrame(IUnknown*, std::span<const CLSID>) override
+    HRESULT ShowPropertyFrame(IUnknown* object, std::span<const CLSID> pages) override
     {
-        // The platform has no property frame yet.
-        return E_NOTIMPL;
+        return control::ShowControlPropertyFrame(container ? container->Window() : nullptr, object, pages);
     }
 
 private:

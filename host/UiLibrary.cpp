@@ -778,6 +778,36 @@ int UiMode(lua_State* state)
     });
 }
 
+// ui.properties(ctl) opens the control's property frame; the frame is modal, so a script drives
+// it from a ui.ondialog handler, and the call returns once the frame has closed.
+int UiProperties(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("properties");
+        FormControl* target = nullptr;
+        if (IDispatch* object = ScriptEngine::DispatchAt(state, 1)) {
+            for (const auto& each : run.Form().Controls())
+                if (each->object.Get() == object)
+                    target = each.get();
+        } else if (lua_type(state, 1) == LUA_TSTRING) {
+            target = run.Form().Find(CheckWindowsText(state, call, 1, "control"));
+        } else {
+            FailArgument(state, call, 1, "control", "a control or a control's name");
+        }
+        if (!target)
+            Fail(call + ": argument 1 (control): not a control of the form");
+        if (!target->control)
+            Fail(call + ": argument 1 (control): '" + Utf8FromWindows1252(target->description.name) +
+                 "' has no property pages");
+        HRESULT shown = target->control->ShowProperties();
+        Idle(run);
+        if (FAILED(shown))
+            Fail(call + ": the property frame could not be shown (" + DescribeHResult(shown) + ")");
+        return 0;
+    });
+}
+
 int UiSave(lua_State* state)
 {
     return Guarded(state, [&] {
@@ -823,6 +853,7 @@ void OpenUiLibrary(lua_State* state, FormRun& run)
         {"place", UiPlace},
         {"mode", UiMode},
         {"close", UiClose},
+        {"properties", UiProperties},
         {"save", UiSave},
         {nullptr, nullptr},
     };
