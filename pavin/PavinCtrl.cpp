@@ -206,6 +206,7 @@ void CPavinCtrl::OnResetState()
     autoScrollTimerId = 0;
     shiftDown = false;
     ctrlDown = false;
+    buttonDown = false;
     linkOk = true;
     sizeRefreshPending = true;
     runStarted = false;

@@ -207,8 +207,18 @@ TEST_F(Window, TipAfterASecondsRestHiddenOnLeavingAndNoneWhenDisabled)
     EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
     EXPECT_NE(::GetCapture(), control->GetSafeHwnd());
 
-    // A key ends the wait.
+    // A press hides a shown tip.
     screen.MoveMouse(POINT {50, 30});
+    screen.AdvanceTime(1000);
+    ASSERT_TRUE(control->tip.tipWindow.IsWindowVisible());
+    screen.Click(POINT {50, 30});
+    EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
+    EXPECT_FALSE(control->buttonDown);
+
+    // A key ends the wait.
+    screen.MoveMouse(POINT {50, 31});
+    screen.MoveMouse(POINT {50, 32});
+    ASSERT_TRUE(control->tip.hover.tipTimerActive);
     ::SetFocus(control->GetSafeHwnd());
     screen.PressKey(VK_SHIFT);
     screen.AdvanceTime(1500);
@@ -295,11 +305,13 @@ TEST_F(Window, ScreenshotsOfTheThreeKindsAtDesignAndRunTime)
         std::vector<control::CPropertyBag::Entry> properties;
     };
     const std::vector<Kind> kinds = {
-        {"unbound", {{"ListItems", Variant("Apples\r\nBananas\r\nCherries\r\nDates")}}},
+        {"unbound", {{"Text", Variant("VelkList1")}, {"ListItems", Variant("Apples\r\nBananas\r\nCherries\r\nDates")}}},
         {"record",
-         {{"DataSource", Variant("People")}, {"DataExpr", Variant("NAME")}, {"DataAction", Variant(std::int16_t {1})}}},
+         {{"Text", Variant("VelkList2")}, {"DataSource", Variant("People")}, {"DataExpr", Variant("NAME")},
+          {"DataAction", Variant(std::int16_t {1})}}},
         {"value",
-         {{"DataSource", Variant("People")}, {"DataExpr", Variant("CODE")}, {"DataAction", Variant(std::int16_t {2})},
+         {{"Text", Variant("VelkList3")}, {"Appearance", Variant(std::int16_t {0})}, {"DataSource", Variant("People")},
+          {"DataExpr", Variant("CODE")}, {"DataAction", Variant(std::int16_t {2})},
           {"ListItems", Variant("0999\r\n0998\r\n0997")}}},
     };
     std::filesystem::path folder = std::filesystem::current_path() / "screens";
