@@ -268,6 +268,15 @@ TEST_F(Window, AMouseChoiceClicksUnboundAndRunsTheChoiceInRecordMode)
     EXPECT_FALSE(control->buttonDown);
     EXPECT_NE(::GetCapture(), control->GetSafeHwnd());
     EXPECT_EQ(::GetFocus(), control->GetSafeHwnd());
+
+    fired.clear();
+    screen.DoubleClick(POINT {40, 10 + 2 + itemHeight / 2});
+    EXPECT_EQ(SelectedRow(), 0);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), com::DISPID_DBLCLICK), 1);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), com::DISPID_MOUSEDOWN), 2);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), pavin::eventidSelChange), 0);
+    EXPECT_FALSE(control->buttonDown);
+    EXPECT_NE(::GetCapture(), control->GetSafeHwnd());
     control->InPlaceDeactivate();
     control = nullptr;
 
