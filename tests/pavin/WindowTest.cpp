@@ -323,7 +323,7 @@ TEST_F(Window, ScreenshotsOfTheThreeKindsAtDesignAndRunTime)
           {"DataExpr", Variant("CODE")}, {"DataAction", Variant(std::int16_t {2})},
           {"ListItems", Variant("0999\r\n0998\r\n0997")}}},
     };
-    std::filesystem::path folder = std::filesystem::current_path() / "screens";
+    std::filesystem::path folder = std::filesystem::path(VELK_PAVIN_SHOT_DIR) / "screens";
     std::filesystem::create_directories(folder);
     for (const Kind& kind : kinds) {
         for (bool runMode : {false, true}) {
