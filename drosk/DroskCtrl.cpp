@@ -348,7 +348,11 @@ int CDroskCtrl::OnCreate(CREATESTRUCT* cs)
     if (COleControl::OnCreate(cs) == -1)
         return -1;
     editWindow = Style == 2 ? nullptr : ::GetWindow(GetSafeHwnd(), GW_CHILD);
+    editProcedure = nullptr;
+    listProcedure = nullptr;
+    listNotHooked = true;
     FindListWindow();
+    SubclassEditWindow();
     // A new window measures its rows afresh.
     rowsSized = false;
     CopySharedSettingsToList();
@@ -361,6 +365,7 @@ int CDroskCtrl::OnCreate(CREATESTRUCT* cs)
 
 void CDroskCtrl::OnDestroy()
 {
+    ReleaseSubclasses();
     editWindow = nullptr;
     listWindow = nullptr;
     COleControl::OnDestroy();

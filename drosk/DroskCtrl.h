@@ -305,6 +305,22 @@ public:
     // The items ListItems holds, split into lines.
     void LoadListItems();
 
+    // --- Windows and input ------------------------------------------------------------------
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* message) override;
+    // The control edits the text itself through editFormat (a bound list or edit portion, or
+    // a format); otherwise the system edit field does.
+    bool IsManaged() const;
+    LRESULT EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void TypeCharacter(char typed, int repeat);
+    // A key-down of the edit field; true: the control consumed it.
+    bool EditKeyDown(std::int16_t key, int repeat);
+    WNDPROC editProcedure = nullptr; // the edit field's procedure before the subclass
+    WNDPROC listProcedure = nullptr; // the list window's procedure before the subclass
+    bool listNotHooked = true;       // the list window has not asked for its colours yet
+    bool inKeyHandling = false;
+
 protected:
     ~CDroskCtrl() override;
 
@@ -333,6 +349,11 @@ private:
     // FormatStripping works in stored form.
     std::string PrepareListItem(const std::string& item);
     LRESULT SendCombo(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void SubclassEditWindow();
+    void ReleaseSubclasses();
+    void EditSelection(int& start, int& end) const;
+    // After an edit: the value goes to the field and the list follows it.
+    void EditValueChanged();
 
     bool* const usabilityFlags[2] = {&editPortionOk, &listPortionOk};
 };

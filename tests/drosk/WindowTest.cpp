@@ -1,0 +1,140 @@
+// Input through the combo's own windows against a real master: characters and Backspace typed
+// into the edit field of a managed combo go through editFormat and into the field at once, and
+// the keys of the dropped list of a bound combo move the list's data source.
+
+#include "ostrad/Cursor.h"
+#include "ostrad/Table.h"
+#include "ostrad/index/CompoundIndex.h"
+#include "sarvel/Master.h"
+#include "sarvel/MasterOperations.h"
+#include "tests/drosk/ComboFixture.h"
+#include "tests/sarvel/Fixture.h"
+
+namespace drosktest {
+namespace {
+
+using Entry = control::CPropertyBag::Entry;
+
+// Record r holds NAME "Rnnn" and CODE 1000 - r, so the CODE tag runs backwards; PHONE is blank.
+void MakePeople(const std::filesystem::path& path, int count)
+{
+    using namespace velk::ostrad;
+    std::vector<FieldSpec> fields = {{"NAME", 'C', 4, 0}, {"CODE", 'C', 4, 0}, {"PHONE", 'C', 10, 0}};
+    auto created = Table::Create(path, fields);
+    ASSERT_TRUE(created) << created.GetError().Text();
+    {
+        Cursor writer(*created);
+        for (int r = 1; r <= count; ++r) {
+            std::string name = std::to_string(r);
+            name = "R" + std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name;
+            ASSERT_TRUE(writer.Append());
+            ASSERT_TRUE(writer.AssignText(0, name));
+            ASSERT_TRUE(writer.AssignText(1, std::to_string(1000 - r)));
+            ASSERT_TRUE(writer.Flush());
+        }
+    }
+    auto index = (*created)->EnsureIndex();
+    ASSERT_TRUE(index) << index.GetError().Text();
+    ASSERT_TRUE((*index)->CreateTag(TagSpec {"CODE", "CODE", "", false, false}));
+}
+
+class ComboWindow : public ComboFixture {
+protected:
+    void TearDown() override
+    {
+        if (observer != sarvel::LinkHandle::None)
+            sarvel::UnlinkControl(&observerControl, observer);
+        ComboFixture::TearDown();
+        master.reset();
+    }
+    void Bind(std::vector<Entry> properties)
+    {
+        MakePeople(directory / "people.dbf", 30);
+        Create(true, std::move(properties));
+        master = std::make_unique<sarvel::Master>(&masterSite);
+        master->SetBaseFolder(directory.path);
+        master->SetDataSources({sarvel::DataSourceSettings {"People", "people.dbf"}});
+        master->SetContainerID(control->ContainerID);
+        master->Start();
+        observer = sarvel::LinkControl(&observerControl, "People", control->ContainerID, sarvel::KIND_LIST, 0,
+                                       sarveltest::RecordNote);
+        ASSERT_NE(observer, sarvel::LinkHandle::None);
+        Activate();
+    }
+    std::string Field(const char* name)
+    {
+        std::string text;
+        sarvel::ReadFieldText(observer, sarvel::FieldNumberByName(observer, name), text);
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return text;
+    }
+    void Type(const std::string& text)
+    {
+        for (char typed : text)
+            ::SendMessage(control->editWindow, WM_CHAR, static_cast<unsigned char>(typed), 1);
+    }
+    std::size_t Count(com::DISPID id) const { return static_cast<std::size_t>(std::count(fired.begin(), fired.end(), id)); }
+
+    sarveltest::TempDirectory directory;
+    sarveltest::RecordingSite masterSite;
+    std::unique_ptr<sarvel::Master> master;
+    int observerControl = 0;
+    sarvel::LinkHandle observer = sarvel::LinkHandle::None;
+};
+
+TEST_F(ComboWindow, TypedCharactersGoThroughTheMaskIntoTheFieldAndBackspaceTakesOneBack)
+{
+    Bind({{"DataSourceEdit", Variant("People")},
+          {"DataFieldEdit", Variant("PHONE")},
+          {"FormatType", Variant(std::int16_t {2})},
+          {"Mask", Variant("(999) 999-9999")},
+          {"FormatStripping", Variant(std::int16_t {1})}});
+    ASSERT_NE(control->editWindow, nullptr);
+    fired.clear();
+    Type("5551");
+    EXPECT_EQ(Field("PHONE"), "5551");
+    EXPECT_EQ(EditText().substr(0, 7), "(555) 1");
+    EXPECT_EQ(Count(com::DISPID_KEYPRESS), 4u);
+    EXPECT_EQ(Count(drosk::eventidChange), 4u);
+
+    // A letter the mask refuses changes nothing, but is still reported.
+    fired.clear();
+    Type("x");
+    EXPECT_EQ(Field("PHONE"), "5551");
+    EXPECT_EQ(Count(com::DISPID_KEYPRESS), 1u);
+    EXPECT_EQ(Count(drosk::eventidChange), 1u);
+
+    fired.clear();
+    ::SendMessage(control->editWindow, WM_KEYDOWN, 8, 1);
+    EXPECT_EQ(Field("PHONE"), "555");
+    EXPECT_EQ(EditText().find('1'), std::string::npos);
+    EXPECT_EQ(Count(com::DISPID_KEYDOWN), 1u);
+    EXPECT_EQ(Count(drosk::eventidChange), 1u);
+    // The Backspace character that follows the key is not typed again.
+    ::SendMessage(control->editWindow, WM_CHAR, 8, 1);
+    EXPECT_EQ(Field("PHONE"), "555");
+}
+
+TEST_F(ComboWindow, KeysOfTheDroppedListMoveTheListDataSource)
+{
+    Bind({{"DataSourceList", Variant("People")},
+          {"DataFieldExprList", Variant("NAME")},
+          {"DataTagList", Variant("CODE")}});
+    ASSERT_NE(control->listLink, sarvel::LinkHandle::None);
+    ::SendMessage(control->GetSafeHwnd(), CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_NE(control->listWindow, nullptr);
+    ::UpdateWindow(control->listWindow);
+    screen.Pump();
+    ASSERT_FALSE(control->listNotHooked) << "the list's first colour request hooks it";
+    ASSERT_NE(control->listProcedure, nullptr);
+
+    ::SendMessage(control->listWindow, WM_KEYDOWN, 36, 1); // Home: the first record in CODE order
+    EXPECT_EQ(sarvel::CurrentRecord(observer), 30);
+    ::SendMessage(control->listWindow, WM_KEYDOWN, 40, 1);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), 29);
+    EXPECT_EQ(control->selectedRecord, 29);
+}
+
+} // namespace
+} // namespace drosktest
