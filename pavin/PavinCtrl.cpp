@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "pavin/PavinPages.h"
 #include "platform/control/PropExchange.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/widgets/ListBox.h"
@@ -54,6 +55,8 @@ CPavinCtrl::CPavinCtrl()
 
 CPavinCtrl::~CPavinCtrl()
 {
+    if (activeControl == this)
+        activeControl = nullptr;
     if (autoScrollTimerId && GetSafeHwnd())
         ::KillTimer(GetSafeHwnd(), autoScrollTimerId);
     UnlinkList();
@@ -142,6 +145,13 @@ std::vector<CLSID> CPavinCtrl::GetPropPageIDs() const
 {
     return {CLSID_PavinPropPage, CLSID_PavinPropPageData, CLSID_PavinPropPageFormatting, CLSID_PavinPropPageNumeric,
             CLSID_CFontPropPage, CLSID_CColorPropPage};
+}
+
+BOOL CPavinCtrl::OnProperties()
+{
+    activeControl = this;
+    refreshDataSources = true;
+    return CVelkControl::OnProperties();
 }
 
 DWORD CPavinCtrl::GetStockPropMask() const

@@ -130,6 +130,8 @@ public:
     UINT GetUserTypeNameID() const override { return IDS_VELKLIST; }
     DWORD GetMiscStatus() const override { return foundation::VELK_MISC_STATUS; }
     std::vector<CLSID> GetPropPageIDs() const override;
+    // Makes this the control the module's pages edit, then shows the frame.
+    BOOL OnProperties() override;
     DWORD GetStockPropMask() const override;
     void DoPropExchange(control::CPropExchange* exchange) override;
     void OnResetState() override;

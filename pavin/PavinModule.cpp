@@ -2,6 +2,7 @@
 // list control and its property pages.
 
 #include "pavin/PavinCtrl.h"
+#include "pavin/PavinPages.h"
 
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Surface.h"
@@ -40,11 +41,13 @@ const ControlClassInfo listInfo = foundation::VelkControlClassInfo(LIBID_PavinLi
 
 COleObjectFactory listFactory(PavinModule(), CLSID_PavinCtrl, PavinCtrlProgId, IDS_VELKLIST, listInfo,
                               CreatorFor<CPavinCtrl>(PavinModule()));
-// The pages register with their names; their objects come with the property pages.
 COleObjectFactory generalPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPage,
-                                     "PAVIN.VelkListPropPage.1", IDS_VELKLIST_PPG, nullptr);
+                                     "PAVIN.VelkListPropPage.1", IDS_VELKLIST_PPG,
+                                     CreatorFor<CPavinPropPage>(PavinModule()));
 COleObjectFactory dataPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageData,
-                                  "CPavinPropPageData0.CPavinPropPageData", IDS_PPG_DATA_NAME, nullptr);
+                                  "CPavinPropPageData0.CPavinPropPageData", IDS_PPG_DATA_NAME,
+                                  CreatorFor<CPavinPropPageData>(PavinModule()));
+// The formatting pages register with their names; their objects come with those pages.
 COleObjectFactory formattingPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageFormatting,
                                         "CPavinPropPageFormatting0.CPavinPropPageFormatting", IDS_PPG_FORMATTING_NAME,
                                         nullptr);

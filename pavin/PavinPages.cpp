@@ -1,0 +1,206 @@
+// The list's General and Data pages.
+
+#include "pavin/PavinPages.h"
+
+#include "foundation/DataSourceLists.h"
+#include "pavin/PavinCtrl.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/ComboBox.h"
+#include "platform/widgets/Edit.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+
+#include <optional>
+
+namespace velk::pavin {
+
+using namespace velk::win;
+using namespace control;
+
+CPavinCtrl* activeControl = nullptr;
+bool refreshDataSources = false;
+
+namespace {
+
+constexpr DWORD kDropDownList = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
+constexpr DWORD kDropDownCombo = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT;
+
+// Both pages: 250 by 110 dialog units in 8-point "MS Sans Serif".
+DialogTemplate PageFrame()
+{
+    DialogTemplate page;
+    page.width = 250;
+    page.height = 110;
+    page.fontFace = "MS Sans Serif";
+    page.pointSize = 8;
+    return page;
+}
+
+void AddItems(HWND dialog, int id, std::initializer_list<const char*> items)
+{
+    for (const char* item : items)
+        ::SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+}
+
+std::optional<std::int32_t> ActiveContainer()
+{
+    if (!activeControl)
+        return std::nullopt;
+    return activeControl->ContainerID;
+}
+
+} // namespace
+
+DialogTemplate GeneralPageTemplate()
+{
+    DialogTemplate page = PageFrame();
+    page.Add(LText("Appearance:", IDC_STATIC, 0, 5, 43, 9));
+    page.Add(ComboBoxItem(IDC_APPEARANCE, 45, 5, 72, 39, kDropDownList));
+    page.Add(LText("Columns:", 212, 0, 20, 28, 11));
+    page.Add(EditText(IDC_COLUMNS, 45, 20, 39, 11, WS_TABSTOP | ES_AUTOHSCROLL));
+    page.Add(LText("MultiSelect:", 211, 0, 35, 40, 9));
+    page.Add(ComboBoxItem(IDC_MULTISELECT, 45, 35, 72, 39, kDropDownList));
+    page.Add(AutoCheckBox("Sorted", IDC_SORTED, 0, 54, 36, 8));
+    page.Add(AutoCheckBox("Enabled", IDC_ENABLED, 45, 54, 46, 8));
+    page.Add(GroupBox("Tool Tip", IDC_STATIC, 0, 65, 125, 38));
+    page.Add(LText("Text:", IDC_STATIC, 5, 75, 18, 10));
+    page.Add(EditText(IDC_TOOLTIPTEXT, 25, 75, 96, 12, WS_TABSTOP | ES_AUTOHSCROLL));
+    page.Add(AutoCheckBox("Enabled", IDC_TOOLTIPENABLED, 7, 88, 63, 12));
+    page.Add(LText("MaxLength:", IDC_STATIC, 122, 6, 39, 10));
+    page.Add(EditText(IDC_MAXLENGTH, 162, 5, 45, 13, WS_TABSTOP | ES_AUTOHSCROLL));
+    page.Add(LText("List Items:", IDC_STATIC, 122, 22, 32, 8));
+    page.Add(EditText(IDC_LISTITEMS, 155, 21, 92, 83,
+        WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL));
+    return page;
+}
+
+DialogTemplate DataPageTemplate()
+{
+    DialogTemplate page = PageFrame();
+    page.Add(LText("Data Source:", IDC_STATIC, 5, 0, 48, 8));
+    page.Add(ComboBoxItem(IDC_DATASOURCE, 5, 10, 110, 95, kDropDownCombo));
+    page.Add(LText("Data Expr:", IDC_STATIC, 125, 0, 37, 8));
+    page.Add(ComboBoxItem(IDC_DATAEXPR, 125, 10, 115, 95, kDropDownCombo | CBS_AUTOHSCROLL));
+    page.Add(LText("Data Tag:", IDC_STATIC, 5, 35, 48, 8));
+    page.Add(ComboBoxItem(IDC_DATATAG, 5, 45, 110, 80, kDropDownCombo));
+    page.Add(GroupBox("Data Action", IDC_STATIC, 125, 45, 110, 45));
+    page.Add(AutoRadioButton("0 - None", IDC_DATAACTION_NONE, 130, 55, 40, 8, WS_GROUP | WS_TABSTOP));
+    page.Add(AutoRadioButton("1 - Record Position", IDC_DATAACTION_RECORD, 130, 65, 75, 8));
+    page.Add(AutoRadioButton("2 - Field Value", IDC_DATAACTION_FIELD, 130, 75, 60, 8));
+    return page;
+}
+
+// --- General ------------------------------------------------------------------------------------
+
+CPavinPropPage::CPavinPropPage()
+    : COlePropertyPage(GeneralPageTemplate(), IDS_PPG_GENERAL)
+{ }
+
+BOOL CPavinPropPage::OnInitDialog()
+{
+    AddItems(m_hWnd, IDC_APPEARANCE, {"0 - Flat", "1 - 3D"});
+    AddItems(m_hWnd, IDC_MULTISELECT, {"0 - Default", "1 - Simple", "2 - Extended"});
+    return COlePropertyPage::OnInitDialog();
+}
+
+void CPavinPropPage::DoDataExchange(CDataExchange* pDX)
+{
+    DDP_CBIndex(pDX, IDC_APPEARANCE, appearance, "Appearance");
+    DDX_CBIndex(pDX, IDC_APPEARANCE, appearance);
+    DDP_Text(pDX, IDC_COLUMNS, columns, "Columns");
+    DDX_Text(pDX, IDC_COLUMNS, columns);
+    DDV_MinMaxInt(pDX, columns, 0, 255);
+    DDP_CBIndex(pDX, IDC_MULTISELECT, multiSelect, "MultiSelect");
+    DDX_CBIndex(pDX, IDC_MULTISELECT, multiSelect);
+    DDP_Check(pDX, IDC_SORTED, sorted, "Sorted");
+    DDX_Check(pDX, IDC_SORTED, sorted);
+    DDP_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled, "ToolTipEnabled");
+    DDX_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled);
+    DDP_Text(pDX, IDC_TOOLTIPTEXT, toolTipText, "ToolTipText");
+    DDX_Text(pDX, IDC_TOOLTIPTEXT, toolTipText);
+    DDV_MaxChars(pDX, toolTipText, 255);
+    DDP_Text(pDX, IDC_LISTITEMS, listItems, "ListItems");
+    DDX_Text(pDX, IDC_LISTITEMS, listItems);
+    DDP_Check(pDX, IDC_ENABLED, enabled, "Enabled");
+    DDX_Check(pDX, IDC_ENABLED, enabled);
+    DDP_Text(pDX, IDC_MAXLENGTH, maxLength, "MaxLength");
+    DDX_Text(pDX, IDC_MAXLENGTH, maxLength);
+}
+
+// --- Data ---------------------------------------------------------------------------------------
+
+CPavinPropPageData::CPavinPropPageData()
+    : COlePropertyPage(DataPageTemplate(), IDS_PPG_DATA)
+{ }
+
+BOOL CPavinPropPageData::OnInitDialog()
+{
+    BOOL result = COlePropertyPage::OnInitDialog();
+    // Refilling a combo box empties its field: the loaded values are shown again after.
+    RunWithoutChanges([&] {
+        FillLists();
+        SetDlgItemText(IDC_DATASOURCE, dataSource.c_str());
+        SetDlgItemText(IDC_DATAEXPR, dataExpr.c_str());
+        SetDlgItemText(IDC_DATATAG, dataTag.c_str());
+    });
+    return result;
+}
+
+void CPavinPropPageData::FillLists()
+{
+    std::optional<std::int32_t> container = ActiveContainer();
+    foundation::FillDataSourceList(::GetDlgItem(m_hWnd, IDC_DATASOURCE), container);
+    foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPR), container, dataSource);
+    foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAG), container, dataSource);
+}
+
+HBRUSH CPavinPropPageData::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
+{
+    HBRUSH brush = COlePropertyPage::OnCtlColor(dc, window, controlType);
+    if (refreshDataSources) {
+        refreshDataSources = false;
+        std::string expr = GetDlgItemText(IDC_DATAEXPR);
+        std::string source = GetDlgItemText(IDC_DATASOURCE);
+        std::string tag = GetDlgItemText(IDC_DATATAG);
+        RunWithoutChanges([&] {
+            FillLists();
+            SetDlgItemText(IDC_DATASOURCE, source.c_str());
+            SetDlgItemText(IDC_DATAEXPR, expr.c_str());
+            SetDlgItemText(IDC_DATATAG, tag.c_str());
+        });
+    }
+    return brush;
+}
+
+BOOL CPavinPropPageData::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
+    if (LOWORD(wParam) == IDC_DATASOURCE && HIWORD(wParam) == CBN_SELCHANGE) {
+        HWND combo = ::GetDlgItem(m_hWnd, IDC_DATASOURCE);
+        LRESULT row = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+        if (row >= 0) {
+            LRESULT length = ::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
+            std::string name(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+            if (length > 0)
+                ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name.data()));
+            std::optional<std::int32_t> container = ActiveContainer();
+            foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPR), container, name);
+            foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAG), container, name);
+        }
+    }
+    return handled;
+}
+
+void CPavinPropPageData::DoDataExchange(CDataExchange* pDX)
+{
+    DDP_CBString(pDX, IDC_DATASOURCE, dataSource, "DataSource");
+    DDX_CBString(pDX, IDC_DATASOURCE, dataSource);
+    DDP_CBString(pDX, IDC_DATATAG, dataTag, "DataTag");
+    DDX_CBString(pDX, IDC_DATATAG, dataTag);
+    DDP_Radio(pDX, IDC_DATAACTION_NONE, dataAction, "DataAction");
+    DDX_Radio(pDX, IDC_DATAACTION_NONE, dataAction);
+    DDP_CBString(pDX, IDC_DATAEXPR, dataExpr, "DataExpr");
+    DDX_CBString(pDX, IDC_DATAEXPR, dataExpr);
+}
+
+} // namespace velk::pavin
