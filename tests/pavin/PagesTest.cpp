@@ -99,5 +99,44 @@ TEST_F(PagesTest, DataPageOpensWithTheValuesOverFilledListsAndWithoutAControlOff
     }
 }
 
+TEST_F(PagesTest, FirstColourRequestAfterThePropertiesVerbRefillsTheListsAndKeepsTheShownTexts)
+{
+    pavin::activeControl = control.Get();
+    auto page = com::MakeComObject<pavin::CPavinPropPageData>();
+    com::IUnknown* objects[] = {static_cast<control::IOleControlObject*>(control.Get())};
+    ASSERT_EQ(page->SetObjects(objects), com::S_OK);
+    RECT rect {0, 0, 400, 200};
+    ASSERT_EQ(page->Activate(form, &rect), com::S_OK);
+    HWND window = page->GetSafeHwnd();
+    HWND source = ::GetDlgItem(window, pavin::IDC_DATASOURCE);
+    HWND expr = ::GetDlgItem(window, pavin::IDC_DATAEXPR);
+    // A stale item and a typed name that the master does not offer.
+    ::SendMessage(source, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Stale"));
+    ::SetWindowText(expr, "TYPED");
+    auto colourRequest = [&] {
+        HDC dc = ::GetDC(expr);
+        ::SendMessage(window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(expr));
+        ::ReleaseDC(expr, dc);
+    };
+    colourRequest(); // the verb has not run: nothing is refilled
+    EXPECT_EQ(Items(source), (Names {"<None>", "People", "Stale"}));
+    pavin::refreshDataSources = true;
+    colourRequest();
+    EXPECT_FALSE(pavin::refreshDataSources);
+    EXPECT_EQ(Items(source), (Names {"<None>", "People"}));
+    EXPECT_EQ(page->GetDlgItemText(pavin::IDC_DATASOURCE), "People");
+    EXPECT_EQ(page->GetDlgItemText(pavin::IDC_DATAEXPR), "TYPED");
+    page->Deactivate();
+    page->SetObjects({});
+}
+
+TEST_F(PagesTest, DestroyingTheActiveControlClearsIt)
+{
+    pavin::activeControl = control.Get();
+    control->InPlaceDeactivate();
+    control = nullptr;
+    EXPECT_EQ(pavin::activeControl, nullptr);
+}
+
 } // namespace
 } // namespace pavintest
