@@ -8,11 +8,13 @@
 // the edit field's own; the subclass procedure does not take it again.
 
 #include <algorithm>
+#include <cstring>
 
 #include "drosk/DroskCtrl.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Window.h"
@@ -34,8 +36,46 @@ enum : std::int16_t {
     KEY_HOME = 36,
     KEY_UP = 38,
     KEY_DOWN = 40,
+    KEY_INSERT = 45,
     KEY_DELETE = 46,
+    KEY_C = 67,
+    KEY_V = 86,
+    KEY_X = 88,
 };
+
+void PutOnClipboard(HWND owner, const std::string& text)
+{
+    if (!::OpenClipboard(owner))
+        return;
+    ::EmptyClipboard();
+    if (HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1)) {
+        if (void* bytes = ::GlobalLock(block)) {
+            std::memcpy(bytes, text.data(), text.size());
+            ::GlobalUnlock(block);
+            if (::SetClipboardData(CF_TEXT, block) == nullptr)
+                ::GlobalFree(block);
+        } else {
+            ::GlobalFree(block);
+        }
+    }
+    ::CloseClipboard();
+}
+
+// The clipboard's plain text; "" when it holds none.
+std::string ClipboardText(HWND owner)
+{
+    std::string text;
+    if (!::OpenClipboard(owner))
+        return text;
+    if (HANDLE block = ::GetClipboardData(CF_TEXT)) {
+        if (const auto* bytes = static_cast<const char*>(::GlobalLock(block))) {
+            text.assign(bytes, strnlen(bytes, ::GlobalSize(block)));
+            ::GlobalUnlock(block);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
 
 class SetWhileInScope {
 public:
@@ -169,28 +209,67 @@ void CDroskCtrl::TypeCharacter(char typed, int repeat)
 
 bool CDroskCtrl::EditKeyDown(std::int16_t key, int repeat)
 {
-    if (key == KEY_BACKSPACE || key == KEY_DELETE) {
+    if (key == KEY_BACKSPACE || key == KEY_INSERT || key == KEY_DELETE || key == KEY_C || key == KEY_V || key == KEY_X)
         FireKeyDown(&key, static_cast<std::int16_t>((shiftDown ? 1 : 0) + (ctrlDown ? 2 : 0)));
-    }
-    bool consumed = false;
     int start = 0;
     int end = 0;
+    EditSelection(start, end);
+    auto copy = [&] { PutOnClipboard(editWindow, editFormat.CopySelection(start, end)); };
+    auto paste = [&] { return editFormat.InsertText(ClipboardText(editWindow), start, end) != 0; };
+    bool consumed = false;
+    bool edited = false; // the value may have changed: it goes to the field
     switch (key) {
     case KEY_BACKSPACE:
-        EditSelection(start, end);
         consumed = editFormat.Backspace(repeat, start, end) != 0;
-        break;
-    case KEY_DELETE:
-        if (shiftDown)
-            return false; // cut goes through the clipboard, which this window does not reach yet
-        EditSelection(start, end);
-        consumed = editFormat.DeleteForward(repeat, start, end) != 0;
+        edited = true;
         break;
     case KEY_SHIFT:
         shiftDown = true;
         break;
     case KEY_CONTROL:
         ctrlDown = true;
+        break;
+    case KEY_INSERT:
+        if (shiftDown) {
+            consumed = paste();
+        } else if (ctrlDown) {
+            copy();
+            consumed = true;
+        } else {
+            // The edit field's overtype has no meaning for a formatted value.
+            consumed = true;
+        }
+        edited = true;
+        break;
+    case KEY_DELETE:
+        if (shiftDown) {
+            copy();
+            editFormat.DeleteSelection(start, end);
+            consumed = true;
+        } else {
+            consumed = editFormat.DeleteForward(repeat, start, end) != 0;
+        }
+        edited = true;
+        break;
+    case KEY_C:
+        if (ctrlDown) {
+            copy();
+            consumed = true;
+        }
+        break;
+    case KEY_V:
+        if (ctrlDown) {
+            consumed = paste();
+            edited = true;
+        }
+        break;
+    case KEY_X:
+        if (ctrlDown) {
+            copy();
+            editFormat.DeleteSelection(start, end);
+            consumed = true;
+            edited = true;
+        }
         break;
     default:
         break;
@@ -199,10 +278,11 @@ bool CDroskCtrl::EditKeyDown(std::int16_t key, int repeat)
         RefreshEditWindowFromFormat();
         FireEvent(eventidChange);
     }
-    if (key == KEY_BACKSPACE || key == KEY_DELETE)
+    if (edited)
         EditValueChanged();
-    // A handler that set the key to 0 took it.
-    return consumed || key == 0;
+    // A handler that set the key to 0 took it. Insert and Delete never reach the edit field,
+    // whose own cut, paste and deletion would go round editFormat.
+    return consumed || key == 0 || key == KEY_INSERT || key == KEY_DELETE;
 }
 
 // --- The list window ----------------------------------------------------------------------

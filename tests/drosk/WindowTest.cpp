@@ -8,6 +8,7 @@
 #include "sarvel/Master.h"
 #include "sarvel/MasterOperations.h"
 #include "tests/drosk/ComboFixture.h"
+#include "platform/win/Clipboard.h"
 #include "tests/sarvel/Fixture.h"
 
 namespace drosktest {
@@ -36,6 +37,21 @@ void MakePeople(const std::filesystem::path& path, int count)
     auto index = (*created)->EnsureIndex();
     ASSERT_TRUE(index) << index.GetError().Text();
     ASSERT_TRUE((*index)->CreateTag(TagSpec {"CODE", "CODE", "", false, false}));
+}
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!::OpenClipboard(nullptr))
+        return "<clipboard busy>";
+    if (HANDLE block = ::GetClipboardData(CF_TEXT)) {
+        if (const auto* bytes = static_cast<const char*>(::GlobalLock(block))) {
+            text.assign(bytes, strnlen(bytes, ::GlobalSize(block)));
+            ::GlobalUnlock(block);
+        }
+    }
+    ::CloseClipboard();
+    return text;
 }
 
 class ComboWindow : public ComboFixture {
@@ -114,6 +130,43 @@ TEST_F(ComboWindow, TypedCharactersGoThroughTheMaskIntoTheFieldAndBackspaceTakes
     // The Backspace character that follows the key is not typed again.
     ::SendMessage(control->editWindow, WM_CHAR, 8, 1);
     EXPECT_EQ(Field("PHONE"), "555");
+}
+
+TEST_F(ComboWindow, ControlCCopiesTheFormattedSelectionAndShiftInsertPastesIt)
+{
+    Bind({{"DataSourceEdit", Variant("People")},
+          {"DataFieldEdit", Variant("PHONE")},
+          {"FormatType", Variant(std::int16_t {2})},
+          {"Mask", Variant("(999) 999-9999")},
+          {"FormatStripping", Variant(std::int16_t {1})}});
+    Type("5551234567");
+    ASSERT_EQ(Field("PHONE"), "5551234567");
+    const std::string shown = EditText();
+    ASSERT_EQ(shown, "(555) 123-4567");
+    HWND edit = control->editWindow;
+    auto key = [&](UINT message, WPARAM code) { ::SendMessage(edit, message, code, 1); };
+
+    ::SendMessage(edit, EM_SETSEL, 0, 5); // "(555)"
+    key(WM_KEYDOWN, 17);
+    key(WM_KEYDOWN, 67);
+    key(WM_KEYUP, 67);
+    key(WM_KEYUP, 17);
+    EXPECT_EQ(ClipboardText(), "(555)");
+    EXPECT_EQ(Field("PHONE"), "5551234567") << "copying changes nothing";
+
+    // The letter C without Control is not the control's: KeyDown fires twice, the control's and
+    // then the platform's.
+    fired.clear();
+    key(WM_KEYDOWN, 67);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), com::DISPID_KEYDOWN), 2);
+
+    // Pasted over the whole display, the digits of "(555)" are the value's start.
+    ::SendMessage(edit, EM_SETSEL, 0, -1);
+    key(WM_KEYDOWN, 16);
+    key(WM_KEYDOWN, 45);
+    key(WM_KEYUP, 16);
+    EXPECT_EQ(Field("PHONE"), "555");
+    EXPECT_EQ(EditText().substr(0, 5), "(555)");
 }
 
 TEST_F(ComboWindow, KeysOfTheDroppedListMoveTheListDataSource)
