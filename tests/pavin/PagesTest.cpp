@@ -3,8 +3,11 @@
 
 #include "foundation/DataSourceLists.h"
 #include "pavin/PavinPages.h"
+#include "platform/gfx/ImageIO.h"
 #include "platform/widgets/ComboBox.h"
 #include "tests/pavin/ListFixture.h"
+
+#include <filesystem>
 
 namespace pavintest {
 namespace {
@@ -126,6 +129,42 @@ TEST_F(PagesTest, FirstColourRequestAfterThePropertiesVerbRefillsTheListsAndKeep
     EXPECT_EQ(Items(source), (Names {"<None>", "People"}));
     EXPECT_EQ(page->GetDlgItemText(pavin::IDC_DATASOURCE), "People");
     EXPECT_EQ(page->GetDlgItemText(pavin::IDC_DATAEXPR), "TYPED");
+    page->Deactivate();
+    page->SetObjects({});
+}
+
+// At design time, where the list answers MultiSelect and takes Columns; the page's screenshot goes
+// beside the test program.
+class GeneralPageTest : public ListFixture { };
+
+TEST_F(GeneralPageTest, ShowsTheDesignValuesAndAppliesTheChangedOnes)
+{
+    Create(false,
+        {{"MultiSelect", Variant(std::int16_t {2})}, {"Sorted", Variant(true)}, {"ToolTipText", Variant("names")},
+            {"ListItems", Variant("one\r\ntwo")}});
+    Activate();
+    auto page = com::MakeComObject<pavin::CPavinPropPage>();
+    page->AttachModule(pavin::PavinModule());
+    com::IUnknown* objects[] = {static_cast<control::IOleControlObject*>(control.Get())};
+    ASSERT_EQ(page->SetObjects(objects), com::S_OK);
+    RECT rect {0, 0, 420, 200};
+    ASSERT_EQ(page->Activate(form, &rect), com::S_OK);
+    HWND window = page->GetSafeHwnd();
+    EXPECT_EQ(::SendDlgItemMessage(window, pavin::IDC_MULTISELECT, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(::SendDlgItemMessage(window, pavin::IDC_SORTED, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(page->GetDlgItemText(pavin::IDC_COLUMNS), "0");
+    EXPECT_EQ(page->GetDlgItemText(pavin::IDC_LISTITEMS), "one\r\ntwo");
+    page->Show(SW_SHOW);
+    screen.Pump();
+    auto saved = gfx::SavePng(
+        screen.Screenshot(window), (std::filesystem::path(VELK_PAVIN_SHOT_DIR) / "general-page-design.png").string());
+    EXPECT_TRUE(saved) << saved.GetError().Text();
+
+    ::SetDlgItemText(window, pavin::IDC_COLUMNS, "4");
+    EXPECT_EQ(page->IsPageDirty(), com::S_OK);
+    EXPECT_EQ(page->Apply(), com::S_OK);
+    EXPECT_EQ(control->GetColumns(), 4);
+    EXPECT_EQ(control->GetToolTipText(), "names") << "an unchanged control is not written";
     page->Deactivate();
     page->SetObjects({});
 }
