@@ -150,10 +150,12 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
 {
     HWND window = editWindow;
     WNDPROC previous = editProcedure;
-    if (inKeyHandling || !IsManaged() || (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR))
+    if (inKeyHandling || (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR))
         return ::CallWindowProc(previous, window, message, wParam, lParam);
 
     SetWhileInScope handling(inKeyHandling);
+    if (!IsManaged())
+        return UnmanagedKey(message, wParam, lParam);
     const int repeat = std::max(1, static_cast<int>(LOWORD(lParam)));
     if (message == WM_CHAR) {
         TypeCharacter(static_cast<char>(wParam), repeat);
@@ -175,6 +177,32 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     if (key != 0 && ::IsWindow(window))
         ::CallWindowProc(previous, window, WM_KEYDOWN, static_cast<WPARAM>(static_cast<std::uint16_t>(key)), lParam);
     return 0;
+}
+
+// The system edit field edits; the key events fire first and may change or swallow the key.
+LRESULT CDroskCtrl::UnmanagedKey(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = editWindow;
+    WNDPROC previous = editProcedure;
+    auto key = static_cast<std::int16_t>(wParam);
+    if (message == WM_KEYUP) {
+        if (key == KEY_SHIFT)
+            shiftDown = false;
+        else if (key == KEY_CONTROL)
+            ctrlDown = false;
+        FireKeyUp(&key, ShiftState());
+    } else if (message == WM_KEYDOWN) {
+        FireKeyDown(&key, ShiftState());
+    } else {
+        FireKeyPress(&key);
+    }
+    if (key == 0 || !::IsWindow(window))
+        return 0;
+    const std::string before = WindowText();
+    const LRESULT result = ::CallWindowProc(previous, window, message, static_cast<WPARAM>(static_cast<std::uint16_t>(key)), lParam);
+    if (message != WM_KEYUP && ::IsWindow(window) && WindowText() != before)
+        FireEvent(eventidChange);
+    return result;
 }
 
 void CDroskCtrl::EditSelection(int& start, int& end) const

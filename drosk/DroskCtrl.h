@@ -352,6 +352,7 @@ private:
     void SubclassEditWindow();
     void ReleaseSubclasses();
     void EditSelection(int& start, int& end) const;
+    LRESULT UnmanagedKey(UINT message, WPARAM wParam, LPARAM lParam);
     // After an edit: the value goes to the field and the list follows it.
     void EditValueChanged();
 

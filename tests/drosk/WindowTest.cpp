@@ -85,6 +85,17 @@ protected:
             text.pop_back();
         return text;
     }
+    void Create(bool runMode, std::vector<Entry> properties = {})
+    {
+        ComboFixture::Create(runMode, std::move(properties));
+        pressSink = com::MakeEventSink([this](com::DISPID id, std::span<Variant> arguments) {
+            if (id == com::DISPID_KEYPRESS && swallowPress != 0
+                && arguments[0].Value().GetI2() == static_cast<std::int16_t>(swallowPress))
+                arguments[0].AssignThroughReference(Variant(std::int16_t {0}));
+        });
+        std::uint32_t cookie = 0;
+        ASSERT_EQ(control->Advise(pressSink.Get(), &cookie), com::S_OK);
+    }
     void Type(const std::string& text)
     {
         for (char typed : text)
@@ -97,6 +108,8 @@ protected:
     std::unique_ptr<sarvel::Master> master;
     int observerControl = 0;
     sarvel::LinkHandle observer = sarvel::LinkHandle::None;
+    com::ComPtr<com::IDispatch> pressSink;
+    char swallowPress = 0;
 };
 
 TEST_F(ComboWindow, TypedCharactersGoThroughTheMaskIntoTheFieldAndBackspaceTakesOneBack)
@@ -167,6 +180,19 @@ TEST_F(ComboWindow, ControlCCopiesTheFormattedSelectionAndShiftInsertPastesIt)
     key(WM_KEYUP, 16);
     EXPECT_EQ(Field("PHONE"), "555");
     EXPECT_EQ(EditText().substr(0, 5), "(555)");
+}
+
+TEST_F(ComboWindow, AnUnmanagedComboLetsTheEditFieldEditAfterTheKeyEvents)
+{
+    Create(true);
+    Activate();
+    ASSERT_NE(control->editWindow, nullptr);
+    swallowPress = 'b';
+    fired.clear();
+    Type("abc");
+    EXPECT_EQ(EditText(), "ac") << "a KeyPress handler that sets the key to 0 swallows it";
+    EXPECT_EQ(Count(com::DISPID_KEYPRESS), 3u);
+    EXPECT_EQ(Count(drosk::eventidChange), 2u);
 }
 
 TEST_F(ComboWindow, KeysOfTheDroppedListMoveTheListDataSource)
