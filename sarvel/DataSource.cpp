@@ -235,6 +235,15 @@ bool DataSource::BroadcastEnableStates()
     return true;
 }
 
+void DataSource::SendEnableState(LinkHandle handle)
+{
+    LinkEntry* link = FindLink(handle);
+    if (!link || !link->routine || link->kind != KIND_BUTTON || link->action == ActionKind::None)
+        return;
+    std::int32_t values[2] = {0, ActionEnabled(link->action) ? 1 : 0};
+    link->routine(link->control, MN_ENABLESTATE, values);
+}
+
 bool DataSource::AfterMove()
 {
     if (!IsOpen())

@@ -121,6 +121,9 @@ public:
     bool CanReindex() const { return IsOpen() && !IsReadOnly(); }
     // The enabled state the master wants for a button of that action kind.
     bool ActionEnabled(ActionKind action) const;
+    // Tells one button link the state the master wants for its action now. A button linked
+    // while the source is already open hears no 500 until the next move, so it asks for it.
+    void SendEnableState(LinkHandle link);
 
     // A cursor of the caller's own, on the current record, with the selected tag selected.
     ostrad::DataFile* LendDataFile();

@@ -61,6 +61,12 @@ int IsDataSourceOpen(LinkHandle link)
     return source && source->IsOpen() ? 1 : 0;
 }
 
+void SendEnableState(LinkHandle link)
+{
+    if (DataSource* source = SourceOf(link))
+        source->SendEnableState(link);
+}
+
 int IsLinkBusy(LinkHandle link)
 {
     DataSource* source = SourceOf(link);

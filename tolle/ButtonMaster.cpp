@@ -35,6 +35,7 @@ public:
     int CanReindex(LinkHandle link) override { return sarvel::CanReindex(link); }
     int CanToggleDeletion(LinkHandle link) override { return sarvel::CanToggleDeletion(link); }
     int CanUndo(LinkHandle link) override { return sarvel::CanUndo(link); }
+    void SendEnableState(LinkHandle link) override { sarvel::SendEnableState(link); }
 };
 
 } // namespace

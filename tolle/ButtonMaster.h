@@ -42,6 +42,8 @@ public:
     virtual int CanReindex(LinkHandle link) = 0;
     virtual int CanToggleDeletion(LinkHandle link) = 0;
     virtual int CanUndo(LinkHandle link) = 0;
+    // Asks for notification 500 now; a master without navigation states need not answer.
+    virtual void SendEnableState(LinkHandle link) { (void)link; }
 
 protected:
     ~ButtonMaster() = default;

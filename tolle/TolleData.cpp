@@ -25,8 +25,15 @@ void CTolleCtrl::Link()
         ReportError(BUTTON_LINK_ERROR, DataSource);
         return;
     }
-    if (master->IsDataSourceOpen(linkHandle) != 0)
+    if (master->IsDataSourceOpen(linkHandle) != 0) {
+        // The ready step enables every action; at the first record, Top and Previous must
+        // then go off again, and only the master knows where the record stands. A button
+        // saved disabled stays off this once.
+        const bool keepsDesignDisabled = !designEnabled;
         ApplyReadyState();
+        if (!keepsDesignDisabled && linkHandle != LinkHandle::None)
+            master->SendEnableState(linkHandle);
+    }
 }
 
 void CTolleCtrl::Unlink()

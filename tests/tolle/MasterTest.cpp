@@ -107,6 +107,20 @@ TEST_F(WithMaster, NavigationButtonsMoveTheMastersRecordByPageAndRecord)
     EXPECT_TRUE(masterSite.errors.empty());
 }
 
+TEST_F(WithMaster, ButtonsLinkedToAnOpenSourceTakeTheMastersStateAtOnce)
+{
+    ASSERT_TRUE(Numbers().Open());
+    ASSERT_EQ(Numbers().CurrentRecord(), 1u);
+    CTolleCtrl& top = Button(13);
+    CTolleCtrl& previousRecord = Button(8);
+    CTolleCtrl& nextRecord = Button(5);
+    CTolleCtrl& flush = Button(3);
+    EXPECT_FALSE(top.GetEnabled()) << "already at the first record";
+    EXPECT_FALSE(previousRecord.GetEnabled());
+    EXPECT_TRUE(nextRecord.GetEnabled());
+    EXPECT_FALSE(flush.GetEnabled()) << "nothing to flush";
+}
+
 TEST_F(WithMaster, ToggleDeletionMarksAndClearsTheRecordAndFlipsTheLook)
 {
     ASSERT_TRUE(Numbers().Open());
