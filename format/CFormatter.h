@@ -125,6 +125,18 @@ private:
         }
     };
 
+    // What deleting display range [a, b) of a date or mask covers in the raw text: the raw
+    // index it starts at and the last raw index its input positions reach (last < start when
+    // they reach none). `collapsed` is set when b <= a: a caret, not a range.
+    struct PictureDeletion {
+        int start = 0;
+        int last = -1;
+        bool collapsed = false;
+    };
+    PictureDeletion DeletionInPicture(const PictureLayout& layout, int a, int b) const;
+    // The display position of rawCaret in a date or mask: the first with that many inputs before it.
+    void PlaceCaretInPicture(const PictureLayout& layout);
+
     int Type() const;
     void ClampCaretToDisplay();
 

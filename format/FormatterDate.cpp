@@ -586,27 +586,48 @@ std::string CFormatter::DateToStored() const
 
 // --- deleting and placing the caret -------------------------------------------------------
 
-void CFormatter::DeleteRangeDate(int a, int b)
+CFormatter::PictureDeletion CFormatter::DeletionInPicture(const PictureLayout& layout, int a, int b) const
 {
-    rawText = StripDate(-1, 0);
-    const PictureLayout& layout = DateLayout();
     // Positions outside the display are read as its nearest end, so a range beyond it
     // removes nothing instead of reading as the picture's start.
     const int displayLength = Length(displayText);
     a = std::clamp(a, 0, displayLength);
     b = std::clamp(b, 0, displayLength);
     // A position equal to the picture's display length is its end, not beyond it: the caret at
-    // the end of a full date has every input position before it.
+    // the end of a full date or mask has every input position before it.
     const auto rawIndex = [&layout](int p) { return p > layout.DisplaySize() ? 0 : layout.InputsBefore(p); };
-    if (b <= a) {
-        rawCaret = std::max(rawIndex(a), 0);
-        return;
-    }
-    const int s = rawIndex(a);
+    if (b <= a)
+        return {std::max(rawIndex(a), 0), -1, true};
     const int lastPosition = b - 1;
-    const int e1 = lastPosition > layout.DisplaySize()
+    const int last = lastPosition > layout.DisplaySize()
         ? -1
         : rawIndex(lastPosition) + (layout.IsInput(lastPosition) ? 1 : 0) - 1;
+    return {rawIndex(a), last, false};
+}
+
+void CFormatter::PlaceCaretInPicture(const PictureLayout& layout)
+{
+    if (rawCaret <= 0) {
+        caret = 0;
+        return;
+    }
+    int position = 0;
+    const int limit = layout.DisplaySize();
+    while (position < limit && layout.InputsBefore(position) != rawCaret)
+        position += 1;
+    caret = std::min(position, Length(displayText));
+}
+
+void CFormatter::DeleteRangeDate(int a, int b)
+{
+    rawText = StripDate(-1, 0);
+    const PictureDeletion deletion = DeletionInPicture(DateLayout(), a, b);
+    if (deletion.collapsed) {
+        rawCaret = deletion.start;
+        return;
+    }
+    const int s = deletion.start;
+    const int e1 = deletion.last;
     // A deletion that begins inside a month name removes the rest of the name.
     const int rawLength = Length(rawText);
     int e2 = s - 1;
@@ -621,18 +642,6 @@ void CFormatter::DeleteRangeDate(int a, int b)
     rawCaret = std::max(s, 0);
 }
 
-void CFormatter::PlaceCaretDate()
-{
-    const PictureLayout& layout = DateLayout();
-    if (rawCaret <= 0) {
-        caret = 0;
-        return;
-    }
-    int position = 0;
-    const int limit = layout.DisplaySize();
-    while (position < limit && layout.InputsBefore(position) != rawCaret)
-        position += 1;
-    caret = std::min(position, Length(displayText));
-}
+void CFormatter::PlaceCaretDate() { PlaceCaretInPicture(DateLayout()); }
 
 } // namespace velk::format

@@ -240,40 +240,18 @@ std::string CFormatter::StripMask(int start, int end) const
 void CFormatter::DeleteRangeMask(int a, int b)
 {
     rawText = StripMask(-1, 0);
-    const PictureLayout& layout = MaskLayout();
-    // Positions outside the display are read as its nearest end (see DeleteRangeDate).
-    const int displayLength = Length(displayText);
-    a = std::clamp(a, 0, displayLength);
-    b = std::clamp(b, 0, displayLength);
-    // The mask's end is not beyond it (see DeleteRangeDate).
-    const auto rawIndex = [&layout](int p) { return p > layout.DisplaySize() ? 0 : layout.InputsBefore(p); };
-    if (b <= a) {
-        rawCaret = std::max(rawIndex(a), 0);
+    const PictureDeletion deletion = DeletionInPicture(MaskLayout(), a, b);
+    if (deletion.collapsed) {
+        rawCaret = deletion.start;
         return;
     }
-    const int s = rawIndex(a);
-    const int lastPosition = b - 1;
-    const int e = lastPosition > layout.DisplaySize()
-        ? -1
-        : rawIndex(lastPosition) + (layout.IsInput(lastPosition) ? 1 : 0) - 1;
-    const int end = std::min(e, Length(rawText) - 1);
+    const int s = deletion.start;
+    const int end = std::min(deletion.last, Length(rawText) - 1);
     if (end >= s)
         rawText.erase(static_cast<std::size_t>(s), static_cast<std::size_t>(end - s + 1));
     rawCaret = std::max(s, 0);
 }
 
-void CFormatter::PlaceCaretMask()
-{
-    const PictureLayout& layout = MaskLayout();
-    if (rawCaret <= 0) {
-        caret = 0;
-        return;
-    }
-    int position = 0;
-    const int limit = layout.DisplaySize();
-    while (position < limit && layout.InputsBefore(position) != rawCaret)
-        position += 1;
-    caret = std::min(position, Length(displayText));
-}
+void CFormatter::PlaceCaretMask() { PlaceCaretInPicture(MaskLayout()); }
 
 } // namespace velk::format
