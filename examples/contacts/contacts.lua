@@ -29,3 +29,9 @@ end
 function CustomerList_Reposition(newRecord, oldRecord)
   ShowPosition()
 end
+
+-- The list's navigation keys move the data source without a Reposition (only a choice made
+-- with the mouse fires one); the key has done its move by the time it is released.
+function CustomerList_KeyUp(key, shift)
+  ShowPosition()
+end
