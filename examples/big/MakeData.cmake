@@ -67,8 +67,14 @@ if(NOT upToDate)
 endif()
 
 # The form is the contacts form with its own caption; form and script follow the sources.
+# A million customers share 625 names, so the list adds the customer number: paging then
+# visibly moves on.
 file(READ ${SOURCE}/examples/contacts/contacts.json form)
 string(REPLACE "\"caption\": \"Contacts\"" "\"caption\": \"Contacts (big)\"" form "${form}")
+string(REPLACE "\"DataExpr\": \"NAME\"" "\"DataExpr\": \"TRIM(NAME)+' '+LTRIM(STR(CUSTNO))\"" form "${form}")
+if(NOT form MATCHES "STR\\(CUSTNO\\)")
+  message(FATAL_ERROR "MakeData.cmake: the contacts form's customer list has no DataExpr NAME any more")
+endif()
 file(WRITE ${OUT}/big.json.new "${form}")
 file(COPY_FILE ${OUT}/big.json.new ${OUT}/big.json ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}/big.json.new)

@@ -1,6 +1,6 @@
--- The big example's form over 3000 generated customers (the test's count): the list pages
--- through its own cursor without moving the master, and the navigation buttons and keys move
--- the master.
+-- The big example's form over 3000 generated customers (the test's count): the list shows
+-- each customer's name and number, pages through its own cursor without moving the master,
+-- and the navigation buttons and keys move the master.
 local m = VelkMaster1
 local function trim(s) return (s:gsub("%s+$", "")) end
 local function rows() return ui.window(CustomerList).items end
@@ -8,13 +8,13 @@ local function rows() return ui.window(CustomerList).items end
 assert(m:RecCount("Customers") == 3000, m:RecCount("Customers"))
 assert(m:RecNo("Customers") == 174, m:RecNo("Customers"))
 assert(trim(NameCombo.Text) == "Adams, Ada", NameCombo.Text)
-assert(trim(rows()[1]) == "Adams, Ada", rows()[1])
+assert(rows()[1] == "Adams, Ada 174", rows()[1])
 
 -- Scrolling the list moves its window only; the master stays on the first customer.
 ui.scroll(CustomerList, "bottom")
-assert(trim(rows()[#rows()]) == "Zimmerman, Zachary", rows()[#rows()])
+assert(rows()[#rows()] == "Zimmerman, Zachary 2534", rows()[#rows()])
 ui.scroll(CustomerList, "thumbposition", 500)
-assert(trim(rows()[1]) == "Morgan, Nathan", rows()[1])
+assert(rows()[1] == "Morgan, Nathan 1530", rows()[1])
 assert(m:RecNo("Customers") == 174, m:RecNo("Customers"))
 
 ui.click(BottomButton, 10, 10)
