@@ -30,6 +30,11 @@ std::string Formatted(CFormatter& formatter, const char* stored)
 NumericPreviewText NumericPreview(const NumericPreviewInput& input)
 {
     CFormatter formatter;
+    return NumericPreview(formatter, input);
+}
+
+NumericPreviewText NumericPreview(CFormatter& formatter, const NumericPreviewInput& input)
+{
     FormatSettings& settings = formatter.settings;
     settings.FormatType = 3;
     settings.MaxLength = kPreviewMaxLength;

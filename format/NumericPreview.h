@@ -29,5 +29,8 @@ struct NumericPreviewText {
 inline constexpr int kPreviewMaxLength = 9;
 
 NumericPreviewText NumericPreview(const NumericPreviewInput& input);
+class CFormatter;
+// The same with a formatter the caller keeps between previews (its settings are overwritten).
+NumericPreviewText NumericPreview(CFormatter& formatter, const NumericPreviewInput& input);
 
 } // namespace velk::format

@@ -3,6 +3,7 @@
 
 #include "pavin/PavinCtrl.h"
 #include "pavin/PavinPages.h"
+#include "format/FormatPages.h"
 
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Surface.h"
@@ -21,6 +22,8 @@ constexpr foundation::ModuleString moduleStrings[] = {
     {IDS_PPG_FORMATTING, "Formatting"},
     {IDS_PPG_NUMERIC_NAME, "VelkList Numeric Property Page"},
     {IDS_PPG_NUMERIC, "Numeric Formatting"},
+    {IDS_FORMAT_HELP_DATE, format::DatePicturesHelpText},
+    {IDS_FORMAT_HELP_MASK, format::MaskCharactersHelpText},
     {IDS_PPG_DATA_NAME, "VelkList Data Property Page"},
     {IDS_PPG_DATA, "Data"},
 };
@@ -47,12 +50,18 @@ COleObjectFactory generalPageFactory(PavinModule(), FactoryKind::PropertyPage, C
 COleObjectFactory dataPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageData,
                                   "CPavinPropPageData0.CPavinPropPageData", IDS_PPG_DATA_NAME,
                                   CreatorFor<CPavinPropPageData>(PavinModule()));
-// The formatting pages register with their names; their objects come with those pages.
+com::IDispatch* ActiveListDispatch() { return activeControl; }
+format::FormatPagesModule& ListFormatPages()
+{
+    static format::FormatPagesModule pages = format::ListFormatPages(&ActiveListDispatch);
+    return pages;
+}
 COleObjectFactory formattingPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageFormatting,
                                         "CPavinPropPageFormatting0.CPavinPropPageFormatting", IDS_PPG_FORMATTING_NAME,
-                                        nullptr);
+                                        format::FormattingPageCreator(PavinModule(), ListFormatPages()));
 COleObjectFactory numericPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageNumeric,
-                                     "CPavinPropPageNumeric0.CPavinPropPageNumeric", IDS_PPG_NUMERIC_NAME, nullptr);
+                                     "CPavinPropPageNumeric0.CPavinPropPageNumeric", IDS_PPG_NUMERIC_NAME,
+                                     format::NumericPageCreator(PavinModule(), ListFormatPages()));
 
 } // namespace
 
