@@ -2,6 +2,7 @@
 // VelkCombo and its property pages, the live controls and the standard exports.
 
 #include "drosk/DroskCtrl.h"
+#include "drosk/DroskPages.h"
 
 namespace velk::drosk {
 namespace {
@@ -41,14 +42,16 @@ const ControlClassInfo comboInfo = foundation::VelkControlClassInfo(LIBID_DroskL
 
 COleObjectFactory comboFactory(DroskModule(), CLSID_DroskCtrl, VelkComboProgId, IDS_VELKCOMBO, comboInfo,
                                control::CreatorFor<CDroskCtrl>(DroskModule()));
-// The pages are registered with their names; their dialogs come with the property-page layer,
-// until then the factories create nothing.
 COleObjectFactory generalPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPage,
-                                     "DROSK.VelkComboPropPage.1", IDS_VELKCOMBO_PPG, nullptr);
+                                     "DROSK.VelkComboPropPage.1", IDS_VELKCOMBO_PPG,
+                                     control::CreatorFor<CDroskPropPage>(DroskModule()));
 COleObjectFactory dataPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageData,
-                                  "Drosk.CDroskPropPageData", IDS_PPG_DATA_NAME, nullptr);
+                                  "Drosk.CDroskPropPageData", IDS_PPG_DATA_NAME,
+                                  control::CreatorFor<CDroskPropPageData>(DroskModule()));
 COleObjectFactory dataListPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageDataList,
-                                      "CDroskPropPageDataList0.CDroskPropPageDataList", IDS_PPG_DATALIST_NAME, nullptr);
+                                      "CDroskPropPageDataList0.CDroskPropPageDataList", IDS_PPG_DATALIST_NAME,
+                                      control::CreatorFor<CDroskPropPageDataList>(DroskModule()));
+// The formatting pages register with their names; their objects come with those pages.
 COleObjectFactory formattingPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageFormatting,
                                         "CDroskPropPageFormatting0.CDroskPropPageFormatting", IDS_PPG_FORMATTING_NAME,
                                         nullptr);

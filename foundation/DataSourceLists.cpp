@@ -1,6 +1,7 @@
 #include "foundation/DataSourceLists.h"
 
 #include "foundation/MasterInterface.h"
+#include "sarvel/Registry.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/win/MessageLoop.h"
 
@@ -35,12 +36,16 @@ void Restart(HWND combo, const char* first)
 
 } // namespace
 
-void FillDataSourceList(HWND combo, std::optional<std::int32_t> containerId)
+void FillDataSourceList(HWND combo, std::optional<std::int32_t> containerId, std::string_view leftOut)
 {
     Restart(combo, kNoneItem);
     if (!containerId)
         return;
-    Enumerate(combo, [&](std::string& name, std::int32_t& cookie) { EnumDataSources(name, *containerId, cookie); });
+    Enumerate(combo, [&](std::string& name, std::int32_t& cookie) {
+        EnumDataSources(name, *containerId, cookie);
+        if (IsNameSet(leftOut) && sarvel::SameName(name, leftOut))
+            name.clear(); // an empty name is not added
+    });
 }
 
 void FillFieldList(HWND combo, std::optional<std::int32_t> containerId, std::string_view dataSource)

@@ -18,8 +18,9 @@ namespace velk::foundation {
 inline constexpr const char* kNoneItem = "<None>";
 inline constexpr const char* kNaturalOrderItem = "<Natural Order>";
 
-// "<None>" and the data-source names of the container.
-void FillDataSourceList(HWND combo, std::optional<std::int32_t> containerId);
+// "<None>" and the data-source names of the container, except `leftOut` (compared as the master
+// compares names, ignoring case): the name another part of the control is bound to already.
+void FillDataSourceList(HWND combo, std::optional<std::int32_t> containerId, std::string_view leftOut = {});
 // "<None>" and the field names of the data source ("" and "<None>" name none).
 void FillFieldList(HWND combo, std::optional<std::int32_t> containerId, std::string_view dataSource);
 // "<Natural Order>" and the tag names of the data source.

@@ -251,10 +251,11 @@ int ItemSelect(lua_State* state)
             if (row < 0)
                 Fail("item:select: no row \"" + Utf8FromWindows1252(text) + "\"");
         } else {
+            // Row -1 clears the selection, as a user who leaves no row chosen.
             row = static_cast<LRESULT>(CheckInteger(state, "item:select", 2, "row"));
             LRESULT count = SendMessage(item, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-            if (row < 0 || row >= count)
-                Fail("item:select: row " + std::to_string(row) + " is not between 0 and " + std::to_string(count - 1));
+            if (row < -1 || row >= count)
+                Fail("item:select: row " + std::to_string(row) + " is not between -1 and " + std::to_string(count - 1));
         }
         SendMessage(item, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(row), 0);
         // A user's choice notifies the dialog; the message alone does not.

@@ -1,0 +1,305 @@
+// The combo's General, Data for Edit and Data for ListBox pages.
+
+#include "drosk/DroskPages.h"
+
+#include "drosk/DroskCtrl.h"
+#include "foundation/DataSourceLists.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/ComboBox.h"
+#include "platform/widgets/Edit.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+namespace velk::drosk {
+
+using namespace velk::win;
+using namespace control;
+
+std::int32_t& ShownDataPage()
+{
+    static std::int32_t shownDataPage = 0;
+    return shownDataPage;
+}
+
+namespace {
+
+constexpr DWORD kDropDownList = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
+constexpr DWORD kDropDownCombo = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL;
+constexpr DWORD kSimpleCombo = WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_SORT | CBS_AUTOHSCROLL;
+
+// The three pages: 250 by 110 dialog units in 8-point "MS Sans Serif".
+DialogTemplate PageFrame()
+{
+    DialogTemplate page;
+    page.width = 250;
+    page.height = 110;
+    page.fontFace = "MS Sans Serif";
+    page.pointSize = 8;
+    return page;
+}
+
+void AddItems(HWND dialog, int id, std::initializer_list<const char*> items)
+{
+    for (const char* item : items)
+        ::SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+}
+
+std::optional<std::int32_t> ActiveContainer()
+{
+    if (!ActiveControl())
+        return std::nullopt;
+    return ActiveControl()->ContainerID;
+}
+
+// The other portion's data source as the control holds it (applied, not pending on the other
+// page); "" without a control, which leaves nothing out.
+std::string AppliedDataSourceList() { return ActiveControl() ? ActiveControl()->DataSourceList : std::string(); }
+std::string AppliedDataSourceEdit() { return ActiveControl() ? ActiveControl()->DataSourceEdit : std::string(); }
+
+// The text of the selected item of a combo box; none when nothing is selected.
+std::optional<std::string> SelectedItemText(HWND combo)
+{
+    LRESULT row = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+    if (row < 0)
+        return std::nullopt;
+    LRESULT length = ::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length <= 0)
+        return std::string();
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    LRESULT copied = ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
+    return text;
+}
+
+// A value shown over a filled list: its item selected when the list holds it, and the text as
+// given either way (a designer may have typed a name the master does not offer).
+void ShowText(HWND dialog, int id, const std::string& text)
+{
+    HWND combo = ::GetDlgItem(dialog, id);
+    LRESULT found = ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+    ::SetWindowText(combo, text.c_str());
+}
+
+} // namespace
+
+DialogTemplate GeneralPageTemplate()
+{
+    DialogTemplate page = PageFrame();
+    page.Add(LText("Appearance:", IDC_STATIC, 0, 5, 43, 9));
+    page.Add(ComboBoxItem(IDC_APPEARANCE, 45, 5, 72, 43, kDropDownList));
+    page.Add(LText("Style:", IDC_STATIC, 1, 27, 18, 9));
+    page.Add(ComboBoxItem(IDC_STYLE, 31, 25, 86, 46, kDropDownList));
+    page.Add(LText("Max Length:", IDC_STATIC, 0, 44, 45, 8));
+    page.Add(EditText(IDC_MAXLENGTH, 45, 43, 72, 12, WS_TABSTOP | ES_AUTOHSCROLL));
+    page.Add(AutoCheckBox("Sorted", IDC_SORTED, 0, 59, 34, 9));
+    page.Add(AutoCheckBox("Enabled", IDC_ENABLED, 68, 59, 41, 9));
+    page.Add(GroupBox("Tool Tip", IDC_STATIC, 0, 70, 125, 35));
+    page.Add(LText("Text:", IDC_STATIC, 5, 80, 19, 8));
+    page.Add(EditText(IDC_TOOLTIPTEXT, 25, 80, 93, 14, WS_TABSTOP | ES_AUTOHSCROLL));
+    page.Add(AutoCheckBox("Enabled", IDC_TOOLTIPENABLED, 7, 94, 42, 8));
+    page.Add(LText("Text:", IDC_STATIC, 123, 7, 19, 10));
+    page.Add(EditText(IDC_TEXT, 144, 5, 94, 14, WS_TABSTOP | ES_AUTOHSCROLL));
+    page.Add(LText("List Items:", IDC_STATIC, 123, 22, 35, 10));
+    page.Add(EditText(IDC_LISTITEMS, 131, 35, 116, 70,
+        WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL));
+    return page;
+}
+
+DialogTemplate DataPageTemplate()
+{
+    DialogTemplate page = PageFrame();
+    page.Add(LText("Data Source:", IDC_STATIC, 7, 7, 44, 10));
+    page.Add(ComboBoxItem(IDC_DATASOURCEEDIT, 7, 18, 106, 91, kSimpleCombo));
+    page.Add(LText("Data Field:", IDC_STATIC, 127, 7, 44, 10));
+    page.Add(ComboBoxItem(IDC_DATAFIELDEDIT, 126, 17, 117, 92, kSimpleCombo));
+    return page;
+}
+
+DialogTemplate DataListPageTemplate()
+{
+    DialogTemplate page = PageFrame();
+    page.Add(LText("Data Source:", IDC_STATIC, 5, 0, 48, 8));
+    page.Add(ComboBoxItem(IDC_DATASOURCELIST, 6, 14, 109, 93, kDropDownCombo));
+    page.Add(LText("Data Field Expression:", IDC_STATIC, 125, 0, 75, 8));
+    page.Add(ComboBoxItem(IDC_DATAEXPRLIST, 127, 14, 118, 91, kSimpleCombo));
+    page.Add(LText("Data Tag:", IDC_STATIC, 7, 59, 35, 11));
+    page.Add(ComboBoxItem(IDC_DATATAGLIST, 5, 70, 111, 36, kDropDownCombo));
+    return page;
+}
+
+// --- General ------------------------------------------------------------------------------------
+
+CDroskPropPage::CDroskPropPage()
+    : COlePropertyPage(GeneralPageTemplate(), IDS_PPG_GENERAL)
+{ }
+
+BOOL CDroskPropPage::OnInitDialog()
+{
+    AddItems(m_hWnd, IDC_APPEARANCE, {"0 - Flat", "1 - 3D"});
+    AddItems(m_hWnd, IDC_STYLE, {"0 - Dropdown Combo", "1 - Simple Combo", "2 - Dropdown List"});
+    return COlePropertyPage::OnInitDialog();
+}
+
+void CDroskPropPage::DoDataExchange(CDataExchange* pDX)
+{
+    DDP_Check(pDX, IDC_SORTED, sorted, "Sorted");
+    DDX_Check(pDX, IDC_SORTED, sorted);
+    DDP_CBIndex(pDX, IDC_STYLE, style, "Style");
+    DDX_CBIndex(pDX, IDC_STYLE, style);
+    DDP_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled, "ToolTipEnabled");
+    DDX_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled);
+    DDP_CBIndex(pDX, IDC_APPEARANCE, appearance, "Appearance");
+    DDX_CBIndex(pDX, IDC_APPEARANCE, appearance);
+    DDP_Text(pDX, IDC_MAXLENGTH, maxLength, "MaxLength");
+    DDX_Text(pDX, IDC_MAXLENGTH, maxLength);
+    DDV_MinMaxInt(pDX, maxLength, 0, 65000);
+    DDP_Text(pDX, IDC_TOOLTIPTEXT, toolTipText, "ToolTipText");
+    DDX_Text(pDX, IDC_TOOLTIPTEXT, toolTipText);
+    DDV_MaxChars(pDX, toolTipText, 255);
+    DDP_Check(pDX, IDC_ENABLED, enabled, "Enabled");
+    DDX_Check(pDX, IDC_ENABLED, enabled);
+    DDP_Text(pDX, IDC_TEXT, text, "Text");
+    DDX_Text(pDX, IDC_TEXT, text);
+    DDP_Text(pDX, IDC_LISTITEMS, listItems, "ListItems");
+    DDX_Text(pDX, IDC_LISTITEMS, listItems);
+}
+
+// --- Data for Edit ------------------------------------------------------------------------------
+
+CDroskPropPageData::CDroskPropPageData()
+    : COlePropertyPage(DataPageTemplate(), IDS_PPG_DATA)
+{ }
+
+BOOL CDroskPropPageData::OnInitDialog()
+{
+    BOOL result = COlePropertyPage::OnInitDialog();
+    ShownDataPage() = static_cast<std::int32_t>(IDS_PPG_DATA);
+    // Filling a combo box empties its field: the loaded values are shown again after.
+    RunWithoutChanges([&] {
+        FillLists(dataSourceEdit);
+        ShowText(m_hWnd, IDC_DATASOURCEEDIT, dataSourceEdit);
+        ShowText(m_hWnd, IDC_DATAFIELDEDIT, dataFieldEdit);
+    });
+    return result;
+}
+
+void CDroskPropPageData::FillLists(const std::string& source)
+{
+    std::optional<std::int32_t> container = ActiveContainer();
+    foundation::FillDataSourceList(::GetDlgItem(m_hWnd, IDC_DATASOURCEEDIT), container, AppliedDataSourceList());
+    foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAFIELDEDIT), container, source);
+}
+
+// The Data for ListBox page may have filled its lists since this page did, with a list portion
+// bound elsewhere by now: the first colour request after that refills this page's lists once.
+HBRUSH CDroskPropPageData::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
+{
+    HBRUSH brush = COlePropertyPage::OnCtlColor(dc, window, controlType);
+    const auto ownPage = static_cast<std::int32_t>(IDS_PPG_DATA);
+    if (ShownDataPage() != ownPage) {
+        ShownDataPage() = ownPage; // first: the refill's own repaints ask for colours again
+        std::string field = GetDlgItemText(IDC_DATAFIELDEDIT);
+        std::string source = GetDlgItemText(IDC_DATASOURCEEDIT);
+        RunWithoutChanges([&] {
+            FillLists(source);
+            ShowText(m_hWnd, IDC_DATASOURCEEDIT, source);
+            ShowText(m_hWnd, IDC_DATAFIELDEDIT, field);
+        });
+    }
+    return brush;
+}
+
+BOOL CDroskPropPageData::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
+    if (LOWORD(wParam) == IDC_DATASOURCEEDIT && HIWORD(wParam) == CBN_SELCHANGE) {
+        // No selection names no data source: the field list keeps only "<None>".
+        std::string source = SelectedItemText(::GetDlgItem(m_hWnd, IDC_DATASOURCEEDIT)).value_or(std::string());
+        foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAFIELDEDIT), ActiveContainer(), source);
+    }
+    return handled;
+}
+
+void CDroskPropPageData::DoDataExchange(CDataExchange* pDX)
+{
+    DDP_CBString(pDX, IDC_DATASOURCEEDIT, dataSourceEdit, "DataSourceEdit");
+    DDX_CBString(pDX, IDC_DATASOURCEEDIT, dataSourceEdit);
+    DDP_CBString(pDX, IDC_DATAFIELDEDIT, dataFieldEdit, "DataFieldEdit");
+    DDX_CBString(pDX, IDC_DATAFIELDEDIT, dataFieldEdit);
+}
+
+// --- Data for ListBox ---------------------------------------------------------------------------
+
+CDroskPropPageDataList::CDroskPropPageDataList()
+    : COlePropertyPage(DataListPageTemplate(), IDS_PPG_DATALIST)
+{ }
+
+BOOL CDroskPropPageDataList::OnInitDialog()
+{
+    BOOL result = COlePropertyPage::OnInitDialog();
+    ShownDataPage() = static_cast<std::int32_t>(IDS_PPG_DATALIST);
+    RunWithoutChanges([&] {
+        FillLists(dataSourceList);
+        ShowText(m_hWnd, IDC_DATASOURCELIST, dataSourceList);
+        ShowText(m_hWnd, IDC_DATAEXPRLIST, dataExprList);
+        ShowText(m_hWnd, IDC_DATATAGLIST, dataTagList);
+    });
+    return result;
+}
+
+void CDroskPropPageDataList::FillLists(const std::string& source)
+{
+    std::optional<std::int32_t> container = ActiveContainer();
+    foundation::FillDataSourceList(::GetDlgItem(m_hWnd, IDC_DATASOURCELIST), container, AppliedDataSourceEdit());
+    foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPRLIST), container, source);
+    foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAGLIST), container, source);
+}
+
+HBRUSH CDroskPropPageDataList::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
+{
+    HBRUSH brush = COlePropertyPage::OnCtlColor(dc, window, controlType);
+    const auto ownPage = static_cast<std::int32_t>(IDS_PPG_DATALIST);
+    if (ShownDataPage() != ownPage) {
+        ShownDataPage() = ownPage;
+        std::string expr = GetDlgItemText(IDC_DATAEXPRLIST);
+        std::string source = GetDlgItemText(IDC_DATASOURCELIST);
+        std::string tag = GetDlgItemText(IDC_DATATAGLIST);
+        RunWithoutChanges([&] {
+            FillLists(source);
+            ShowText(m_hWnd, IDC_DATASOURCELIST, source);
+            ShowText(m_hWnd, IDC_DATAEXPRLIST, expr);
+            ShowText(m_hWnd, IDC_DATATAGLIST, tag);
+        });
+    }
+    return brush;
+}
+
+BOOL CDroskPropPageDataList::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
+    if (LOWORD(wParam) == IDC_DATASOURCELIST && HIWORD(wParam) == CBN_SELCHANGE) {
+        if (std::optional<std::string> source = SelectedItemText(::GetDlgItem(m_hWnd, IDC_DATASOURCELIST))) {
+            std::optional<std::int32_t> container = ActiveContainer();
+            foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPRLIST), container, *source);
+            foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAGLIST), container, *source);
+        }
+    }
+    return handled;
+}
+
+void CDroskPropPageDataList::DoDataExchange(CDataExchange* pDX)
+{
+    DDP_CBString(pDX, IDC_DATASOURCELIST, dataSourceList, "DataSourceList");
+    DDX_CBString(pDX, IDC_DATASOURCELIST, dataSourceList);
+    DDP_CBString(pDX, IDC_DATAEXPRLIST, dataExprList, "DataExprList");
+    DDX_CBString(pDX, IDC_DATAEXPRLIST, dataExprList);
+    DDP_CBString(pDX, IDC_DATATAGLIST, dataTagList, "DataTagList");
+    DDX_CBString(pDX, IDC_DATATAGLIST, dataTagList);
+}
+
+} // namespace velk::drosk
