@@ -214,11 +214,19 @@ com::IDispatch* CFormatPropPageBase::ActiveControl() const
     return pages.activeControl ? pages.activeControl() : nullptr;
 }
 
-void CFormatPropPageBase::WriteActiveProperty(const char* name, const Variant& value)
+void CFormatPropPageBase::WriteActiveMask(const std::string& mask)
 {
-    // A control that refuses the value now refuses it again on Apply, where the page says so.
-    if (com::IDispatch* active = ActiveControl())
-        PutProperty(active, name, value, nullptr);
+    com::IDispatch* active = ActiveControl();
+    if (active == nullptr)
+        return;
+    // Opening the pages of a control without a mask leaves it untouched (and unmodified).
+    Variant shown;
+    Variant text;
+    if (GetProperty(active, "Mask", shown) && com::SUCCEEDED(shown.ChangeType(com::VT_BSTR, text))
+        && text.GetString() == mask)
+        return;
+    // A control that refuses the mask now refuses it again on Apply, where the page says so.
+    PutProperty(active, "Mask", Variant(mask), nullptr);
 }
 
 void CFormatPropPageBase::EnableControls(std::initializer_list<int> ids, bool enable)
@@ -374,7 +382,7 @@ void CFormattingPropPage::FormatTypeClicked(int type)
         if (!date && !masked) {
             SetText(pages.helpTextId, "");
             ::SendMessage(maskBox, CB_RESETCONTENT, 0, 0);
-            WriteActiveProperty("Mask", Variant(""));
+            WriteActiveMask("");
             shownFormatType = type;
             return;
         }
@@ -397,7 +405,7 @@ void CFormattingPropPage::FormatTypeClicked(int type)
             ::SetWindowText(maskBox, shown.c_str());
         } else {
             ::SendMessage(maskBox, CB_SETCURSEL, 0, 0);
-            WriteActiveProperty("Mask", Variant(ItemText(maskBox, 0)));
+            WriteActiveMask(ItemText(maskBox, 0));
         }
         shownFormatType = type;
     });

@@ -141,8 +141,9 @@ protected:
     // Marks the page as not yet synchronised; part of the page's initialisation.
     void BeginSynchronisation();
     com::IDispatch* ActiveControl() const;
-    // Writes a property of the active control, at once; nothing without one or when it refuses.
-    void WriteActiveProperty(const char* name, const com::Variant& value);
+    // Writes the active control's Mask at once when it differs; nothing without one or when it
+    // refuses.
+    void WriteActiveMask(const std::string& mask);
     void EnableControls(std::initializer_list<int> ids, bool enable);
     void SetText(int id, const std::string& text);
 

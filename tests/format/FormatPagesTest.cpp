@@ -232,6 +232,15 @@ TEST_F(FormatPagesTest, OpeningTheFormattingPageOfAMaskedControlShowsItsMaskAndS
         EXPECT_EQ(page->IsPageDirty(), com::S_FALSE) << "the synchronising click is not the user's change";
         EXPECT_TRUE(target->puts.empty()) << target->puts.front();
     }
+    // A numeric control keeps its empty mask unwritten; a stray mask goes.
+    target->Set("FormatType", Variant(std::int16_t {3}));
+    target->Set("Mask", Variant(""));
+    auto numeric = Open<CFormattingPropPage>(Layout::Combo);
+    EXPECT_EQ(CheckedFormatType(*numeric), 3);
+    EXPECT_TRUE(target->puts.empty()) << target->puts.front();
+    target->Set("Mask", Variant("99"));
+    Open<CFormattingPropPage>(Layout::List);
+    EXPECT_EQ(target->puts, (Names {"Mask="}));
 }
 
 TEST_F(FormatPagesTest, ChoosingATypeWritesItsFirstMaskBeforeApplyAndApplyWritesTheType)
