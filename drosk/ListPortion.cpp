@@ -494,6 +494,7 @@ std::int32_t CDroskCtrl::FollowValueInList()
     if (listLink != LinkHandle::None && !rowRecords.empty()) {
         int found = access.LookUpValue(searchText);
         std::int32_t foundRecord = 0;
+        bool noneEqual = false;
         if (found == fd::DATA_OK || found == fd::DATA_NEAREST) {
             foundRecord = access.CurrentRecordNumber();
             if (found == fd::DATA_NEAREST)
@@ -501,10 +502,19 @@ std::int32_t CDroskCtrl::FollowValueInList()
         } else if (found == fd::DATA_EOF) {
             if (access.GoFirst() == fd::DATA_OK)
                 foundRecord = access.CurrentRecordNumber();
+            noneEqual = true;
             found = -1;
         }
         if (foundRecord > 0) {
-            RefillAround(foundRecord, Style == 2 ? SelectRecord::Yes : SelectRecord::No, ClearSelection::Yes);
+            // When no record equals the text the list shows its start with nothing selected, in
+            // every style: a drop-down list shows its selected row as its value, and selecting
+            // the first record would show (and give the edit portion) a value nobody chose.
+            const bool select = Style == 2 && !noneEqual;
+            RefillAround(foundRecord, select ? SelectRecord::Yes : SelectRecord::No, ClearSelection::Yes);
+            if (noneEqual) {
+                ClearListSelection();
+                selectedRecord = 0;
+            }
             UpdateScrollBar();
         }
         if (found != fd::DATA_OK)
@@ -515,7 +525,10 @@ std::int32_t CDroskCtrl::FollowValueInList()
     if (IsListBound())
         return -1;
 
-    // Unbound: the first item that begins with the text, letter case aside.
+    // Unbound: the first item that begins with the text, letter case aside. A character field's
+    // value comes padded with blanks to the field's width; the padding is not part of the text.
+    while (!searchText.empty() && searchText.back() == ' ')
+        searchText.pop_back();
     const LRESULT count = SendCombo(CB_GETCOUNT);
     std::int32_t match = -1;
     for (LRESULT index = 0; index < count && match < 0; ++index) {
@@ -619,8 +632,10 @@ void CDroskCtrl::ConnectToMaster(std::int32_t masterLink, const std::string& dat
     if (ownScrollBar && GetSafeHwnd())
         RecreateControlWindow();
     if (fd::LinkControlDirect(this, listLink, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification) != 0) {
-        // The master knows no such link; nothing is linked.
+        // The master knows no such link: reported like a data source it lacks; nothing is linked.
         listLink = LinkHandle::None;
+        if (!ReportError(-60, dataSourceName))
+            EmptyList();
         return;
     }
     if (fd::IsDataSourceOpen(listLink)) {

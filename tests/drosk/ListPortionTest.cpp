@@ -66,11 +66,19 @@ protected:
     // A run-mode combo listing NAME of `count` records in CODE order beside a master, painted once.
     void Bind(int count, std::vector<Entry> extra = {})
     {
-        MakeRecords(directory / "people.dbf", count);
         std::vector<Entry> properties = {{"DataSourceList", Variant("People")},
                                          {"DataFieldExprList", Variant("NAME")},
                                          {"DataTagList", Variant("CODE")}};
         properties.insert(properties.end(), extra.begin(), extra.end());
+        Start(count, std::move(properties));
+        ASSERT_NE(control->listLink, sarvel::LinkHandle::None);
+    }
+
+    // A run-mode combo with these properties beside a master publishing `count` records as
+    // "People" (opened at once unless `opened` is false), painted once.
+    void Start(int count, std::vector<Entry> properties, bool opened = true)
+    {
+        MakeRecords(directory / "people.dbf", count);
         Create(true, std::move(properties));
         lookUpSink = com::MakeEventSink([this](com::DISPID id, std::span<Variant> arguments) {
             if (id == drosk::eventidLookUp) {
@@ -85,14 +93,15 @@ protected:
         ASSERT_EQ(control->Advise(lookUpSink.Get(), &cookie), com::S_OK);
         master = std::make_unique<sarvel::Master>(&masterSite);
         master->SetBaseFolder(directory.path);
-        master->SetDataSources({sarvel::DataSourceSettings {"People", "people.dbf"}});
+        sarvel::DataSourceSettings people {"People", "people.dbf"};
+        people.openOnStart = opened;
+        master->SetDataSources({people});
         master->SetContainerID(control->ContainerID);
         master->Start();
         observer = sarvel::LinkControl(&observerControl, "People", control->ContainerID, sarvel::KIND_LIST, 0,
                                        sarveltest::RecordNote);
         ASSERT_NE(observer, sarvel::LinkHandle::None);
         Activate();
-        ASSERT_NE(control->listLink, sarvel::LinkHandle::None);
     }
 
     std::vector<std::string> Rows()
@@ -378,6 +387,133 @@ TEST_F(ListPortion, DraggingBelowTheListChoosesTheNextRecordOnTheTimer)
     ::SetCursorPos(list.left + 5, (list.top + list.bottom) / 2);
     control->ListMouseMove(MK_LBUTTON);
     EXPECT_FALSE(control->autoScrollActive) << "inside the list nothing scrolls";
+}
+
+// ConnectToMaster takes a link that the master handed out. On a closed data source it links
+// without filling; the rows come with the first move after the source opens.
+TEST_F(ListPortion, ConnectToMasterOnAClosedSourceFillsOnceTheMasterOpensAndMoves)
+{
+    Start(100, {{"DataFieldExprList", Variant("NAME")}, {"DataTagList", Variant("CODE")}}, false);
+    sarvel::DataSource* people = master->Find("People");
+    ASSERT_NE(people, nullptr);
+    const sarvel::LinkHandle handedOut = people->ReserveLink();
+    ASSERT_TRUE(Call("ConnectToMaster", {Variant(static_cast<std::int32_t>(handedOut)), Variant("People")}).Succeeded());
+    EXPECT_EQ(control->listLink, handedOut);
+    EXPECT_EQ(GetString("DataSourceList"), "People");
+    EXPECT_EQ(control->listData, nullptr);
+    EXPECT_TRUE(Rows().empty());
+
+    ASSERT_TRUE(people->Open());
+    EXPECT_NE(control->listData, nullptr);
+    EXPECT_TRUE(Rows().empty()) << "opening alone fills nothing";
+    sarvel::GoToRecordNumber(observer, 42);
+    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowCount));
+    EXPECT_EQ(control->selectedRecord, 42);
+    EXPECT_EQ(control->rowRecords.front(), 42);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A link the master does not know is reported like a data source it lacks, and links nothing;
+// a good link on an open source then fills the list at once.
+TEST_F(ListPortion, ConnectToMasterWithAnUnknownLinkReportsAndLinksNothing)
+{
+    Start(100, {{"DataFieldExprList", Variant("NAME")}, {"DataTagList", Variant("CODE")}});
+    errorResponse = 0;
+    ASSERT_TRUE(Call("ConnectToMaster", {Variant(std::int32_t {999999}), Variant("People")}).Succeeded());
+    EXPECT_EQ(control->listLink, sarvel::LinkHandle::None);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, -60);
+    EXPECT_NE(errors[0].description.find("People"), std::string::npos) << errors[0].description;
+    EXPECT_TRUE(Rows().empty());
+
+    const sarvel::LinkHandle handedOut = master->Find("People")->ReserveLink();
+    ASSERT_TRUE(Call("ConnectToMaster", {Variant(static_cast<std::int32_t>(handedOut)), Variant("People")}).Succeeded());
+    EXPECT_EQ(control->listLink, handedOut);
+    EXPECT_EQ(control->rowRecords.back(), 1) << "the master stands on record 1, the last in CODE order";
+    EXPECT_EQ(SelectedRow(), control->rowCount - 1);
+}
+
+// A drop-down list (Style 2) shows its value as the selected row: a look-up selects the record it
+// finds and nothing when no record equals the text (no >= search is made); a chosen row stays
+// selected; a press outside the rows chooses nothing.
+TEST_F(ListPortion, ADropDownListSelectsWhatItFindsAndKeepsTheChosenRowSelected)
+{
+    Bind(100, {{"Style", Variant(std::int16_t {2})}});
+    control->editFormat.SetStored("R042");
+    const std::int32_t found = control->FollowValueInList();
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(control->rowRecords[static_cast<std::size_t>(found)], 42);
+    EXPECT_EQ(SelectedRow(), found);
+    EXPECT_EQ(control->selectedRecord, 42);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), 1) << "a look-up does not move the master";
+
+    control->editFormat.SetStored("R04Z");
+    EXPECT_EQ(control->FollowValueInList(), -1);
+    EXPECT_EQ(control->rowRecords.front(), 100) << "the first record in CODE order";
+    EXPECT_EQ(SelectedRow(), -1);
+    EXPECT_EQ(control->selectedRecord, 0);
+    EXPECT_EQ(control->editFormat.GetStored(), "R04Z") << "the value is not replaced by the first record's";
+
+    const std::int32_t picked = control->rowRecords[3];
+    ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 3, 0);
+    control->OnComboSelectionNotification(CBN_SELCHANGE);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), picked);
+    EXPECT_EQ(control->selectedRecord, picked);
+    ASSERT_GE(SelectedRow(), 0);
+    EXPECT_EQ(control->rowRecords[static_cast<std::size_t>(SelectedRow())], picked);
+    EXPECT_EQ(Trimmed(GetString("Text")), "R0" + std::to_string(picked));
+
+    control->ListButtonDown(-4, -4);
+    ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 0, 0);
+    control->OnComboSelectionNotification(CBN_SELCHANGE);
+    EXPECT_FALSE(control->outsideClick);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), picked) << "a press outside the rows chooses nothing";
+    ASSERT_GE(SelectedRow(), 0);
+    EXPECT_EQ(control->rowRecords[static_cast<std::size_t>(SelectedRow())], picked);
+}
+
+// An unbound list beside a bound edit portion: a chosen item is written into the field, and
+// opening the list writes the first item that begins with the field's value, letter case and
+// the field's trailing blanks aside.
+TEST_F(ListPortion, AnUnboundListWritesTheChosenItemIntoTheEditField)
+{
+    Start(5, {{"DataSourceEdit", Variant("People")}, {"DataFieldEdit", Variant("NAME")}});
+    for (const char* item : {"Q123", "r077", "R050"})
+        ASSERT_TRUE(Call("AddItem", {Variant(item), Variant(std::int32_t {-1})}).Succeeded());
+    std::string field;
+    ASSERT_EQ(sarvel::ReadFieldText(observer, 1, field), 0);
+    ASSERT_EQ(field, "R001");
+
+    ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 2, 0);
+    control->OnComboSelectionNotification(CBN_SELCHANGE);
+    ASSERT_EQ(sarvel::ReadFieldText(observer, 1, field), 0);
+    EXPECT_EQ(field, "R050");
+
+    sarvel::AssignFieldText(observer, 1, "R0");
+    ASSERT_EQ(Trimmed(EditText()), "R0");
+    control->OnComboSelectionNotification(CBN_DROPDOWN);
+    ASSERT_EQ(sarvel::ReadFieldText(observer, 1, field), 0);
+    EXPECT_EQ(field, "r077");
+    EXPECT_EQ(sarvel::CurrentRecord(observer), 1);
+}
+
+// An unbound list with a format and no edit field: a chosen item goes through the format (Text
+// reads its stored form), and opening the list selects the item that the display begins.
+TEST_F(ListPortion, AnUnboundFormattedListTakesTheChosenItemThroughTheFormat)
+{
+    Start(5, {{"FormatType", Variant(std::int16_t {2})}, {"Mask", Variant("(999) 999-9999")}});
+    for (const char* item : {"5551234567", "5559876543"})
+        ASSERT_TRUE(Call("AddItem", {Variant(item), Variant(std::int32_t {-1})}).Succeeded());
+    ASSERT_EQ(Rows(), (std::vector<std::string> {"(555) 123-4567", "(555) 987-6543"}));
+
+    ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 1, 0);
+    control->OnComboSelectionNotification(CBN_SELCHANGE);
+    EXPECT_EQ(GetString("Text"), "5559876543");
+
+    ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {-1})).Succeeded());
+    ASSERT_EQ(SelectedRow(), -1);
+    control->OnComboSelectionNotification(CBN_DROPDOWN);
+    EXPECT_EQ(SelectedRow(), 1);
 }
 
 } // namespace
