@@ -2,6 +2,7 @@
 // VelkCombo and its property pages, the live controls and the standard exports.
 
 #include "drosk/DroskCtrl.h"
+#include "format/FormatPages.h"
 #include "drosk/DroskPages.h"
 
 namespace velk::drosk {
@@ -23,6 +24,8 @@ constexpr foundation::ModuleString comboStrings[] = {
     {IDS_PPG_DATA, "Data for Edit"},
     {IDS_PPG_DATALIST, "Data for ListBox"},
     {IDS_PPG_DATALIST_NAME, "VelkCombo Data For ListBox Property Page"},
+    {110, format::DatePicturesHelpText},
+    {111, format::MaskCharactersHelpText},
 };
 
 class CDroskModule final : public foundation::CVelkControlModule {
@@ -52,11 +55,18 @@ COleObjectFactory dataListPageFactory(DroskModule(), FactoryKind::PropertyPage, 
                                       "CDroskPropPageDataList0.CDroskPropPageDataList", IDS_PPG_DATALIST_NAME,
                                       control::CreatorFor<CDroskPropPageDataList>(DroskModule()));
 // The formatting pages register with their names; their objects come with those pages.
+com::IDispatch* ActiveComboDispatch() { return ActiveControl(); }
+format::FormatPagesModule& ComboFormatPages()
+{
+    static format::FormatPagesModule pages = format::ComboFormatPages(&ActiveComboDispatch);
+    return pages;
+}
 COleObjectFactory formattingPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageFormatting,
                                         "CDroskPropPageFormatting0.CDroskPropPageFormatting", IDS_PPG_FORMATTING_NAME,
-                                        nullptr);
+                                        format::FormattingPageCreator(DroskModule(), ComboFormatPages()));
 COleObjectFactory numericPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageNumeric,
-                                     "CDroskPropPageNumeric0.CDroskPropPageNumeric", IDS_PPG_NUMERIC_NAME, nullptr);
+                                     "CDroskPropPageNumeric0.CDroskPropPageNumeric", IDS_PPG_NUMERIC_NAME,
+                                     format::NumericPageCreator(DroskModule(), ComboFormatPages()));
 
 } // namespace
 
