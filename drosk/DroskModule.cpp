@@ -54,7 +54,7 @@ COleObjectFactory dataPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSI
 COleObjectFactory dataListPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageDataList,
                                       "CDroskPropPageDataList0.CDroskPropPageDataList", IDS_PPG_DATALIST_NAME,
                                       control::CreatorFor<CDroskPropPageDataList>(DroskModule()));
-// The formatting pages register with their names; their objects come with those pages.
+// The formatting pages are the shared ones, over this module's state and active control.
 com::IDispatch* ActiveComboDispatch() { return ActiveControl(); }
 format::FormatPagesModule& ComboFormatPages()
 {
