@@ -377,6 +377,19 @@ TEST_F(FormatPagesTest, PreviewFollowsTheSettingsAsTheyChange)
     EXPECT_EQ(comboPages.changedLeaderBox, LeaderBox::None);
 }
 
+TEST_F(FormatPagesTest, OnlyTheListsPreviewFollowsTheNegativeLeadersEditUpdates)
+{
+    target->Set("FormatType", Variant(std::int16_t {3}));
+    for (Layout layout : {Layout::Combo, Layout::List}) {
+        auto page = Open<CNumericPropPage>(layout);
+        HWND negative = Item(*page, IDC_NEGATIVELEADER);
+        ::SetWindowText(negative, "<");
+        ::SendMessage(page->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_NEGATIVELEADER, CBN_EDITUPDATE),
+                      reinterpret_cast<LPARAM>(negative));
+        EXPECT_EQ(page->GetDlgItemText(IDC_NEGATIVE_PREVIEW), layout == Layout::List ? "<1234.56" : "-1234.56");
+    }
+}
+
 TEST_F(FormatPagesTest, DecimalButtonsStepWithinZeroToTenAndFocusTheEdit)
 {
     target->Set("FormatType", Variant(std::int16_t {3}));
