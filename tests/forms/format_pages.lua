@@ -31,6 +31,15 @@ ui.ondialog(function()
     frame:apply()
     assert(#ui.messageboxes() == 0)
     assert(Phone.FormatType == 2 and Phone.Mask == "A9A-9A9", Phone.Mask)
+    -- Numeric chosen on the Numeric page: its settings open up, and a Decimals of 0 is taken.
+    frame:item(220):click()
+    assert(frame:item(223):enabled())
+    frame:item(223):set_text("0")
+    frame:apply()
+    assert(#ui.messageboxes() == 0)
+    assert(Phone.FormatType == 3 and Phone.Decimals == 0 and Phone.Mask == "", Phone.FormatType)
+    frame:page(FORMATTING)
+    assert(frame:item(220):checked() and not frame:item(221):enabled() and frame:item(215):enabled())
     frame:cancel()
   else
     -- The list: Numeric, with a live preview.
