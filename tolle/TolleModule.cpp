@@ -3,6 +3,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Surface.h"
 #include "tolle/TolleCtrl.h"
+#include "tolle/TollePages.h"
 #include "tolle/icons/ButtonIcons.h"
 
 namespace velk::tolle {
@@ -32,6 +33,7 @@ public:
         AddString(IDS_TOLLE_PPG_CAPTION, "General");
         AddString(IDS_TOLLE_PPG_DATA, "VelkButton Data Property Page");
         AddString(IDS_TOLLE_PPG_DATA_CAPTION, "Data");
+        AddSuggestedTipStrings(*this);
         AddBitmap(IDB_TOLLE, FramedBitmap(16, 15, 0xFFC0C0C0u));
         AddBitmap(IDB_PLACEHOLDER, FramedBitmap(32, 32, 0xFFC0C0C0u));
         icons::AddButtonIcons(*this);
@@ -43,11 +45,11 @@ const ControlClassInfo tolleControlInfo {IDB_TOLLE, true, TolleMiscStatus, LIBID
 
 COleObjectFactory controlFactory(TolleModule(), CLSID_TolleCtrl, TolleCtrlProgId, IDS_TOLLE, tolleControlInfo,
                                  CreatorFor<CTolleCtrl>(TolleModule()));
-// The pages register with the module; their objects come with the property pages.
 COleObjectFactory generalPageFactory(TolleModule(), FactoryKind::PropertyPage, CLSID_TollePropPage,
-                                     TollePropPageProgId, IDS_TOLLE_PPG, nullptr);
+                                     TollePropPageProgId, IDS_TOLLE_PPG, CreatorFor<CTollePropPage>(TolleModule()));
 COleObjectFactory dataPageFactory(TolleModule(), FactoryKind::PropertyPage, CLSID_TollePropPageData,
-                                  TollePropPageDataProgId, IDS_TOLLE_PPG_DATA, nullptr);
+                                  TollePropPageDataProgId, IDS_TOLLE_PPG_DATA,
+                                  CreatorFor<CTollePropPageData>(TolleModule()));
 
 } // namespace
 
