@@ -117,7 +117,9 @@ DialogTemplate ListFormattingTemplate()
     page.Add(LText("Mask:", IDC_MASK_LABEL, 3, 68, 20, 9));
     page.Add(ComboBoxItem(IDC_MASK, 26, 66, 95, 65, kDropDownCombo));
     page.Add(GroupBox("Formatting Characters", IDC_FORMATCHARS_GROUP, 125, 0, 122, 85));
-    page.Add(LText("", 243, 128, 9, 115, 71, WS_GROUP | SS_NOPREFIX));
+    // As wide as the combo's help text, so that the longest row of the mask characters stays on
+    // one line inside the group.
+    page.Add(LText("", 243, 128, 9, 117, 71, WS_GROUP | SS_NOPREFIX));
     page.Add(LText("Default Date:", IDC_DEFAULTDATE_LABEL, 3, 90, 45, 8));
     page.Add(EditText(IDC_DEFAULTDATE, 52, 88, 69, 12, WS_TABSTOP | ES_AUTOHSCROLL));
     return page;
