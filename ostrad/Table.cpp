@@ -255,6 +255,7 @@ struct TableFile {
     std::uint32_t lastMissBlock = 0xFFFFFFFFu;
     std::string lonelyRecord;
     std::uint32_t blockRecords = 1;
+    std::uint64_t recordsRead = 0; // Record() calls that found their record
 
     std::vector<Cursor*> cursors;
 
@@ -386,6 +387,7 @@ Result<std::string_view> TableFile::Record(std::uint32_t recordNumber)
 {
     if (recordNumber < 1 || recordNumber > recordCount)
         return Error{Name(), "record " + std::to_string(recordNumber) + " does not exist (" + std::to_string(recordCount) + " records)"};
+    ++recordsRead;
     const std::uint32_t index = (recordNumber - 1) / blockRecords;
     const std::size_t inBlock = static_cast<std::size_t>((recordNumber - 1) % blockRecords) * recordLength;
     ++useClock;
@@ -673,6 +675,8 @@ int Table::FieldIndex(std::string_view name) const
 }
 
 Result<std::string_view> Table::RecordBytes(std::uint32_t recordNumber) { return file->Record(recordNumber); }
+
+std::uint64_t Table::RecordsRead() const { return file->recordsRead; }
 
 std::string Table::BlankRecord() const { return std::string(file->recordLength, ' '); }
 

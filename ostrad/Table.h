@@ -101,6 +101,10 @@ public:
     // The bytes of record n (1 to RecordCount()), deletion flag first. The view stays valid
     // until the next call on this table.
     Result<std::string_view> RecordBytes(std::uint32_t recordNumber);
+    // Records read through RecordBytes() since the table opened, whether the cache held them or
+    // not: what cursors, tags and queries walked. A view that reads only what it shows keeps
+    // this independent of the file's size.
+    std::uint64_t RecordsRead() const;
 
     // Overwrites record n with `bytes` (RecordLength() of them).
     Result<void> WriteRecord(std::uint32_t recordNumber, std::string_view bytes);

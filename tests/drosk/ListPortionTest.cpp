@@ -4,8 +4,10 @@
 // the list follow the typed text.
 
 #include <algorithm>
+#include <functional>
 
 #include "ostrad/Cursor.h"
+#include "ostrad/Engine.h"
 #include "ostrad/Table.h"
 #include "ostrad/index/CompoundIndex.h"
 #include "sarvel/Master.h"
@@ -19,7 +21,8 @@ namespace {
 using Entry = control::CPropertyBag::Entry;
 
 // Record r holds NAME "Rnnn", CODE the digits of 1000 - r (so the CODE tag runs backwards through
-// the records) and NUM r; the tag LOW holds only the records with NUM <= 50, in NAME order.
+// the records) and NUM r; the tag LOW holds only the records with NUM <= 50, in NAME order; the
+// tag NAME holds them all in NAME order.
 void MakeRecords(const std::filesystem::path& path, int count)
 {
     using namespace velk::ostrad;
@@ -44,6 +47,7 @@ void MakeRecords(const std::filesystem::path& path, int count)
     ASSERT_TRUE(index) << index.GetError().Text();
     ASSERT_TRUE((*index)->CreateTag(TagSpec {"CODE", "CODE", "", false, false}));
     ASSERT_TRUE((*index)->CreateTag(TagSpec {"LOW", "NAME", "NUM <= 50", false, false}));
+    ASSERT_TRUE((*index)->CreateTag(TagSpec {"NAME", "NAME", "", false, false}));
 }
 
 std::string Trimmed(std::string text)
@@ -514,6 +518,43 @@ TEST_F(ListPortion, AnUnboundFormattedListTakesTheChosenItemThroughTheFormat)
     ASSERT_EQ(SelectedRow(), -1);
     control->OnComboSelectionNotification(CBN_DROPDOWN);
     EXPECT_EQ(SelectedRow(), 1);
+}
+
+// The list never walks the file: whatever moves the window reads a few times rowCount records.
+// The file has 999 records, far more than that bound. (A look-up goes through a tag whose key
+// is the list's field, here NAME; without such a tag the engine has to scan.)
+TEST_F(ListPortion, EveryStepReadsAFewWindowsOfRecordsNotTheFile)
+{
+    Bind(999);
+    ASSERT_TRUE(Put("DataTagList", Variant("NAME")).Succeeded());
+    const std::int32_t rows = control->rowCount;
+    ostrad::Table& table = control->listData->GetTable();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"the master moves far", [&] { sarvel::GoToRecordNumber(observer, 500); }},
+        {"the master moves to the record just below", [&] { sarvel::GoToRecordNumber(observer, control->rowRecords.back() + 1); }},
+        {"End", [&] { control->ListKeyDown(35); }},
+        {"Page Up", [&] { control->ListKeyDown(33); }},
+        {"Home", [&] { control->ListKeyDown(36); }},
+        {"thumb to the middle", [&] { control->ListScroll(SB_THUMBPOSITION, 500); }},
+        {"page down", [&] { control->ListScroll(SB_PAGEDOWN, 0); }},
+        {"a look-up", [&] { control->editFormat.SetStored("R321"); control->FollowValueInList(); }},
+        {"a look-up that finds nothing", [&] { control->editFormat.SetStored("S"); control->FollowValueInList(); }},
+        {"a taller list", [&] {
+             ::MoveWindow(control->GetSafeHwnd(), 10, 10, 160, 400, TRUE);
+             control->ListResized();
+         }},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = table.RecordsRead();
+        step.act();
+        EXPECT_LE(table.RecordsRead() - before, static_cast<std::uint64_t>(6 * std::max(rows, control->rowCount) + 10))
+            << step.what;
+    }
+    EXPECT_GT(control->rowCount, rows) << "the last step made the rows more";
 }
 
 } // namespace
