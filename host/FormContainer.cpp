@@ -36,6 +36,8 @@ void RegisterFormClass(WNDPROC procedure)
     if (GetClassInfo(nullptr, FormClassName, &existing))
         return;
     WNDCLASS formClass{};
+    // Double-clicks open a control's property frame in design mode.
+    formClass.style = CS_DBLCLKS;
     formClass.lpfnWndProc = procedure;
     formClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     formClass.hbrBackground = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
@@ -166,25 +168,43 @@ FormContainer::~FormContainer()
     if (preTranslateToken)
         win::RemovePreTranslateHook(preTranslateToken);
     activeControl = nullptr;
-    for (auto& control : controls) {
-        if (control->connection)
-            control->connection->Unadvise(control->cookie);
-        if (control->control) {
-            control->control->InPlaceDeactivate();
-            control->control->SetSite(nullptr);
-        }
-        if (control->site)
-            control->site->Detach();
-    }
+    for (auto& control : controls)
+        ReleaseControl(*control);
     controls.clear();
     if (window && IsWindow(window))
         DestroyWindow(window);
     modules.clear();
 }
 
+// Disconnects a control from the form: no event reaches the form from it, it has no window and
+// no site any more. Script references may keep the object itself alive.
+void FormContainer::ReleaseControl(FormControl& control)
+{
+    if (activeControl == &control)
+        activeControl = nullptr;
+    if (control.connection) {
+        control.connection->Unadvise(control.cookie);
+        control.connection = nullptr;
+    }
+    if (control.control) {
+        control.control->InPlaceDeactivate();
+        control.control->SetSite(nullptr);
+    }
+    control.window = nullptr;
+    if (control.site)
+        control.site->Detach();
+    if (onControlReleased)
+        onControlReleased(control);
+}
+
 LRESULT FormContainer::FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* self = reinterpret_cast<FormContainer*>(GetWindowLongPtr(window, GWLP_USERDATA));
+    if (self && self->designHooks) {
+        LRESULT result = 0;
+        if (self->designHooks->OnFormMessage(message, wParam, lParam, result))
+            return result;
+    }
     switch (message) {
     case WM_ERASEBKGND:
         if (self) {
@@ -201,6 +221,8 @@ LRESULT FormContainer::FormProcedure(HWND window, UINT message, WPARAM wParam, L
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
             self->DrawWindowless(dc);
+            if (self->designHooks && !self->userMode)
+                self->designHooks->PaintOverlay(dc);
             EndPaint(window, &paint);
             return 0;
         }
@@ -223,9 +245,11 @@ LRESULT FormContainer::FormProcedure(HWND window, UINT message, WPARAM wParam, L
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-void FormContainer::Create(const RegistryStore& registry, bool run)
+void FormContainer::Create(const RegistryStore& store, bool run)
 {
+    registryStore = &store;
     userMode = run;
+    designSession = !run;
     RegisterFormClass(FormProcedure);
     window = CreateWindowEx(0, FormClassName, form.caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
                             form.width, form.height, nullptr, nullptr, nullptr, nullptr);
@@ -241,7 +265,7 @@ void FormContainer::Create(const RegistryStore& registry, bool run)
         MoveWindow(window, 0, 0, form.width + frameWidth, form.height + frameHeight, FALSE);
     }
     for (const ControlDescription& description : form.controls) {
-        if (auto control = CreateControl(registry, description))
+        if (auto control = CreateControl(store, description))
             controls.push_back(std::move(control));
     }
     preTranslateToken = win::AddPreTranslateHook([this](MSG& message) { return PreTranslate(message); });
@@ -394,6 +418,7 @@ PersistedKind KindOf(IDispatch& object, const std::string& name)
 
 void FormContainer::Load()
 {
+    loaded = true;
     for (auto& control : controls)
         LoadControl(*control);
 }
@@ -488,42 +513,85 @@ void FormContainer::ActivateControls()
     }
 }
 
-void FormContainer::DeactivateControls()
-{
-    activeControl = nullptr;
-    for (auto& control : controls) {
-        if (!control->control || !control->window)
-            continue;
-        // The window may have moved under the script: the control keeps its place.
-        RECT rect;
-        if (GetWindowRect(control->window, &rect)) {
-            POINT origin{rect.left, rect.top};
-            ScreenToClient(window, &origin);
-            control->description.x = origin.x;
-            control->description.y = origin.y;
-            control->description.width = rect.right - rect.left;
-            control->description.height = rect.bottom - rect.top;
-        }
-        control->control->InPlaceDeactivate();
-        control->window = nullptr;
-    }
-}
-
 void FormContainer::SetUserMode(bool run)
 {
     if (run == userMode)
         return;
-    if (!run)
-        DeactivateControls();
-    userMode = run;
+    if (!loaded) {
+        // Nothing is loaded yet (the form's own script runs first): the controls hold no
+        // properties to save and re-create from, so they only learn the mode and load later.
+        userMode = run;
+        designSession = designSession || !run;
+        for (auto& control : controls) {
+            if (control->control)
+                control->control->AmbientPropertyChanged(DISPID_AMBIENT_USERMODE);
+        }
+        return;
+    }
+    std::vector<ControlDescription> source;
+    if (!run && designState) {
+        source = std::move(*designState);
+    } else {
+        for (auto& control : controls) {
+            Result<ControlDescription> saved = Persisted(*control);
+            if (!saved) {
+                // What it was loaded with is the best that is left of it.
+                Problem(control->description, "", saved.GetError().reason + "; it starts again from the properties it was loaded with");
+                source.push_back(control->description);
+            } else {
+                source.push_back(std::move(saved).Value());
+            }
+        }
+    }
+    designState.reset();
+    if (run)
+        designState = source;
+    else
+        designSession = true;
+
+    activeControl = nullptr;
+    std::vector<std::string> gone;
     for (auto& control : controls) {
-        if (control->control)
-            control->control->AmbientPropertyChanged(DISPID_AMBIENT_USERMODE);
+        ReleaseControl(*control);
+        gone.push_back(control->description.name);
+    }
+    controls.clear();
+    userMode = run;
+    for (const ControlDescription& description : source) {
+        std::unique_ptr<FormControl> created = registryStore ? CreateControl(*registryStore, description) : nullptr;
+        if (!created)
+            continue;
+        LoadControl(*created);
+        controls.push_back(std::move(created));
+    }
+    if (onControlRemoved) {
+        for (const std::string& name : gone) {
+            if (!Find(name))
+                onControlRemoved(name);
+        }
+    }
+    if (onControlCreated) {
+        for (auto& control : controls)
+            onControlCreated(*control);
     }
     if (run && window && IsWindowVisible(window))
         ActivateControls();
-    if (window)
+    if (window) {
+        if (!run && IsWindowVisible(window))
+            SetFocus(window); // the keys of design mode go to the form
         ::InvalidateRect(window, nullptr, TRUE);
+    }
+}
+
+// A windowless control may change its own size (a combo fits its height to its font at its
+// first design paint); the form draws, selects and saves the size it has now.
+void FormContainer::SyncWindowlessExtent(FormControl& control)
+{
+    SIZE extent{};
+    if (!control.control || FAILED(control.control->GetExtentHimetric(&extent)))
+        return;
+    control.description.width = control::PixelsFromHimetric(extent.cx);
+    control.description.height = control::PixelsFromHimetric(extent.cy);
 }
 
 void FormContainer::DrawWindowless(HDC dc)
@@ -531,6 +599,7 @@ void FormContainer::DrawWindowless(HDC dc)
     for (auto& control : controls) {
         if (!control->control || control->window)
             continue;
+        SyncWindowlessExtent(*control);
         RECT bounds = RectOf(control->description);
         control->control->DrawInto(dc, &bounds);
     }
@@ -541,6 +610,8 @@ bool FormContainer::PreTranslate(MSG& message)
     if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !window)
         return false;
     FormControl* focused = FindByWindow(message.hwnd);
+    if (designHooks && (message.hwnd == window || IsChild(window, message.hwnd)) && designHooks->PreTranslateKey(message))
+        return true;
     if (!focused)
         return false;
     activeControl = focused;
@@ -564,40 +635,143 @@ bool FormContainer::PreTranslate(MSG& message)
     return false;
 }
 
+RECT FormContainer::ControlRect(const FormControl& control) const
+{
+    if (control.window && window) {
+        RECT rect;
+        if (GetWindowRect(control.window, &rect)) {
+            POINT origin{rect.left, rect.top};
+            ScreenToClient(window, &origin);
+            return RECT{origin.x, origin.y, origin.x + (rect.right - rect.left), origin.y + (rect.bottom - rect.top)};
+        }
+    }
+    return RectOf(control.description);
+}
+
+Result<ControlDescription> FormContainer::Persisted(FormControl& control)
+{
+    ControlDescription description = control.description;
+    RECT rect = ControlRect(control);
+    description.x = rect.left;
+    description.y = rect.top;
+    description.width = rect.right - rect.left;
+    description.height = rect.bottom - rect.top;
+    if (!control.persist)
+        return description;
+    std::string where = "control '" + Utf8FromWindows1252(description.name) + "'";
+    ComPtr<control::CPropertyBag> bag = MakeComObject<control::CPropertyBag>();
+    if (HRESULT status = control.persist->Save(bag.Get(), true); FAILED(status))
+        return Error{"", where + " could not save: " + DescribeHResult(status)};
+    description.properties.clear();
+    for (const auto& [name, value] : bag->Entries()) {
+        std::string why;
+        std::optional<nlohmann::ordered_json> json = JsonFromBagValue(value, why);
+        if (!json)
+            return Error{"", where + ": property '" + Utf8FromWindows1252(name) + "': " + why};
+        description.properties.emplace_back(name, std::move(*json));
+    }
+    control.modified = false;
+    return description;
+}
+
 Result<void> FormContainer::Save(const std::filesystem::path& path)
 {
+    // Every control is saved before anything is written, so a control that cannot save leaves
+    // the file as it was.
     FormDescription saved = form;
     saved.controls.clear();
     for (auto& control : controls) {
-        ControlDescription description = control->description;
-        if (control->window) {
-            RECT rect;
-            GetWindowRect(control->window, &rect);
-            POINT origin{rect.left, rect.top};
-            ScreenToClient(window, &origin);
-            description.x = origin.x;
-            description.y = origin.y;
-            description.width = rect.right - rect.left;
-            description.height = rect.bottom - rect.top;
-        }
-        if (control->persist) {
-            ComPtr<control::CPropertyBag> bag = MakeComObject<control::CPropertyBag>();
-            if (HRESULT status = control->persist->Save(bag.Get(), true); FAILED(status))
-                return Error{path.string(), "control '" + Utf8FromWindows1252(description.name) + "' could not save: " + DescribeHResult(status)};
-            description.properties.clear();
-            for (const auto& [name, value] : bag->Entries()) {
-                std::string why;
-                std::optional<nlohmann::ordered_json> json = JsonFromBagValue(value, why);
-                if (!json)
-                    return Error{path.string(), "control '" + Utf8FromWindows1252(description.name) + "': property '" +
-                                                    Utf8FromWindows1252(name) + "': " + why};
-                description.properties.emplace_back(name, std::move(*json));
-            }
-            control->modified = false;
-        }
-        saved.controls.push_back(std::move(description));
+        Result<ControlDescription> description = Persisted(*control);
+        if (!description)
+            return Error{path.string(), description.GetError().reason};
+        saved.controls.push_back(std::move(description).Value());
     }
     return SaveFormFile(saved, path);
+}
+
+FormControl* FormContainer::AddControl(const ControlDescription& description)
+{
+    if (!registryStore) {
+        Problem(description, "", "the form has no registry to create controls from");
+        return nullptr;
+    }
+    std::unique_ptr<FormControl> created = CreateControl(*registryStore, description);
+    if (!created)
+        return nullptr;
+    FormControl& control = *created;
+    if (control.control && (description.width <= 0 || description.height <= 0)) {
+        // The control's own initial size stands in for what was not given.
+        if (control.persist)
+            control.persist->InitNew();
+        SIZE extent{};
+        if (SUCCEEDED(control.control->GetExtentHimetric(&extent))) {
+            if (control.description.width <= 0)
+                control.description.width = std::max(1, static_cast<int>(control::PixelsFromHimetric(extent.cx)));
+            if (control.description.height <= 0)
+                control.description.height = std::max(1, static_cast<int>(control::PixelsFromHimetric(extent.cy)));
+        }
+    }
+    LoadControl(control);
+    controls.push_back(std::move(created));
+    if (onControlCreated)
+        onControlCreated(control);
+    if (userMode && window && IsWindowVisible(window))
+        ActivateControls();
+    if (window)
+        ::InvalidateRect(window, nullptr, TRUE);
+    return &control;
+}
+
+void FormContainer::RemoveControl(FormControl& control)
+{
+    auto found = std::find_if(controls.begin(), controls.end(), [&](const auto& each) { return each.get() == &control; });
+    if (found == controls.end())
+        return;
+    std::string name = control.description.name;
+    RECT area = ControlRect(control);
+    ReleaseControl(control);
+    // The object is released after it left the list, so nothing it does while going finds it.
+    std::unique_ptr<FormControl> removed = std::move(*found);
+    controls.erase(found);
+    removed.reset();
+    if (onControlRemoved)
+        onControlRemoved(name);
+    if (window)
+        ::InvalidateRect(window, &area, TRUE);
+}
+
+void FormContainer::SetControlRect(FormControl& control, const RECT& rect)
+{
+    RECT before = ControlRect(control);
+    int width = std::max<LONG>(0, rect.right - rect.left);
+    int height = std::max<LONG>(0, rect.bottom - rect.top);
+    control.description.x = rect.left;
+    control.description.y = rect.top;
+    if (control.window && control.control) {
+        RECT position{rect.left, rect.top, rect.left + width, rect.top + height};
+        control.control->SetObjectRects(&position);
+        control.description.width = width;
+        control.description.height = height;
+    } else if (control.window) {
+        MoveWindow(control.window, rect.left, rect.top, width, height, TRUE);
+        control.description.width = width;
+        control.description.height = height;
+    } else {
+        control.description.width = width;
+        control.description.height = height;
+        if (control.control) {
+            SIZE extent{control::HimetricFromPixels(width), control::HimetricFromPixels(height)};
+            if (SUCCEEDED(control.control->SetExtentHimetric(&extent))) {
+                control.description.width = control::PixelsFromHimetric(extent.cx);
+                control.description.height = control::PixelsFromHimetric(extent.cy);
+            }
+        }
+    }
+    if (window) {
+        ::InvalidateRect(window, &before, TRUE);
+        RECT after = ControlRect(control);
+        ::InvalidateRect(window, &after, TRUE);
+    }
 }
 
 } // namespace velk::host

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,19 @@
 namespace velk::host {
 
 class ClientSite;
+
+// What design mode adds to the form window: the designer sees the form's messages before the
+// form does (returning true with the result when it took one), sees keys on their way to any
+// window of the form, and paints over the controls after they are drawn.
+class FormDesignHooks {
+public:
+    virtual bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+    virtual bool PreTranslateKey(const MSG& message) = 0;
+    virtual void PaintOverlay(HDC dc) = 0;
+
+protected:
+    ~FormDesignHooks() = default;
+};
 
 struct FormControl {
     ControlDescription description;
@@ -65,12 +79,41 @@ public:
     void Show();
 
     bool UserMode() const { return userMode; }
-    // Switches the ambient user mode: every control is told, and activated in place (run) or
-    // deactivated to be drawn by the form (design).
+    // Switches the ambient user mode by re-creating every control from its saved properties,
+    // as a fresh run of the form file would: run mode starts from the design state and
+    // activates the controls in place; returning to design mode restores the design state the
+    // run started from (what the run changed is dropped), or, when the form started in run
+    // mode, the controls as they are now. Problems are reported; a control that cannot be
+    // re-created keeps its place in the design state.
     void SetUserMode(bool run);
+    // Whether the form has been in design mode in this session (F5 returns to it).
+    bool DesignSession() const { return designSession; }
 
     // Writes the form with every control's properties as it saves them now.
     com::Result<void> Save(const std::filesystem::path& path);
+    // One control as the form file holds it: its place now and its properties as it saves them.
+    com::Result<ControlDescription> Persisted(FormControl& control);
+
+    // Creates, loads and places a new control (activated in place in run mode); problems are
+    // reported and give null. A width or height of 0 takes the control's own initial size.
+    FormControl* AddControl(const ControlDescription& description);
+    // Takes a control off the form; its script global is dropped through the removal callback.
+    void RemoveControl(FormControl& control);
+    // Moves and sizes a control (its window in run mode); the control may take another size.
+    void SetControlRect(FormControl& control, const RECT& rect);
+    // The control's rectangle in the form's client coordinates.
+    RECT ControlRect(const FormControl& control) const;
+    const com::RegistryStore* Registry() const { return registryStore; }
+
+    // The designer, while there is one.
+    void SetDesignHooks(FormDesignHooks* hooks) { designHooks = hooks; }
+    // Told of every control created after Create (added or re-created) and every one removed,
+    // so that the script's globals follow.
+    void OnControlCreated(std::function<void(FormControl&)> callback) { onControlCreated = std::move(callback); }
+    void OnControlRemoved(std::function<void(const std::string& name)> callback) { onControlRemoved = std::move(callback); }
+    // Told of every control that leaves the form (removed, re-created, or the form closing),
+    // while its object is still held.
+    void OnControlReleased(std::function<void(FormControl&)> callback) { onControlReleased = std::move(callback); }
 
     HWND Window() const { return window; }
     const FormDescription& Description() const { return form; }
@@ -96,15 +139,25 @@ private:
     void LoadProperties(FormControl& control);
     void PutProperties(FormControl& control);
     void ActivateControls();
-    void DeactivateControls();
     void DrawWindowless(HDC dc);
     bool PreTranslate(MSG& message);
     void Problem(const ControlDescription& control, const std::string& place, const std::string& reason);
+    void ReleaseControl(FormControl& control);
+    void SyncWindowlessExtent(FormControl& control);
 
     FormDescription form;
     EventCallback onEvent;
     ProblemCallback onProblem;
     std::function<void()> onClosing;
+    std::function<void(FormControl&)> onControlCreated;
+    std::function<void(const std::string&)> onControlRemoved;
+    std::function<void(FormControl&)> onControlReleased;
+    FormDesignHooks* designHooks = nullptr;
+    const com::RegistryStore* registryStore = nullptr; // outlives the container
+    bool designSession = false;
+    bool loaded = false; // Load has run: the controls hold the file's properties
+    // The design state a run started from (set while running after design mode).
+    std::optional<std::vector<ControlDescription>> designState;
     HWND window = nullptr;
     bool closed = false;
     bool userMode = true;

@@ -309,17 +309,22 @@ com::Result<void> SaveFormFile(const FormDescription& form, const std::filesyste
     }
     document["controls"] = std::move(controls);
 
+    // The whole file goes to a temporary file beside it first and is renamed over the form
+    // only once written, so a failure at any point leaves the form file as it was.
     std::filesystem::path temporary = path;
     temporary += ".saving";
+    std::error_code error;
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file)
             return com::Error{path.string(), "cannot write the form file"};
         file << document.dump(2) << '\n';
-        if (!file.flush())
+        if (!file.flush()) {
+            file.close();
+            std::filesystem::remove(temporary, error);
             return com::Error{path.string(), "cannot write the form file"};
+        }
     }
-    std::error_code error;
     std::filesystem::rename(temporary, path, error);
     if (error) {
         std::filesystem::remove(temporary, error);

@@ -5,6 +5,7 @@
 #include "host/DialogLibrary.h"
 #include "host/UiLibrary.h"
 #include "host/Windows1252.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
 
 namespace velk::host {
@@ -33,6 +34,26 @@ FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostrea
             TranscriptLine("problem " + problem);
         });
     engine = std::make_unique<ScriptEngine>([this](const std::string& line) { TranscriptLine("print " + line); });
+    container->OnControlCreated([this](FormControl& control) { engine->DefineControl(control.description.name, control.object); });
+    container->OnControlRemoved([this](const std::string& name) {
+        if (engine)
+            engine->UndefineControl(name);
+    });
+    container->OnControlReleased([this](FormControl& control) {
+        if (engine)
+            engine->DetachObject(control.object.Get());
+    });
+    designer = std::make_unique<Designer>(
+        *container,
+        [this](const std::string& text) {
+            // An action of the mouse or the keyboard failed: the user sees why.
+            err << "velk: " << text << '\n';
+            TranscriptLine("problem " + text);
+            std::string shown = Windows1252FromUtf8(text).value_or(text);
+            MessageBox(container->Window(), shown.c_str(), "Form Designer", MB_OK | MB_ICONEXCLAMATION);
+            NoteMessageBoxes();
+        },
+        [this](std::string_view name) { return engine->HasGlobal(std::string(name)); });
     backend.SetIdleHandler([this] { return OnIdle(); });
 }
 
@@ -66,6 +87,7 @@ bool FormRun::OnIdle()
 FormRun::~FormRun()
 {
     backend.SetIdleHandler({});
+    designer.reset();
     // The script's references go before the controls, the controls before their modules.
     engine.reset();
     container.reset();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Designer.h"
 #include "host/FormContainer.h"
 #include "host/ScriptEngine.h"
 #include "platform/backend/Backend.h"
@@ -41,6 +42,7 @@ public:
 
     backend::Backend& Backend() { return backend; }
     FormContainer& Form() { return *container; }
+    Designer& FormDesigner() { return *designer; }
     ScriptEngine& Engine() { return *engine; }
     bool Headless() const { return headless; }
     void SetHeadless(bool value) { headless = value; }
@@ -75,6 +77,7 @@ private:
     int dialogCalls = 0;
     std::unique_ptr<FormContainer> container;
     std::unique_ptr<ScriptEngine> engine; // after the container: released first
+    std::unique_ptr<Designer> designer; // hooked into the container: released before it
 };
 
 } // namespace velk::host

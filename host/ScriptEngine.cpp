@@ -36,6 +36,21 @@ struct IndexedBox {
     char name[NameCapacity * 2]; // "VelkList1.List"
 };
 
+// Every box that holds an object, so that the object of a control taken off the form can be
+// taken out of each (weak keys: a box still goes when Lua collects it).
+constexpr char BoxesKey[] = "velk.Boxes";
+enum class BoxKind : lua_Integer { Dispatch = 1, Indexed = 2 };
+
+void TrackBox(lua_State* state, BoxKind kind)
+{
+    if (lua_getfield(state, LUA_REGISTRYINDEX, BoxesKey) == LUA_TTABLE) {
+        lua_pushvalue(state, -2);
+        lua_pushinteger(state, static_cast<lua_Integer>(kind));
+        lua_rawset(state, -3);
+    }
+    lua_pop(state, 1);
+}
+
 void CopyName(char* target, std::size_t capacity, std::string_view name)
 {
     std::size_t length = std::min(name.size(), capacity - 1);
@@ -191,8 +206,10 @@ int CallMethod(lua_State* state, IDispatch& object, DISPID id, const std::option
 DispatchBox& DispatchSelf(lua_State* state, int index, std::string_view call)
 {
     auto* box = static_cast<DispatchBox*>(luaL_testudata(state, index, DispatchMetatable));
-    if (!box || !box->object)
+    if (!box)
         FailArgument(state, call, index, "self", "a control (call it with ':')");
+    if (!box->object)
+        Fail(std::string(box->name) + ": the control is no longer on the form (deleted, or re-created when the mode changed)");
     return *box;
 }
 
@@ -205,6 +222,8 @@ int MethodCall(lua_State* state)
         // ctl:Method(...) passes the control first; ctl.Method(...) does not.
         int first = lua_rawequal(state, 1, lua_upvalueindex(1)) ? 2 : 1;
         std::string call = std::string(box->name) + ":" + name;
+        if (!box->object)
+            Fail(call + ": the control is no longer on the form (deleted, or re-created when the mode changed)");
         std::optional<Member> member = FindMember(*box->object, name);
         return CallMethod(state, *box->object, id, member ? member->info : std::nullopt, first, call);
     });
@@ -219,6 +238,7 @@ void PushIndexed(lua_State* state, const DispatchBox& owner, DISPID id, int inde
     box->indexCount = indexCount;
     CopyName(box->name, sizeof box->name, std::string(owner.name) + "." + std::string(member));
     luaL_setmetatable(state, IndexedMetatable);
+    TrackBox(state, BoxKind::Indexed);
 }
 
 int DispatchIndex(lua_State* state)
@@ -587,6 +607,7 @@ void PushDispatch(lua_State* state, IDispatch* object, std::string_view name)
     object->AddRef();
     CopyName(box->name, NameCapacity, name);
     luaL_setmetatable(state, DispatchMetatable);
+    TrackBox(state, BoxKind::Dispatch);
 }
 
 std::string PlainText(lua_State* state, int index)
@@ -680,6 +701,12 @@ ScriptEngine::ScriptEngine(PrintSink printSink) : print(std::move(printSink))
     luaL_openlibs(state);
     script::RegisterMetatables(state);
     lua_newtable(state);
+    lua_newtable(state);
+    lua_pushstring(state, "k");
+    lua_setfield(state, -2, "__mode");
+    lua_setmetatable(state, -2);
+    lua_setfield(state, LUA_REGISTRYINDEX, script::BoxesKey);
+    lua_newtable(state);
     lua_setglobal(state, "controls");
 
     std::string error;
@@ -704,10 +731,60 @@ void ScriptEngine::DefineControl(const std::string& name, ComPtr<IDispatch> obje
     script::PushDispatch(state, object.Get(), name);
     lua_pushvalue(state, -1);
     lua_setglobal(state, utf8.c_str());
+    // A script may have replaced the controls table: the global is enough then.
     lua_getglobal(state, "controls");
-    lua_insert(state, -2);
-    lua_setfield(state, -2, utf8.c_str());
+    if (lua_istable(state, -1)) {
+        lua_pushlstring(state, utf8.data(), utf8.size());
+        lua_pushvalue(state, -3);
+        lua_rawset(state, -3);
+    }
+    lua_pop(state, 2);
+}
+
+void ScriptEngine::UndefineControl(const std::string& name)
+{
+    std::string utf8 = Utf8FromWindows1252(name);
+    lua_pushnil(state);
+    lua_setglobal(state, utf8.c_str());
+    lua_getglobal(state, "controls");
+    if (lua_istable(state, -1)) {
+        lua_pushlstring(state, utf8.data(), utf8.size());
+        lua_pushnil(state);
+        lua_rawset(state, -3);
+    }
     lua_pop(state, 1);
+}
+
+void ScriptEngine::DetachObject(IDispatch* object)
+{
+    if (!object)
+        return;
+    if (lua_getfield(state, LUA_REGISTRYINDEX, script::BoxesKey) == LUA_TTABLE) {
+        lua_pushnil(state);
+        while (lua_next(state, -2) != 0) {
+            IDispatch** held = nullptr;
+            if (lua_tointeger(state, -1) == static_cast<lua_Integer>(script::BoxKind::Dispatch))
+                held = &static_cast<script::DispatchBox*>(lua_touserdata(state, -2))->object;
+            else if (lua_tointeger(state, -1) == static_cast<lua_Integer>(script::BoxKind::Indexed))
+                held = &static_cast<script::IndexedBox*>(lua_touserdata(state, -2))->object;
+            if (held && *held == object) {
+                *held = nullptr;
+                object->Release();
+            }
+            lua_pop(state, 1);
+        }
+    }
+    lua_pop(state, 1);
+}
+
+bool ScriptEngine::HasGlobal(const std::string& name) const
+{
+    std::string utf8 = Utf8FromWindows1252(name);
+    lua_pushglobaltable(state);
+    lua_pushlstring(state, utf8.data(), utf8.size());
+    bool held = lua_rawget(state, -2) != LUA_TNIL;
+    lua_pop(state, 2);
+    return held;
 }
 
 IDispatch* ScriptEngine::DispatchAt(lua_State* state, int index)

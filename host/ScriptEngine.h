@@ -44,6 +44,14 @@ public:
 
     // Makes `object` the global `name` and controls[name]. `name` is a Lua identifier.
     void DefineControl(const std::string& name, com::ComPtr<com::IDispatch> object);
+    // Drops the global `name` and controls[name] of a control taken off the form.
+    void UndefineControl(const std::string& name);
+    // Takes `object` out of every Lua value that holds it (globals, locals, indexed
+    // properties): using one afterwards is an error instead of reaching a control that has left
+    // the form.
+    void DetachObject(com::IDispatch* object);
+    // Whether the global `name` holds a value (a control, a library, a script's own).
+    bool HasGlobal(const std::string& name) const;
     // The object behind a control global or any dispatch value on the stack, or null.
     static com::IDispatch* DispatchAt(lua_State* state, int index);
 

@@ -713,16 +713,65 @@ int UiScroll(lua_State* state)
     });
 }
 
+// A control global or a control's name at `index`, or null for anything else.
+FormControl* ControlAt(lua_State* state, FormRun& run, const std::string& call, int index)
+{
+    if (IDispatch* object = ScriptEngine::DispatchAt(state, index)) {
+        for (const auto& each : run.Form().Controls()) {
+            if (each->object.Get() == object)
+                return each.get();
+        }
+        Fail(call + ": argument " + std::to_string(index) + " (control): that object is not a control of the form");
+    }
+    if (lua_type(state, index) == LUA_TSTRING) {
+        std::string name = CheckWindowsText(state, call, index, "control");
+        FormControl* control = run.Form().Find(name);
+        if (!control)
+            Fail(call + ": argument " + std::to_string(index) + " (control): no control named '" + Utf8FromWindows1252(name) + "'");
+        return control;
+    }
+    return nullptr;
+}
+
+FormControl& CheckControl(lua_State* state, FormRun& run, const std::string& call, int index)
+{
+    FormControl* control = ControlAt(state, run, call, index);
+    if (!control)
+        FailArgument(state, call, index, "control", "a control or a control's name");
+    return *control;
+}
+
+// An action that re-creates or removes controls cannot run while a modal dialog (a control's
+// property frame) holds one of them.
+void RefuseDuringDialog(const std::string& call)
+{
+    if (ActiveDialog())
+        Fail(call + ": a dialog is open; close it first");
+}
+
 int MoveControl(lua_State* state, const char* name, bool resize)
 {
     return Guarded(state, [&] {
         FormRun& run = RunOf(state);
         std::string call = Call(name);
-        HWND window = CheckTarget(state, run, call, 1);
+        FormControl* control = ControlAt(state, run, call, 1);
+        HWND window = control ? nullptr : CheckTarget(state, run, call, 1);
         lua_Integer first = CheckInteger(state, call, 2, resize ? "w" : "x");
         lua_Integer second = CheckInteger(state, call, 3, resize ? "h" : "y");
         if (first < (resize ? 0 : -32767) || first > 32767 || second < (resize ? 0 : -32767) || second > 32767)
             Fail(call + ": the values are outside the coordinate range");
+        if (control) {
+            // In either mode the form keeps the control's place; in design mode it has no window.
+            RECT rect = run.Form().ControlRect(*control);
+            if (resize)
+                rect = RECT{rect.left, rect.top, rect.left + static_cast<LONG>(first), rect.top + static_cast<LONG>(second)};
+            else
+                rect = RECT{static_cast<LONG>(first), static_cast<LONG>(second), static_cast<LONG>(first) + (rect.right - rect.left),
+                            static_cast<LONG>(second) + (rect.bottom - rect.top)};
+            if (Result<void> placed = run.FormDesigner().Place(control->description.name, rect); !placed)
+                Fail(call + ": " + placed.GetError().Text());
+            return Idle(run);
+        }
         RECT rect;
         GetWindowRect(window, &rect);
         POINT origin{rect.left, rect.top};
@@ -770,7 +819,10 @@ int UiMode(lua_State* state)
             std::string mode = CheckText(state, call, 1, "mode");
             if (mode != "run" && mode != "design")
                 Fail(call + ": argument 1 (mode): expected \"design\" or \"run\", got \"" + mode + "\"");
-            run.Form().SetUserMode(mode == "run");
+            if ((mode == "run") != run.Form().UserMode()) {
+                RefuseDuringDialog(call);
+                run.FormDesigner().SwitchMode();
+            }
             Idle(run);
         }
         lua_pushstring(state, run.Form().UserMode() ? "run" : "design");
@@ -785,22 +837,11 @@ int UiProperties(lua_State* state)
     return Guarded(state, [&] {
         FormRun& run = RunOf(state);
         std::string call = Call("properties");
-        FormControl* target = nullptr;
-        if (IDispatch* object = ScriptEngine::DispatchAt(state, 1)) {
-            for (const auto& each : run.Form().Controls())
-                if (each->object.Get() == object)
-                    target = each.get();
-        } else if (lua_type(state, 1) == LUA_TSTRING) {
-            target = run.Form().Find(CheckWindowsText(state, call, 1, "control"));
-        } else {
-            FailArgument(state, call, 1, "control", "a control or a control's name");
-        }
-        if (!target)
-            Fail(call + ": argument 1 (control): not a control of the form");
-        if (!target->control)
-            Fail(call + ": argument 1 (control): '" + Utf8FromWindows1252(target->description.name) +
+        FormControl& target = CheckControl(state, run, call, 1);
+        if (!target.control)
+            Fail(call + ": argument 1 (control): '" + Utf8FromWindows1252(target.description.name) +
                  "' has no property pages");
-        HRESULT shown = target->control->ShowProperties();
+        HRESULT shown = target.control->ShowProperties();
         Idle(run);
         if (FAILED(shown))
             Fail(call + ": the property frame could not be shown (" + DescribeHResult(shown) + ")");
@@ -808,15 +849,145 @@ int UiProperties(lua_State* state)
     });
 }
 
+// ui.save() writes the form's own file, ui.save(path) another, and gives the path written;
+// a failure leaves the file that was there as it was.
 int UiSave(lua_State* state)
 {
     return Guarded(state, [&] {
         FormRun& run = RunOf(state);
-        std::string path = CheckText(state, Call("save"), 1, "path");
-        Result<void> saved = run.Form().Save(path);
+        std::optional<std::string> path = OptionalText(state, Call("save"), 1, "path");
+        std::filesystem::path target = path ? std::filesystem::path(*path) : run.Form().Description().path;
+        Result<void> saved = run.FormDesigner().Save(target);
         if (!saved)
             Fail(Call("save") + ": " + saved.GetError().Text());
-        return 0;
+        lua_pushstring(state, target.c_str());
+        return 1;
+    });
+}
+
+// ui.select(control) selects a control in design mode; ui.select(nil) selects none.
+int UiSelect(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("select");
+        std::string name;
+        if (!lua_isnoneornil(state, 1))
+            name = CheckControl(state, run, call, 1).description.name;
+        if (Result<void> done = run.FormDesigner().Select(name); !done)
+            Fail(call + ": " + done.GetError().Text());
+        return Idle(run);
+    });
+}
+
+// The selected control's name, or nil.
+int UiSelected(lua_State* state)
+{
+    return Guarded(state, [&] {
+        const std::string& name = RunOf(state).FormDesigner().Selected();
+        if (name.empty()) {
+            lua_pushnil(state);
+        } else {
+            std::string utf8 = Utf8FromWindows1252(name);
+            lua_pushlstring(state, utf8.data(), utf8.size());
+        }
+        return 1;
+    });
+}
+
+int UiDelete(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("delete");
+        std::string name = CheckControl(state, run, call, 1).description.name;
+        RefuseDuringDialog(call);
+        if (Result<void> done = run.FormDesigner().Delete(name); !done)
+            Fail(call + ": " + done.GetError().Text());
+        return Idle(run);
+    });
+}
+
+// ui.add(progid, x, y [, w, h [, name]]) adds a control in design mode and gives it; without a
+// size it takes its own, without a name the class name and the first free number.
+int UiAdd(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        std::string call = Call("add");
+        std::string progId = CheckWindowsText(state, call, 1, "progid");
+        lua_Integer x = CheckInteger(state, call, 2, "x");
+        lua_Integer y = CheckInteger(state, call, 3, "y");
+        lua_Integer width = OptionalInteger(state, call, 4, "w").value_or(0);
+        lua_Integer height = OptionalInteger(state, call, 5, "h").value_or(0);
+        std::string name;
+        if (!lua_isnoneornil(state, 6))
+            name = CheckWindowsText(state, call, 6, "name");
+        if (x < -32767 || x > 32767 || y < -32767 || y > 32767 || width < 0 || width > 32767 || height < 0 || height > 32767)
+            Fail(call + ": the values are outside the coordinate range");
+        RefuseDuringDialog(call);
+        RECT rect{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width), static_cast<LONG>(y + height)};
+        Result<FormControl*> added = run.FormDesigner().Add(progId, rect, name);
+        if (!added)
+            Fail(call + ": " + added.GetError().Text());
+        std::string addedName = (*added)->description.name;
+        Idle(run);
+        // The control's global, as the form defined it (nil if it went again meanwhile).
+        std::string utf8 = Utf8FromWindows1252(addedName);
+        lua_getglobal(state, utf8.c_str());
+        return 1;
+    });
+}
+
+// ui.rect(control) gives x, y, w, h: the control's place on the form as the form file holds
+// it, in either mode.
+int UiRect(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        RECT rect = run.Form().ControlRect(CheckControl(state, run, Call("rect"), 1));
+        lua_pushinteger(state, rect.left);
+        lua_pushinteger(state, rect.top);
+        lua_pushinteger(state, rect.right - rect.left);
+        lua_pushinteger(state, rect.bottom - rect.top);
+        return 4;
+    });
+}
+
+// The path of the form file the run loaded (where ui.save() and Ctrl+S write).
+int UiFormFile(lua_State* state)
+{
+    return Guarded(state, [&] {
+        lua_pushstring(state, RunOf(state).Form().Description().path.c_str());
+        return 1;
+    });
+}
+
+// The ProgIDs that ui.add and the design menu offer.
+int UiPalette(lua_State* state)
+{
+    return Guarded(state, [&] {
+        std::vector<std::string> progIds = RunOf(state).FormDesigner().Palette();
+        lua_createtable(state, static_cast<int>(progIds.size()), 0);
+        for (std::size_t index = 0; index < progIds.size(); ++index) {
+            std::string utf8 = Utf8FromWindows1252(progIds[index]);
+            lua_pushlstring(state, utf8.data(), utf8.size());
+            lua_rawseti(state, -2, static_cast<lua_Integer>(index + 1));
+        }
+        return 1;
+    });
+}
+
+// The design menu's window while it is open (a list box: ui.window shows its items), or nil.
+int UiMenu(lua_State* state)
+{
+    return Guarded(state, [&] {
+        HWND menu = RunOf(state).FormDesigner().Menu();
+        if (menu && IsWindow(menu))
+            lua_pushlightuserdata(state, menu);
+        else
+            lua_pushnil(state);
+        return 1;
     });
 }
 
@@ -855,6 +1026,14 @@ void OpenUiLibrary(lua_State* state, FormRun& run)
         {"close", UiClose},
         {"properties", UiProperties},
         {"save", UiSave},
+        {"select", UiSelect},
+        {"selected", UiSelected},
+        {"delete", UiDelete},
+        {"add", UiAdd},
+        {"palette", UiPalette},
+        {"rect", UiRect},
+        {"formfile", UiFormFile},
+        {"menu", UiMenu},
         {nullptr, nullptr},
     };
     luaL_newlibtable(state, functions);

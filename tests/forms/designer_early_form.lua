@@ -1,0 +1,2 @@
+-- The form's own script runs before the controls have loaded their properties.
+ui.mode("design")
