@@ -89,6 +89,8 @@ protected:
                 lookUpTexts.push_back(arguments[0].Value().GetString());
                 if (!lookUpReplacement.empty())
                     arguments[1].AssignThroughReference(Variant(lookUpReplacement));
+            } else if (id == com::DISPID_KEYDOWN && swallowKeys) {
+                arguments[0].AssignThroughReference(Variant(std::int16_t {0}));
             } else if (id == drosk::eventidReposition) {
                 repositions.push_back({arguments[0].Value().GetI4(), arguments[1].Value().GetI4()});
             }
@@ -137,6 +139,7 @@ protected:
     com::ComPtr<com::IDispatch> lookUpSink;
     std::vector<std::string> lookUpTexts;
     std::string lookUpReplacement;
+    bool swallowKeys = false; // the KeyDown handler sets the key to 0
     std::vector<std::pair<std::int32_t, std::int32_t>> repositions;
 };
 
@@ -311,6 +314,14 @@ TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
     }
     EXPECT_FALSE(control->ListKeyDown(65)) << "a letter is the platform's";
 
+    // A KeyDown handler that sets the key to 0 stops the navigation.
+    swallowKeys = true;
+    repositions.clear();
+    EXPECT_FALSE(control->ListKeyDown(38));
+    EXPECT_EQ(sarvel::CurrentRecord(observer), rows - 1);
+    EXPECT_TRUE(repositions.empty());
+    swallowKeys = false;
+
     // Without a selection, the first key chooses the first shown row; Left and Right do not.
     ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {-1})).Succeeded());
     EXPECT_FALSE(control->ListKeyDown(37));
@@ -391,6 +402,27 @@ TEST_F(ListPortion, DraggingBelowTheListChoosesTheNextRecordOnTheTimer)
     ::SetCursorPos(list.left + 5, (list.top + list.bottom) / 2);
     control->ListMouseMove(MK_LBUTTON);
     EXPECT_FALSE(control->autoScrollActive) << "inside the list nothing scrolls";
+}
+
+// The list's capture tick while the button is held chooses at once, measured against the
+// control window: below it the record after the last row, above it the one before the first.
+TEST_F(ListPortion, ACaptureTickOutsideTheControlChoosesTheNeighbourOfTheWindow)
+{
+    Bind(100);
+    sarvel::GoToRecordNumber(observer, 60);
+    RECT combo {};
+    ::GetWindowRect(control->GetSafeHwnd(), &combo);
+    for (const bool below : {true, false}) {
+        const std::int32_t expected = below ? control->rowRecords.back() - 1 : control->rowRecords.front() + 1;
+        ::SetCursorPos(combo.left + 5, below ? combo.bottom + 30 : combo.top - 10);
+        control->ListCaptureTick();
+        EXPECT_FALSE(control->autoScrollActive);
+        EXPECT_EQ(sarvel::CurrentRecord(observer), expected) << (below ? "below" : "above");
+    }
+    ::SetCursorPos(combo.left + 5, (combo.top + combo.bottom) / 2);
+    const std::int32_t before = sarvel::CurrentRecord(observer);
+    control->ListCaptureTick();
+    EXPECT_EQ(sarvel::CurrentRecord(observer), before) << "inside the control nothing is chosen";
 }
 
 // ConnectToMaster takes a link that the master handed out. On a closed data source it links
