@@ -181,6 +181,29 @@ TEST_F(PagesTest, GeneralPageShowsTheButtonsValuesInItsControls)
     EXPECT_EQ(page.IsPageDirty(), com::S_FALSE);
 }
 
+TEST_F(PagesTest, AnIndexOutsideTheListsShowsNoChoiceAndIsLeftAlone)
+{
+    for (std::int16_t outside : {std::int16_t {-3}, std::int16_t {15}, std::int16_t {99}}) {
+        Put(*button, "DefaultBitmaps", Variant(outside));
+        Put(*button, "DataAction", Variant(outside));
+        auto& general = Open<tolle::CTollePropPage>(*button);
+        auto& data = Open<tolle::CTollePropPageData>(*button);
+        EXPECT_EQ(::SendMessage(Item(general, tolle::IDC_DEFAULTBITMAPS), CB_GETCURSEL, 0, 0), CB_ERR) << outside;
+        EXPECT_EQ(::SendMessage(Item(data, tolle::IDC_DATAACTION), CB_GETCURSEL, 0, 0), CB_ERR) << outside;
+        ::SetDlgItemText(general.GetSafeHwnd(), tolle::IDC_CAPTION, "Changed");
+        EXPECT_EQ(general.Apply(), com::S_OK);
+        EXPECT_EQ(data.Apply(), com::S_OK);
+        EXPECT_EQ(button->DefaultBitmaps, outside) << "an unchanged list is not written";
+        EXPECT_EQ(button->DataAction, outside);
+        EXPECT_EQ(Get(*button, "Caption").Value().GetString(), "Changed");
+        for (auto& page : pages) {
+            page->Deactivate();
+            page->SetObjects({});
+        }
+        pages.clear();
+    }
+}
+
 TEST_F(PagesTest, ChoosingNextRecordBitmapsSuggestsItsTipAndAppliesWithPicturesOnAndCaptionOff)
 {
     ASSERT_TRUE(button->CaptionVisible);
