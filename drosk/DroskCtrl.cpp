@@ -371,23 +371,6 @@ void CDroskCtrl::OnDestroy()
     COleControl::OnDestroy();
 }
 
-void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
-{
-    if (PaintStarting()) {
-        firstPaintDone = true;
-        LinkEditPortion();
-    }
-    if (IsRunMode() && !listLinkTried && listLink == foundation::LinkHandle::None) {
-        listLinkTried = true;
-        LinkListPortion();
-    }
-    if (textRefreshPending && !inNotification) {
-        textRefreshPending = false;
-        ShowEditText(editFormat.settings.FormatType != 0 ? editFormat.GetDisplay() : lastFieldValue);
-    }
-    COleControl::OnDraw(dc, bounds, invalid);
-}
-
 LRESULT CDroskCtrl::SendCombo(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     if (!GetSafeHwnd())

@@ -356,6 +356,15 @@ private:
     // After an edit: the value goes to the field and the list follows it.
     void EditValueChanged();
 
+    // --- Painting ---------------------------------------------------------------------------
+    // The imitation's field height: the height of the alphabet in the selected font, plus 8.
+    static int ImitationFieldHeight(HDC dc);
+    void FitHolderToWindow();
+    void ShowTextAtDesignTime();
+    void DrawImitation(CDC& dc, const CRect& bounds);
+    void DrawFlatBorder(CDC& dc, const CRect& bounds);
+    void PaintBelowSimpleList(CDC& dc, const CRect& bounds);
+
     bool* const usabilityFlags[2] = {&editPortionOk, &listPortionOk};
 };
 

@@ -1,0 +1,356 @@
+// The combo's painting: the first paints that start both links, the value a notification
+// loaded, the drawn imitation of a combo box at design time (when the control has no window of
+// its own), the flat border over the system look when Appearance is 0, and the container's
+// colour below a simple combo's list.
+//
+// Every line below runs from its first point to its last and leaves the last pixel out, as the
+// platform draws lines; the coordinates are chosen with that in mind. Drawing objects live for
+// one paint and the context leaves with the pen, brush, font and mapping mode it came with.
+
+#include <string_view>
+
+#include "drosk/DroskCtrl.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/DC.h"
+#include "platform/widgets/ComboBox.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
+
+namespace velk::drosk {
+
+namespace {
+
+// The text whose height, plus a margin of 4 above and below, is the imitation's field height.
+constexpr std::string_view MeasuredAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890";
+constexpr int FieldMargin = 8;
+
+// The context's pen, brush, font and mapping mode as they were, put back on leaving.
+class DrawingStateScope {
+public:
+    explicit DrawingStateScope(HDC dc)
+        : context(dc), pen(::GetCurrentObject(dc, OBJ_PEN)), brush(::GetCurrentObject(dc, OBJ_BRUSH)),
+          font(::GetCurrentObject(dc, OBJ_FONT)), mapMode(::SetMapMode(dc, MM_TEXT))
+    {
+    }
+    ~DrawingStateScope()
+    {
+        ::SelectObject(context, pen);
+        ::SelectObject(context, brush);
+        ::SelectObject(context, font);
+        ::SetMapMode(context, mapMode);
+    }
+    DrawingStateScope(const DrawingStateScope&) = delete;
+    DrawingStateScope& operator=(const DrawingStateScope&) = delete;
+
+private:
+    HDC context;
+    HGDIOBJ pen;
+    HGDIOBJ brush;
+    HGDIOBJ font;
+    int mapMode;
+};
+
+// A solid one-pixel pen, selected while it lives and deleted after it was let go.
+class SolidPen {
+public:
+    SolidPen(HDC dc, COLORREF colour) : context(dc), pen(::CreatePen(PS_SOLID, 1, colour))
+    {
+        previous = ::SelectObject(context, pen ? static_cast<HGDIOBJ>(pen) : ::GetStockObject(BLACK_PEN));
+    }
+    ~SolidPen()
+    {
+        ::SelectObject(context, previous);
+        if (pen)
+            ::DeleteObject(pen);
+    }
+    SolidPen(const SolidPen&) = delete;
+    SolidPen& operator=(const SolidPen&) = delete;
+
+private:
+    HDC context;
+    HPEN pen;
+    HGDIOBJ previous;
+};
+
+class SolidBrush {
+public:
+    SolidBrush(HDC dc, COLORREF colour) : context(dc), brush(::CreateSolidBrush(colour))
+    {
+        previous = ::SelectObject(context, brush ? static_cast<HGDIOBJ>(brush) : ::GetStockObject(NULL_BRUSH));
+    }
+    ~SolidBrush()
+    {
+        ::SelectObject(context, previous);
+        if (brush)
+            ::DeleteObject(brush);
+    }
+    SolidBrush(const SolidBrush&) = delete;
+    SolidBrush& operator=(const SolidBrush&) = delete;
+
+private:
+    HDC context;
+    HBRUSH brush;
+    HGDIOBJ previous;
+};
+
+void Polyline3(HDC dc, POINT from, POINT through, POINT to)
+{
+    ::MoveToEx(dc, from.x, from.y, nullptr);
+    ::LineTo(dc, through.x, through.y);
+    ::LineTo(dc, to.x, to.y);
+}
+
+// A pressed-in frame of two pixels: shadow and black above and left, highlight and face below
+// and right.
+void DrawSunkenBorder(HDC dc, const RECT& box)
+{
+    const int l = box.left;
+    const int t = box.top;
+    const int r = box.right;
+    const int b = box.bottom;
+    {
+        SolidPen black(dc, RGB(0, 0, 0));
+        Polyline3(dc, {l + 1, b - 3}, {l + 1, t + 1}, {r - 2, t + 1});
+    }
+    {
+        SolidPen shadow(dc, ::GetSysColor(COLOR_BTNSHADOW));
+        Polyline3(dc, {l, b - 2}, {l, t}, {r - 1, t});
+    }
+    {
+        SolidPen highlight(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+        Polyline3(dc, {l, b - 1}, {r - 1, b - 1}, {r - 1, t - 1});
+    }
+    SolidPen face(dc, ::GetSysColor(COLOR_BTNFACE));
+    Polyline3(dc, {l + 1, b - 2}, {r - 2, b - 2}, {r - 2, t});
+}
+
+// A raised button frame: black and shadow below and right, face and highlight above and left.
+void DrawRaisedBorder(HDC dc, const RECT& box)
+{
+    const int l = box.left;
+    const int t = box.top;
+    const int r = box.right;
+    const int b = box.bottom;
+    {
+        SolidPen black(dc, RGB(0, 0, 0));
+        Polyline3(dc, {l, b - 1}, {r - 1, b - 1}, {r - 1, t - 1});
+    }
+    {
+        SolidPen face(dc, ::GetSysColor(COLOR_BTNFACE));
+        Polyline3(dc, {l, b - 2}, {l, t}, {r - 1, t});
+    }
+    {
+        SolidPen highlight(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+        Polyline3(dc, {l + 1, b - 3}, {l + 1, t + 1}, {r - 2, t + 1});
+    }
+    SolidPen shadow(dc, ::GetSysColor(COLOR_BTNSHADOW));
+    Polyline3(dc, {l + 1, b - 2}, {r - 2, b - 2}, {r - 2, t});
+}
+
+// The drop-down button: a raised face with a downward arrow of four shortening lines.
+void DrawDropButton(HDC dc, const RECT& button)
+{
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    {
+        SolidPen pen(dc, face);
+        SolidBrush brush(dc, face);
+        ::Rectangle(dc, button.left, button.top, button.right, button.bottom);
+    }
+    DrawRaisedBorder(dc, button);
+    const int y = button.top + (button.bottom - button.top - 4) / 2;
+    SolidPen black(dc, RGB(0, 0, 0));
+    for (int step = 0; step < 4; ++step) {
+        ::MoveToEx(dc, button.left + 5 + step, y + step, nullptr);
+        ::LineTo(dc, button.right - 5 - step, y + step);
+    }
+}
+
+} // namespace
+
+int CDroskCtrl::ImitationFieldHeight(HDC dc)
+{
+    SIZE extent {};
+    ::GetTextExtentPoint(dc, MeasuredAlphabet.data(), static_cast<int>(MeasuredAlphabet.size()), &extent);
+    return extent.cy + FieldMargin;
+}
+
+void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
+{
+    UpdateContainerID();
+    if (IsRunMode() && Style != 1 && GetSafeHwnd())
+        FitHolderToWindow();
+    if (!IsRunMode() && !firstPaintDone) {
+        firstPaintDone = true;
+        ShowTextAtDesignTime();
+    }
+    if (PaintStarting()) {
+        firstPaintDone = true;
+        LinkEditPortion();
+    }
+    if (IsRunMode() && !listLinkTried) {
+        listLinkTried = true;
+        if (listLink == foundation::LinkHandle::None)
+            LinkListPortion();
+    }
+    if (textRefreshPending && !inNotification) {
+        textRefreshPending = false;
+        ShowEditText(editFormat.settings.FormatType != 0 ? editFormat.GetDisplay() : lastFieldValue);
+    }
+    if (!dc)
+        return;
+    if (!IsRunMode() && !GetSafeHwnd()) {
+        DrawImitation(*dc, bounds);
+        return;
+    }
+    COleControl::OnDraw(dc, bounds, invalid);
+    if (!IsRunMode())
+        return;
+    if (Appearance == 0)
+        DrawFlatBorder(*dc, bounds);
+    if (Style == 1)
+        PaintBelowSimpleList(*dc, bounds);
+}
+
+// A drop-down combo box keeps to its field's height whatever height it is given, but the
+// window the platform holds it in keeps the height it was given and would cover what lies
+// below the field; it is brought to the combo box's own height.
+void CDroskCtrl::FitHolderToWindow()
+{
+    HWND window = GetSafeHwnd();
+    HWND holder = window ? ::GetParent(window) : nullptr;
+    if (!holder || holder == GetParentWindow())
+        return;
+    CRect own;
+    CRect held;
+    ::GetWindowRect(window, &own);
+    ::GetWindowRect(holder, &held);
+    if (held.Height() != own.Height())
+        ::SetWindowPos(holder, nullptr, 0, 0, held.Width(), own.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The first design-time paint shows Text as the property holds it: a display form with
+// FormatStripping 0, a stored form otherwise.
+void CDroskCtrl::ShowTextAtDesignTime()
+{
+    const std::string value = Text;
+    if (editFormat.settings.FormatStripping == 0)
+        WriteText(value);
+    else
+        SetValueFromData(value);
+}
+
+void CDroskCtrl::DrawImitation(CDC& dc, const CRect& bounds)
+{
+    HDC context = dc.GetSafeHdc();
+    DrawingStateScope restore(context);
+    ::SelectObject(context, GetFontHandle());
+    const int fieldHeight = ImitationFieldHeight(context);
+    if (Style != 1) {
+        int width = 0;
+        int height = 0;
+        GetControlSize(&width, &height);
+        // A container that refuses the size gets the imitation at the size it keeps, rather
+        // than a paint that asks again and again.
+        if (height != fieldHeight && SetControlSize(width, fieldHeight)) {
+            GetControlSize(&width, &height);
+            if (height == fieldHeight) {
+                InvalidateControl();
+                return;
+            }
+        }
+    }
+
+    const COLORREF back = TranslateColor(GetBackColor());
+    const int l = bounds.left;
+    const int t = bounds.top;
+    const int r = bounds.right;
+    const int b = bounds.bottom;
+    const bool flat = Appearance == 0;
+    SolidBrush backBrush(context, back);
+    CRect textBox;
+    CRect buttonBox;
+    if (flat) {
+        ::SelectObject(context, ::GetStockObject(BLACK_PEN));
+        ::Rectangle(context, l, t, r, t + fieldHeight);
+        textBox = CRect(l + 2, t + 2, r - 2, t + fieldHeight - 2);
+        buttonBox = CRect(r - 19, t + 2, r - 2, t + fieldHeight - 2);
+    } else {
+        {
+            SolidPen backPen(context, back);
+            ::Rectangle(context, l + 2, t + 2, r - 2, t + fieldHeight - 2);
+        }
+        DrawSunkenBorder(context, CRect(l, t, r, t + fieldHeight));
+        textBox = CRect(l + 3, t + 3, r - 3, t + fieldHeight - 2);
+        buttonBox = CRect(r - 19, t + 2, r - 2, t + fieldHeight - 1);
+    }
+
+    const std::string shown = editFormat.settings.FormatType != 0 ? editFormat.GetDisplay() : Text;
+    if (!shown.empty()) {
+        ::SetTextColor(context, TranslateColor(GetForeColor()));
+        ::SetBkColor(context, back);
+        const UINT alignment = ::SetTextAlign(context, TA_LEFT | TA_TOP);
+        ::ExtTextOut(context, textBox.left, textBox.top, ETO_CLIPPED, &textBox, shown.data(),
+                     static_cast<UINT>(shown.size()), nullptr);
+        ::SetTextAlign(context, alignment);
+    }
+
+    if (Style != 1) {
+        DrawDropButton(context, buttonBox);
+    } else {
+        const CRect listBox(l, textBox.bottom + (flat ? 2 : 3), r, b);
+        {
+            SolidPen backPen(context, back);
+            ::Rectangle(context, listBox.left + 2, listBox.top + 2, listBox.right - 2, listBox.bottom - 2);
+        }
+        DrawSunkenBorder(context, listBox);
+    }
+}
+
+// Over the system's sunken edge of the field: a black line at the outside and one of BackColor
+// inside it, so that the field looks flat.
+void CDroskCtrl::DrawFlatBorder(CDC& dc, const CRect& bounds)
+{
+    HDC context = dc.GetSafeHdc();
+    DrawingStateScope restore(context);
+    const int l = bounds.left;
+    const int t = bounds.top;
+    const int r = bounds.right;
+    int y = bounds.bottom;
+    if (Style == 1) {
+        const LRESULT itemHeight = SendCombo(CB_GETITEMHEIGHT, 0);
+        if (itemHeight > 0)
+            y = t + static_cast<int>(itemHeight) + FieldMargin;
+    }
+    {
+        SolidPen black(context, RGB(0, 0, 0));
+        Polyline3(context, {l, y - 2}, {l, t}, {r - 1, t});
+        Polyline3(context, {l, y - 1}, {r - 1, y - 1}, {r - 1, t - 1});
+    }
+    SolidPen back(context, TranslateColor(GetBackColor()));
+    Polyline3(context, {l + 1, y - 2}, {r - 2, y - 2}, {r - 2, t});
+    Polyline3(context, {l + 1, y - 3}, {l + 1, t + 1}, {r - 2, t + 1});
+}
+
+// A simple combo's list keeps to whole rows, so the control is taller than the field and the
+// list together; what the list leaves below it takes the container's colour.
+void CDroskCtrl::PaintBelowSimpleList(CDC& dc, const CRect& bounds)
+{
+    if (!editWindow || !listWindow || !::IsWindow(editWindow) || !::IsWindow(listWindow))
+        return;
+    CRect listClient;
+    CRect editClient;
+    ::GetClientRect(listWindow, &listClient);
+    ::GetClientRect(editWindow, &editClient);
+    const int left = bounds.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - listClient.Width() - 4;
+    const int top = listClient.Height() + editClient.Height();
+    HDC context = dc.GetSafeHdc();
+    DrawingStateScope restore(context);
+    const COLORREF colour = TranslateColor(ContainerColor);
+    SolidPen pen(context, colour);
+    SolidBrush brush(context, colour);
+    ::Rectangle(context, bounds.left + left, bounds.top + top, bounds.right, bounds.bottom);
+}
+
+} // namespace velk::drosk
