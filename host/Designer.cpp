@@ -10,6 +10,7 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "platform/win/NonClient.h"
@@ -214,6 +215,7 @@ Result<void> Designer::Delete(std::string_view name)
         selected.clear();
     }
     form.RemoveControl(*control);
+    unsaved = true;
     return {};
 }
 
@@ -248,6 +250,7 @@ Result<FormControl*> Designer::Add(std::string_view progId, const RECT& rect, st
     InvalidateSelection();
     selected = name;
     InvalidateSelection();
+    unsaved = true;
     return added;
 }
 
@@ -259,9 +262,13 @@ Result<void> Designer::Place(std::string_view name, const RECT& rect)
     bool isSelected = name == selected;
     if (isSelected)
         InvalidateSelection();
+    RECT before = form.ControlRect(*control);
     form.SetControlRect(*control, rect);
     if (isSelected)
         InvalidateSelection();
+    RECT after = form.ControlRect(*control);
+    if (!form.UserMode() && !EqualRect(&before, &after))
+        unsaved = true;
     return {};
 }
 
@@ -273,6 +280,9 @@ Result<void> Designer::OpenProperties(std::string_view name)
     if (!control->control)
         return Error{"", "'" + Utf8FromWindows1252(control->description.name) + "' has no property pages"};
     com::HRESULT shown = control->control->ShowProperties();
+    // The frame has applied its pages when the control says it changed.
+    if (!form.UserMode() && form.Find(name) == control && control->modified)
+        unsaved = true;
     // What the pages applied may have resized it; the frame may have dropped the control.
     InvalidateSelection();
     if (com::FAILED(shown))
@@ -282,7 +292,34 @@ Result<void> Designer::OpenProperties(std::string_view name)
 
 Result<void> Designer::Save(const std::filesystem::path& path)
 {
-    return form.Save(path.empty() ? form.Description().path : path);
+    bool own = path.empty() || path == form.Description().path;
+    Result<void> saved = form.Save(own ? form.Description().path : path);
+    if (saved && own)
+        unsaved = false;
+    return saved;
+}
+
+// Closing a form with unsaved design changes asks first: Yes saves the design (and keeps the
+// form open when that fails), No closes without saving, Cancel keeps the form open. True when
+// the form may close.
+bool Designer::ConfirmClose()
+{
+    if (!unsaved || !form.DesignSession())
+        return true;
+    std::string file = form.Description().path.filename().string();
+    std::string question = "Save the changes to " + Windows1252FromUtf8(file).value_or(file) + "?";
+    int answer = MessageBox(form.Window(), question.c_str(), "Form Designer", MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDNO)
+        return true;
+    if (answer != IDYES)
+        return false;
+    Result<void> saved = form.SaveDesign(form.Description().path);
+    if (!saved) {
+        Report(saved);
+        return false;
+    }
+    unsaved = false;
+    return true;
 }
 
 void Designer::SwitchMode()
@@ -463,6 +500,10 @@ bool Designer::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_DESIGNER_ADD:
         ChooseFromMenu(static_cast<int>(wParam));
         return true;
+    case WM_CLOSE:
+        CloseMenu();
+        // Returning false lets the form close.
+        return !ConfirmClose();
     case WM_DESIGNER_CLOSEMENU:
         if (menu && reinterpret_cast<WPARAM>(menu) == wParam && GetFocus() != menu)
             CloseMenu();

@@ -70,6 +70,9 @@ public:
     com::Result<void> Save(const std::filesystem::path& path = {});
     // Run mode from design mode and back.
     void SwitchMode();
+    // Whether the designer changed the form (placed, sized, added, deleted a control, or
+    // applied property pages) since it was loaded or saved; closing the form then asks first.
+    bool Unsaved() const { return unsaved; }
 
     // The ProgIDs of the registered controls, in order: what the add menu offers.
     std::vector<std::string> Palette() const;
@@ -109,6 +112,7 @@ private:
     FormControl* SelectedControl();
     void InvalidateSelection();
     bool NameTaken(std::string_view name);
+    bool ConfirmClose();
     com::Result<void> RequireDesignMode(const char* action) const;
     void Report(const com::Result<void>& result);
 
@@ -116,6 +120,7 @@ private:
     ErrorCallback onError;
     ReservedName reserved;
     std::string selected;
+    bool unsaved = false;
     std::optional<Drag> drag;
     HWND menu = nullptr;
     WNDPROC menuBaseProcedure = nullptr;

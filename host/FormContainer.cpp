@@ -689,6 +689,15 @@ Result<void> FormContainer::Save(const std::filesystem::path& path)
     return SaveFormFile(saved, path);
 }
 
+Result<void> FormContainer::SaveDesign(const std::filesystem::path& path)
+{
+    if (!userMode || !designState)
+        return Save(path);
+    FormDescription saved = form;
+    saved.controls = *designState;
+    return SaveFormFile(saved, path);
+}
+
 FormControl* FormContainer::AddControl(const ControlDescription& description)
 {
     if (!registryStore) {

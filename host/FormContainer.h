@@ -91,6 +91,9 @@ public:
 
     // Writes the form with every control's properties as it saves them now.
     com::Result<void> Save(const std::filesystem::path& path);
+    // Writes the form as it is designed: during a run that began in design mode, the design
+    // state the run started from; otherwise the controls as they are now.
+    com::Result<void> SaveDesign(const std::filesystem::path& path);
     // One control as the form file holds it: its place now and its properties as it saves them.
     com::Result<ControlDescription> Persisted(FormControl& control);
 

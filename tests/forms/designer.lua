@@ -178,8 +178,22 @@ assert(First.Label == "designed" and rect(First) == "44,40,40,24", First.Label .
 assert(not VelkMaster1:IsOpen("People") and #ui.window(form).children == 0)
 assert(ui.selected() == "First" and pixel(41, 37) == handle, pixel(41, 37))
 
--- The form as it ends is saved for the reload test; the screenshot shows First selected.
+-- The form as it ends is saved for the reload test.
 ui.key("s", {"ctrl"})
 assert(#ui.messageboxes() == 0)
+saved = read(formPath)
+
+-- Closing with changes not saved asks first: Cancel keeps the form open, Yes saves the design.
+ui.key("Right")
+ui.answer("cancel")
+ui.close()
+boxes = ui.messageboxes()
+assert(#boxes == 1 and boxes[1].text == "Save the changes to designer.json?", #boxes)
+assert(pcall(ui.form), "Cancel closed the form")
+ui.key("Left")
+ui.answer("yes")
+ui.close()
+assert(#ui.messageboxes() == 1 and not pcall(ui.form))
+assert(read(formPath):gsub('"ContainerID": %-?%d+', "") == saved:gsub('"ContainerID": %-?%d+', ""))
 print("designer done")
 --> print designer done

@@ -19,6 +19,15 @@ assert(ui.mode() == "run" and #ui.window(form).children == 2)
 ui.focus(First)
 ui.key("F5")
 assert(ui.mode() == "design" and #ui.window(form).children == 0)
+-- The drag left a change: closing asks in a message box, and No closes without saving.
+local asked
+ui.ondialog(function(dialog)
+  asked = dialog:text()
+  dialog:item(7):click() -- No
+  return false
+end)
 print("designer window done")
 ui.close()
+assert(asked == "Form Designer" and not pcall(ui.form), tostring(asked))
 --> print designer window done
+--> msgbox "Form Designer" "Save the changes to controls.json?"
