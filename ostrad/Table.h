@@ -101,9 +101,9 @@ public:
     // The bytes of record n (1 to RecordCount()), deletion flag first. The view stays valid
     // until the next call on this table.
     Result<std::string_view> RecordBytes(std::uint32_t recordNumber);
-    // Records read through RecordBytes() since the table opened, whether the cache held them or
-    // not: what cursors, tags and queries walked. A view that reads only what it shows keeps
-    // this independent of the file's size.
+    // Records read since the table opened, whether the cache held them or not: what cursors,
+    // tags, queries and a pack walked. A view that reads only what it shows keeps this
+    // independent of the file's size.
     std::uint64_t RecordsRead() const;
 
     // Overwrites record n with `bytes` (RecordLength() of them).
