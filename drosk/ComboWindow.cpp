@@ -1,14 +1,17 @@
-// The combo's windows as far as input goes: the edit field and the list window are subclassed
-// so that a managed control (one whose edit text editFormat shapes) does its own editing, and
-// the bound list's keys, scroll bar, mouse and capture tick drive the list navigation; the
-// control window routes the combo box's notifications, the list's first colour request, sizing
-// and the drag timer.
+// The combo's windows as far as input goes: their creation; the edit field and the list window
+// are subclassed so that a managed control (one whose edit text editFormat shapes) does its own
+// editing, and the bound list's keys, scroll bar, mouse and capture tick drive the list
+// navigation; the control window routes the combo box's notifications, the list's first colour
+// request, the colours of every part, its mouse events, sizing and the drag timer.
 //
 // Invariant: while inKeyHandling is set, a message the control passes on to the edit field is
 // the edit field's own; the subclass procedure does not take it again.
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "drosk/DroskCtrl.h"
 #include "platform/widgets/ComboBox.h"
@@ -17,6 +20,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 
@@ -121,7 +125,101 @@ WNDPROC Subclass(HWND window, WNDPROC procedure)
     return reinterpret_cast<WNDPROC>(::SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 }
 
+// Class names compare without case, as the window system matches them.
+bool HasClass(HWND window, std::string_view wanted)
+{
+    char name[16] {}; // a longer name is not one of those looked for
+    if (!window || ::GetClassName(window, name, sizeof name) <= 0)
+        return false;
+    const std::string_view found(name);
+    return found.size() == wanted.size()
+           && std::equal(found.begin(), found.end(), wanted.begin(), [](char a, char b) {
+                  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+              });
+}
+
+bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
+
 } // namespace
+
+// --- Creation -----------------------------------------------------------------------------
+
+BOOL CDroskCtrl::PreCreateWindow(CREATESTRUCT& cs)
+{
+    static constexpr DWORD kinds[] = {CBS_DROPDOWN, CBS_SIMPLE, CBS_DROPDOWNLIST};
+    cs.lpszClass = "COMBOBOX";
+    // Appearance 0 adds no border style: a combo box's frame is its field's edge, and the flat
+    // look is painted over that edge (a window border would double its black line).
+    DWORD style = kinds[(Style >= 0 && Style <= 2) ? Style : 0] | CBS_AUTOHSCROLL;
+    // A bound list's scroll bar is the control's (it tracks the place in the data file); an
+    // unbound one is the list's own, and a link of the list later needs a window without it.
+    ownScrollBar = !IsListBound();
+    if (ownScrollBar)
+        style |= WS_VSCROLL;
+    if (GetSorted())
+        style |= CBS_SORT;
+    cs.style |= static_cast<LONG>(style);
+    return COleControl::PreCreateWindow(cs);
+}
+
+int CDroskCtrl::OnCreate(CREATESTRUCT* cs)
+{
+    if (COleControl::OnCreate(cs) == -1)
+        return -1;
+    listNotHooked = true;
+    editProcedure = nullptr;
+    listProcedure = nullptr;
+    CreateToolTip();
+    SendCombo(CB_LIMITTEXT, static_cast<WPARAM>(std::max(editFormat.settings.MaxLength, 0)));
+    FindEditWindow();
+    FindListWindow();
+    SubclassEditWindow();
+    // A new window measures its rows afresh.
+    rowsSized = false;
+    CopySharedSettingsToList();
+    if (!IsListBound())
+        LoadListItems();
+    // The value as the control holds it; writing Text back from here would put an older value
+    // over the field of a window made anew in run mode.
+    ShowEditText(editFormat.GetDisplay());
+    return 0;
+}
+
+void CDroskCtrl::OnDestroy()
+{
+    ReleaseSubclasses();
+    DestroyToolTip();
+    if (autoScrollTimer != 0) {
+        ::KillTimer(GetSafeHwnd(), autoScrollTimer);
+        autoScrollTimer = 0;
+        autoScrollActive = false;
+    }
+    editWindow = nullptr;
+    listWindow = nullptr;
+    COleControl::OnDestroy();
+}
+
+void CDroskCtrl::ReleaseWindowResources()
+{
+    DestroyToolTip();
+    if (colourBrush) {
+        ::DeleteObject(colourBrush);
+        colourBrush = nullptr;
+    }
+}
+
+// The edit field is the first child, unless that is the list: then it is the last child.
+void CDroskCtrl::FindEditWindow()
+{
+    editWindow = nullptr;
+    HWND first = Style == 2 ? nullptr : ::GetWindow(GetSafeHwnd(), GW_CHILD);
+    if (!first)
+        return;
+    if (HasClass(first, "Edit"))
+        editWindow = first;
+    else if (HWND last = ::GetWindow(first, GW_HWNDLAST); HasClass(last, "Edit"))
+        editWindow = last;
+}
 
 bool CDroskCtrl::IsManaged() const
 {
@@ -150,7 +248,19 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
 {
     HWND window = editWindow;
     WNDPROC previous = editProcedure;
-    if (inKeyHandling || (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR))
+    if (inKeyHandling)
+        return ::CallWindowProc(previous, window, message, wParam, lParam);
+    if (message == WM_SETFOCUS && firstFocus) {
+        // A click into the field gives it the focus past the control: the container learns
+        // here that the control is the active one.
+        firstFocus = false;
+        OnActivateInPlace(TRUE, nullptr);
+        if (!::IsWindow(window))
+            return 0;
+    }
+    if (IsMouseMessage(message))
+        RelayToToolTip(window, message, wParam, lParam);
+    if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR)
         return ::CallWindowProc(previous, window, message, wParam, lParam);
 
     SetWhileInScope handling(inKeyHandling);
@@ -319,6 +429,10 @@ LRESULT CDroskCtrl::ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
 {
     HWND window = listWindow;
     WNDPROC previous = listProcedure;
+    // A simple combo's list has a tool of its own; a dropped list has none, but a move over it
+    // still tells the tooltip that the pointer left the control's tool.
+    if (message == WM_MOUSEMOVE || (Style == 1 && (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)))
+        RelayToToolTip(window, message, wParam, lParam);
     if (IsManaged() && listLink != fd::LinkHandle::None) {
         switch (message) {
         case WM_KEYDOWN:
@@ -341,6 +455,9 @@ LRESULT CDroskCtrl::ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_LBUTTONDOWN:
             ListButtonDown(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             break;
+        case WM_LBUTTONUP:
+            ListButtonUp();
+            break;
         case WM_MOUSEMOVE:
             ListMouseMove(static_cast<UINT>(wParam));
             break;
@@ -351,10 +468,75 @@ LRESULT CDroskCtrl::ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     return ::IsWindow(window) ? ::CallWindowProc(previous, window, message, wParam, lParam) : 0;
 }
 
+void CDroskCtrl::ListButtonUp()
+{
+    if (!autoScrollActive)
+        return;
+    // The step a drag below or above the list started waits for its timer; releasing the
+    // button ends the drag, and the step's record is chosen now rather than lost.
+    autoScrollActive = false;
+    if (autoScrollTimer != 0) {
+        ::KillTimer(GetSafeHwnd(), autoScrollTimer);
+        autoScrollTimer = 0;
+    }
+    ChooseListRecord(access.CurrentRecordNumber());
+}
+
 // --- The control window -------------------------------------------------------------------
+
+LRESULT CDroskCtrl::AnswerColourRequest(HDC dc)
+{
+    if (colourBrush)
+        ::DeleteObject(colourBrush);
+    const COLORREF back = TranslateColor(GetBackColor());
+    colourBrush = ::CreateSolidBrush(back);
+    ::SetTextColor(dc, TranslateColor(GetForeColor()));
+    ::SetBkColor(dc, back);
+    return reinterpret_cast<LRESULT>(colourBrush);
+}
+
+bool CDroskCtrl::ControlMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // Where the control fires Click or DblClick itself, the system window gets the message
+    // straight away: the platform's handling would fire the event a second time.
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+        RelayToToolTip(GetSafeHwnd(), message, wParam, lParam);
+        return false;
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP:
+        // The release that ends a double click has had its DblClick; it is no further Click.
+        if (std::exchange(doubleClickRelease, 0) != message)
+            FireClick();
+        if (message == WM_LBUTTONUP)
+            RelayToToolTip(GetSafeHwnd(), message, wParam, lParam);
+        break;
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+        // Each button's up message lies 1 above its double click's.
+        doubleClickRelease = message - 1;
+        FireDblClick();
+        break;
+    default:
+        return false;
+    }
+    // A handler may have closed the form and with it the window.
+    result = GetSafeHwnd() ? Default() : 0;
+    return true;
+}
 
 LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (IsMouseMessage(message)) {
+        // The control stays alive while a handler of its events runs.
+        com::ComPtr<CDroskCtrl> keepAlive(this);
+        if (LRESULT result = 0; ControlMouseMessage(message, wParam, lParam, result))
+            return result;
+        return COleControl::WindowProc(message, wParam, lParam);
+    }
     switch (message) {
     case control::OCM_COMMAND:
         OnComboSelectionNotification(HIWORD(wParam));
@@ -363,18 +545,33 @@ LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (listNotHooked) {
             listNotHooked = false;
             listWindow = reinterpret_cast<HWND>(lParam);
-            if ((IsListBound() || editFormat.settings.FormatType != 0) && !listProcedure && ::IsWindow(listWindow))
+            AddListTool();
+            // A simple combo's list relays its mouse to the tooltip whether it is bound or not.
+            if ((IsListBound() || editFormat.settings.FormatType != 0 || Style == 1) && !listProcedure
+                && ::IsWindow(listWindow))
                 listProcedure = Subclass(listWindow, ListProcedure);
             UpdateScrollBar();
-            return 0;
         }
-        break;
+        // The first request is answered too: a list painted once in the window colour and
+        // after that in BackColor would flicker from one to the other.
+        return AnswerColourRequest(reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORMSGBOX:
+    case control::OCM_CTLCOLOREDIT:
+    case control::OCM_CTLCOLORLISTBOX:
+    case control::OCM_CTLCOLORMSGBOX:
+        // The edit field's, a box's, and the combo box's own field (reflected to the control).
+        return AnswerColourRequest(reinterpret_cast<HDC>(wParam));
     case WM_SIZE:
         ListResized();
         break;
     case WM_TIMER:
         if (wParam == AUTO_SCROLL_TIMER_ID)
             ListTimer();
+        if (wParam == LEAVE_CHECK_TIMER_ID) {
+            CheckPointerLeft();
+            return 0;
+        }
         break;
     case CB_SETCURSEL:
         // Clearing the selection would clear the edit text with it; a managed control keeps its

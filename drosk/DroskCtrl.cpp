@@ -110,6 +110,7 @@ CDroskCtrl::~CDroskCtrl()
 {
     UnlinkEditPortion();
     UnlinkListPortion();
+    ReleaseWindowResources();
     if (ActiveControl() == this)
         ActiveControl() = nullptr;
 }
@@ -309,18 +310,7 @@ void CDroskCtrl::OnAmbientPropertyChange(DISPID id)
     CVelkControl::OnAmbientPropertyChange(id);
 }
 
-// --- Window -------------------------------------------------------------------------------
-
-BOOL CDroskCtrl::PreCreateWindow(CREATESTRUCT& cs)
-{
-    static constexpr DWORD styles[] = {CBS_DROPDOWN, CBS_SIMPLE, CBS_DROPDOWNLIST};
-    cs.lpszClass = "COMBOBOX";
-    DWORD style = styles[(Style >= 0 && Style <= 2) ? Style : 0] | CBS_AUTOHSCROLL | WS_VSCROLL;
-    if (GetSorted())
-        style |= CBS_SORT;
-    cs.style |= static_cast<LONG>(style);
-    return COleControl::PreCreateWindow(cs);
-}
+// --- Window (its creation and input are in ComboWindow.cpp) -------------------------------
 
 void CDroskCtrl::CopySharedSettingsToList()
 {
@@ -341,34 +331,6 @@ void CDroskCtrl::CopySharedSettingsToList()
     list.ThouSeparatorEnabled = edit.ThouSeparatorEnabled;
     list.ThouSeparatorChar = edit.ThouSeparatorChar;
     list.PromptChar = " ";
-}
-
-int CDroskCtrl::OnCreate(CREATESTRUCT* cs)
-{
-    if (COleControl::OnCreate(cs) == -1)
-        return -1;
-    editWindow = Style == 2 ? nullptr : ::GetWindow(GetSafeHwnd(), GW_CHILD);
-    editProcedure = nullptr;
-    listProcedure = nullptr;
-    listNotHooked = true;
-    FindListWindow();
-    SubclassEditWindow();
-    // A new window measures its rows afresh.
-    rowsSized = false;
-    CopySharedSettingsToList();
-    SendCombo(CB_LIMITTEXT, static_cast<WPARAM>(std::max(editFormat.settings.MaxLength, 0)));
-    if (!IsListBound())
-        LoadListItems();
-    ShowEditText(editFormat.GetDisplay());
-    return 0;
-}
-
-void CDroskCtrl::OnDestroy()
-{
-    ReleaseSubclasses();
-    editWindow = nullptr;
-    listWindow = nullptr;
-    COleControl::OnDestroy();
 }
 
 LRESULT CDroskCtrl::SendCombo(UINT message, WPARAM wParam, LPARAM lParam) const

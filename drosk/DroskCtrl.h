@@ -17,6 +17,8 @@
 #include "foundation/RecordAccess.h"
 #include "foundation/VelkControl.h"
 
+class CToolTipCtrl;
+
 namespace velk::drosk {
 
 using com::DISPID;
@@ -320,6 +322,21 @@ public:
     WNDPROC listProcedure = nullptr; // the list window's procedure before the subclass
     bool listNotHooked = true;       // the list window has not asked for its colours yet
     bool inKeyHandling = false;
+    bool firstFocus = true;          // the edit field has not had the focus yet
+    // The tooltip lives with the control window: each window creation makes it with the tool
+    // over the window (and, for a simple combo, a second one over its list); tooltipPending
+    // holds until then.
+    CToolTipCtrl* tooltip = nullptr;
+    bool tooltipPending = true;
+    HBRUSH colourBrush = nullptr;    // answers the last colour request; replaced by the next
+    UINT doubleClickRelease = 0;     // the button-up message that ends a double click, or 0
+    bool leaveCheckRunning = false;  // the timer that notices the pointer leaving runs
+    static constexpr UINT_PTR LEAVE_CHECK_TIMER_ID = 2; // timer 1 is the list's drag step
+    BOOL IsSubclassedControl() const override { return TRUE; }
+    void OnToolTipChanged() override;
+    // A release of the left button in the bound list: a drag step still waiting for its
+    // timer completes now.
+    void ListButtonUp();
 
 protected:
     ~CDroskCtrl() override;
@@ -355,6 +372,20 @@ private:
     LRESULT UnmanagedKey(UINT message, WPARAM wParam, LPARAM lParam);
     // After an edit: the value goes to the field and the list follows it.
     void EditValueChanged();
+    void FindEditWindow();
+    void CreateToolTip();
+    void AddListTool();
+    void DestroyToolTip();
+    // Hands a mouse message of `window` (the control window, the edit field or the list) to
+    // the tooltip, its point in that window's client coordinates.
+    void RelayToToolTip(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The leave check's tick: a pointer that has left the control window hides the tip.
+    void CheckPointerLeft();
+    // The answer to a colour request: text in ForeColor on BackColor, a fresh brush of BackColor.
+    LRESULT AnswerColourRequest(HDC dc);
+    void ReleaseWindowResources();
+    // The mouse table of the control window; false: the message is not one of its.
+    bool ControlMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // --- Painting ---------------------------------------------------------------------------
     // The imitation's field height: the height of the alphabet in the selected font, plus 8.

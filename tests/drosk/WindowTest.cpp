@@ -1,6 +1,8 @@
 // Input through the combo's own windows against a real master: characters and Backspace typed
 // into the edit field of a managed combo go through editFormat and into the field at once, and
-// the keys of the dropped list of a bound combo move the list's data source.
+// the keys of the dropped list of a bound combo move the list's data source. Then the rest of
+// the windows' behaviour through injected input on the virtual screen and clock: the tooltip,
+// the mouse events, the release in the dropped list, the first focus and the colours.
 
 #include "ostrad/Cursor.h"
 #include "ostrad/Table.h"
@@ -8,7 +10,10 @@
 #include "sarvel/Master.h"
 #include "sarvel/MasterOperations.h"
 #include "tests/drosk/ComboFixture.h"
+#include "platform/gfx/Color.h"
+#include "platform/widgets/ToolTip.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Input.h"
 #include "tests/sarvel/Fixture.h"
 
 namespace drosktest {
@@ -213,6 +218,246 @@ TEST_F(ComboWindow, KeysOfTheDroppedListMoveTheListDataSource)
     ::SendMessage(control->listWindow, WM_KEYDOWN, 40, 1);
     EXPECT_EQ(sarvel::CurrentRecord(observer), 29);
     EXPECT_EQ(control->selectedRecord, 29);
+}
+
+TEST_F(ComboWindow, AKeyPressHandlerThatSetsTheKeyToZeroLeavesAManagedValueAlone)
+{
+    Bind({{"DataSourceEdit", Variant("People")},
+          {"DataFieldEdit", Variant("PHONE")},
+          {"FormatType", Variant(std::int16_t {2})},
+          {"Mask", Variant("(999) 999-9999")},
+          {"FormatStripping", Variant(std::int16_t {1})}});
+    swallowPress = '2';
+    fired.clear();
+    Type("123");
+    EXPECT_EQ(Field("PHONE"), "13");
+    EXPECT_EQ(EditText().find('\0'), std::string::npos) << "no character 0 reaches the text";
+    EXPECT_EQ(Count(com::DISPID_KEYPRESS), 3u);
+}
+
+// The letter C pressed on the keyboard, without Control: KeyDown fires before the key table and
+// again in the platform's handling, and the character the key makes is typed.
+TEST_F(ComboWindow, TheLetterCWithoutControlFiresKeyDownTwiceAndIsTyped)
+{
+    Bind({{"DataSourceEdit", Variant("People")}, {"DataFieldEdit", Variant("NAME")}});
+    ASSERT_TRUE(control->IsManaged());
+    ::SetFocus(control->editWindow);
+    ::SendMessage(control->editWindow, EM_SETSEL, 0, -1);
+    fired.clear();
+    screen.PressKey('C');
+    EXPECT_EQ(Count(com::DISPID_KEYDOWN), 2u);
+    EXPECT_EQ(Count(com::DISPID_KEYPRESS), 1u);
+    EXPECT_EQ(Count(com::DISPID_KEYUP), 1u);
+    EXPECT_EQ(Field("NAME"), "c");
+}
+
+// The control's tool covers the whole control, the edit field included; the tip waits for the
+// pointer to rest, shows ToolTipText, follows a change of it, goes when the pointer leaves and
+// stays away while ToolTipEnabled is false.
+TEST_F(ComboWindow, TheTooltipShowsToolTipTextOnceThePointerRestsAndFollowsItsChanges)
+{
+    Create(true, {{"ToolTipText", Variant("Pick a person")}});
+    Activate();
+    ASSERT_NE(control->tooltip, nullptr);
+    HWND tip = control->tooltip->GetSafeHwnd();
+    RECT bounds {};
+    ::GetWindowRect(control->GetSafeHwnd(), &bounds);
+    const POINT overEdit {bounds.left + 20, bounds.top + 8};
+    const POINT overButton {bounds.right - 6, bounds.top + 8};
+    const POINT outside {bounds.right + 40, bounds.bottom + 40};
+    ASSERT_EQ(::WindowFromPoint(overEdit), control->editWindow);
+    ASSERT_EQ(::WindowFromPoint(overButton), control->GetSafeHwnd());
+
+    for (POINT point : {overEdit, overButton}) {
+        screen.MoveMouse(point);
+        screen.AdvanceTime(450);
+        EXPECT_FALSE(::IsWindowVisible(tip)) << "before the hover delay";
+        screen.AdvanceTime(100);
+        EXPECT_TRUE(::IsWindowVisible(tip));
+        EXPECT_EQ(control->tooltip->GetText(control.Get()), "Pick a person");
+        screen.MoveMouse(outside);
+        screen.AdvanceTime(200);
+        EXPECT_FALSE(::IsWindowVisible(tip)) << "the pointer left the control";
+    }
+
+    screen.MoveMouse(overButton);
+    screen.AdvanceTime(600);
+    ASSERT_TRUE(::IsWindowVisible(tip));
+    ASSERT_TRUE(Put("ToolTipText", Variant("Choose a person")).Succeeded());
+    EXPECT_TRUE(::IsWindowVisible(tip));
+    EXPECT_EQ(control->tooltip->GetText(control.Get()), "Choose a person");
+
+    ASSERT_TRUE(Put("ToolTipEnabled", Variant(false)).Succeeded());
+    EXPECT_FALSE(::IsWindowVisible(tip));
+    screen.MoveMouse(overEdit);
+    screen.AdvanceTime(1000);
+    EXPECT_FALSE(::IsWindowVisible(tip));
+    ASSERT_TRUE(Put("ToolTipEnabled", Variant(true)).Succeeded());
+    screen.MoveMouse(overButton);
+    screen.AdvanceTime(600);
+    EXPECT_TRUE(::IsWindowVisible(tip));
+}
+
+// A simple combo's list has a tool of its own once the list has asked for its colours; a window
+// made anew after a Style change has a tooltip whose tool is the new window.
+TEST_F(ComboWindow, ASimpleCombosListShowsTheTipAndARecreatedWindowKeepsOne)
+{
+    Create(false, {{"ToolTipText", Variant("Letters")}, {"ListItems", Variant("A\r\nB\r\n")}});
+    Activate();
+    ASSERT_TRUE(Put("Style", Variant(std::int16_t {1})).Succeeded());
+    Paint();
+    ASSERT_NE(control->tooltip, nullptr);
+    ASSERT_NE(control->listWindow, nullptr);
+    ASSERT_FALSE(control->listNotHooked);
+    EXPECT_EQ(control->tooltip->GetToolCount(), 2);
+    HWND tip = control->tooltip->GetSafeHwnd();
+    RECT list {};
+    ::GetWindowRect(control->listWindow, &list);
+    const POINT overList {list.left + 10, list.top + 5};
+    ASSERT_EQ(::WindowFromPoint(overList), control->listWindow);
+    screen.MoveMouse(overList);
+    screen.AdvanceTime(600);
+    EXPECT_TRUE(::IsWindowVisible(tip));
+    EXPECT_EQ(control->tooltip->GetText(CWnd::FromHandle(control->listWindow)), "Letters");
+}
+
+// The mouse on the control window itself (its left edge, beside the edit field): a release of
+// any button is a Click, a double click is one Click and one DblClick; a press alone is nothing.
+TEST_F(ComboWindow, ReleasesOnTheControlWindowAreClicksAndADoubleClickIsOneOfEach)
+{
+    Create(true);
+    Activate();
+    RECT bounds {};
+    ::GetWindowRect(control->GetSafeHwnd(), &bounds);
+    const POINT edge {bounds.left + 1, bounds.top + 10};
+    ASSERT_EQ(::WindowFromPoint(edge), control->GetSafeHwnd());
+    struct Case {
+        const char* what;
+        bool doubleClick;
+        win::MouseButton button;
+        std::vector<com::DISPID> events;
+    };
+    const Case cases[] = {
+        {"left click", false, win::MouseButton::Left, {com::DISPID_CLICK}},
+        {"right click", false, win::MouseButton::Right, {com::DISPID_CLICK}},
+        {"middle click", false, win::MouseButton::Middle, {com::DISPID_CLICK}},
+        {"left double click", true, win::MouseButton::Left, {com::DISPID_CLICK, com::DISPID_DBLCLICK}},
+        {"right double click", true, win::MouseButton::Right, {com::DISPID_CLICK, com::DISPID_DBLCLICK}},
+        {"middle double click", true, win::MouseButton::Middle, {com::DISPID_CLICK, com::DISPID_DBLCLICK}},
+    };
+    for (const Case& c : cases) {
+        screen.AdvanceTime(1000); // no double click with the case before
+        fired.clear();
+        if (c.doubleClick)
+            screen.DoubleClick(edge, c.button);
+        else
+            screen.Click(edge, c.button);
+        EXPECT_EQ(fired, c.events) << c.what;
+    }
+    fired.clear();
+    screen.AdvanceTime(1000);
+    screen.PressButton(win::MouseButton::Left, edge);
+    EXPECT_TRUE(fired.empty()) << "a press fires nothing";
+    screen.ReleaseButton(win::MouseButton::Left, edge);
+}
+
+// Dragging below the dropped list steps one record on; releasing the button before the step's
+// tick chooses that record at once and stops the timer. A release over a row chooses the row.
+TEST_F(ComboWindow, ReleasingTheButtonInTheDroppedListEndsTheDragAndChooses)
+{
+    Bind({{"DataSourceList", Variant("People")},
+          {"DataFieldExprList", Variant("NAME")},
+          {"DataTagList", Variant("CODE")}});
+    sarvel::GoToRecordNumber(observer, 20); // records follow the last row in CODE order
+    ::SendMessage(control->GetSafeHwnd(), CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_NE(control->listWindow, nullptr);
+    screen.Pump();
+    ASSERT_NE(control->listProcedure, nullptr);
+    ASSERT_GT(control->rowRecords.back(), 1);
+    RECT list {};
+    ::GetWindowRect(control->listWindow, &list);
+    const std::int32_t lastShown = control->rowRecords.back();
+
+    screen.PressButton(win::MouseButton::Left, POINT {list.left + 10, list.top + 3});
+    screen.MoveMouse(POINT {list.left + 10, list.bottom + 20});
+    ASSERT_TRUE(control->autoScrollActive) << "the step waits for its tick";
+    screen.ReleaseButton(win::MouseButton::Left, POINT {list.left + 10, list.bottom + 20});
+    EXPECT_FALSE(control->autoScrollActive);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), lastShown - 1) << "the record after the last row, in CODE order";
+    screen.AdvanceTime(400);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), lastShown - 1) << "the timer is gone";
+
+    if (!::SendMessage(control->GetSafeHwnd(), CB_GETDROPPEDSTATE, 0, 0))
+        ::SendMessage(control->GetSafeHwnd(), CB_SHOWDROPDOWN, TRUE, 0);
+    screen.Pump();
+    ::GetWindowRect(control->listWindow, &list);
+    const int itemHeight = static_cast<int>(::SendMessage(control->GetSafeHwnd(), CB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(itemHeight, 0);
+    const std::int32_t secondRow = control->rowRecords[1];
+    screen.Click(POINT {list.left + 10, list.top + 1 + itemHeight + itemHeight / 2});
+    EXPECT_EQ(sarvel::CurrentRecord(observer), secondRow);
+    EXPECT_EQ(control->selectedRecord, secondRow);
+}
+
+// The first time the edit field gets the focus (a click into it), the container hears that the
+// control is the active one, which it would not otherwise: the control window never had it.
+TEST_F(ComboWindow, TheFirstFocusOfTheEditFieldActivatesTheControl)
+{
+    Create(true);
+    Activate();
+    ::SetFocus(form);
+    const int before = site->activations;
+    RECT edit {};
+    ::GetWindowRect(control->editWindow, &edit);
+    screen.Click(POINT {edit.left + 5, edit.top + 5});
+    ASSERT_EQ(::GetFocus(), control->editWindow);
+    EXPECT_EQ(site->activations, before + 1);
+    EXPECT_FALSE(control->firstFocus);
+}
+
+// Every part of the combo takes BackColor behind its text and ForeColor for it: the edit field,
+// the list (from its very first paint) and, for a drop-down list, the field the combo box draws.
+TEST_F(ComboWindow, TheFieldAndTheListArePaintedInBackColorAndForeColor)
+{
+    constexpr COLORREF back = RGB(255, 255, 0);
+    constexpr COLORREF fore = RGB(0, 0, 255);
+    for (std::int16_t style : {0, 1, 2}) {
+        SCOPED_TRACE("Style " + std::to_string(style));
+        Create(true, {{"Style", Variant(style)},
+                      {"BackColor", Variant(static_cast<std::int32_t>(back))},
+                      {"ForeColor", Variant(static_cast<std::int32_t>(fore))},
+                      {"ListItems", Variant("WWW\r\n")},
+                      {"Text", Variant("WWW")}});
+        Activate();
+        HWND combo = control->GetSafeHwnd();
+        ::SendMessage(combo, CB_SETCURSEL, 0, 0); // a drop-down list shows the chosen item
+        if (style != 1)
+            ::SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        Paint();
+        ::UpdateWindow(control->listWindow);
+        screen.Pump();
+        ASSERT_NE(control->listWindow, nullptr);
+
+        const gfx::Surface field = screen.Screenshot(combo);
+        const int middle = static_cast<int>(::SendMessage(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) / 2 + 3;
+        const int blank = field.Width() - widgets::ComboButtonWidth - 10; // right of the text, left of the button
+        EXPECT_EQ(gfx::ColorFromPixel(field.At(blank, middle)), back);
+        // The text's edges blend into the background; its strokes lean to ForeColor's blue,
+        // where the window text's black on yellow would have no blue at all.
+        bool foreground = false;
+        for (int x = 3; x < 30; ++x) {
+            const COLORREF pixel = gfx::ColorFromPixel(field.At(x, middle));
+            foreground = foreground || GetBValue(pixel) > GetRValue(pixel);
+        }
+        EXPECT_TRUE(foreground) << "the text is drawn in ForeColor";
+
+        const gfx::Surface list = screen.Screenshot(control->listWindow);
+        EXPECT_EQ(gfx::ColorFromPixel(list.At(list.Width() / 2, list.Height() - 4)), back) << "below the one row";
+
+        ::SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        control->InPlaceDeactivate();
+        control = nullptr;
+    }
 }
 
 } // namespace

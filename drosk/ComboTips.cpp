@@ -1,0 +1,114 @@
+// The combo's tooltip: the platform's tooltip control with one tool over the control window
+// and, for a simple combo, a second over its list, both showing ToolTipText. The control
+// relays its mouse messages to it; the tooltip times the hover itself.
+//
+// The tooltip belongs to the control window: it is made when the window is created and
+// destroyed with it, so a window made anew (after a Style change, or when a list that had its
+// own scroll bar links) has a tip whose tools name the new windows.
+
+#include "drosk/DroskCtrl.h"
+#include "platform/widgets/ToolTip.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
+
+namespace velk::drosk {
+
+namespace {
+
+// A tip with nothing to say would show an empty box.
+bool TipWanted(bool enabled, const std::string& text) { return enabled && !text.empty(); }
+
+// The tooltip hears only of the moves the control relays, so it would not notice the pointer
+// leaving the control for the form; while the pointer is over the control a timer looks.
+constexpr UINT LEAVE_CHECK_INTERVAL = 100;
+
+} // namespace
+
+void CDroskCtrl::CreateToolTip()
+{
+    if (!tooltipPending || !GetSafeHwnd())
+        return;
+    auto* created = new CToolTipCtrl;
+    // Without the tooltip or its tool the control works on, without a tip.
+    if (!created->Create(this, TTS_ALWAYSTIP) || !created->AddTool(this, ToolTipText.c_str())) {
+        delete created;
+        return;
+    }
+    tooltip = created;
+    tooltipPending = false;
+    tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
+}
+
+void CDroskCtrl::AddListTool()
+{
+    if (!tooltip || Style != 1 || !listWindow || !::IsWindow(listWindow))
+        return;
+    if (tooltip->AddTool(CWnd::FromHandle(listWindow), ToolTipText.c_str()))
+        tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
+}
+
+void CDroskCtrl::DestroyToolTip()
+{
+    // The CWnd destructor destroys the tooltip's window when it is still there.
+    delete tooltip;
+    tooltip = nullptr;
+    tooltipPending = true;
+    if (leaveCheckRunning && GetSafeHwnd())
+        ::KillTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID);
+    leaveCheckRunning = false;
+}
+
+void CDroskCtrl::OnToolTipChanged()
+{
+    if (!tooltip)
+        return;
+    tooltip->UpdateTipText(ToolTipText.c_str(), this);
+    if (Style == 1 && listWindow && ::IsWindow(listWindow))
+        tooltip->UpdateTipText(ToolTipText.c_str(), CWnd::FromHandle(listWindow));
+    tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
+}
+
+void CDroskCtrl::RelayToToolTip(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!tooltip || !::IsWindow(tooltip->GetSafeHwnd()))
+        return;
+    MSG record {};
+    record.hwnd = window;
+    record.message = message;
+    record.wParam = wParam;
+    record.lParam = lParam;
+    record.time = 0;
+    record.pt = POINT {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    // The edit field lies over the control window: its pointer is the control's, in the
+    // control window's coordinates, so the control's tool covers the edit field too.
+    if (window == editWindow && GetSafeHwnd()) {
+        ::MapWindowPoints(window, GetSafeHwnd(), &record.pt, 1);
+        record.hwnd = GetSafeHwnd();
+        record.lParam = MAKELPARAM(record.pt.x, record.pt.y);
+    }
+    tooltip->RelayEvent(&record);
+    if (message == WM_MOUSEMOVE && !leaveCheckRunning && GetSafeHwnd())
+        leaveCheckRunning = ::SetTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID, LEAVE_CHECK_INTERVAL, nullptr) != 0;
+}
+
+void CDroskCtrl::CheckPointerLeft()
+{
+    POINT pointer {};
+    RECT bounds {};
+    ::GetCursorPos(&pointer);
+    ::GetWindowRect(GetSafeHwnd(), &bounds);
+    if (::PtInRect(&bounds, pointer))
+        return;
+    ::KillTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID);
+    leaveCheckRunning = false;
+    // A move outside every tool hides the tip.
+    ::ScreenToClient(GetSafeHwnd(), &pointer);
+    RelayToToolTip(GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
+    if (leaveCheckRunning) {
+        ::KillTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID);
+        leaveCheckRunning = false;
+    }
+}
+
+} // namespace velk::drosk
