@@ -391,6 +391,8 @@ private:
     // The imitation's field height: the height of the alphabet in the selected font, plus 8.
     static int ImitationFieldHeight(HDC dc);
     void FitHolderToWindow();
+    HWND fittedWindow = nullptr; // the window FitHolderToWindow last saw
+    int placedHeight = 0;        // the control's height when its holder was last fitted
     void ShowTextAtDesignTime();
     void DrawImitation(CDC& dc, const CRect& bounds);
     void DrawFlatBorder(CDC& dc, const CRect& bounds);

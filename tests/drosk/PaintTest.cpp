@@ -235,6 +235,20 @@ TEST_F(ComboPaint, TheWindowHoldingADropDownCoversOnlyItsField)
             EXPECT_LT(own.bottom - own.top, 40) << "the field alone";
         }
         EXPECT_EQ(holder.bottom - holder.top, own.bottom - own.top);
+        if (style != 1) {
+            // A window made anew keeps the dropped list's height of the one before.
+            RECT dropped {};
+            ::SendMessage(control->GetSafeHwnd(), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+            control->RecreateControlWindow();
+            Paint();
+            RECT again {};
+            ::SendMessage(control->GetSafeHwnd(), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&again));
+            EXPECT_EQ(again.bottom - again.top, dropped.bottom - dropped.top);
+            EXPECT_GT(again.bottom - again.top, 60);
+            ::GetWindowRect(control->GetSafeHwnd(), &own);
+            ::GetWindowRect(::GetParent(control->GetSafeHwnd()), &holder);
+            EXPECT_EQ(holder.bottom - holder.top, own.bottom - own.top);
+        }
         control->InPlaceDeactivate();
         control = nullptr;
     }
