@@ -22,5 +22,18 @@ for _, c in ipairs({{10, 10}, {280, 10}, {10, 130}, {280, 130}}) do
   assert(colour(x, y) == face, c[1] .. "," .. c[2] .. ": " .. colour(x, y))
 end
 assert(colour(145 + 120 - 19 + 3, 16) == white)
+-- The first paint brought each drop-down, placed 40 high, to its text's height plus 8; the
+-- simple combos keep theirs.
+ui.idle()
+local _, _, _, fieldHeight = ui.rect(Flat0)
+assert(fieldHeight > 8 and fieldHeight < 40, fieldHeight)
+for _, c in ipairs({Flat2, Raised0, Raised2}) do
+  local _, _, width, height = ui.rect(c)
+  assert(width == 120 and height == fieldHeight, width .. "x" .. height)
+end
+for _, c in ipairs({Flat1, Raised1}) do
+  local _, _, _, height = ui.rect(c)
+  assert(height == 100, height)
+end
 print("design looks", Flat0.Text, Flat1.Text, Raised2.Text)
 --> print design looks	Drop-down	Simple	List
