@@ -14,6 +14,7 @@
 //   Tab, Shift+Tab        select the next or previous control in tab order; Escape selects none
 //   Ctrl+S                saves the form file through the controls' property exchange
 //   F5                    switches to run mode, and from a run that began in design mode back
+//   closing the form      asks to save when the designer changed the form since the last save
 //
 // Every action is also a member, which the script's ui table calls; the selection is kept by
 // the control's name, so it survives the re-creation of the controls when the mode changes.

@@ -769,11 +769,10 @@ void FormContainer::SetControlRect(FormControl& control, const RECT& rect)
         control.description.width = width;
         control.description.height = height;
         if (control.control) {
+            // The control may take another size or refuse the new one: the form keeps the one it has.
             SIZE extent{control::HimetricFromPixels(width), control::HimetricFromPixels(height)};
-            if (SUCCEEDED(control.control->SetExtentHimetric(&extent))) {
-                control.description.width = control::PixelsFromHimetric(extent.cx);
-                control.description.height = control::PixelsFromHimetric(extent.cy);
-            }
+            control.control->SetExtentHimetric(&extent);
+            SyncWindowlessExtent(control);
         }
     }
     if (window) {

@@ -178,7 +178,9 @@ assert(First.Label == "designed" and rect(First) == "44,40,40,24", First.Label .
 assert(not VelkMaster1:IsOpen("People") and #ui.window(form).children == 0)
 assert(ui.selected() == "First" and pixel(41, 37) == handle, pixel(41, 37))
 
--- The form as it ends is saved for the reload test.
+-- The form as it ends is saved for the reload test, and pictured with First selected (beside
+-- the test's other output).
+ui.screenshot("designer-selected.png", form)
 ui.key("s", {"ctrl"})
 assert(#ui.messageboxes() == 0)
 saved = read(formPath)
