@@ -202,6 +202,19 @@ Result<void> Cursor::Modify(std::size_t field, std::string_view stored)
     return {};
 }
 
+Result<void> Cursor::ModifyNumber(std::size_t field, double value)
+{
+    const FieldDescriptor& descriptor = table->Fields()[field];
+    std::string stored = FormatNumber(value, descriptor.width, descriptor.decimals);
+    if (stored.empty() || stored.front() != '*')
+        return Modify(field, stored);
+    std::string shown = std::isfinite(value) ? FormatNumber(value, 40, descriptor.decimals) : "a number that is not finite";
+    shown.erase(0, shown.find_first_not_of(' '));
+    return Error{table->FileName() + ": record " + std::to_string(RecordNumber()) + ", field " + descriptor.name,
+                 shown + " does not fit in " + descriptor.type + "(" + std::to_string(descriptor.width) + "," +
+                     std::to_string(descriptor.decimals) + ")"};
+}
+
 Result<void> Cursor::AssignText(std::size_t field, std::string_view text)
 {
     const FieldDescriptor& descriptor = table->Fields()[field];
@@ -225,7 +238,7 @@ Result<void> Cursor::AssignText(std::size_t field, std::string_view text)
         std::optional<double> number = ParseNumber(trimmed);
         if (!number)
             return fail("'" + std::string(text) + "' is not a number");
-        return Modify(field, FormatNumber(*number, descriptor.width, descriptor.decimals));
+        return ModifyNumber(field, *number);
     }
     case FieldTypes::Date: {
         std::optional<Date> date = Date::FromStored(trimmed);
@@ -272,7 +285,7 @@ Result<void> Cursor::AssignNumber(std::size_t field, double value)
 {
     const FieldDescriptor& descriptor = table->Fields()[field];
     if (descriptor.IsNumeric())
-        return Modify(field, FormatNumber(value, descriptor.width, descriptor.decimals));
+        return ModifyNumber(field, value);
     if (descriptor.type == FieldTypes::Character) {
         std::string text = FormatNumber(value, 20, std::isfinite(value) && value == std::trunc(value) ? 0 : 6);
         return AssignText(field, text.substr(text.find_first_not_of(' ') == std::string::npos ? 0 : text.find_first_not_of(' ')));

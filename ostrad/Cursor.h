@@ -110,6 +110,9 @@ private:
     Result<void> Load(std::uint32_t recordNumber);
     void Revalidate();
     Result<void> Modify(std::size_t field, std::string_view stored);
+    // A number into an N or F field; one too wide for the field is refused, not stored as
+    // asterisks that would read back as blank.
+    Result<void> ModifyNumber(std::size_t field, double value);
     void KeepOriginal(); // before the first change of the current record
 
     std::shared_ptr<Table> table;

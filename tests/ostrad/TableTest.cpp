@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -153,8 +154,16 @@ TEST(Table, AssignmentRejectsTextThatDoesNotFitTheTypeAndChangesNothing)
     EXPECT_FALSE(cursor.AssignDate(0, Date::Today()));
     EXPECT_FALSE(cursor.AssignLogical(2, true));
     EXPECT_EQ(cursor.RecordBytes(), before);
-    EXPECT_TRUE(cursor.AssignText(2, "123456789"));
-    EXPECT_EQ(cursor.RawText(2), "**********");
+
+    // A number too wide for its field is refused rather than stored as asterisks.
+    EXPECT_TRUE(cursor.AssignText(2, "12345.67"));
+    const std::string fitted(cursor.RecordBytes());
+    auto tooWide = cursor.AssignText(2, "123456789");
+    ASSERT_FALSE(tooWide);
+    EXPECT_EQ(tooWide.GetError().reason, "123456789.00 does not fit in N(10,2)");
+    EXPECT_FALSE(cursor.AssignNumber(2, -99999999.0));
+    EXPECT_FALSE(cursor.AssignNumber(2, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(cursor.RecordBytes(), fitted);
 }
 
 TEST(Cursor, MovementCodesAtTheEndsAndOnAnEmptyTable)

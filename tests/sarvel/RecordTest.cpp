@@ -84,7 +84,6 @@ TEST_F(Records, AssignedValuesFollowTheFieldsRules)
     } cases[] = {
         {1, "Montgomery", "Montgome"}, // cut to the width
         {2, "  42 ", " 42.0"},          // blanks around a number, as a field shows it
-        {2, "123456", "*****"},         // too wide: asterisks, as dBASE writes
         {3, "20240229", "20240229"},
         {3, "", "        "},
     };
@@ -102,6 +101,13 @@ TEST_F(Records, AssignedValuesFollowTheFieldsRules)
     ASSERT_EQ(site.errors.size(), 1u);
     EXPECT_EQ(site.errors[0].first, MASTER_ERR_VALUE);
     EXPECT_NE(site.errors[0].second.find("BORN"), std::string::npos);
+
+    // So is a number too wide for its field: it is not stored as asterisks.
+    AssignFieldText(link, 2, "123456");
+    EXPECT_EQ(Read(link, 2), "  2.3");
+    ASSERT_EQ(site.errors.size(), 2u);
+    EXPECT_EQ(site.errors[1].first, MASTER_ERR_VALUE);
+    EXPECT_NE(site.errors[1].second.find("does not fit in N(5,1)"), std::string::npos) << site.errors[1].second;
 }
 
 TEST_F(Records, AssignmentsWithoutAPlaceToGoAreIgnored)
