@@ -479,7 +479,9 @@ void CDroskCtrl::ListButtonUp()
         ::KillTimer(GetSafeHwnd(), autoScrollTimer);
         autoScrollTimer = 0;
     }
-    ChooseListRecord(access.CurrentRecordNumber());
+    // A list that lost its rows meanwhile (its data source closed) has nothing to choose.
+    if (!rowRecords.empty())
+        ChooseListRecord(access.CurrentRecordNumber());
 }
 
 // --- The control window -------------------------------------------------------------------

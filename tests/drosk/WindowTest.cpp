@@ -132,12 +132,14 @@ TEST_F(ComboWindow, TypedCharactersGoThroughTheMaskIntoTheFieldAndBackspaceTakes
     EXPECT_EQ(Count(com::DISPID_KEYPRESS), 4u);
     EXPECT_EQ(Count(drosk::eventidChange), 4u);
 
-    // A letter the mask refuses changes nothing, but is still reported.
+    // A letter the mask refuses changes nothing, but is still reported, and the list still
+    // looks the value up.
     fired.clear();
     Type("x");
     EXPECT_EQ(Field("PHONE"), "5551");
     EXPECT_EQ(Count(com::DISPID_KEYPRESS), 1u);
     EXPECT_EQ(Count(drosk::eventidChange), 1u);
+    EXPECT_EQ(Count(drosk::eventidLookUp), 1u);
 
     fired.clear();
     ::SendMessage(control->editWindow, WM_KEYDOWN, 8, 1);
