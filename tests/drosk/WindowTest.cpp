@@ -462,5 +462,50 @@ TEST_F(ComboWindow, TheFieldAndTheListArePaintedInBackColorAndForeColor)
     }
 }
 
+// The window's kind follows Style and its sorting Sorted; an unbound list keeps its own scroll
+// bar, a bound one (never sorted) leaves the bar to the control.
+TEST_F(ComboWindow, TheWindowIsCreatedWithTheKindSortingAndScrollBarItsPropertiesAsk)
+{
+    struct Case {
+        std::int16_t style;
+        bool sorted;
+        DWORD kind;
+    };
+    for (const Case& c : {Case {0, false, CBS_DROPDOWN}, Case {1, true, CBS_SIMPLE}, Case {2, true, CBS_DROPDOWNLIST}}) {
+        SCOPED_TRACE("Style " + std::to_string(c.style));
+        Create(true, {{"Style", Variant(c.style)}, {"Sorted", Variant(c.sorted)}});
+        Activate();
+        const auto style = static_cast<DWORD>(::GetWindowLong(control->GetSafeHwnd(), GWL_STYLE));
+        EXPECT_EQ(style & 3u, c.kind);
+        EXPECT_EQ((style & CBS_SORT) != 0, c.sorted);
+        EXPECT_TRUE(style & CBS_AUTOHSCROLL);
+        EXPECT_TRUE(control->ownScrollBar);
+        EXPECT_EQ(control->editWindow != nullptr, c.style != 2);
+        control->InPlaceDeactivate();
+        control = nullptr;
+    }
+    Bind({{"DataSourceList", Variant("People")}, {"DataFieldExprList", Variant("NAME")}, {"Sorted", Variant(true)}});
+    EXPECT_FALSE(control->ownScrollBar);
+    EXPECT_FALSE(::GetWindowLong(control->GetSafeHwnd(), GWL_STYLE) & CBS_SORT);
+}
+
+// Linking an unbound combo's list at run time makes the window anew without the list's own
+// scroll bar; the new window has its tooltip, with the one tool over the new window.
+TEST_F(ComboWindow, AListLinkedAtRunTimeGetsANewWindowWithItsTooltip)
+{
+    Bind({{"DataFieldExprList", Variant("NAME")}, {"ToolTipText", Variant("Names")}});
+    ASSERT_TRUE(control->ownScrollBar);
+    const HWND before = control->GetSafeHwnd();
+    const sarvel::LinkHandle link = master->Find("People")->ReserveLink();
+    ASSERT_TRUE(Call("ConnectToMaster", {Variant(static_cast<std::int32_t>(link)), Variant("People")}).Succeeded());
+    ASSERT_EQ(control->listLink, link);
+    EXPECT_NE(control->GetSafeHwnd(), before);
+    EXPECT_FALSE(::IsWindow(before));
+    EXPECT_FALSE(control->ownScrollBar);
+    ASSERT_NE(control->tooltip, nullptr);
+    EXPECT_EQ(control->tooltip->GetToolCount(), 1);
+    EXPECT_EQ(control->tooltip->GetText(control.Get()), "Names");
+}
+
 } // namespace
 } // namespace drosktest
