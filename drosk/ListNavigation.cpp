@@ -5,12 +5,14 @@
 // Scrolling moves only the row window; a key or a drag step chooses a record, which moves the
 // master (ChooseListRecord). Without rows every routine does nothing.
 
-#include <algorithm>
+#include <optional>
 
 #include "drosk/DroskCtrl.h"
+#include "foundation/RowWindow.h"
 #include "platform/win/Input.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Timers.h"
+#include "platform/win/VirtualKeys.h"
 #include "platform/widgets/ComboBox.h"
 
 namespace velk::drosk {
@@ -19,20 +21,8 @@ namespace fd = foundation;
 
 namespace {
 
-constexpr int SCROLL_RANGE = 1000;
 constexpr UINT AUTO_SCROLL_INTERVAL = 200;
 constexpr UINT_PTR AUTO_SCROLL_TIMER_ID = 1;
-
-enum : std::int16_t {
-    KEY_PAGE_UP = 33,
-    KEY_PAGE_DOWN = 34,
-    KEY_END = 35,
-    KEY_HOME = 36,
-    KEY_LEFT = 37,
-    KEY_UP = 38,
-    KEY_RIGHT = 39,
-    KEY_DOWN = 40,
-};
 
 // Clears a flag when the scope ends, whatever way it ends.
 class ClearOnExit {
@@ -52,25 +42,13 @@ void CDroskCtrl::UpdateScrollBar()
 {
     if (!listWindow || !::IsWindow(listWindow))
         return;
-    ::SetScrollRange(listWindow, SB_VERT, 0, SCROLL_RANGE, FALSE);
+    ::SetScrollRange(listWindow, SB_VERT, 0, fd::ROW_WINDOW_SCROLL_RANGE, FALSE);
     if (!moreRecordsThanRows) {
         ::ShowScrollBar(listWindow, SB_VERT, FALSE);
         return;
     }
     ::ShowScrollBar(listWindow, SB_VERT, TRUE);
-    std::int32_t position = 0;
-    if (!rowRecords.empty()) {
-        const std::int32_t last = access.GoLast() == fd::DATA_OK ? access.CurrentRecordNumber() : 0;
-        const std::int32_t first = access.GoFirst() == fd::DATA_OK ? access.CurrentRecordNumber() : 0;
-        if (first == rowRecords.front())
-            position = 0;
-        else if (last == rowRecords.back())
-            position = SCROLL_RANGE;
-        else if (thumbTracking || rowCount <= 2)
-            position = access.ScrollPositionOf(rowRecords.front());
-        else
-            position = access.ScrollPositionOf(rowRecords[static_cast<std::size_t>((rowCount - 1) / 2)]);
-    }
+    const std::int32_t position = fd::ScrollBarPosition(access, rowRecords, thumbTracking);
     ::SetScrollPos(listWindow, SB_VERT, position, TRUE);
     scrollPos = position;
 }
@@ -88,33 +66,10 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
     if (selectedRecord != 0) {
         if (access.GoToRecord(selectedRecord) != fd::DATA_OK)
             return false;
-        int moved = fd::DATA_NONE;
-        switch (key) {
-        case KEY_PAGE_UP:
-            moved = access.SkipInTag(1 - rowCount);
-            if (moved == fd::DATA_BOF)
-                moved = access.GoFirst();
-            break;
-        case KEY_PAGE_DOWN:
-            moved = access.SkipInTag(rowCount - 1);
-            if (moved == fd::DATA_EOF)
-                moved = access.GoLast();
-            break;
-        case KEY_END:
-            moved = access.GoLast();
-            break;
-        case KEY_HOME:
-            moved = access.GoFirst();
-            break;
-        case KEY_UP:
-            moved = access.SkipInTag(-1);
-            break;
-        case KEY_DOWN:
-            moved = access.SkipInTag(1);
-            break;
-        default:
+        const std::optional<int> move = fd::MoveForNavigationKey(access, key, rowCount);
+        if (!move)
             return false;
-        }
+        const int moved = *move;
         if (moved == fd::DATA_OK) {
             reached = true;
             reachedRecord = access.CurrentRecordNumber();
@@ -124,7 +79,7 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
             access.GoToRecord(selectedRecord); // past an end: nothing is chosen
         }
     } else {
-        if (key == KEY_LEFT || key == KEY_RIGHT)
+        if (key == VK_LEFT || key == VK_RIGHT)
             return false;
         selectedRecord = rowRecords.front();
         if (access.GoToRecord(selectedRecord) == fd::DATA_OK)
@@ -144,38 +99,12 @@ bool CDroskCtrl::ListScroll(int code, int position)
 {
     if (rowRecords.empty() || rowRecords.front() < 1)
         return false;
-    access.GoToRecord(rowRecords.front());
-    int moved = fd::DATA_NONE;
-    switch (code) {
-    case SB_LINEUP:
-        moved = access.SkipInTag(-1);
-        break;
-    case SB_LINEDOWN:
-        moved = access.SkipInTag(1);
-        break;
-    case SB_PAGEUP:
-        moved = access.SkipInTag(1 - rowCount);
-        if (moved == fd::DATA_BOF)
-            moved = access.GoFirst();
-        break;
-    case SB_PAGEDOWN:
-        moved = access.SkipInTag(rowCount - 1);
-        if (moved == fd::DATA_EOF)
-            moved = access.GoLast();
-        break;
-    case SB_THUMBPOSITION:
-        moved = access.GoToPosition(std::clamp(position, 0, SCROLL_RANGE) / static_cast<double>(SCROLL_RANGE));
-        thumbTracking = true;
-        break;
-    case SB_TOP:
-        moved = access.GoFirst();
-        break;
-    case SB_BOTTOM:
-        moved = access.GoLast();
-        break;
-    default:
+    const std::optional<int> move = fd::MoveForScrollRequest(access, code, rowRecords.front(), rowCount, position);
+    if (!move)
         return false;
-    }
+    if (code == SB_THUMBPOSITION)
+        thumbTracking = true;
+    const int moved = *move;
     ClearOnExit tracking(thumbTracking);
     if (moved != fd::DATA_OK)
         return false;
@@ -204,17 +133,11 @@ void CDroskCtrl::ListMouseMove(UINT buttons)
         ::GetWindowRect(listWindow, &reference);
     POINT cursor {};
     ::GetCursorPos(&cursor);
-    int moved = fd::DATA_NONE;
-    if (cursor.y >= reference.bottom) {
-        access.GoToRecord(rowRecords.back());
-        moved = access.SkipInTag(1);
-    } else if (cursor.y < reference.top) {
-        access.GoToRecord(rowRecords.front());
-        moved = access.SkipInTag(-1);
-    } else {
+    if (cursor.y < reference.bottom && cursor.y >= reference.top) {
         autoScrollActive = false;
         return;
     }
+    const int moved = fd::StepPastWindow(access, rowRecords, cursor.y >= reference.bottom);
     if (moved == fd::DATA_OK) {
         autoScrollTimer = ::SetTimer(GetSafeHwnd(), AUTO_SCROLL_TIMER_ID, AUTO_SCROLL_INTERVAL, nullptr);
         if (autoScrollTimer != 0)
@@ -244,15 +167,9 @@ void CDroskCtrl::ListCaptureTick()
     ::GetWindowRect(GetSafeHwnd(), &reference);
     POINT cursor {};
     ::GetCursorPos(&cursor);
-    int moved = fd::DATA_NONE;
-    if (cursor.y >= reference.bottom) {
-        access.GoToRecord(rowRecords.back());
-        moved = access.SkipInTag(1);
-    } else if (cursor.y < reference.top) {
-        access.GoToRecord(rowRecords.front());
-        moved = access.SkipInTag(-1);
-    }
-    if (moved == fd::DATA_OK)
+    if (cursor.y < reference.bottom && cursor.y >= reference.top)
+        return;
+    if (fd::StepPastWindow(access, rowRecords, cursor.y >= reference.bottom) == fd::DATA_OK)
         ChooseListRecord(access.CurrentRecordNumber());
 }
 

@@ -4,6 +4,9 @@
 
 #include "pavin/PavinCtrl.h"
 
+#include <optional>
+
+#include "foundation/RowWindow.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
 #include "platform/gfx/GdiObjects.h"
@@ -222,49 +225,15 @@ void CPavinCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
     }
     bool handled = false;
     if (access.GoToRecord(selectedRecord) == fd::DATA_OK) {
-        int moved = fd::DATA_NONE;
-        switch (key) {
-        case VK_SHIFT:
+        if (key == VK_SHIFT)
             shiftDown = true;
-            break;
-        case VK_CONTROL:
+        else if (key == VK_CONTROL)
             ctrlDown = true;
-            break;
-        case VK_PRIOR:
-            moved = access.SkipInTag(1 - rowCount);
-            if (moved == fd::DATA_BOF)
-                moved = access.GoFirst();
+        // Left and Right step like Up and Down in a list of one column.
+        const UINT step = key == VK_LEFT ? VK_UP : key == VK_RIGHT ? VK_DOWN : key;
+        if (const std::optional<int> moved = fd::MoveForNavigationKey(access, static_cast<int>(step), rowCount)) {
             handled = true;
-            break;
-        case VK_NEXT:
-            moved = access.SkipInTag(rowCount - 1);
-            if (moved == fd::DATA_EOF)
-                moved = access.GoLast();
-            handled = true;
-            break;
-        case VK_END:
-            moved = access.GoLast();
-            handled = true;
-            break;
-        case VK_HOME:
-            moved = access.GoFirst();
-            handled = true;
-            break;
-        case VK_LEFT:
-        case VK_UP:
-            moved = access.SkipInTag(-1);
-            handled = true;
-            break;
-        case VK_RIGHT:
-        case VK_DOWN:
-            moved = access.SkipInTag(1);
-            handled = true;
-            break;
-        default:
-            break;
-        }
-        if (handled) {
-            if (moved == fd::DATA_OK)
+            if (*moved == fd::DATA_OK)
                 fd::GoToRecordNumber(listLink, access.CurrentRecordNumber());
             else
                 access.GoToRecord(selectedRecord);

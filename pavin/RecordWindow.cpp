@@ -5,6 +5,8 @@
 
 #include "pavin/PavinCtrl.h"
 
+#include "foundation/RowWindow.h"
+
 #include "platform/widgets/ListBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
@@ -18,7 +20,6 @@ namespace fd = foundation;
 
 namespace {
 
-constexpr int SCROLL_RANGE = 1000;
 constexpr UINT AUTO_SCROLL_INTERVAL = 200;
 constexpr UINT_PTR AUTO_SCROLL_TIMER = 1;
 
@@ -226,7 +227,7 @@ void CPavinCtrl::UpdateScrollBar()
     HWND window = GetSafeHwnd();
     if (!window)
         return;
-    ::SetScrollRange(window, SB_VERT, 0, SCROLL_RANGE, FALSE);
+    ::SetScrollRange(window, SB_VERT, 0, fd::ROW_WINDOW_SCROLL_RANGE, FALSE);
     if (!moreRecords) {
         ::ShowScrollBar(window, SB_VERT, FALSE);
         return;
@@ -234,17 +235,8 @@ void CPavinCtrl::UpdateScrollBar()
     ::ShowScrollBar(window, SB_VERT, TRUE);
     int position = 0;
     if (rowsAllocated) {
-        std::int32_t back = access.CurrentRecordNumber();
-        std::int32_t first = access.GoFirst() == fd::DATA_OK ? access.CurrentRecordNumber() : 0;
-        std::int32_t last = access.GoLast() == fd::DATA_OK ? access.CurrentRecordNumber() : 0;
-        if (first == rowRecords.front())
-            position = 0;
-        else if (last == rowRecords.back())
-            position = SCROLL_RANGE;
-        else if (thumbPositioning)
-            position = access.ScrollPositionOf(rowRecords.front());
-        else
-            position = access.ScrollPositionOf(rowRecords[static_cast<std::size_t>((rowCount - 1) / 2)]);
+        const std::int32_t back = access.CurrentRecordNumber();
+        position = fd::ScrollBarPosition(access, rowRecords, thumbPositioning);
         ::SetScrollPos(window, SB_VERT, position, TRUE);
         access.GoToRecord(back);
         return;
@@ -256,38 +248,10 @@ bool CPavinCtrl::OnRecordScroll(WORD request, int thumbPosition)
 {
     if (!IsRecordMode() || !rowsAllocated)
         return false;
-    access.GoToRecord(rowRecords.front());
-    int moved = fd::DATA_NONE;
-    switch (request) {
-    case SB_LINEUP:
-        moved = access.SkipInTag(-1);
-        break;
-    case SB_LINEDOWN:
-        moved = access.SkipInTag(1);
-        break;
-    case SB_PAGEUP:
-        moved = access.SkipInTag(1 - rowCount);
-        if (moved == fd::DATA_BOF)
-            moved = access.GoFirst();
-        break;
-    case SB_PAGEDOWN:
-        moved = access.SkipInTag(rowCount - 1);
-        if (moved == fd::DATA_EOF)
-            moved = access.GoLast();
-        break;
-    case SB_THUMBPOSITION:
-        moved = access.GoToPosition(thumbPosition / static_cast<double>(SCROLL_RANGE));
+    if (request == SB_THUMBPOSITION)
         thumbPositioning = true;
-        break;
-    case SB_TOP:
-        moved = access.GoFirst();
-        break;
-    case SB_BOTTOM:
-        moved = access.GoLast();
-        break;
-    default:
-        break;
-    }
+    const int moved = fd::MoveForScrollRequest(access, request, rowRecords.front(), rowCount, thumbPosition)
+                          .value_or(fd::DATA_NONE);
     if (moved != fd::DATA_OK) {
         thumbPositioning = false;
         return false;
@@ -306,16 +270,10 @@ int CPavinCtrl::CursorStep()
     ::GetWindowRect(GetSafeHwnd(), &bounds);
     POINT cursor {};
     ::GetCursorPos(&cursor);
-    // A row without a record (a window that is not full) has nothing to step from.
-    auto stepFrom = [this](std::int32_t record, std::int32_t count) {
-        if (record < 1 || access.GoToRecord(record) != fd::DATA_OK)
-            return fd::DATA_NONE;
-        return access.SkipInTag(count);
-    };
     if (cursor.y > bounds.bottom)
-        return stepFrom(rowRecords.back(), 1);
+        return fd::StepPastWindow(access, rowRecords, true);
     if (cursor.y < bounds.top)
-        return stepFrom(rowRecords.front(), -1);
+        return fd::StepPastWindow(access, rowRecords, false);
     return fd::DATA_NONE;
 }
 

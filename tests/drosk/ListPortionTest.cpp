@@ -197,6 +197,14 @@ TEST_F(ListPortion, AShortFileLeavesEmptyRowsAndAnEmptyFileShowsNoEntries)
     EXPECT_EQ(SelectedRow(), 4);
     EXPECT_EQ(Trimmed(EditText()), "R001") << "an unbound edit portion takes the list value";
 
+    // Below a window that is not full there is no record to step to.
+    sarvel::GoToRecordNumber(observer, 3);
+    RECT combo {};
+    ::GetWindowRect(control->GetSafeHwnd(), &combo);
+    ::SetCursorPos(combo.left + 5, combo.bottom + 30);
+    control->ListCaptureTick();
+    EXPECT_EQ(sarvel::CurrentRecord(observer), 3);
+
     // Another tag refills the rows in its own order.
     ASSERT_TRUE(Put("DataTagList", Variant("LOW")).Succeeded());
     EXPECT_EQ(Rows(), (std::vector<std::string> {"R001", "R002", "R003", "R004", "R005"}));
