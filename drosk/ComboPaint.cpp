@@ -179,8 +179,13 @@ int CDroskCtrl::ImitationFieldHeight(HDC dc)
 void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
 {
     UpdateContainerID();
-    if (IsRunMode() && Style != 1 && GetSafeHwnd())
+    if (IsRunMode() && Style != 1 && GetSafeHwnd()) {
+        const bool enlarged = sizeCheckPending && EnlargeForDroppedList(bounds);
+        sizeCheckPending = false;
         FitHolderToWindow();
+        if (enlarged)
+            return;
+    }
     if (!IsRunMode() && !firstPaintDone) {
         firstPaintDone = true;
         ShowTextAtDesignTime();
@@ -247,6 +252,29 @@ void CDroskCtrl::FitHolderToWindow()
     ::GetWindowRect(holder, &held);
     if (held.Height() != own.Height())
         ::SetWindowPos(holder, nullptr, 0, 0, held.Width(), own.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool CDroskCtrl::EnlargeForDroppedList(const CRect& bounds)
+{
+    HWND window = GetSafeHwnd();
+    const auto itemHeight = static_cast<int>(::SendMessage(window, CB_GETITEMHEIGHT, 0, 0));
+    if (itemHeight <= 0)
+        return false;
+    int width = 0;
+    int height = 0;
+    GetControlSize(&width, &height);
+    const int wanted = 9 * itemHeight + bounds.Height();
+    if (height >= wanted)
+        return false;
+    ::SendMessage(window, WM_SETREDRAW, FALSE, 0);
+    const BOOL resized = SetControlSize(width, wanted);
+    if (!::IsWindow(window) || GetSafeHwnd() != window)
+        return false; // the control was made anew; its own first paint continues
+    ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
+    if (!resized)
+        return false;
+    InvalidateControl();
+    return true;
 }
 
 // The first design-time paint shows Text as the property holds it: a display form with

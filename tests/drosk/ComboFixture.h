@@ -87,9 +87,9 @@ protected:
     }
 
     // In place on the form, painted once (the first paint of run mode links).
-    void Activate()
+    void Activate(int height = 120)
     {
-        RECT position {10, 10, 170, 130};
+        RECT position {10, 10, 170, 10 + height};
         ASSERT_EQ(control->InPlaceActivate(&position), com::S_OK);
         Paint();
     }

@@ -254,6 +254,33 @@ TEST_F(ComboPaint, TheWindowHoldingADropDownCoversOnlyItsField)
     }
 }
 
+// At its first run-mode paint a drop-down lower than nine list items plus its field is made that
+// high, once; a simple combo and a tall enough drop-down keep their height.
+TEST_F(ComboPaint, RunModeEnlargesADropDownOnceForNineRowsOfItsList)
+{
+    struct Case {
+        std::int16_t style;
+        int placed;
+        bool enlarged;
+    } cases[] = {{0, 24, true}, {2, 60, true}, {0, 400, false}, {1, 60, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Style " << c.style << ", placed " << c.placed);
+        Create(true, {{"Style", Variant(c.style)}});
+        Activate(c.placed);
+        HWND window = control->GetSafeHwnd();
+        const auto item = static_cast<int>(::SendMessage(window, CB_GETITEMHEIGHT, 0, 0));
+        RECT field {};
+        ::GetClientRect(window, &field);
+        EXPECT_EQ(ControlHeight(*control), c.enlarged ? 9 * item + field.bottom : c.placed);
+
+        ASSERT_TRUE(control->SetControlSize(160, c.placed));
+        Paint();
+        EXPECT_EQ(ControlHeight(*control), c.placed) << "only the first paint enlarges";
+        control->InPlaceDeactivate();
+        control = nullptr;
+    }
+}
+
 // The control's client area as the screen shows it.
 struct ClientShot {
     gfx::Surface shot;

@@ -1,7 +1,8 @@
 -- The drop-down list of a combo over twenty people in NAME order (the records themselves are in
 -- no order): typing a prefix makes the list follow, opening the list chooses the record found,
 -- the keys and the mouse in the dropped list move the master, and a LookUp handler's replacement
--- is searched for instead of the typed text. NameCombo is 110 high, so its list has six rows.
+-- is searched for instead of the typed text. NameCombo is placed 110 high; its first
+-- paint makes it nine list items higher than its field, so its dropped list has eight rows.
 local m = VelkMaster1
 local function trim(s) return (s:gsub("^%s+", ""):gsub("%s+$", "")) end
 
@@ -31,8 +32,8 @@ end
 
 -- The master starts on record 1, Olav, the 15th name: the window ends with the file.
 local shown, selected = rows()
-expect("rows at start", "Olav,Petra,Quinn,Rolf,Siri,Tor", shown)
-expect("selected at start", 0, selected)
+expect("rows at start", "Mads,Nina,Olav,Petra,Quinn,Rolf,Siri,Tor", shown)
+expect("selected at start", 2, selected)
 expect("text at start", "Olav", trim(NameCombo.Text))
 ui.events()
 
@@ -40,7 +41,7 @@ ui.events()
 ui.focus(NameCombo)
 ui.type("Ka")
 shown, selected = rows()
-expect("rows after Ka", "Karl,Lena,Mads,Nina,Olav,Petra", shown)
+expect("rows after Ka", "Karl,Lena,Mads,Nina,Olav,Petra,Quinn,Rolf", shown)
 expect("selected after Ka", nil, selected)
 expect("master after Ka", 1, m:RecNo("People"))
 expect("no choice while typing", "", choices())
@@ -56,11 +57,11 @@ expect("events when dropped", "SelChange;Reposition 3 1", choices())
 
 -- Keys in the dropped list choose records in NAME order.
 local keys = {
-  {"Down", 11, "Lena", "Karl,Lena,Mads,Nina,Olav,Petra", 1, "SelChange;Reposition 11 3"},
-  {"End", 9, "Tor", "Olav,Petra,Quinn,Rolf,Siri,Tor", 5, "SelChange;Reposition 9 11"},
-  {"Down", 9, "Tor", "Olav,Petra,Quinn,Rolf,Siri,Tor", 5, ""},
-  {"Up", 5, "Siri", "Olav,Petra,Quinn,Rolf,Siri,Tor", 4, "SelChange;Reposition 5 9"},
-  {"Home", 4, "Ada", "Ada,Brian,Carla,Dora,Edgar,Fiona", 0, "SelChange;Reposition 4 5"},
+  {"Down", 11, "Lena", "Karl,Lena,Mads,Nina,Olav,Petra,Quinn,Rolf", 1, "SelChange;Reposition 11 3"},
+  {"End", 9, "Tor", "Mads,Nina,Olav,Petra,Quinn,Rolf,Siri,Tor", 7, "SelChange;Reposition 9 11"},
+  {"Down", 9, "Tor", "Mads,Nina,Olav,Petra,Quinn,Rolf,Siri,Tor", 7, ""},
+  {"Up", 5, "Siri", "Mads,Nina,Olav,Petra,Quinn,Rolf,Siri,Tor", 6, "SelChange;Reposition 5 9"},
+  {"Home", 4, "Ada", "Ada,Brian,Carla,Dora,Edgar,Fiona,Gus,Hilde", 0, "SelChange;Reposition 4 5"},
 }
 for _, step in ipairs(keys) do
   local key, record, text, window, row, events = table.unpack(step)
@@ -94,7 +95,7 @@ NameCombo.SelStart = 0
 NameCombo.SelLength = 20
 ui.type("ed")
 shown, selected = rows()
-expect("rows after ed", "Edgar,Fiona,Gus,Hilde,Ivan,Jorun", shown)
+expect("rows after ed", "Edgar,Fiona,Gus,Hilde,Ivan,Jorun,Karl,Lena", shown)
 expect("text after ed", "ed", trim(NameCombo.Text))
 expect("master after ed", 16, m:RecNo("People"))
 ui.dropdown(NameCombo)
