@@ -22,6 +22,9 @@ bool TipWanted(bool enabled, const std::string& text) { return enabled && !text.
 // The tooltip hears only of the moves the control relays, so it would not notice the pointer
 // leaving the control for the form; while the pointer is over the control a timer looks.
 constexpr UINT LEAVE_CHECK_INTERVAL = 100;
+// A pointer resting this long (past the tip's wait and its time on show) needs no more looking
+// at until it moves again.
+constexpr int LEAVE_CHECK_QUIET_TICKS = 60;
 
 } // namespace
 
@@ -54,6 +57,11 @@ void CDroskCtrl::DestroyToolTip()
     delete tooltip;
     tooltip = nullptr;
     tooltipPending = true;
+    StopLeaveCheck();
+}
+
+void CDroskCtrl::StopLeaveCheck()
+{
     if (leaveCheckRunning && GetSafeHwnd())
         ::KillTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID);
     leaveCheckRunning = false;
@@ -88,8 +96,11 @@ void CDroskCtrl::RelayToToolTip(HWND window, UINT message, WPARAM wParam, LPARAM
         record.lParam = MAKELPARAM(record.pt.x, record.pt.y);
     }
     tooltip->RelayEvent(&record);
-    if (message == WM_MOUSEMOVE && !leaveCheckRunning && GetSafeHwnd())
-        leaveCheckRunning = ::SetTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID, LEAVE_CHECK_INTERVAL, nullptr) != 0;
+    if (message == WM_MOUSEMOVE && GetSafeHwnd()) {
+        leaveCheckQuietTicks = 0;
+        if (!leaveCheckRunning)
+            leaveCheckRunning = ::SetTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID, LEAVE_CHECK_INTERVAL, nullptr) != 0;
+    }
 }
 
 void CDroskCtrl::CheckPointerLeft()
@@ -98,17 +109,21 @@ void CDroskCtrl::CheckPointerLeft()
     RECT bounds {};
     ::GetCursorPos(&pointer);
     ::GetWindowRect(GetSafeHwnd(), &bounds);
-    if (::PtInRect(&bounds, pointer))
+    const bool inside = ::PtInRect(&bounds, pointer) != FALSE;
+    if (inside && ++leaveCheckQuietTicks < LEAVE_CHECK_QUIET_TICKS)
         return;
-    ::KillTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID);
-    leaveCheckRunning = false;
-    // A move outside every tool hides the tip.
+    StopLeaveCheck();
+    if (!tooltip || !::IsWindow(tooltip->GetSafeHwnd()))
+        return;
+    // A move outside every tool hides the tip; after a long rest it also lets the next move
+    // over the control count as arriving, so the tip can show again.
     ::ScreenToClient(GetSafeHwnd(), &pointer);
-    RelayToToolTip(GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
-    if (leaveCheckRunning) {
-        ::KillTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID);
-        leaveCheckRunning = false;
-    }
+    MSG away {};
+    away.hwnd = GetSafeHwnd();
+    away.message = WM_MOUSEMOVE;
+    away.pt = inside ? POINT {-1, -1} : pointer;
+    away.lParam = MAKELPARAM(away.pt.x, away.pt.y);
+    tooltip->RelayEvent(&away);
 }
 
 } // namespace velk::drosk

@@ -331,6 +331,7 @@ public:
     HBRUSH colourBrush = nullptr;    // answers the last colour request; replaced by the next
     UINT doubleClickRelease = 0;     // the button-up message that ends a double click, or 0
     bool leaveCheckRunning = false;  // the timer that notices the pointer leaving runs
+    int leaveCheckQuietTicks = 0;    // its ticks since the pointer last moved over the control
     static constexpr UINT_PTR LEAVE_CHECK_TIMER_ID = 2; // timer 1 is the list's drag step
     BOOL IsSubclassedControl() const override { return TRUE; }
     void OnToolTipChanged() override;
@@ -381,6 +382,7 @@ private:
     void RelayToToolTip(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The leave check's tick: a pointer that has left the control window hides the tip.
     void CheckPointerLeft();
+    void StopLeaveCheck();
     // The answer to a colour request: text in ForeColor on BackColor, a fresh brush of BackColor.
     LRESULT AnswerColourRequest(HDC dc);
     void ReleaseWindowResources();

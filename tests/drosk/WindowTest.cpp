@@ -298,6 +298,15 @@ TEST_F(ComboWindow, TheTooltipShowsToolTipTextOnceThePointerRestsAndFollowsItsCh
     screen.MoveMouse(overButton);
     screen.AdvanceTime(600);
     EXPECT_TRUE(::IsWindowVisible(tip));
+
+    // Resting on past the tip's time on show, the pointer is no longer watched; moving it on
+    // the control later brings the tip back.
+    screen.AdvanceTime(7000);
+    EXPECT_FALSE(::IsWindowVisible(tip));
+    EXPECT_FALSE(control->leaveCheckRunning);
+    screen.MoveMouse(POINT {overButton.x - 1, overButton.y});
+    screen.AdvanceTime(600);
+    EXPECT_TRUE(::IsWindowVisible(tip));
 }
 
 // A simple combo's list has a tool of its own once the list has asked for its colours; a window
