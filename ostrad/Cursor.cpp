@@ -368,6 +368,31 @@ Result<void> Cursor::Flush()
     return {};
 }
 
+Result<std::uint32_t> Cursor::AppendTo(BulkAppend& bulk)
+{
+    assert(appending);
+    std::string queued = record;
+    for (std::size_t field = 0; field < pendingMemos.size(); ++field) {
+        if (!pendingMemos[field])
+            continue;
+        const FieldDescriptor& descriptor = table->Fields()[field];
+        auto pointer = bulk.QueueMemo(descriptor, *pendingMemos[field]);
+        if (!pointer)
+            return pointer.GetError();
+        queued.replace(descriptor.offset, descriptor.width, *pointer);
+    }
+    auto number = bulk.Append(queued);
+    if (!number)
+        return number.GetError();
+    pendingMemos.clear();
+    appending = false;
+    dirty = false;
+    atEnd = true;
+    record.assign(record.size(), ' ');
+    seenGeneration = table->Generation();
+    return number;
+}
+
 void Cursor::Discard()
 {
     pendingMemos.clear();

@@ -99,6 +99,11 @@ public:
     // Returns the number it will have if nobody does.
     Result<std::uint32_t> Append();
 
+    // Hands the new record started by Append() (with its memos) to a bulk append instead of
+    // writing it, and leaves the cursor at end of file. Returns the number the record will
+    // have. On an error the record stays pending, for Discard().
+    Result<std::uint32_t> AppendTo(BulkAppend& bulk);
+
     bool HasPendingChanges() const { return dirty; }
     Result<void> Flush();
     // Drops pending changes and rereads the current record.

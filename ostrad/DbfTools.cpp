@@ -184,11 +184,12 @@ Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::
         columns.push_back(index);
     }
 
-    const std::uint32_t before = table.RecordCount();
     const CodePage codePage = table.GetCodePage();
+    auto bulk = BulkAppend::Begin(sharedTable);
+    if (!bulk)
+        return bulk.GetError();
     auto undo = [&](Error error) -> Result<std::uint32_t> {
-        auto removed = table.TruncateTo(before);
-        if (!removed)
+        if (auto removed = (*bulk)->Abandon(); !removed)
             error.reason += " (and the rows added before it could not be removed: " + removed.GetError().Text() + ")";
         return error;
     };
@@ -240,11 +241,15 @@ Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::
                     return undo(Error{fieldPlace, assigned.GetError().reason});
                 }
             }
+            if (auto queued = cursor.AppendTo(**bulk); !queued) {
+                cursor.Discard();
+                return undo(Error{place, queued.GetError().Text()});
+            }
             ++added;
         }
-        if (auto flushed = cursor.Flush(); !flushed)
-            return undo(flushed.GetError());
     }
+    if (auto committed = (*bulk)->Commit(); !committed)
+        return committed.GetError();
     return added;
 }
 

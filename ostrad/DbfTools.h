@@ -37,8 +37,10 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
 
 // Appends the rows of a CSV whose header row names fields of the table (case-insensitive;
 // a DELETED column marks records with *, a RECNO column is ignored). Values are UTF-8 and go
-// through the fields' assignment rules. On any error the records this call appended are
-// removed again, and the error names the CSV row (and line) and field. Returns the rows added.
+// through the fields' assignment rules. The rows go in as one bulk append (BulkAppend): the
+// file is refused when another program holds its lock, and on any error nothing of the CSV
+// stays (both files are cut back to what they held); the error names the CSV row (and line)
+// and field. Returns the rows added.
 Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& table, std::istream& csv, std::string_view csvName);
 
 // Version, date, counts, code page, memo file and fields, one item a line.

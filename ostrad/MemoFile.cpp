@@ -1,6 +1,8 @@
 #include "ostrad/MemoFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace velk::ostrad {
 namespace {
@@ -226,13 +228,15 @@ Result<std::uint32_t> MemoFile::Write(std::uint32_t oldBlock, std::string_view t
     return Append(text);
 }
 
-Result<std::uint32_t> MemoFile::Append(std::string_view text)
+Result<std::string> MemoFile::EncodeForAppend(std::string_view text) const
 {
     if (text.size() > 0x7FFFFFF0u)
         return Error{file.name, "memo of " + std::to_string(text.size()) + " bytes is too long"};
-    std::string encoded = Encode(text);
-    RangeLock lock(file, 0, 4);
-    OSTRAD_TRY(lock.Acquire());
+    return Encode(text);
+}
+
+Result<std::uint32_t> MemoFile::EndBlock() const
+{
     auto size = file.Size();
     if (!size)
         return size.GetError();
@@ -240,18 +244,50 @@ Result<std::uint32_t> MemoFile::Append(std::string_view text)
     // writers do not keep it up to date, and a corrupt one could point gigabytes past the end.
     std::uint64_t next = (*size + blockSize - 1) / blockSize;
     next = std::max<std::uint64_t>(next, (MemoHeaderSize + blockSize - 1) / blockSize);
-    const std::uint64_t after = next + BlocksFor(encoded.size());
+    if (next > 0xFFFFFFFFu)
+        return Error{file.name, "memo file is full (block numbers past 32 bits)"};
+    return static_cast<std::uint32_t>(next);
+}
+
+Result<void> MemoFile::WriteBlocks(std::uint32_t firstBlock, std::string_view encoded) const
+{
+    return file.WriteAt(static_cast<std::uint64_t>(firstBlock) * blockSize, encoded);
+}
+
+Result<void> MemoFile::SetNextFreeBlock(std::uint32_t block) const
+{
+    char head[4];
+    if (format == MemoFormat::FoxPro)
+        PutBig32(head, block);
+    else
+        PutLittle32(head, block);
+    return file.WriteAt(0, std::string_view(head, 4));
+}
+
+Result<void> MemoFile::RestoreTo(std::uint64_t size, std::string_view head) const
+{
+    if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) != 0)
+        return Error{file.name, "cannot shorten the file: " + SystemErrorText(errno)};
+    return file.WriteAt(0, head);
+}
+
+Result<std::uint32_t> MemoFile::Append(std::string_view text)
+{
+    auto encoded = EncodeForAppend(text);
+    if (!encoded)
+        return encoded.GetError();
+    RangeLock lock(file, 0, 4);
+    OSTRAD_TRY(lock.Acquire());
+    auto next = EndBlock();
+    if (!next)
+        return next.GetError();
+    const std::uint64_t after = std::uint64_t(*next) + BlocksFor(encoded->size());
     if (after > 0xFFFFFFFFu)
         return Error{file.name, "memo file is full (block numbers past 32 bits)"};
     // The text goes down before the header claims its blocks.
-    OSTRAD_TRY(file.WriteAt(next * blockSize, encoded));
-    char newHead[4];
-    if (format == MemoFormat::FoxPro)
-        PutBig32(newHead, static_cast<std::uint32_t>(after));
-    else
-        PutLittle32(newHead, static_cast<std::uint32_t>(after));
-    OSTRAD_TRY(file.WriteAt(0, std::string_view(newHead, 4)));
-    return static_cast<std::uint32_t>(next);
+    OSTRAD_TRY(WriteBlocks(*next, *encoded));
+    OSTRAD_TRY(SetNextFreeBlock(static_cast<std::uint32_t>(after)));
+    return *next;
 }
 
 } // namespace velk::ostrad

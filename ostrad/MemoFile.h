@@ -74,10 +74,25 @@ public:
 
     Result<void> Sync() const { return file.Sync(); }
 
+    // For a bulk append (BulkAppend), which takes the header lock once, places many memos in
+    // one write and sets the next free block once: the same blocks, one after another, that
+    // Append would give the same texts.
+    Result<bool> TryLockHeader() const { return file.TryLock(0, 4, true); }
+    void UnlockHeader() const { file.Unlock(0, 4); }
+    // The block at which Append would place the next memo.
+    Result<std::uint32_t> EndBlock() const;
+    // Header and text, padded to whole blocks; an error for a text too long for a memo.
+    Result<std::string> EncodeForAppend(std::string_view text) const;
+    std::uint32_t BlocksFor(std::size_t encodedLength) const;
+    Result<void> WriteBlocks(std::uint32_t firstBlock, std::string_view encoded) const;
+    Result<void> SetNextFreeBlock(std::uint32_t block) const;
+    // The file's first `size` bytes, with `head` (the first four bytes as read before) put back.
+    Result<void> RestoreTo(std::uint64_t size, std::string_view head) const;
+    Result<std::size_t> ReadHead(char (&head)[4]) const { return file.ReadAt(0, head, 4); }
+
 private:
     MemoFile() = default;
     std::string Encode(std::string_view text) const; // header and text, padded to whole blocks
-    std::uint32_t BlocksFor(std::size_t encodedLength) const;
 
     FileHandle file;
     std::filesystem::path path;

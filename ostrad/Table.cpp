@@ -243,6 +243,7 @@ struct TableFile {
 
     std::vector<Warning> warnings;
     bool updateDateWritten = false;
+    bool bulkAppending = false; // a BulkAppend holds the header lock through this table's handle
 
     struct CacheBlock {
         std::uint32_t index = 0; // records index * blockRecords + 1 onwards
@@ -684,6 +685,10 @@ namespace {
 
 Error ReadOnlyError(const TableFile& table) { return Error{table.Name(), "file is open read-only"}; }
 
+// The header lock is held per open file, not per call: a write of this table's own while its
+// bulk append runs would take the lock as granted, and its unlock would end the bulk's hold.
+Error BulkAppendingError(const TableFile& table) { return Error{table.Name(), "a bulk append (import) is running on this file"}; }
+
 } // namespace
 
 Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view bytes)
@@ -752,6 +757,8 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     assert(bytes.size() == file->recordLength);
     if (file->readOnly)
         return ReadOnlyError(*file);
+    if (file->bulkAppending)
+        return BulkAppendingError(*file);
     TableFile& table = *file;
     RangeLock lock(table.data, 0, HeaderPrefixSize);
     OSTRAD_TRY(lock.Acquire());
@@ -820,6 +827,20 @@ std::optional<std::uint32_t> MemoBlockOf(const FieldDescriptor& field, std::stri
     return static_cast<std::uint32_t>(block);
 }
 
+// What a memo field stores to point at `block`.
+Result<std::string> MemoPointer(const TableFile& table, const FieldDescriptor& field, std::uint32_t block)
+{
+    if (field.width == 4) {
+        std::string pointer(4, '\0');
+        PutLittle32(pointer.data(), block);
+        return pointer;
+    }
+    std::string digits = std::to_string(block);
+    if (digits.size() > field.width)
+        return Error{table.Name() + ": field " + field.name, "memo block number " + digits + " does not fit the field"};
+    return std::string(field.width - digits.size(), ' ') + digits;
+}
+
 } // namespace
 
 Result<std::string> Table::ReadMemo(const FieldDescriptor& field, std::string_view stored, std::uint32_t recordNumber)
@@ -851,6 +872,8 @@ Result<std::string> Table::WriteMemo(const FieldDescriptor& field, std::string_v
 {
     if (file->readOnly)
         return ReadOnlyError(*file);
+    if (file->bulkAppending)
+        return BulkAppendingError(*file);
     if (!file->memo)
         return Error{file->Name(), "field " + field.name + " needs a memo file and there is none"};
     if (text.empty())
@@ -859,15 +882,7 @@ Result<std::string> Table::WriteMemo(const FieldDescriptor& field, std::string_v
     auto block = file->memo->Write(oldBlock, text);
     if (!block)
         return block.GetError();
-    if (field.width == 4) {
-        std::string pointer(4, '\0');
-        PutLittle32(pointer.data(), *block);
-        return pointer;
-    }
-    std::string digits = std::to_string(*block);
-    if (digits.size() > field.width)
-        return Error{file->Name() + ": field " + field.name, "memo block number " + digits + " does not fit the field"};
-    return std::string(field.width - digits.size(), ' ') + digits;
+    return MemoPointer(*file, field, *block);
 }
 
 Result<void> Table::Refresh()
@@ -894,6 +909,8 @@ Result<void> Table::TruncateTo(std::uint32_t count)
     TableFile& table = *file;
     if (table.readOnly)
         return ReadOnlyError(table);
+    if (table.bulkAppending)
+        return BulkAppendingError(table);
     RangeLock lock(table.data, 0, HeaderPrefixSize);
     OSTRAD_TRY(lock.Acquire());
     OSTRAD_TRY(Refresh());
@@ -947,6 +964,8 @@ Result<PackSummary> Table::Pack()
     TableFile& table = *file;
     if (table.readOnly)
         return ReadOnlyError(table);
+    if (table.bulkAppending)
+        return BulkAppendingError(table);
     for (Cursor* cursor : table.cursors)
         OSTRAD_TRY(cursor->Flush());
     auto alone = table.data.TryLock(OpenTablesLockOffset, 1, true);
@@ -1115,6 +1134,246 @@ Result<PackSummary> Table::Pack()
         if (auto rebuilt = index->Reindex(); !rebuilt)
             return Error{file->Name(), "packed, but the index could not be rebuilt: " + rebuilt.GetError().Text()};
     return summary;
+}
+
+namespace {
+
+// Queued records and memo blocks go down in writes of about this size.
+constexpr std::size_t BulkWriteBytes = 4 << 20;
+// The index is told of each new record (as a single append does) while there are few, kept
+// for it until the count is written; past this many, or past an eighth of the records there
+// were, one rebuild of every tag is cheaper and the copies are dropped.
+constexpr std::uint32_t MostRecordsToIndexSingly = 65536;
+constexpr std::uint32_t FewestRecordsToIndexSingly = 1024;
+// The bytes past the last record (normally just the end-of-file marker) that a rollback puts
+// back; a longer tail is bytes no count covers, and a rollback leaves only the marker.
+constexpr std::uint64_t LongestRestoredTail = 4096;
+
+} // namespace
+
+BulkAppend::BulkAppend(std::shared_ptr<Table> sharedTable) : table(std::move(sharedTable)) { }
+
+Result<std::unique_ptr<BulkAppend>> BulkAppend::Begin(const std::shared_ptr<Table>& sharedTable)
+{
+    TableFile& file = *sharedTable->file;
+    if (file.readOnly)
+        return ReadOnlyError(file);
+    if (file.bulkAppending)
+        return BulkAppendingError(file);
+    for (Cursor* cursor : file.cursors)
+        OSTRAD_TRY(cursor->Flush());
+    std::unique_ptr<BulkAppend> bulk(new BulkAppend(sharedTable));
+    auto locked = file.data.TryLock(0, HeaderPrefixSize, true);
+    if (!locked)
+        return locked.GetError();
+    if (!*locked)
+        return Error{file.Name(), "is locked by another program (an append or a pack is running); nothing was imported"};
+    bulk->locked = true;
+    file.bulkAppending = true;
+    if (file.memo) {
+        auto memoLocked = file.memo->TryLockHeader();
+        if (!memoLocked)
+            return memoLocked.GetError();
+        if (!*memoLocked)
+            return Error{file.memo->Path().filename().string(), "is locked by another program (a memo is being written); nothing was imported"};
+        bulk->memoLocked = true;
+    }
+    // The count on disk, read under the lock, decides where the records go.
+    OSTRAD_TRY(sharedTable->Refresh());
+    bulk->before = file.recordCount;
+    auto size = file.data.Size();
+    if (!size)
+        return size.GetError();
+    const std::uint64_t end = file.RecordOffset(bulk->before + 1);
+    if (*size >= end && *size - end <= LongestRestoredTail) {
+        bulk->originalSize = *size;
+        bulk->originalTail.resize(static_cast<std::size_t>(*size - end));
+        auto got = file.data.ReadAt(end, bulk->originalTail.data(), bulk->originalTail.size());
+        if (!got)
+            return got.GetError();
+        bulk->originalTail.resize(*got);
+    } else {
+        bulk->originalSize = end + 1;
+        bulk->originalTail.assign(1, EndOfFileMarker);
+    }
+    if (file.memo) {
+        auto memoSize = file.memo->Size();
+        if (!memoSize)
+            return memoSize.GetError();
+        bulk->memoOriginalSize = *memoSize;
+        char head[4] = {};
+        auto got = file.memo->ReadHead(head);
+        if (!got)
+            return got.GetError();
+        bulk->memoOriginalHead.assign(head, *got);
+        auto next = file.memo->EndBlock();
+        if (!next)
+            return next.GetError();
+        bulk->memoNextBlock = bulk->memoWrittenBlock = *next;
+    }
+    return bulk;
+}
+
+BulkAppend::~BulkAppend() { (void)Abandon(); }
+
+Result<void> BulkAppend::Abandon()
+{
+    Result<void> outcome;
+    if (!committed && locked)
+        outcome = RollBack();
+    ReleaseLocks();
+    return outcome;
+}
+
+void BulkAppend::ReleaseLocks()
+{
+    TableFile& file = *table->file;
+    if (memoLocked)
+        file.memo->UnlockHeader();
+    if (locked) {
+        file.data.Unlock(0, HeaderPrefixSize);
+        file.bulkAppending = false;
+    }
+    memoLocked = locked = false;
+}
+
+Result<std::uint32_t> BulkAppend::Append(std::string_view record)
+{
+    TableFile& file = *table->file;
+    assert(record.size() == file.recordLength);
+    assert(locked && !committed);
+    if (std::uint64_t(before) + appended >= 0xFFFFFFFFu)
+        return Error{file.Name(), "record count is at its limit"};
+    records += record;
+    ++appended;
+    if (table->index && !indexRebuild) {
+        const std::uint32_t singly = std::clamp(before / 8, FewestRecordsToIndexSingly, MostRecordsToIndexSingly);
+        if (appended <= singly) {
+            forIndex.emplace_back(record);
+        } else {
+            indexRebuild = true;
+            std::vector<std::string>().swap(forIndex);
+        }
+    }
+    if (records.size() >= BulkWriteBytes)
+        OSTRAD_TRY(WriteQueued());
+    return before + appended;
+}
+
+Result<std::string> BulkAppend::QueueMemo(const FieldDescriptor& field, std::string_view text)
+{
+    TableFile& file = *table->file;
+    assert(locked && !committed);
+    if (!file.memo)
+        return Error{file.Name(), "field " + field.name + " needs a memo file and there is none"};
+    if (text.empty())
+        return field.width == 4 ? std::string(4, '\0') : std::string(field.width, ' ');
+    auto encoded = file.memo->EncodeForAppend(text);
+    if (!encoded)
+        return encoded.GetError();
+    const std::uint64_t after = std::uint64_t(memoNextBlock) + file.memo->BlocksFor(encoded->size());
+    if (after > 0xFFFFFFFFu)
+        return Error{file.memo->Path().filename().string(), "memo file is full (block numbers past 32 bits)"};
+    auto pointer = MemoPointer(file, field, memoNextBlock);
+    if (!pointer)
+        return pointer.GetError();
+    memos += *encoded;
+    memoNextBlock = static_cast<std::uint32_t>(after);
+    if (memos.size() >= BulkWriteBytes)
+        OSTRAD_TRY(WriteQueued());
+    return pointer;
+}
+
+Result<void> BulkAppend::WriteQueued()
+{
+    TableFile& file = *table->file;
+    // Memo blocks first: a record never points at a block that is not down yet.
+    if (!memos.empty()) {
+        memoTouched = true;
+        OSTRAD_TRY(file.memo->WriteBlocks(memoWrittenBlock, memos));
+        memoWrittenBlock = memoNextBlock;
+        memos.clear();
+    }
+    if (!records.empty()) {
+        dataTouched = true;
+        OSTRAD_TRY(file.data.WriteAt(file.RecordOffset(before + recordsWritten + 1), records));
+        recordsWritten = appended;
+        records.clear();
+    }
+    return {};
+}
+
+Result<void> BulkAppend::Commit()
+{
+    TableFile& file = *table->file;
+    assert(locked && !committed);
+    auto fail = [&](Error error) -> Result<void> {
+        if (auto undone = RollBack(); !undone)
+            error.reason += " (and the records written before it could not be removed: " + undone.GetError().Text() + ")";
+        return error;
+    };
+    if (appended == 0) {
+        committed = true;
+        ReleaseLocks();
+        return {};
+    }
+    records += EndOfFileMarker;
+    if (auto written = WriteQueued(); !written)
+        return fail(written.GetError());
+    assert(memoNextBlock == memoWrittenBlock);
+    if (memoTouched)
+        if (auto head = file.memo->SetNextFreeBlock(memoNextBlock); !head)
+            return fail(head.GetError());
+    const std::uint32_t count = before + appended;
+    char update[7];
+    const Date today = Date::Today();
+    PutHeaderDate(update, today);
+    PutLittle32(update + 3, count);
+    // The count goes down last: up to here the file counts only what it held before.
+    if (auto written = file.data.WriteAt(UpdateDateOffset, std::string_view(update, sizeof update)); !written)
+        return fail(written.GetError());
+    committed = true;
+    file.lastUpdate = today;
+    file.updateDateWritten = true;
+    file.recordCount = count;
+    file.DropCache();
+    ++table->generation;
+    // The index is brought up to date before the lock goes, so no other append lands in between.
+    Result<void> indexed;
+    if (table->index) {
+        if (indexRebuild) {
+            if (auto rebuilt = table->index->Reindex(); !rebuilt)
+                indexed = Error{file.Name(), "imported, but the index could not be rebuilt (a reindex repairs it): " + rebuilt.GetError().Text()};
+        } else {
+            for (std::size_t i = 0; i < forIndex.size(); ++i)
+                table->index->RecordWritten(before + static_cast<std::uint32_t>(i) + 1, {}, forIndex[i]);
+        }
+        std::vector<std::string>().swap(forIndex);
+    }
+    ReleaseLocks();
+    return indexed;
+}
+
+Result<void> BulkAppend::RollBack()
+{
+    TableFile& file = *table->file;
+    Result<void> outcome;
+    if (dataTouched) {
+        if (::ftruncate(file.data.Descriptor(), static_cast<off_t>(originalSize)) != 0)
+            outcome = Error{file.Name(), "cannot shorten the file: " + SystemErrorText(errno)};
+        else if (!originalTail.empty())
+            outcome = file.data.WriteAt(file.RecordOffset(before + 1), originalTail);
+    }
+    if (memoTouched) {
+        if (auto restored = file.memo->RestoreTo(memoOriginalSize, memoOriginalHead); !restored && outcome)
+            outcome = restored.GetError();
+    }
+    records.clear();
+    memos.clear();
+    recordsWritten = appended = 0;
+    dataTouched = memoTouched = false;
+    file.DropCache();
+    return outcome;
 }
 
 } // namespace velk::ostrad

@@ -158,6 +158,7 @@ public:
 
 private:
     friend class Cursor;
+    friend class BulkAppend;
     explicit Table(std::unique_ptr<TableFile> file);
     void Attach(Cursor* cursor);
     void Detach(Cursor* cursor);
@@ -166,6 +167,66 @@ private:
     std::span<const FieldDescriptor> fieldsView; // file's fields, kept here for inline access
     std::uint64_t generation = 1;
     std::unique_ptr<CompoundIndex> index; // after `file`: it goes first
+};
+
+// Many appends (an import) under one hold of the file's header lock and the memo file's, in
+// large writes. Nothing on disk counts the new records until Commit(): it writes the memo
+// file's next free block and then the header's count once, after every record and memo block
+// is down, so a crash before it leaves the file with its old count (and uncounted bytes past
+// it that the next append overwrites). Records that were there before are never written.
+// Dropping a bulk append uncommitted, or a Commit() that fails before the count, cuts both
+// files back to what they held, so the import leaves nothing behind.
+//
+// Begin refuses at once, rather than wait, when another table (in this or another process)
+// holds the header or memo lock. While it runs, other appends, memo writes, truncation and
+// pack of the same table are refused, and other programs that append wait for the lock.
+class BulkAppend {
+public:
+    static Result<std::unique_ptr<BulkAppend>> Begin(const std::shared_ptr<Table>& table);
+    ~BulkAppend();
+    BulkAppend(const BulkAppend&) = delete;
+    BulkAppend& operator=(const BulkAppend&) = delete;
+
+    // Queues a record (RecordLength() bytes) and returns the number it will have.
+    Result<std::uint32_t> Append(std::string_view record);
+    // Queues `text` as a new memo and returns the pointer to store in `field` (field.width
+    // bytes); empty text gives the blank pointer. Memos go down before the records that point at them.
+    Result<std::string> QueueMemo(const FieldDescriptor& field, std::string_view text);
+    std::uint32_t Appended() const { return appended; }
+
+    // Writes what is queued and the new count, then brings the production index up to date
+    // (each new record told to it, or every tag rebuilt once when that is cheaper). An error
+    // from the index comes after the records are counted: the records stay.
+    Result<void> Commit();
+    // Cuts both files back to what they held before and ends the bulk append (what dropping
+    // it uncommitted does, with the error told).
+    Result<void> Abandon();
+
+private:
+    explicit BulkAppend(std::shared_ptr<Table> table);
+    Result<void> WriteQueued();
+    Result<void> RollBack();
+    void ReleaseLocks();
+
+    std::shared_ptr<Table> table;
+    std::uint32_t before = 0;          // the count when the bulk append began
+    std::uint32_t appended = 0;
+    std::uint64_t originalSize = 0;    // of the data file
+    std::string originalTail;          // its bytes after the last record (the end-of-file marker)
+    std::uint64_t memoOriginalSize = 0;
+    std::string memoOriginalHead;      // the memo file's first four bytes
+    std::uint32_t memoNextBlock = 0;   // where the next queued memo goes
+    std::uint32_t memoWrittenBlock = 0; // memo blocks before this are on disk
+    std::uint32_t recordsWritten = 0;  // of the appended records, how many are on disk
+    std::string records;               // queued records
+    std::string memos;                 // queued memo blocks, from memoWrittenBlock
+    std::vector<std::string> forIndex; // the new records, while telling the index of each is cheaper than a rebuild
+    bool indexRebuild = false;
+    bool dataTouched = false;          // a write past the old records was started
+    bool memoTouched = false;          // a write of memo blocks was started
+    bool locked = false;
+    bool memoLocked = false;
+    bool committed = false;
 };
 
 } // namespace velk::ostrad
