@@ -1,5 +1,6 @@
 #include "ostrad/CodePage.h"
 
+#include <algorithm>
 
 namespace velk::ostrad {
 namespace {
@@ -175,6 +176,9 @@ std::string ToUtf8(std::string_view text, CodePage codePage)
 
 Result<std::string> FromUtf8(std::string_view utf8, CodePage codePage)
 {
+    // Every code page here keeps ASCII as it is: plain text needs no decoding.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
     const std::uint16_t* high = HighHalf(codePage);
     std::string out;
     out.reserve(utf8.size());

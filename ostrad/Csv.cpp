@@ -6,9 +6,14 @@ CsvReader::CsvReader(std::istream& stream, std::string inputName) : input(stream
 
 Result<std::optional<std::vector<std::string>>> CsvReader::Next()
 {
+    // Characters come straight from the stream's buffer: a formatted get() per character
+    // costs more than the rest of an import.
+    if (!input.rdbuf())
+        return std::optional<std::vector<std::string>>();
+    std::streambuf& buffer = *input.rdbuf();
     std::vector<std::string> fields;
     std::string field;
-    int c = input.get();
+    int c = buffer.sbumpc();
     if (c == std::char_traits<char>::eof())
         return std::optional<std::vector<std::string>>();
     recordLine = line;
@@ -24,8 +29,8 @@ Result<std::optional<std::vector<std::string>>> CsvReader::Next()
         const char ch = static_cast<char>(c);
         if (quoted) {
             if (ch == '"') {
-                if (input.peek() == '"') {
-                    input.get();
+                if (buffer.sgetc() == '"') {
+                    buffer.sbumpc();
                     field += '"';
                 } else {
                     quoted = false;
@@ -41,8 +46,8 @@ Result<std::optional<std::vector<std::string>>> CsvReader::Next()
             field.clear();
             afterQuote = false;
         } else if (ch == '\r' || ch == '\n') {
-            if (ch == '\r' && input.peek() == '\n')
-                input.get();
+            if (ch == '\r' && buffer.sgetc() == '\n')
+                buffer.sbumpc();
             ++line;
             fields.push_back(std::move(field));
             return std::optional<std::vector<std::string>>(std::move(fields));
@@ -53,7 +58,7 @@ Result<std::optional<std::vector<std::string>>> CsvReader::Next()
         } else {
             field += ch;
         }
-        c = input.get();
+        c = buffer.sbumpc();
     }
 }
 

@@ -205,12 +205,13 @@ Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::
             if (!row->has_value())
                 break;
             const std::vector<std::string>& values = **row;
-            const std::string place = source + ": row " + std::to_string(added + 1) + " (line " + std::to_string(reader.RecordLine()) + ")";
+            // Where the row is, for errors only: most rows never need it spelt out.
+            const auto place = [&] { return source + ": row " + std::to_string(added + 1) + " (line " + std::to_string(reader.RecordLine()) + ")"; };
             if (values.size() == 1 && values[0].empty())
                 continue; // a blank line
             if (values.size() != columns.size()) {
                 cursor.Discard();
-                return undo(Error{place, "has " + std::to_string(values.size()) + " values, the header row names " + std::to_string(columns.size())});
+                return undo(Error{place(), "has " + std::to_string(values.size()) + " values, the header row names " + std::to_string(columns.size())});
             }
             auto appended = cursor.Append();
             if (!appended)
@@ -221,7 +222,7 @@ Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::
                 if (columns[i] == DeletedColumn) {
                     if (values[i] != "*" && !values[i].empty()) {
                         cursor.Discard();
-                        return undo(Error{place + ", column DELETED", "'" + values[i] + "' is neither * nor empty"});
+                        return undo(Error{place() + ", column DELETED", "'" + values[i] + "' is neither * nor empty"});
                     }
                     if (auto marked = cursor.SetDeleted(values[i] == "*"); !marked) {
                         cursor.Discard();
@@ -230,20 +231,20 @@ Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::
                     continue;
                 }
                 const std::size_t field = static_cast<std::size_t>(columns[i]);
-                const std::string fieldPlace = place + ", field " + table.Fields()[field].name;
+                const auto fieldPlace = [&] { return place() + ", field " + table.Fields()[field].name; };
                 auto text = FromUtf8(values[i], codePage);
                 if (!text) {
                     cursor.Discard();
-                    return undo(Error{fieldPlace + ", " + text.GetError().location, text.GetError().reason});
+                    return undo(Error{fieldPlace() + ", " + text.GetError().location, text.GetError().reason});
                 }
                 if (auto assigned = cursor.AssignText(field, *text); !assigned) {
                     cursor.Discard();
-                    return undo(Error{fieldPlace, assigned.GetError().reason});
+                    return undo(Error{fieldPlace(), assigned.GetError().reason});
                 }
             }
             if (auto queued = cursor.AppendTo(**bulk); !queued) {
                 cursor.Discard();
-                return undo(Error{place, queued.GetError().Text()});
+                return undo(Error{place(), queued.GetError().Text()});
             }
             ++added;
         }

@@ -1141,10 +1141,13 @@ namespace {
 // Queued records and memo blocks go down in writes of about this size.
 constexpr std::size_t BulkWriteBytes = 4 << 20;
 // The index is told of each new record (as a single append does) while there are few, kept
-// for it until the count is written; past this many, or past an eighth of the records there
-// were, one rebuild of every tag is cheaper and the copies are dropped.
+// for it until the count is written; past this many, or past a fortieth of the records there
+// were, one rebuild of every tag is cheaper and the copies are dropped. (Measured with four
+// tags over a million records: a record told singly costs about as much as rebuilding the
+// entries of forty.)
 constexpr std::uint32_t MostRecordsToIndexSingly = 65536;
 constexpr std::uint32_t FewestRecordsToIndexSingly = 1024;
+constexpr std::uint32_t RecordsRebuiltPerRecordIndexedSingly = 40;
 // The bytes past the last record (normally just the end-of-file marker) that a rollback puts
 // back; a longer tail is bytes no count covers, and a rollback leaves only the marker.
 constexpr std::uint64_t LongestRestoredTail = 4096;
@@ -1181,6 +1184,7 @@ Result<std::unique_ptr<BulkAppend>> BulkAppend::Begin(const std::shared_ptr<Tabl
     // The count on disk, read under the lock, decides where the records go.
     OSTRAD_TRY(sharedTable->Refresh());
     bulk->before = file.recordCount;
+    bulk->records.reserve(BulkWriteBytes + file.recordLength + 1);
     auto size = file.data.Size();
     if (!size)
         return size.GetError();
@@ -1247,7 +1251,7 @@ Result<std::uint32_t> BulkAppend::Append(std::string_view record)
     records += record;
     ++appended;
     if (table->index && !indexRebuild) {
-        const std::uint32_t singly = std::clamp(before / 8, FewestRecordsToIndexSingly, MostRecordsToIndexSingly);
+        const std::uint32_t singly = std::clamp(before / RecordsRebuiltPerRecordIndexedSingly, FewestRecordsToIndexSingly, MostRecordsToIndexSingly);
         if (appended <= singly) {
             forIndex.emplace_back(record);
         } else {

@@ -1,5 +1,5 @@
 // Data-file benchmarks: a full scan reading every field as text, opening a file and reading
-// one record on small and large files, and appending records.
+// one record on small and large files, appending records one by one and in bulk, importing a CSV.
 //
 // The test files (ID N(8), NAME C(30), CITY C(20), BORN D, BALANCE N(12,2), ACTIVE L, NOTES M
 // with a memo in one record of 100) are made once in $VELK_BENCH_DIR (default
@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 
 #include "ostrad/Cursor.h"
+#include "ostrad/DbfTools.h"
 #include "ostrad/Table.h"
 
 namespace {
@@ -137,5 +139,53 @@ void Append100000Records(benchmark::State& state)
     ReportPeakMemory(state);
 }
 BENCHMARK(Append100000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same records as Append100000Records, handed to one bulk append (what an import does).
+void BulkAppend100000Records(benchmark::State& state)
+{
+    const auto path = BenchDirectory() / "bulk.dbf";
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateOptions options;
+        options.replaceExisting = true;
+        auto table = Table::Create(path, peopleFields, options);
+        state.ResumeTiming();
+        auto bulk = BulkAppend::Begin(*table);
+        Cursor cursor(*table);
+        for (std::uint32_t i = 0; i < 100'000; ++i) {
+            (void)cursor.Append();
+            FillPerson(cursor, i);
+            (void)cursor.AppendTo(**bulk);
+        }
+        (void)(*bulk)->Commit();
+    }
+    ReportPeakMemory(state);
+}
+BENCHMARK(BulkAppend100000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ImportCsv of 100,000 rows of the same fields from a CSV in memory: parsing, conversion from
+// UTF-8 and the fields' assignment rules included.
+void ImportCsv100000Rows(benchmark::State& state)
+{
+    const auto path = BenchDirectory() / "import.dbf";
+    std::string csv = "ID,NAME,CITY,BORN,BALANCE,ACTIVE,NOTES\r\n";
+    for (std::uint32_t i = 0; i < 100'000; ++i)
+        csv += std::to_string(i + 1) + ",\"Smith, " + std::to_string(i) + "\",Leeds," + Date::FromDayNumber(2440000 + (i * 37) % 20000).ToStored() + ","
+               + std::to_string((static_cast<double>(i % 100000) - 50000) / 4) + "," + (i % 3 == 0 ? "T" : "F") + ","
+               + (i % 100 == 0 ? "Called about the account." : "") + "\r\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateOptions options;
+        options.replaceExisting = true;
+        auto table = Table::Create(path, peopleFields, options);
+        std::istringstream input(csv);
+        state.ResumeTiming();
+        auto imported = ImportCsv(*table, input, "people.csv");
+        if (!imported || *imported != 100'000)
+            state.SkipWithError("import failed");
+    }
+    ReportPeakMemory(state);
+}
+BENCHMARK(ImportCsv100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
