@@ -30,7 +30,7 @@ constexpr std::array commands{
     Command{"--version", "--version", "print the version of velk", PrintVersion},
     Command{"dbf", "dbf SUBCOMMAND ...", "create, import, dump, pack and check data files", RunDbfCommand},
     Command{"run", "run FORM.json ...", "run a form, in a window or headless", RunFormCommand},
-    Command{"register", "register MODULE|--build", "register a control module's classes and type library", RunRegisterOrBuildCommand},
+    Command{"register", "register MODULE|--build [--tests]", "register a control module's classes and type library", RunRegisterOrBuildCommand},
     Command{"unregister", "unregister MODULE", "remove a control module's registration", RunUnregisterCommand},
     Command{"typelib", "typelib MODULE", "print a control module's type library", RunTypeLibraryCommand},
     Command{"controls", "controls", "list the registered controls", RunControlsCommand},

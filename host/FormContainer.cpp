@@ -642,7 +642,13 @@ RECT FormContainer::ControlRect(const FormControl& control) const
         if (GetWindowRect(control.window, &rect)) {
             POINT origin{rect.left, rect.top};
             ScreenToClient(window, &origin);
-            return RECT{origin.x, origin.y, origin.x + (rect.right - rect.left), origin.y + (rect.bottom - rect.top)};
+            SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+            // A control's size is its extent, not its window's: a drop-down combo's window is
+            // only its field, the rest of its extent is its dropped list's.
+            SIZE extent{};
+            if (control.control && SUCCEEDED(control.control->GetExtentHimetric(&extent)))
+                size = SIZE{control::PixelsFromHimetric(extent.cx), control::PixelsFromHimetric(extent.cy)};
+            return RECT{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
         }
     }
     return RectOf(control.description);

@@ -283,12 +283,53 @@ int RunControlsCommand(std::span<const std::string_view> arguments, std::ostream
     return ExitSuccess;
 }
 
+namespace {
+
+// The control modules that make the product. The build's other control modules serve the tests.
+constexpr std::string_view ProductModules[] = {"sarvel", "drosk", "pavin", "tolle"};
+
+bool IsProductModule(const std::filesystem::path& module)
+{
+    std::string name = module.stem().string();
+    return std::any_of(std::begin(ProductModules), std::end(ProductModules),
+                       [&](std::string_view product) { return name == "lib" + std::string(product); });
+}
+
+// Whether the registry at `path` names `module` as the file of one of its classes.
+bool Registered(const std::filesystem::path& registry, const std::filesystem::path& module)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(registry, error))
+        return false;
+    Result<RegistryStore> store = RegistryStore::Load(registry);
+    if (!store)
+        return false;
+    for (const auto& [progId, clsid] : store->ProgIds()) {
+        std::optional<ClassEntry> entry = store->FindClass(clsid);
+        if (entry && std::filesystem::equivalent(entry->modulePath, module, error))
+            return true;
+    }
+    return false;
+}
+
+int CallOnModule(const std::filesystem::path& module, int (*command)(std::span<const std::string_view>, std::ostream&, std::ostream&),
+                 std::ostream& out, std::ostream& err)
+{
+    std::string path = module.string();
+    std::string_view moduleArgument[] = {path};
+    out << module.filename().string() << ": ";
+    return command(std::span<const std::string_view>(moduleArgument), out, err);
+}
+
+} // namespace
+
 int RunRegisterOrBuildCommand(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.empty() || arguments.front() != "--build")
         return RunRegisterCommand(arguments, out, err);
-    if (arguments.size() > 1) {
-        err << "velk register --build takes no further arguments\n";
+    bool withTests = arguments.size() == 2 && arguments[1] == "--tests";
+    if (arguments.size() > 2 || (arguments.size() == 2 && !withTests)) {
+        err << "usage: velk register --build [--tests]\n";
         return ExitUsage;
     }
     std::optional<std::filesystem::path> folder = ProgramFolder();
@@ -300,6 +341,7 @@ int RunRegisterOrBuildCommand(std::span<const std::string_view> arguments, std::
     const char* variable = std::getenv("VELK_REGISTRY");
     if (!variable || !*variable)
         ::setenv("VELK_REGISTRY", (*folder / "registry.json").c_str(), 1);
+    const std::filesystem::path registry = std::getenv("VELK_REGISTRY");
     std::error_code error;
     std::vector<std::filesystem::path> modules;
     for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
@@ -318,15 +360,23 @@ int RunRegisterOrBuildCommand(std::span<const std::string_view> arguments, std::
     }
     std::sort(modules.begin(), modules.end());
     int status = ExitSuccess;
-    for (const std::filesystem::path& module : modules) {
-        std::string path = module.string();
-        std::string_view moduleArgument[] = {path};
-        out << module.filename().string() << ": ";
-        if (RunRegisterCommand(moduleArgument, out, err) != ExitSuccess)
+    for (std::string_view product : ProductModules) {
+        std::filesystem::path expected = *folder / ("lib" + std::string(product) + ".so");
+        if (std::find(modules.begin(), modules.end(), expected) == modules.end()) {
+            err << "velk register --build: no control module " << expected.filename().string() << " in " << folder->string() << '\n';
             status = ExitFailure;
+        }
     }
-    if (modules.empty())
-        out << "no control modules in " << folder->string() << '\n';
+    for (const std::filesystem::path& module : modules) {
+        if (withTests || IsProductModule(module)) {
+            if (CallOnModule(module, RunRegisterCommand, out, err) != ExitSuccess)
+                status = ExitFailure;
+        } else if (Registered(registry, module)) {
+            // A test module registered by an earlier run would stay on the designer's menu.
+            if (CallOnModule(module, RunUnregisterCommand, out, err) != ExitSuccess)
+                status = ExitFailure;
+        }
+    }
     return status;
 }
 

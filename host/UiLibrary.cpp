@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <new>
 
 #include "host/DialogLibrary.h"
 #include "host/FormRun.h"
@@ -17,6 +18,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Painting.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
@@ -512,6 +514,31 @@ int UiScreenshot(lua_State* state)
     });
 }
 
+// The last composed screen, kept while nothing the screen shows has changed (every paint, window
+// change, caret and scroll moves the screen's generation on), so that a run of pixel reads costs
+// one composition.
+struct ScreenCache {
+    unsigned long generation = 0; // 0: nothing composed yet (the screen's generation starts at 1)
+    gfx::Surface screen;
+};
+
+const gfx::Surface& ComposedScreen(lua_State* state, FormRun& run)
+{
+    auto& cache = *static_cast<ScreenCache*>(lua_touserdata(state, lua_upvalueindex(2)));
+    if (cache.generation == 0 || cache.generation != win::ScreenGeneration()) {
+        cache.screen = run.Backend().Screenshot();
+        // Read after composing: what the composition itself painted is in the picture.
+        cache.generation = win::ScreenGeneration();
+    }
+    return cache.screen;
+}
+
+int CollectScreenCache(lua_State* state)
+{
+    static_cast<ScreenCache*>(lua_touserdata(state, 1))->~ScreenCache();
+    return 0;
+}
+
 int UiPixel(lua_State* state)
 {
     return Guarded(state, [&] {
@@ -521,7 +548,7 @@ int UiPixel(lua_State* state)
         if (!lua_isnoneornil(state, 3))
             ClientToScreen(CheckTarget(state, run, call, 3), &point);
         Idle(run);
-        gfx::Surface screen = run.Backend().Screenshot();
+        const gfx::Surface& screen = ComposedScreen(state, run);
         if (point.x < 0 || point.y < 0 || point.x >= screen.Width() || point.y >= screen.Height())
             Fail(call + ": the point (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ") is off the screen");
         COLORREF color = gfx::ColorFromPixel(screen.At(point.x, point.y));
@@ -1038,7 +1065,12 @@ void OpenUiLibrary(lua_State* state, FormRun& run)
     };
     luaL_newlibtable(state, functions);
     lua_pushlightuserdata(state, &run);
-    luaL_setfuncs(state, functions, 1);
+    new (lua_newuserdatauv(state, sizeof(ScreenCache), 0)) ScreenCache();
+    lua_createtable(state, 0, 1);
+    lua_pushcfunction(state, CollectScreenCache);
+    lua_setfield(state, -2, "__gc");
+    lua_setmetatable(state, -2);
+    luaL_setfuncs(state, functions, 2);
     AddDialogFunctions(state);
     lua_setglobal(state, "ui");
 }
