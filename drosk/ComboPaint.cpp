@@ -182,7 +182,6 @@ void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
     if (IsRunMode() && Style != 1 && GetSafeHwnd()) {
         const bool enlarged = sizeCheckPending && EnlargeForDroppedList(bounds);
         sizeCheckPending = false;
-        FitHolderToWindow();
         if (enlarged)
             return;
     }
@@ -216,42 +215,6 @@ void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
         DrawFlatBorder(*dc, bounds);
     if (Style == 1)
         PaintBelowSimpleList(*dc, bounds);
-}
-
-// A drop-down combo box keeps to its field's height whatever height it is given (the rest is
-// its dropped list's), but the window the platform holds it in keeps the height it was given and
-// would cover what lies below the field; it is brought to the combo box's own height. A window
-// made anew takes its height from that holder, so it is given the control's height of before
-// again, or its dropped list would shrink to a single row.
-void CDroskCtrl::FitHolderToWindow()
-{
-    HWND window = GetSafeHwnd();
-    HWND holder = window ? ::GetParent(window) : nullptr;
-    if (!holder || holder == GetParentWindow())
-        return;
-    int width = 0;
-    int height = 0;
-    GetControlSize(&width, &height);
-    if (window != fittedWindow) {
-        fittedWindow = window;
-        if (placedHeight > height) {
-            ::SendMessage(window, WM_SETREDRAW, FALSE, 0);
-            const BOOL restored = SetControlSize(width, placedHeight);
-            if (::IsWindow(window))
-                ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
-            if (!::IsWindow(window) || GetSafeHwnd() != window)
-                return;
-            if (restored)
-                height = placedHeight;
-        }
-    }
-    placedHeight = height;
-    CRect own;
-    CRect held;
-    ::GetWindowRect(window, &own);
-    ::GetWindowRect(holder, &held);
-    if (held.Height() != own.Height())
-        ::SetWindowPos(holder, nullptr, 0, 0, held.Width(), own.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CDroskCtrl::EnlargeForDroppedList(const CRect& bounds)

@@ -392,13 +392,10 @@ private:
     // --- Painting ---------------------------------------------------------------------------
     // The imitation's field height: the height of the alphabet in the selected font, plus 8.
     static int ImitationFieldHeight(HDC dc);
-    void FitHolderToWindow();
     // Run mode, first paint: a drop-down combo lower than nine list items plus its field is made
     // that high, so its dropped list shows nine rows; true when it was (the paint stops there).
     bool EnlargeForDroppedList(const CRect& bounds);
     bool sizeCheckPending = true;
-    HWND fittedWindow = nullptr; // the window FitHolderToWindow last saw
-    int placedHeight = 0;        // the control's height when its holder was last fitted
     void ShowTextAtDesignTime();
     void DrawImitation(CDC& dc, const CRect& bounds);
     void DrawFlatBorder(CDC& dc, const CRect& bounds);

@@ -656,10 +656,28 @@ BOOL COleControl::CreateControlWindow(HWND parent, const RECT& position)
         ::DestroyWindow(paintWindow);
         paintWindow = nullptr;
     }
-    // The container placed the window: its size is the control's extent from now on.
+    // The container placed the window: its size is the control's extent from now on, whatever
+    // size the class made its window.
     extent = SIZE {HimetricFromPixels(std::max(0, cs.cx)), HimetricFromPixels(std::max(0, cs.cy))};
     ApplyStateToWindow();
     return TRUE;
+}
+
+// A system class may keep its window smaller than the extent it was given (a drop-down combo
+// box keeps to its field; the rest of its extent is its dropped list's). The reflector covers
+// exactly the window, so that it hides nothing of the form beyond what the control shows.
+void COleControl::FitReflectorToWindow()
+{
+    if (!reflector || !m_hWnd)
+        return;
+    RECT own {};
+    RECT held {};
+    ::GetWindowRect(m_hWnd, &own);
+    ::GetWindowRect(reflector, &held);
+    const LONG width = own.right - own.left;
+    const LONG height = own.bottom - own.top;
+    if (held.right - held.left != width || held.bottom - held.top != height)
+        ::SetWindowPos(reflector, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void COleControl::ApplyStateToWindow()
@@ -674,11 +692,9 @@ void COleControl::ApplyStateToWindow()
     GetControlSize(&width, &height);
     RECT windowRect {};
     ::GetWindowRect(m_hWnd, &windowRect);
-    if (windowRect.right - windowRect.left != width || windowRect.bottom - windowRect.top != height) {
-        if (reflector)
-            ::SetWindowPos(reflector, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (windowRect.right - windowRect.left != width || windowRect.bottom - windowRect.top != height)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    FitReflectorToWindow();
 }
 
 void COleControl::DestroyControlWindow()
@@ -701,9 +717,16 @@ void COleControl::RecreateControlWindow()
         return;
     HWND container = GetParentWindow();
     HWND outer = reflector ? reflector : m_hWnd;
+    // The new window is placed where the old one was, at the control's extent: the old window
+    // (and its reflector) may be smaller than the extent the class was given.
     RECT position {};
     ::GetWindowRect(outer, &position);
     ::MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&position), 2);
+    int width = 0;
+    int height = 0;
+    GetControlSize(&width, &height);
+    position.right = position.left + width;
+    position.bottom = position.top + height;
     DestroyControlWindow();
     CreateControlWindow(container, position);
 }
@@ -752,6 +775,12 @@ LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (clientSite)
                 clientSite->OnUIActivate();
             return Default();
+        case WM_WINDOWPOSCHANGED: {
+            // The class may have answered with a size of its own while this message ran.
+            const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+            FitReflectorToWindow();
+            return result;
+        }
         case WM_SHOWWINDOW:
             if (reflector)
                 ::ShowWindow(reflector, wParam ? SW_SHOWNA : SW_HIDE);
@@ -977,10 +1006,13 @@ HRESULT COleControl::SetObjectRects(const RECT* position)
         const LONG width = std::max<LONG>(0, position->right - position->left);
         const LONG height = std::max<LONG>(0, position->bottom - position->top);
         extent = SIZE {HimetricFromPixels(width), HimetricFromPixels(height)};
-        if (HWND outer = reflector ? reflector : m_hWnd) {
-            ::MoveWindow(outer, position->left, position->top, width, height, TRUE);
-            if (reflector)
-                ::MoveWindow(m_hWnd, 0, 0, width, height, TRUE);
+        if (reflector) {
+            ::SetWindowPos(reflector, nullptr, position->left, position->top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::MoveWindow(m_hWnd, 0, 0, width, height, TRUE);
+            FitReflectorToWindow();
+        } else if (m_hWnd) {
+            ::MoveWindow(m_hWnd, position->left, position->top, width, height, TRUE);
         }
         return S_OK;
     });

@@ -14,9 +14,11 @@
 // window of that class, subclassed (GWLP_WNDPROC) right after the system class created it, so
 // that it keeps its class name and its messages reach the control first; OnCreate then runs,
 // and the system look is painted with DoSuperclassPaint. Such a window sits inside a reflector
-// window of the same rectangle, which sends the notifications a child reports to its parent
-// (WM_COMMAND, WM_CTLCOLOR*, WM_DRAWITEM, scrolling, ...) back to the control as OCM_* =
-// message + 0x2000.
+// window, which sends the notifications a child reports to its parent (WM_COMMAND, WM_CTLCOLOR*,
+// WM_DRAWITEM, scrolling, ...) back to the control as OCM_* = message + 0x2000. The reflector
+// always has the window's own size, which the class may keep smaller than the control's extent
+// (a drop-down combo box keeps to its field); the window is given the extent, and a window made
+// anew is created at the extent.
 //
 // The control is a CWnd over its window: the window functions (ShowWindow, SetTimer, GetParent,
 // MessageBox, ...) are its members, and CWnd::FromHandle finds it from its window.
@@ -226,8 +228,8 @@ public:
     int OnCreate(CREATESTRUCT* cs) override;
     // Creates the window as a child of parent (at position, in parent's client coordinates).
     BOOL CreateControlWindow(HWND parent, const RECT& position);
-    // Destroys the window and creates it again with the same parent and rectangle (after a
-    // change that only a new window can show, such as a style).
+    // Destroys the window and creates it again with the same parent and position at the
+    // control's extent (after a change that only a new window can show, such as a style).
     void RecreateControlWindow();
     void DestroyControlWindow();
 
@@ -303,6 +305,7 @@ protected:
 private:
 
     void ApplyStateToWindow();
+    void FitReflectorToWindow();
     void ButtonDown(short button, UINT flags, CPoint point);
     void ButtonUp(short button, UINT flags, CPoint point);
     void KeyEvent(DISPID id, UINT key, UINT repeat, UINT flags);

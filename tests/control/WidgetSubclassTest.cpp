@@ -41,7 +41,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override
     {
         cs.lpszClass = "COMBOBOX";
-        cs.style |= static_cast<LONG>(CBS_DROPDOWN | WS_VSCROLL);
+        cs.style |= static_cast<LONG>(comboStyle | WS_VSCROLL);
         return COleControl::PreCreateWindow(cs);
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -53,13 +53,13 @@ public:
         return COleControl::WindowProc(message, wParam, lParam);
     }
 
+    DWORD comboStyle = CBS_DROPDOWN;
     std::vector<HWND> editColourRequests;
     std::vector<WORD> notifications;
 };
 
-TEST(WidgetSubclass, ComboBoxSuperclassKeepsItsBehaviourAndReflectsItsNotifications)
+HWND MakeForm()
 {
-    backend::HeadlessBackend screen;
     widgets::RegisterSystemClasses();
     static const bool registered = [] {
         WNDCLASS windowClass {};
@@ -68,9 +68,31 @@ TEST(WidgetSubclass, ComboBoxSuperclassKeepsItsBehaviourAndReflectsItsNotificati
         windowClass.hbrBackground = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
         return ::RegisterClass(&windowClass) != 0;
     }();
-    ASSERT_TRUE(registered);
-    HWND container = ::CreateWindowEx(0, "VelkControlTestForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                      nullptr, nullptr, nullptr);
+    if (!registered)
+        return nullptr;
+    return ::CreateWindowEx(0, "VelkControlTestForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
+                            nullptr, nullptr);
+}
+
+CRect RectIn(HWND container, HWND window)
+{
+    CRect rect;
+    ::GetWindowRect(window, &rect);
+    ::MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+CRect DroppedRect(HWND combo)
+{
+    CRect rect;
+    ::SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    return rect;
+}
+
+TEST(WidgetSubclass, ComboBoxSuperclassKeepsItsBehaviourAndReflectsItsNotifications)
+{
+    backend::HeadlessBackend screen;
+    HWND container = MakeForm();
     ASSERT_NE(container, nullptr);
     auto site = com::MakeComObject<TestSite>();
     site->window = container;
@@ -110,6 +132,95 @@ TEST(WidgetSubclass, ComboBoxSuperclassKeepsItsBehaviourAndReflectsItsNotificati
     control->InPlaceDeactivate();
     EXPECT_FALSE(::IsWindow(combo));
     ::DestroyWindow(container);
+}
+
+// A drop-down combo box keeps to its field and takes the rest of the height it is given for its
+// dropped list. The window holding it covers the field only, so what lies below the field on the
+// form stays visible and takes the clicks, however the combo box comes to change its height; the
+// control keeps the extent it was placed at, and a window made anew gets that extent again.
+TEST(WidgetSubclass, TheReflectorHasTheComboBoxsOwnSizeAndReCreationKeepsTheExtent)
+{
+    backend::HeadlessBackend screen;
+    struct Case {
+        DWORD style;
+        bool keepsToField;
+    } cases[] = {{CBS_DROPDOWN, true}, {CBS_DROPDOWNLIST, true}, {CBS_SIMPLE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "combo style " << c.style);
+        HWND container = MakeForm();
+        ASSERT_NE(container, nullptr);
+        auto site = com::MakeComObject<TestSite>();
+        site->window = container;
+        site->SetUserMode(true);
+        auto control = com::MakeComObject<CComboLikeCtrl>();
+        control->comboStyle = c.style;
+        control->SetSite(site.Get());
+        control->InitNew();
+        RECT position {10, 10, 160, 130};
+        ASSERT_EQ(control->InPlaceActivate(&position), com::S_OK);
+        screen.Pump();
+        HWND combo = control->GetSafeHwnd();
+        ASSERT_NE(combo, nullptr);
+        HWND reflector = ::GetParent(combo);
+        ASSERT_NE(reflector, container);
+        // A window below the field, made after the control and so under it where they overlap.
+        HWND below = ::CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE, 10, 60, 150, 40, container, nullptr,
+                                      nullptr, nullptr);
+        ASSERT_NE(below, nullptr);
+
+        const CRect field = RectIn(container, combo);
+        EXPECT_EQ(RectIn(container, reflector), field) << "after creation";
+        EXPECT_EQ(field.TopLeft(), CPoint(10, 10));
+        int width = 0;
+        int height = 0;
+        control->GetControlSize(&width, &height);
+        EXPECT_EQ(height, 120) << "the extent is the placed height";
+        POINT underField {50, 70};
+        ::ClientToScreen(container, &underField);
+        if (c.keepsToField) {
+            EXPECT_LT(field.Height(), 40);
+            EXPECT_EQ(::WindowFromPoint(underField), below);
+            const auto item = static_cast<int>(::SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+            EXPECT_GE(DroppedRect(combo).Height(), 120 - field.Height() - item)
+                << "the dropped list has the rest of the placed height, in whole rows";
+        } else {
+            EXPECT_EQ(field.Height(), 120);
+            EXPECT_NE(::WindowFromPoint(underField), below);
+        }
+
+        // The container sizes the control; then the class itself changes its height (a new font).
+        ASSERT_TRUE(control->SetControlSize(150, 200));
+        EXPECT_EQ(RectIn(container, reflector), RectIn(container, combo)) << "after a new extent";
+        HFONT large = ::CreateFont(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+        ASSERT_NE(large, nullptr);
+        ::SendMessage(combo, WM_SETFONT, reinterpret_cast<WPARAM>(large), FALSE);
+        if (c.keepsToField) {
+            EXPECT_GT(RectIn(container, combo).Height(), field.Height()) << "a taller field for the larger font";
+        }
+        EXPECT_EQ(RectIn(container, reflector), RectIn(container, combo)) << "after the class resized itself";
+        const CRect dropped = DroppedRect(combo);
+
+        control->RecreateControlWindow();
+        HWND again = control->GetSafeHwnd();
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, combo);
+        control->GetControlSize(&width, &height);
+        EXPECT_EQ(width, 150);
+        EXPECT_EQ(height, 200) << "re-creation keeps the extent";
+        EXPECT_EQ(RectIn(container, ::GetParent(again)), RectIn(container, again)) << "after re-creation";
+        EXPECT_EQ(RectIn(container, again).TopLeft(), CPoint(10, 10));
+        if (c.keepsToField) {
+            ::SendMessage(again, WM_SETFONT, reinterpret_cast<WPARAM>(large), FALSE);
+            EXPECT_EQ(DroppedRect(again).Height(), dropped.Height()) << "the new window's list is as high";
+        } else {
+            EXPECT_EQ(RectIn(container, again).Height(), 200);
+        }
+
+        control->InPlaceDeactivate();
+        ::DeleteObject(large);
+        ::DestroyWindow(container);
+    }
 }
 
 } // namespace
