@@ -5,7 +5,8 @@
 // other cursors see it.
 //
 // Reads never lock. A write takes a byte-range lock on its record; an append locks the header
-// while it places the new record and raises the count. Locks are open-file-description locks
+// while it places the new record and raises the count (a bulk append, below, holds that lock
+// for its whole run). Locks are open-file-description locks
 // (Linux), so two tables on one file in the same process exclude each other just as two
 // processes do. Records go down before the count that covers them, so a crash never leaves a
 // count pointing past the data.
@@ -139,8 +140,7 @@ public:
     // stay valid; their record numbers refer to the new file.
     Result<PackSummary> Pack();
 
-    // Removes the records after the first `count` (how an import that failed part-way is
-    // undone). Memo blocks they used stay until a pack.
+    // Removes the records after the first `count`. Memo blocks they used stay until a pack.
     Result<void> TruncateTo(std::uint32_t count);
 
     // Sets or clears header byte 28's production-index flag (when a .cdx is created or removed).
