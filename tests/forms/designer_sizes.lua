@@ -13,7 +13,7 @@ local function saved(path)
   return rects
 end
 local placed = {Combo = "10,10,120,200", List = "140,10,100,90", Button = "140,110,40,30"}
-local copy = ui.formfile():gsub("%.json$", "") .. "_saved.json"
+local copy = os.tmpname() -- the form lives in the source tree
 
 assert(ui.mode() == "run")
 ui.idle()
@@ -58,3 +58,4 @@ assert(pixel(150, 120, form) == "255,255,255", "the button's old place: " .. pix
 assert(pixel(210, 170, form) ~= "255,255,255" and before ~= "255,255,255", before .. " " .. pixel(210, 170, form))
 List.BackColor = 65280
 assert(pixel(50, 50, List) == "0,255,0", pixel(50, 50, List))
+os.remove(copy)
