@@ -393,7 +393,8 @@ private:
     // The imitation's field height: the height of the alphabet in the selected font, plus 8.
     static int ImitationFieldHeight(HDC dc);
     // Run mode, first paint: a drop-down combo lower than nine list items plus its field is made
-    // that high, so its dropped list shows nine rows; true when it was (the paint stops there).
+    // that high, so its dropped list is nine items high (eight whole rows within its border);
+    // true when it was (the paint stops there).
     bool EnlargeForDroppedList(const CRect& bounds);
     bool sizeCheckPending = true;
     void ShowTextAtDesignTime();
