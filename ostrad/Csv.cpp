@@ -6,32 +6,58 @@ CsvReader::CsvReader(std::istream& stream, std::string inputName) : input(stream
 
 Result<std::optional<std::vector<std::string>>> CsvReader::Next()
 {
-    // Characters come straight from the stream's buffer: a formatted get() per character
-    // costs more than the rest of an import.
-    if (!input.rdbuf())
-        return std::optional<std::vector<std::string>>();
-    std::streambuf& buffer = *input.rdbuf();
     std::vector<std::string> fields;
-    std::string field;
-    int c = buffer.sbumpc();
-    if (c == std::char_traits<char>::eof())
+    auto read = Next(fields);
+    if (!read)
+        return read.GetError();
+    if (!*read)
         return std::optional<std::vector<std::string>>();
+    return std::optional<std::vector<std::string>>(std::move(fields));
+}
+
+Result<bool> CsvReader::Next(std::vector<std::string>& fields)
+{
+    // Characters come straight from the stream's buffer: a formatted get() per character
+    // costs more than the rest of an import. The strings of `fields` are reused, so a run of
+    // rows allocates only when a value is longer than any before it in its column.
+    std::size_t count = 0;
+    auto nextField = [&]() -> std::string& {
+        if (count == fields.size())
+            fields.emplace_back();
+        std::string& field = fields[count++];
+        field.clear();
+        return field;
+    };
+    auto finish = [&] {
+        fields.resize(count);
+        return true;
+    };
+    if (!input.rdbuf()) {
+        fields.clear();
+        return false;
+    }
+    std::streambuf& buffer = *input.rdbuf();
+    int c = buffer.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+        fields.clear();
+        return false;
+    }
     recordLine = line;
+    std::string* field = &nextField();
     bool quoted = false;     // inside a quoted field
     bool afterQuote = false; // a quoted field has closed; only a separator may follow
     while (true) {
         if (c == std::char_traits<char>::eof()) {
             if (quoted)
                 return Error{name + ": line " + std::to_string(recordLine), "quoted field is not closed"};
-            fields.push_back(std::move(field));
-            return std::optional<std::vector<std::string>>(std::move(fields));
+            return finish();
         }
         const char ch = static_cast<char>(c);
         if (quoted) {
             if (ch == '"') {
                 if (buffer.sgetc() == '"') {
                     buffer.sbumpc();
-                    field += '"';
+                    *field += '"';
                 } else {
                     quoted = false;
                     afterQuote = true;
@@ -39,24 +65,22 @@ Result<std::optional<std::vector<std::string>>> CsvReader::Next()
             } else {
                 if (ch == '\n')
                     ++line;
-                field += ch;
+                *field += ch;
             }
         } else if (ch == ',') {
-            fields.push_back(std::move(field));
-            field.clear();
+            field = &nextField();
             afterQuote = false;
         } else if (ch == '\r' || ch == '\n') {
             if (ch == '\r' && buffer.sgetc() == '\n')
                 buffer.sbumpc();
             ++line;
-            fields.push_back(std::move(field));
-            return std::optional<std::vector<std::string>>(std::move(fields));
+            return finish();
         } else if (afterQuote) {
             return Error{name + ": line " + std::to_string(line), "text after the closing quote of a field"};
-        } else if (ch == '"' && field.empty()) {
+        } else if (ch == '"' && field->empty()) {
             quoted = true;
         } else {
-            field += ch;
+            *field += ch;
         }
         c = buffer.sbumpc();
     }

@@ -21,6 +21,8 @@ public:
     // The next record's fields; nullopt at the end of the input. An unterminated quote or
     // text after a closing quote is an error naming the line.
     Result<std::optional<std::vector<std::string>>> Next();
+    // The same into `fields`, whose strings are reused; false at the end of the input.
+    Result<bool> Next(std::vector<std::string>& fields);
 
     // The line on which the record last returned began (from 1).
     std::size_t RecordLine() const { return recordLine; }

@@ -196,15 +196,15 @@ Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::
     std::uint32_t added = 0;
     {
         Cursor cursor(sharedTable);
+        std::vector<std::string> values;
         while (true) {
-            auto row = reader.Next();
+            auto row = reader.Next(values);
             if (!row) {
                 cursor.Discard();
                 return undo(row.GetError());
             }
-            if (!row->has_value())
+            if (!*row)
                 break;
-            const std::vector<std::string>& values = **row;
             // Where the row is, for errors only: most rows never need it spelt out.
             const auto place = [&] { return source + ": row " + std::to_string(added + 1) + " (line " + std::to_string(reader.RecordLine()) + ")"; };
             if (values.size() == 1 && values[0].empty())

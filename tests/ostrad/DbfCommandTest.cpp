@@ -91,6 +91,7 @@ TEST_F(DbfCommand, ImportErrorsNameRowAndFieldAndLeaveTheFileAsItWas)
         {"NAME,ACTIVE\nx,maybe\n", "field ACTIVE: 'maybe' is not a logical value"},
         {"NAME,NOPE\nx,1\n", "line 1: column 'NOPE' is not a field of people.dbf"},
         {"NAME,BORN\nx\n", "row 1 (line 2): has 1 values, the header row names 2"},
+        {"NAME,BORN\nok,19990101\nshort\n", "row 2 (line 3): has 1 values, the header row names 2"},
         {"NAME\n\"open\n", "quoted field is not closed"},
     };
     for (const Case& c : cases) {
