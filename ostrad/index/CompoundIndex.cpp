@@ -369,7 +369,8 @@ TagTree* CompoundIndex::FindTag(std::string_view name) const
 
 Result<void> CompoundIndex::Reload()
 {
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    // Optimistic passes first: a reader holds writers off only node by node.
+    for (int attempt = 0; attempt < 4; ++attempt) {
         knownCounter = CounterOnDisk();
         cache.clear();
         restart = false;
@@ -377,7 +378,18 @@ Result<void> CompoundIndex::Reload()
         if (!std::exchange(restart, false))
             return loaded;
     }
-    return Error{FileName(), "the index keeps changing under this reader"};
+    // An index that busy is read whole under the shared update lock, so that a table opened
+    // beside a steady writer still gets its index (and keeps it up to date) instead of failing.
+    if (!LockShared(file.Descriptor(), UpdateLockOffset))
+        return Error{FileName(), "cannot lock the index: " + SystemErrorText(errno)};
+    readLocked = true;
+    knownCounter = CounterOnDisk();
+    cache.clear();
+    restart = false;
+    Result<void> loaded = Load();
+    readLocked = false;
+    UnlockByte(file.Descriptor(), UpdateLockOffset);
+    return loaded;
 }
 
 void CompoundIndex::BeginRead()
@@ -411,7 +423,8 @@ Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::u
             return Error{tag.Where(), "node pointer " + std::to_string(offset) + " is past the end of the file (" + std::to_string(fileEnd) + " bytes)"};
     }
     char bytes[NodeSize];
-    if (!updating) {
+    const bool lockEachRead = !updating && !readLocked;
+    if (lockEachRead) {
         if (!LockShared(file.Descriptor(), UpdateLockOffset))
             return Error{tag.Where(), "cannot lock the index: " + SystemErrorText(errno)};
         if (counterPage && CounterOnDisk() != knownCounter) {
@@ -423,7 +436,7 @@ Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::u
         }
     }
     auto got = file.ReadAt(offset, bytes, NodeSize);
-    if (!updating)
+    if (lockEachRead)
         UnlockByte(file.Descriptor(), UpdateLockOffset);
     if (!got)
         return got.GetError();

@@ -182,6 +182,7 @@ private:
     std::uint32_t knownCounter = 0;
     bool restart = false;
     bool updating = false; // this object holds the update lock
+    bool readLocked = false; // this object holds the update lock shared: no writer can change the tree
     std::uint64_t fileEnd = 0;
     std::unordered_map<std::uint32_t, std::shared_ptr<const cdx::Node>> cache;
     std::vector<std::unique_ptr<TagTree>> tags;
