@@ -788,12 +788,7 @@ std::string CDroskCtrl::GetList(std::int32_t index)
     }
     if (index < 0)
         return "";
-    LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
-    if (length == CB_ERR || length < 0)
-        return "";
-    std::string row(static_cast<std::size_t>(length) + 1, '\0');
-    LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(row.data()));
-    row.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
+    std::string row = widgets::ComboItemText(GetSafeHwnd(), index);
     if (StoresStoredForm(listFormat.settings.FormatStripping)) {
         listFormat.SetDisplayText(row);
         return listFormat.GetStored();
@@ -851,11 +846,7 @@ void CDroskCtrl::SetListIndex(std::int32_t value)
     }
     SendCombo(CB_SETCURSEL, static_cast<WPARAM>(value));
     if (value >= 0 && value < GetListCount()) {
-        LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(value));
-        std::string row(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
-        LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(value), reinterpret_cast<LPARAM>(row.data()));
-        row.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, std::max<LRESULT>(length, 0))));
-        editFormat.SetDisplayText(row);
+        editFormat.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), value));
         WriteBack();
     }
 }

@@ -60,21 +60,6 @@ std::optional<std::int32_t> ActiveContainer()
 std::string AppliedDataSourceList() { return ActiveControl() ? ActiveControl()->DataSourceList : std::string(); }
 std::string AppliedDataSourceEdit() { return ActiveControl() ? ActiveControl()->DataSourceEdit : std::string(); }
 
-// The text of the selected item of a combo box; none when nothing is selected.
-std::optional<std::string> SelectedItemText(HWND combo)
-{
-    LRESULT row = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
-    if (row < 0)
-        return std::nullopt;
-    LRESULT length = ::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (length <= 0)
-        return std::string();
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    LRESULT copied = ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
-    return text;
-}
-
 // A value shown over a filled list: its item selected when the list holds it, and the text as
 // given either way (a designer may have typed a name the master does not offer).
 void ShowText(HWND dialog, int id, const std::string& text)
@@ -219,7 +204,7 @@ BOOL CDroskPropPageData::OnCommand(WPARAM wParam, LPARAM lParam)
     BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
     if (LOWORD(wParam) == IDC_DATASOURCEEDIT && HIWORD(wParam) == CBN_SELCHANGE) {
         // No selection names no data source: the field list keeps only "<None>".
-        std::string source = SelectedItemText(::GetDlgItem(m_hWnd, IDC_DATASOURCEEDIT)).value_or(std::string());
+        std::string source = widgets::ComboSelectedText(::GetDlgItem(m_hWnd, IDC_DATASOURCEEDIT)).value_or(std::string());
         foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAFIELDEDIT), ActiveContainer(), source);
     }
     return handled;
@@ -283,7 +268,7 @@ BOOL CDroskPropPageDataList::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
     if (LOWORD(wParam) == IDC_DATASOURCELIST && HIWORD(wParam) == CBN_SELCHANGE) {
-        if (std::optional<std::string> source = SelectedItemText(::GetDlgItem(m_hWnd, IDC_DATASOURCELIST))) {
+        if (std::optional<std::string> source = widgets::ComboSelectedText(::GetDlgItem(m_hWnd, IDC_DATASOURCELIST))) {
             std::optional<std::int32_t> container = ActiveContainer();
             foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPRLIST), container, *source);
             foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAGLIST), container, *source);

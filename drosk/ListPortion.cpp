@@ -532,12 +532,7 @@ std::int32_t CDroskCtrl::FollowValueInList()
     const LRESULT count = SendCombo(CB_GETCOUNT);
     std::int32_t match = -1;
     for (LRESULT index = 0; index < count && match < 0; ++index) {
-        const LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
-        if (length < 0)
-            continue;
-        std::string item(static_cast<std::size_t>(length) + 1, '\0');
-        const LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item.data()));
-        item.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
+        const std::string item = widgets::ComboItemText(GetSafeHwnd(), index);
         if (item.size() >= searchText.size()
             && std::equal(searchText.begin(), searchText.end(), item.begin(), [](char a, char b) {
                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
@@ -583,11 +578,7 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
             }
             WriteBack();
         } else if ((fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != 0) && row >= 0) {
-            const LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(row));
-            std::string item(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
-            const LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(item.data()));
-            item.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, std::max<LRESULT>(length, 0))));
-            editFormat.SetDisplayText(item);
+            editFormat.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));
             WriteBack();
         }
         break;
@@ -608,11 +599,7 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
                 TakeRowValue(row);
             }
         } else if (fd::IsNameSet(DataSourceEdit)) {
-            const LRESULT length = SendCombo(CB_GETLBTEXTLEN, static_cast<WPARAM>(row));
-            std::string item(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
-            const LRESULT copied = SendCombo(CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(item.data()));
-            item.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, std::max<LRESULT>(length, 0))));
-            editFormat.SetDisplayText(item);
+            editFormat.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));
             WriteBack();
         } else {
             SelectListRow(row);

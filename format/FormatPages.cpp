@@ -52,17 +52,6 @@ void AddItems(HWND dialog, int id, std::initializer_list<const char*> items)
         ::SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
 }
 
-std::string ItemText(HWND combo, LRESULT row)
-{
-    LRESULT length = ::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(length), '\0');
-    LRESULT copied = ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
-    return text;
-}
-
 bool IsClick(WORD code) { return code == BN_CLICKED || code == BN_DOUBLECLICKED; }
 
 bool IsFormatTypeButton(int id) { return id >= IDC_FORMAT_NONE && id <= IDC_FORMAT_NUMERIC; }
@@ -407,7 +396,7 @@ void CFormattingPropPage::FormatTypeClicked(int type)
             ::SetWindowText(maskBox, shown.c_str());
         } else {
             ::SendMessage(maskBox, CB_SETCURSEL, 0, 0);
-            WriteActiveMask(ItemText(maskBox, 0));
+            WriteActiveMask(widgets::ComboItemText(maskBox, 0));
         }
         shownFormatType = type;
     });
@@ -532,7 +521,7 @@ std::string CNumericPropPage::LeaderText(int id, LeaderBox box) const
     if (pages.changedLeaderBox == box) {
         LRESULT row = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
         if (row >= 0)
-            return ItemText(combo, row);
+            return widgets::ComboItemText(combo, row);
     }
     return GetDlgItemText(id);
 }

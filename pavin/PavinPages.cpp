@@ -176,16 +176,10 @@ BOOL CPavinPropPageData::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
     if (LOWORD(wParam) == IDC_DATASOURCE && HIWORD(wParam) == CBN_SELCHANGE) {
-        HWND combo = ::GetDlgItem(m_hWnd, IDC_DATASOURCE);
-        LRESULT row = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
-        if (row >= 0) {
-            LRESULT length = ::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
-            std::string name(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-            if (length > 0)
-                ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name.data()));
+        if (std::optional<std::string> name = widgets::ComboSelectedText(::GetDlgItem(m_hWnd, IDC_DATASOURCE))) {
             std::optional<std::int32_t> container = ActiveContainer();
-            foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPR), container, name);
-            foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAG), container, name);
+            foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPR), container, *name);
+            foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAG), container, *name);
         }
     }
     return handled;

@@ -748,4 +748,25 @@ void ComboFieldFocus(HWND combo, bool gained, HWND other)
 
 void RegisterComboBoxClass() { RegisterWidgetClass(ComboBoxClassName, CALLBACK_ComboProcedure, CS_DBLCLKS); }
 
+std::string ComboItemText(HWND combo, LRESULT row)
+{
+    if (!combo || row < 0)
+        return {};
+    const LRESULT length = ::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const LRESULT copied = ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
+    return text;
+}
+
+std::optional<std::string> ComboSelectedText(HWND combo)
+{
+    const LRESULT row = combo ? ::SendMessage(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
+    if (row < 0)
+        return std::nullopt;
+    return ComboItemText(combo, row);
+}
+
 } // namespace velk::widgets

@@ -36,6 +36,9 @@
 
 #include "platform/win/WinDef.h"
 
+#include <optional>
+#include <string>
+
 inline constexpr DWORD CBS_SIMPLE = 0x0001;
 inline constexpr DWORD CBS_DROPDOWN = 0x0002;
 inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
@@ -106,5 +109,10 @@ inline constexpr int ComboButtonWidth = 16;
 inline constexpr int ComboEdge = 2;
 
 void RegisterComboBoxClass();
+
+// The text of item `row` of a combo box's list; "" when there is no such item.
+std::string ComboItemText(HWND combo, LRESULT row);
+// The text of the selected item; none when nothing is selected.
+std::optional<std::string> ComboSelectedText(HWND combo);
 
 } // namespace velk::widgets
