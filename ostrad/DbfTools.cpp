@@ -132,6 +132,12 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
     std::uint32_t written = 0;
     std::vector<std::string> values;
     while (*moved != Move::EndOfFile && !(options.limit && written >= *options.limit)) {
+        if (!options.deleted && cursor.IsDeleted()) {
+            moved = options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
+            if (!moved)
+                return moved.GetError();
+            continue;
+        }
         values.clear();
         if (options.recordNumbers)
             values.push_back(std::to_string(cursor.RecordNumber()));

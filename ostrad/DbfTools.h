@@ -24,12 +24,13 @@ struct DumpOptions {
     bool csv = false;
     std::uint32_t from = 1;               // the first record of the order to write (from 1)
     std::optional<std::uint32_t> limit;   // at most this many records
-    bool deleted = false;                 // a DELETED column: * or nothing
+    bool deleted = false;                 // deleted records too, with a DELETED column: * or nothing
     bool recordNumbers = false;           // a RECNO column, first
     IndexTag* tag = nullptr;              // the order of this tag (of the cursor's data file) instead of record order
 };
 
-// Writes the records in the cursor's order, starting from `from`, as UTF-8. CSV: a header row
+// Writes the records in the cursor's order, starting from `from`, as UTF-8; records marked
+// deleted only with `deleted`. CSV: a header row
 // of the field names (RECNO, DELETED first when asked), then one row per record, each value
 // as TrimmedText gives it (memos their text). Without `csv`: the same values in aligned
 // columns for reading. The cursor is left after the last record written.

@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::size_t field = 0; field < fields.size(); ++field)
                 (void)cursor.AssignText(field, "12345678 memo text");
             (void)cursor.Flush();
-            if (*cursor.GoFirst() == velk::ostrad::Move::Done)
+            // A damaged file can make even the first record unreadable: an error, not a record.
+            if (auto first = cursor.GoFirst(); first && *first == velk::ostrad::Move::Done)
                 (void)cursor.SetDeleted(true);
             (void)(*table)->Pack();
             ReadEverything(cursor);

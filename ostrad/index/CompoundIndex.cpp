@@ -883,11 +883,19 @@ Result<void> CompoundIndex::WriteHeaderRoot(TagTree& tag)
 Result<void> CompoundIndex::InsertEntry(TagTree& tag, std::string_view key, std::uint32_t record)
 {
     if (tag.unique) {
+        // A unique tag lists the lowest-numbered record of each key, as a build does.
         auto existing = LowerBound(tag, key, 0);
         if (!existing)
             return existing.GetError();
-        if (!existing->AtEnd() && existing->Key() == key)
-            return {};
+        if (!existing->AtEnd() && existing->Key() == key) {
+            const std::uint32_t listed = existing->Record();
+            if (listed <= record)
+                return {};
+            const std::string listedKey(key);
+            auto erased = EraseEntry(tag, listedKey, listed);
+            if (!erased)
+                return erased.GetError();
+        }
     }
     // Down to the leaf whose range takes the entry: the first child whose last entry is not
     // below it, or the last child.
@@ -1050,6 +1058,22 @@ void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view b
             }
             if (!*erased && !tag.unique)
                 Warn(Error{tag.Where(), "had no entry for record " + std::to_string(recordNumber) + " (reindex to repair)"});
+            if (*erased && tag.unique) {
+                // The key stays in the tag while any record holds it: the next record with it
+                // (it had the lowest number, so any other comes after it) takes its place.
+                auto successor = NextRecordWithKey(tag, *oldKey, recordNumber);
+                if (!successor) {
+                    tag.broken = successor.GetError();
+                    Warn(successor.GetError());
+                    continue;
+                }
+                if (*successor != 0)
+                    if (auto inserted = InsertEntry(tag, *oldKey, *successor); !inserted) {
+                        tag.broken = inserted.GetError();
+                        Warn(inserted.GetError());
+                        continue;
+                    }
+            }
         }
         if (newKey) {
             if (auto inserted = InsertEntry(tag, *newKey, recordNumber); !inserted) {
@@ -1058,6 +1082,22 @@ void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view b
             }
         }
     }
+}
+
+Result<std::uint32_t> CompoundIndex::NextRecordWithKey(TagTree& tag, std::string_view key, std::uint32_t after)
+{
+    const std::uint32_t count = table.RecordCount();
+    std::string bytes;
+    for (std::uint32_t number = after + 1; number <= count; ++number) {
+        auto record = table.RecordBytes(number);
+        if (!record)
+            return record.GetError();
+        bytes.assign(*record);
+        BytesRecord source(table, bytes, number);
+        if (KeyOf(tag, source) == key)
+            return number;
+    }
+    return 0u;
 }
 
 // Bulk build ----------------------------------------------------------------------------

@@ -166,6 +166,8 @@ private:
     class Update;
     Result<void> InsertEntry(TagTree& tag, std::string_view key, std::uint32_t record);
     Result<bool> EraseEntry(TagTree& tag, std::string_view key, std::uint32_t record);
+    // The first record after `after` whose key (FOR condition passed) is `key`; 0 for none.
+    Result<std::uint32_t> NextRecordWithKey(TagTree& tag, std::string_view key, std::uint32_t after);
     Result<void> WriteHeaderRoot(TagTree& tag);
     Result<std::vector<double>> RightEdgeShares(TagTree& tag);
     Result<std::vector<PathStep>> RightEdge(TagTree& tag);

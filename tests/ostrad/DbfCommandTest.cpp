@@ -68,6 +68,10 @@ TEST_F(DbfCommand, DumpSelectsRowsAndAddsRecnoAndDeletedColumns)
     Outcome dumped = Velk({"dbf", "dump", File("n.dbf"), "--csv", "--from", "2", "--limit", "2", "--deleted", "--recno"});
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     EXPECT_EQ(dumped.out, "RECNO,DELETED,N\r\n2,*,2\r\n3,,3\r\n");
+    // Without --deleted, deleted records are left out, so a dump read back by import revives none.
+    EXPECT_EQ(Velk({"dbf", "dump", File("n.dbf"), "--csv"}).out, "N\r\n1\r\n3\r\n4\r\n");
+    EXPECT_EQ(Velk({"dbf", "dump", File("n.dbf"), "--csv", "--limit", "2"}).out, "N\r\n1\r\n3\r\n");
+    EXPECT_EQ(Velk({"dbf", "dump", File("n.dbf"), "--recno"}).out, "RECNO  N\n1      1\n3      3\n4      4\n");
     Outcome packed = Velk({"dbf", "pack", File("n.dbf")});
     ASSERT_EQ(packed.status, 0) << packed.err;
     EXPECT_EQ(packed.out, "3 records kept, 1 removed\n");

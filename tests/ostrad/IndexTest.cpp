@@ -351,6 +351,9 @@ TEST_F(IndexTags, WritesKeepEveryTagRight)
     AddTag({"AGE", "AGE", "", false, true});
     AddTag({"OKNAME", "NAME", "OK .AND. .NOT. DELETED()", false, false});
     AddTag({"BORN", "BORN", "", false, false});
+    // Unique tags keep the first record of each key through edits, deletions and recalls.
+    AddTag({"UNAME", "NAME", "", true, false});
+    AddTag({"ULIVE", "NAME", ".NOT. DELETED()", true, true});
     DataFile data(table);
     Cursor& cursor = data.GetCursor();
     std::uint32_t seed = 7;
@@ -399,9 +402,69 @@ TEST_F(IndexTags, WritesKeepEveryTagRight)
                 okOrder.push_back(r);
         EXPECT_EQ(walk("OKNAME"), okOrder);
         EXPECT_EQ(walk("BORN"), ExpectedOrder([](const Person& p) { return p.born; }));
+        EXPECT_EQ(walk("UNAME"), ExpectedOrder(PaddedName, nullptr, true));
+        std::vector<std::uint32_t> liveOrder;
+        std::vector<std::string> seen;
+        for (std::uint32_t r : ExpectedOrder(PaddedName))
+            if (!deleted[r - 1] && std::find(seen.begin(), seen.end(), PaddedName(expected[r - 1])) == seen.end()) {
+                seen.push_back(PaddedName(expected[r - 1]));
+                liveOrder.push_back(r);
+            }
+        std::reverse(liveOrder.begin(), liveOrder.end());
+        EXPECT_EQ(walk("ULIVE"), liveOrder);
         std::vector<Error> problems = table->Index()->Check();
         EXPECT_TRUE(problems.empty()) << problems.front().Text();
     }
+}
+
+// A, A, B under a unique tag: the listed record of a key changes and the next record with
+// that key takes its place; an earlier record that gains the key displaces the listed one.
+TEST_F(IndexTags, AUniqueTagKeepsOneEntryPerKeyThroughEdits)
+{
+    std::vector<FieldSpec> fields{{"NAME", 'C', 4, 0}};
+    auto created = Table::Create(DataPath(), fields);
+    ASSERT_TRUE(created);
+    table = *created;
+    Cursor cursor(table);
+    for (const char* name : {"A", "A", "B"}) {
+        ASSERT_TRUE(cursor.Append());
+        ASSERT_TRUE(cursor.AssignText(0, name));
+    }
+    ASSERT_TRUE(cursor.Flush());
+    TagTree* tag = AddTag({"U", "NAME", "", true, false});
+    ASSERT_TRUE(tag);
+    auto entries = [&] {
+        std::string listed;
+        auto all = table->Index()->Entries(*tag);
+        EXPECT_TRUE(all);
+        for (const IndexEntry& entry : *all)
+            listed += entry.key.substr(0, 1) + std::to_string(entry.record) + " ";
+        return listed;
+    };
+    auto set = [&](std::uint32_t record, const char* name) {
+        ASSERT_TRUE(cursor.GoTo(record));
+        ASSERT_TRUE(cursor.AssignText(0, name));
+        ASSERT_TRUE(cursor.Flush());
+    };
+    EXPECT_EQ(entries(), "A1 B3 ");
+    set(1, "C");
+    EXPECT_EQ(entries(), "A2 B3 C1 ");
+    set(3, "A"); // a later record with a listed key adds nothing
+    EXPECT_EQ(entries(), "A2 C1 ");
+    set(1, "A"); // an earlier one takes the key's place
+    EXPECT_EQ(entries(), "A1 ");
+    set(2, "D");
+    set(1, "D");
+    EXPECT_EQ(entries(), "A3 D1 ");
+    EXPECT_TRUE(table->Index()->Check().empty());
+    DataFile data(table);
+    ASSERT_EQ(DataSelectTag(&data, DataTagByName(&data, "U")), 0);
+    ASSERT_TRUE(cursor.GoTo(1));
+    ASSERT_TRUE(cursor.SetDeleted(true));
+    ASSERT_TRUE(cursor.Flush());
+    ASSERT_TRUE(table->Pack());
+    EXPECT_EQ(entries(), "A2 D1 ");
+    EXPECT_TRUE(table->Index()->Check().empty());
 }
 
 TEST_F(IndexTags, AnotherProcessesChangesAreSeenAndBothKeepTheTagRight)
