@@ -1,4 +1,4 @@
-// The combo's drop-down list over 1,000 and 1,000,000 records in the order of a tag: opening the
+// The combo's drop-down list over 1,000, 1,000,000 and 10,000,000 records in the order of a tag: opening the
 // form's combo (create, link, first fill), dropping the list down, Page Down and End in the
 // dropped list (each chooses a record, the master moves and notification 505 refills the rows),
 // typing a three-character prefix into the edit field (three look-ups through the tag, each
@@ -7,7 +7,8 @@
 // the records it shows.
 //
 // The files (NAME C(10), names scrambled against the record order, one tag NAME) are made once
-// in the build tree (VELK_DROSK_BENCH_DIR) as combo-N.dbf; $VELK_BENCH_DIR puts them elsewhere.
+// in the build tree (VELK_DROSK_BENCH_DIR) as combo-N.dbf, recognised by their stamps
+// (bench/support/BenchData.h); $VELK_BENCH_DIR puts them elsewhere.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchData.h"
 #include "drosk/DroskCtrl.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/Engine.h"
@@ -72,44 +74,38 @@ std::string FirstName(std::uint32_t records)
     return first;
 }
 
-std::filesystem::path BenchDirectory()
-{
-    const char* configured = std::getenv("VELK_BENCH_DIR");
-    std::filesystem::path directory = configured ? configured : VELK_DROSK_BENCH_DIR;
-    std::filesystem::create_directories(directory);
-    return directory;
-}
-
 std::filesystem::path RecordsFile(std::uint32_t records)
 {
     using namespace velk::ostrad;
-    std::filesystem::path path = BenchDirectory() / ("combo-" + std::to_string(records) + ".dbf");
-    if (std::filesystem::exists(path)) {
-        auto existing = Table::Open(path, Access::ReadOnly);
-        if (existing && (*existing)->RecordCount() == records)
-            return path;
-    }
-    CreateOptions options;
-    options.replaceExisting = true;
-    const std::vector<FieldSpec> fields = {{"NAME", 'C', 10, 0}};
-    auto table = Table::Create(path, fields, options);
-    if (!table)
-        Fail(table.GetError().Text());
-    {
-        Cursor cursor(*table);
-        for (std::uint32_t r = 1; r <= records; ++r) {
-            (void)cursor.Append();
-            (void)cursor.AssignText(0, NameOf(r));
-        }
-        if (!cursor.Flush())
-            Fail("cannot write " + path.string());
-    }
-    auto index = (*table)->EnsureIndex();
-    if (!index)
-        Fail(index.GetError().Text());
-    if (!(*index)->CreateTag(TagSpec {"NAME", "NAME", "", false, false}))
-        Fail("cannot make the NAME tag of " + path.string());
-    return path;
+    const std::string count = std::to_string(records);
+    return bench::MadeOnce(bench::BenchDirectory(VELK_DROSK_BENCH_DIR), "combo-" + count + ".dbf", "combo v2, " + count + " scrambled names, tag NAME", {".cdx"},
+                           [&](const std::filesystem::path& path) {
+                               CreateOptions options;
+                               options.replaceExisting = true;
+                               const std::vector<FieldSpec> fields = {{"NAME", 'C', 10, 0}};
+                               auto table = Table::Create(path, fields, options);
+                               if (!table)
+                                   Fail(table.GetError().Text());
+                               {
+                                   auto bulk = BulkAppend::Begin(*table);
+                                   if (!bulk)
+                                       Fail(bulk.GetError().Text());
+                                   Cursor cursor(*table);
+                                   for (std::uint32_t r = 1; r <= records; ++r) {
+                                       (void)cursor.Append();
+                                       (void)cursor.AssignText(0, NameOf(r));
+                                       if (!cursor.AppendTo(**bulk))
+                                           Fail("cannot append to " + path.string());
+                                   }
+                                   if (!(*bulk)->Commit())
+                                       Fail("cannot write " + path.string());
+                               }
+                               auto index = (*table)->EnsureIndex();
+                               if (!index)
+                                   Fail(index.GetError().Text());
+                               if (!(*index)->CreateTag(TagSpec {"NAME", "NAME", "", false, false}))
+                                   Fail("cannot make the NAME tag of " + path.string());
+                           });
 }
 
 // A form with a master over the file and a combo whose list shows NAME in the order of the tag.
@@ -258,7 +254,7 @@ void OpenCombo(benchmark::State& state)
     Form form(Records(state));
     Measure(state, form, [&] { form.Open(); }, [&] { return form.combo->selectedRecord == 1; }, [] { });
 }
-BENCHMARK(OpenCombo)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(OpenCombo)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void DropDown(benchmark::State& state)
 {
@@ -267,7 +263,7 @@ void DropDown(benchmark::State& state)
     Measure(state, form, [&] { form.Drop(); }, [&] { return ::IsWindowVisible(form.combo->listWindow) != FALSE; },
             [&] { form.CloseUp(); });
 }
-BENCHMARK(DropDown)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(DropDown)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // From the first record of the tag.
 void PageDown(benchmark::State& state)
@@ -281,7 +277,7 @@ void PageDown(benchmark::State& state)
         state, form, [&] { form.Key(VK_NEXT); },
         [&] { return form.Chose() && form.combo->selectedRecord != first; }, [&] { form.Key(VK_HOME); });
 }
-BENCHMARK(PageDown)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PageDown)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Five Page Downs in a row from the first record.
 void PageDownFiveTimes(benchmark::State& state)
@@ -299,7 +295,7 @@ void PageDownFiveTimes(benchmark::State& state)
         },
         [&] { return form.Chose() && form.combo->selectedRecord != first; }, [&] { form.Key(VK_HOME); });
 }
-BENCHMARK(PageDownFiveTimes)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PageDownFiveTimes)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void End(benchmark::State& state)
 {
@@ -315,7 +311,7 @@ void End(benchmark::State& state)
         },
         [&] { form.Key(VK_HOME); });
 }
-BENCHMARK(End)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(End)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Three keystrokes into the empty edit field, each a look-up that scrolls the rows.
 void TypePrefix(benchmark::State& state)
@@ -328,7 +324,7 @@ void TypePrefix(benchmark::State& state)
         state, form, [&] { form.Type(PREFIX); }, [&] { return RowText(form, 0).starts_with(PREFIX); },
         [&] { form.ClearText(); });
 }
-BENCHMARK(TypePrefix)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(TypePrefix)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // One keystroke that no name begins with and that sorts after every name: the look-up tries the
 // equal and then the following value, finds neither, and the rows go to the start of the tag.
@@ -343,6 +339,6 @@ void TypeNothingMatches(benchmark::State& state)
         [&] { return form.combo->selectedRecord == 0 && RowText(form, 0) == FirstName(Records(state)); },
         [&] { form.ClearText(); });
 }
-BENCHMARK(TypeNothingMatches)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(TypeNothingMatches)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

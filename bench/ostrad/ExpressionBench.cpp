@@ -2,8 +2,8 @@
 // 1,000,000-record file, the evaluator alone, parsing, a query that has to scan the whole
 // file, and the query's seek path through an ordered tag.
 //
-// The file is the data-file benchmarks' people-1000000.dbf in $VELK_BENCH_DIR (default
-// /tmp/velk-bench), made here the same way when it is not there yet.
+// The file is the people file of 1,000,000 records (bench/ostrad/BenchFiles.h), shared with the
+// data-file benchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ostrad/BenchFiles.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/Engine.h"
 #include "ostrad/Query.h"
@@ -22,55 +23,18 @@
 namespace {
 
 using namespace velk::ostrad;
+using namespace velk::bench;
 
 constexpr std::uint32_t Records = 1'000'000;
 constexpr const char* KeyExpression = "UPPER(NAME) + CITY + DTOS(BORN) + STR(BALANCE, 12, 2) + IIF(ACTIVE, 'T', 'F')";
 
-std::filesystem::path BenchDirectory()
-{
-    const char* configured = std::getenv("VELK_BENCH_DIR");
-    std::filesystem::path directory = configured ? configured : "/tmp/velk-bench";
-    std::filesystem::create_directories(directory);
-    return directory;
-}
-
-// The same records as the data-file benchmarks make (bench/ostrad/FileBench.cpp).
 std::shared_ptr<Table> People()
 {
     static std::shared_ptr<Table> table = [] {
-        const std::filesystem::path path = BenchDirectory() / ("people-" + std::to_string(Records) + ".dbf");
-        if (std::filesystem::exists(path)) {
-            auto existing = Table::Open(path, Access::ReadOnly);
-            if (existing && (*existing)->RecordCount() == Records)
-                return *existing;
-        }
-        const std::vector<FieldSpec> fields = {
-            {"ID", 'N', 8, 0}, {"NAME", 'C', 30, 0}, {"CITY", 'C', 20, 0}, {"BORN", 'D', 0, 0},
-            {"BALANCE", 'N', 12, 2}, {"ACTIVE", 'L', 0, 0}, {"NOTES", 'M', 0, 0},
-        };
-        CreateOptions options;
-        options.replaceExisting = true;
-        auto created = Table::Create(path, fields, options);
-        if (!created) {
-            std::fprintf(stderr, "%s\n", created.GetError().Text().c_str());
-            std::exit(1);
-        }
-        static const char* names[] = {"Smith", "Jones", "Taylor", "Brown", "Wilson", "Evans", "Thomas", "Roberts"};
-        static const char* cities[] = {"Leeds", "York", "Bath", "Derby", "Wells", "Ripon"};
-        Cursor cursor(*created);
-        for (std::uint32_t i = 0; i < Records; ++i) {
-            (void)cursor.Append();
-            (void)cursor.AssignNumber(0, i + 1);
-            (void)cursor.AssignText(1, std::string(names[i % 8]) + " " + std::to_string(i));
-            (void)cursor.AssignText(2, cities[i % 6]);
-            (void)cursor.AssignDate(3, Date::FromDayNumber(2440000 + (i * 37) % 20000));
-            (void)cursor.AssignNumber(4, (static_cast<double>(i % 100000) - 50000) / 4);
-            (void)cursor.AssignLogical(5, i % 3 == 0);
-            if (i % 100 == 0)
-                (void)cursor.AssignText(6, "Note for record " + std::to_string(i + 1) + ": called about the account.");
-        }
-        (void)cursor.Flush();
-        return *created;
+        auto opened = Table::Open(PeopleFile(Records), Access::ReadOnly);
+        if (!opened)
+            Fail(opened.GetError());
+        return *opened;
     }();
     return table;
 }

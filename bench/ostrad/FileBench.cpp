@@ -1,9 +1,8 @@
 // Data-file benchmarks: a full scan reading every field as text, opening a file and reading
 // one record on small and large files, appending records one by one and in bulk, importing a CSV.
 //
-// The test files (ID N(8), NAME C(30), CITY C(20), BORN D, BALANCE N(12,2), ACTIVE L, NOTES M
-// with a memo in one record of 100) are made once in $VELK_BENCH_DIR (default
-// /tmp/velk-bench) as people-N.dbf, so that compare_peers.py reads the very same file.
+// The test files are the people files of bench/ostrad/BenchFiles.h, which compare_peers.py
+// reads too.
 
 #include <benchmark/benchmark.h>
 
@@ -14,65 +13,13 @@
 #include <string>
 #include <sys/resource.h>
 
-#include "ostrad/Cursor.h"
+#include "bench/ostrad/BenchFiles.h"
 #include "ostrad/DbfTools.h"
-#include "ostrad/Table.h"
 
 namespace {
 
 using namespace velk::ostrad;
-
-std::filesystem::path BenchDirectory()
-{
-    const char* configured = std::getenv("VELK_BENCH_DIR");
-    std::filesystem::path directory = configured ? configured : "/tmp/velk-bench";
-    std::filesystem::create_directories(directory);
-    return directory;
-}
-
-const std::vector<FieldSpec> peopleFields = {
-    {"ID", 'N', 8, 0}, {"NAME", 'C', 30, 0}, {"CITY", 'C', 20, 0}, {"BORN", 'D', 0, 0},
-    {"BALANCE", 'N', 12, 2}, {"ACTIVE", 'L', 0, 0}, {"NOTES", 'M', 0, 0},
-};
-
-// Fills one appended record; record i (from 0) gets a memo when i % 100 == 0.
-void FillPerson(Cursor& cursor, std::uint32_t i)
-{
-    static const char* names[] = {"Smith", "Jones", "Taylor", "Brown", "Wilson", "Evans", "Thomas", "Roberts"};
-    static const char* cities[] = {"Leeds", "York", "Bath", "Derby", "Wells", "Ripon"};
-    (void)cursor.AssignNumber(0, i + 1);
-    (void)cursor.AssignText(1, std::string(names[i % 8]) + " " + std::to_string(i));
-    (void)cursor.AssignText(2, cities[i % 6]);
-    (void)cursor.AssignDate(3, Date::FromDayNumber(2440000 + (i * 37) % 20000));
-    (void)cursor.AssignNumber(4, (static_cast<double>(i % 100000) - 50000) / 4);
-    (void)cursor.AssignLogical(5, i % 3 == 0);
-    if (i % 100 == 0)
-        (void)cursor.AssignText(6, "Note for record " + std::to_string(i + 1) + ": called about the account.");
-}
-
-std::filesystem::path PeopleFile(std::uint32_t records)
-{
-    const std::filesystem::path path = BenchDirectory() / ("people-" + std::to_string(records) + ".dbf");
-    if (std::filesystem::exists(path)) {
-        auto existing = Table::Open(path, Access::ReadOnly);
-        if (existing && (*existing)->RecordCount() == records)
-            return path;
-    }
-    CreateOptions options;
-    options.replaceExisting = true;
-    auto table = Table::Create(path, peopleFields, options);
-    if (!table) {
-        std::fprintf(stderr, "%s\n", table.GetError().Text().c_str());
-        std::exit(1);
-    }
-    Cursor cursor(*table);
-    for (std::uint32_t i = 0; i < records; ++i) {
-        (void)cursor.Append();
-        FillPerson(cursor, i);
-    }
-    (void)cursor.Flush();
-    return path;
-}
+using namespace velk::bench;
 
 void ReportPeakMemory(benchmark::State& state)
 {
@@ -104,7 +51,7 @@ void FullScanEveryFieldAsText(benchmark::State& state)
     state.counters["records"] = static_cast<double>(state.range(0));
     ReportPeakMemory(state);
 }
-BENCHMARK(FullScanEveryFieldAsText)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FullScanEveryFieldAsText)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void OpenAndReadOneRecord(benchmark::State& state)
 {
@@ -118,7 +65,7 @@ void OpenAndReadOneRecord(benchmark::State& state)
     }
     ReportPeakMemory(state);
 }
-BENCHMARK(OpenAndReadOneRecord)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenAndReadOneRecord)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
 void Append100000Records(benchmark::State& state)
 {

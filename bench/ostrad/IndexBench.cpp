@@ -1,10 +1,9 @@
-// Index-tag benchmarks on 1,000,000 records: building a character tag of width 30 beside a
-// plain qsort of the same keys, seeks, a walk through a whole tag, the first page of 20 rows
-// at random fractions, and opening a file with five tags to show its first 20 rows in tag
-// order on 1,000 and 1,000,000 records.
+// Index-tag benchmarks: building a character tag of width 30 beside a plain qsort of the same
+// keys, seeks beside a binary search of the same keys in memory, a walk through a whole tag,
+// the first page of 20 rows at random fractions, and opening a file with five tags to show its
+// first 20 rows in tag order; on up to 10,000,000 records.
 //
-// The files (ID N(8), NAME C(30), CITY C(20), BORN D, BALANCE N(12,2), ACTIVE L) are made once
-// in $VELK_BENCH_DIR (default /tmp/velk-bench) as tagged-N.dbf with tagged-N.cdx.
+// The files are the tagged files of bench/ostrad/BenchFiles.h.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ostrad/BenchFiles.h"
 #include "ostrad/Engine.h"
 #include "ostrad/Table.h"
 #include "ostrad/index/CompoundIndex.h"
@@ -25,89 +25,45 @@
 namespace {
 
 using namespace velk::ostrad;
-
-std::filesystem::path BenchDirectory()
-{
-    const char* configured = std::getenv("VELK_BENCH_DIR");
-    std::filesystem::path directory = configured ? configured : "/tmp/velk-bench";
-    std::filesystem::create_directories(directory);
-    return directory;
-}
-
-const std::vector<FieldSpec> fields = {
-    {"ID", 'N', 8, 0}, {"NAME", 'C', 30, 0}, {"CITY", 'C', 20, 0}, {"BORN", 'D', 0, 0}, {"BALANCE", 'N', 12, 2}, {"ACTIVE", 'L', 0, 0},
-};
-
-const std::vector<TagSpec> fiveTags = {
-    {"NAME", "NAME", "", false, false},
-    {"CITYNAME", "CITY + NAME", "", false, false},
-    {"BORN", "BORN", "", false, false},
-    {"BALANCE", "BALANCE", "", false, true},
-    {"ACTIVEID", "ID", "ACTIVE", false, false},
-};
-
-// Names in an order unrelated to the record order, so the sort has work to do.
-std::string NameOf(std::uint32_t i)
-{
-    static const char* names[] = {"Smith", "Jones", "Taylor", "Brown", "Wilson", "Evans", "Thomas", "Roberts"};
-    const std::uint32_t scrambled = (i * 2654435761u) % 1'000'003u;
-    return std::string(names[scrambled % 8]) + " " + std::to_string(scrambled);
-}
-
-void Fail(const Error& error)
-{
-    std::fprintf(stderr, "%s\n", error.Text().c_str());
-    std::exit(1);
-}
-
-std::filesystem::path TaggedFile(std::uint32_t records)
-{
-    const std::filesystem::path path = BenchDirectory() / ("tagged-" + std::to_string(records) + ".dbf");
-    if (std::filesystem::exists(path)) {
-        auto existing = Table::Open(path, Access::ReadOnly);
-        if (existing && (*existing)->RecordCount() == records && (*existing)->Index() && (*existing)->Index()->Tags().size() == fiveTags.size())
-            return path;
-    }
-    CreateOptions options;
-    options.replaceExisting = true;
-    auto table = Table::Create(path, fields, options);
-    if (!table)
-        Fail(table.GetError());
-    {
-        static const char* cities[] = {"Leeds", "York", "Bath", "Derby", "Wells", "Ripon"};
-        Cursor cursor(*table);
-        for (std::uint32_t i = 0; i < records; ++i) {
-            (void)cursor.Append();
-            (void)cursor.AssignNumber(0, i + 1);
-            (void)cursor.AssignText(1, NameOf(i));
-            (void)cursor.AssignText(2, cities[i % 6]);
-            (void)cursor.AssignDate(3, Date::FromDayNumber(2440000 + (i * 37) % 20000));
-            (void)cursor.AssignNumber(4, (static_cast<double>(i % 100000) - 50000) / 4);
-            (void)cursor.AssignLogical(5, i % 3 == 0);
-        }
-        if (auto flushed = cursor.Flush(); !flushed)
-            Fail(flushed.GetError());
-    }
-    auto index = (*table)->EnsureIndex();
-    if (!index)
-        Fail(index.GetError());
-    for (const TagSpec& spec : fiveTags)
-        if (auto created = (*index)->CreateTag(spec); !created)
-            Fail(created.GetError());
-    return path;
-}
+using namespace velk::bench;
 
 int CompareKeys(const void* a, const void* b) { return std::memcmp(a, b, 30); }
 
-// The baseline: the 1,000,000 NAME keys (30 bytes each, as the tag holds them) sorted by
-// qsort with memcmp. Collecting them is not timed.
-void QsortOfTheSameKeys(benchmark::State& state)
+std::uint32_t Records(const benchmark::State& state) { return static_cast<std::uint32_t>(state.range(0)); }
+
+// The NAME keys of a tagged file, 30 bytes each as the tag holds them, in record order.
+std::string NameKeys(std::uint32_t records)
 {
-    const auto path = TaggedFile(1'000'000);
-    auto table = Table::Open(path, Access::ReadOnly);
+    auto table = Table::Open(TaggedFile(records), Access::ReadOnly);
+    if (!table)
+        Fail(table.GetError());
     std::string keys;
+    keys.reserve(static_cast<std::size_t>(records) * 30);
     for (std::uint32_t record = 1; record <= (*table)->RecordCount(); ++record)
         keys += (*(*table)->RecordBytes(record)).substr((*table)->Fields()[1].offset, 30);
+    return keys;
+}
+
+// The name a seek looks for: the key of a random record, padded as the tag holds it.
+std::string RandomKey(std::mt19937& random, std::uint32_t records)
+{
+    std::string name = ScrambledName(random() % records);
+    name.resize(30, ' ');
+    return name;
+}
+
+void ReportMedianAndP99(benchmark::State& state, std::vector<double>& micros)
+{
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+
+// The baseline of a tag build: the NAME keys sorted by qsort with memcmp. Collecting them is
+// not timed.
+void QsortOfTheSameKeys(benchmark::State& state)
+{
+    const std::string keys = NameKeys(Records(state));
     for (auto _ : state) {
         state.PauseTiming();
         std::string work = keys;
@@ -116,15 +72,14 @@ void QsortOfTheSameKeys(benchmark::State& state)
         benchmark::DoNotOptimize(work.data());
     }
 }
-BENCHMARK(QsortOfTheSameKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(QsortOfTheSameKeys)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Reading the records, evaluating the key, sorting and writing the nodes of one new tag.
 void BuildCharacterTagOfWidth30(benchmark::State& state)
 {
-    const auto source = TaggedFile(1'000'000);
-    const auto path = BenchDirectory() / "build-1000000.dbf";
+    const auto source = TaggedFile(Records(state));
+    const auto path = BenchDirectory() / ("build-" + std::to_string(Records(state)) + ".dbf");
     std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove(CompoundIndex::PathFor(path));
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(CompoundIndex::PathFor(path));
@@ -135,31 +90,56 @@ void BuildCharacterTagOfWidth30(benchmark::State& state)
         if (!created)
             Fail(created.GetError());
     }
+    std::filesystem::remove(CompoundIndex::PathFor(path));
+    std::filesystem::remove(path);
 }
-BENCHMARK(BuildCharacterTagOfWidth30)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BuildCharacterTagOfWidth30)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor of a seek: a binary search over the same keys, sorted, in memory.
+void BinarySearchOfTheSameKeys(benchmark::State& state)
+{
+    const std::uint32_t records = Records(state);
+    std::string keys = NameKeys(records);
+    std::qsort(keys.data(), records, 30, CompareKeys);
+    std::mt19937 random(7);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const std::string wanted = RandomKey(random, records);
+        auto start = std::chrono::steady_clock::now();
+        const void* found = std::bsearch(wanted.data(), keys.data(), records, 30, CompareKeys);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        if (!found)
+            Fail(Error{"bsearch", "did not find " + wanted});
+    }
+    ReportMedianAndP99(state, micros);
+}
+BENCHMARK(BinarySearchOfTheSameKeys)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+// Seeks of random existing keys through the NAME tag, on a read-only open: the time of each,
+// and the read system calls a seek makes on average.
 void SeekExistingKeys(benchmark::State& state)
 {
-    auto table = Table::Open(TaggedFile(1'000'000), Access::ReadOnly);
+    const std::uint32_t records = Records(state);
+    auto table = Table::Open(TaggedFile(records), Access::ReadOnly);
     DataFile data(*table);
     IndexTag* tag = data.TagByName("NAME");
     std::mt19937 random(7);
     std::vector<double> micros;
+    const std::int64_t readsBefore = ReadSystemCalls();
     for (auto _ : state) {
-        const std::string name = NameOf(random() % 1'000'000);
+        const std::string key = RandomKey(random, records);
         KeyValue value;
-        value.text = name;
+        value.text = key;
         auto start = std::chrono::steady_clock::now();
         auto found = tag->Seek(data.GetCursor(), value, SeekMode::AtLeast);
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (!found || *found != Move::Done)
-            Fail(Error{"seek", "did not find " + name});
+            Fail(Error{"seek", "did not find " + key});
     }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["reads_per_seek"] = static_cast<double>(ReadSystemCalls() - readsBefore) / static_cast<double>(micros.size());
+    ReportMedianAndP99(state, micros);
 }
-BENCHMARK(SeekExistingKeys)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(SeekExistingKeys)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 void SkipThroughTheWholeTag(benchmark::State& state)
 {
@@ -214,6 +194,6 @@ void OpenWithFiveTagsAndShowFirst20(benchmark::State& state)
         }
     }
 }
-BENCHMARK(OpenWithFiveTagsAndShowFirst20)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenWithFiveTagsAndShowFirst20)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,10 +1,10 @@
-// The list's record window over 1,000 and 1,000,000 records: the first fill when the list
+// The list's record window over 1,000, 1,000,000 and 10,000,000 records: the first fill when the list
 // links, Page Down, End, a thumb drag to the middle and a resize to twice the height, each on a
 // 10-row list in record mode beside a real master, in the headless backend. The step's cost
 // must not grow with the file: the window reads only the records it shows.
 //
 // The files (NAME C(10)) are made once in $VELK_BENCH_DIR (default /tmp/velk-bench) as
-// pavin-N.dbf.
+// pavin-N.dbf, and recognised by their stamps (bench/support/BenchData.h).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchData.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/Table.h"
 #include "pavin/PavinCtrl.h"
@@ -37,54 +38,30 @@ namespace {
 using namespace velk;
 using com::Variant;
 
-std::filesystem::path BenchDirectory()
-{
-    const char* configured = std::getenv("VELK_BENCH_DIR");
-    std::filesystem::path directory = configured ? configured : "/tmp/velk-bench";
-    std::filesystem::create_directories(directory);
-    return directory;
-}
-
 std::filesystem::path RecordsFile(std::uint32_t records)
 {
     using namespace velk::ostrad;
-    std::filesystem::path path = BenchDirectory() / ("pavin-" + std::to_string(records) + ".dbf");
-    if (std::filesystem::exists(path)) {
-        auto existing = Table::Open(path, Access::ReadOnly);
-        if (existing && (*existing)->RecordCount() == records)
-            return path;
-    }
-    CreateOptions options;
-    options.replaceExisting = true;
-    const std::vector<FieldSpec> fields = {{"NAME", 'C', 10, 0}};
-    auto table = Table::Create(path, fields, options);
-    if (!table) {
-        std::fprintf(stderr, "%s\n", table.GetError().Text().c_str());
-        std::exit(1);
-    }
-    Cursor cursor(*table);
-    for (std::uint32_t i = 1; i <= records; ++i) {
-        (void)cursor.Append();
-        (void)cursor.AssignText(0, "R" + std::to_string(i));
-    }
-    (void)cursor.Flush();
-    return path;
-}
-
-// Read system calls of the process so far (/proc/self/io "syscr"); the engine reads records
-// through them, so the difference over a step is what the step read from the files.
-std::int64_t ReadCalls()
-{
-    std::FILE* io = std::fopen("/proc/self/io", "r");
-    if (!io)
-        return 0;
-    char line[128];
-    std::int64_t calls = 0;
-    while (std::fgets(line, sizeof line, io))
-        if (std::sscanf(line, "syscr: %ld", &calls) == 1)
-            break;
-    std::fclose(io);
-    return calls;
+    const std::string count = std::to_string(records);
+    return bench::MadeOnce(bench::BenchDirectory(), "pavin-" + count + ".dbf", "pavin v2, " + count + " records R1, R2, ...", {}, [&](const std::filesystem::path& path) {
+        CreateOptions options;
+        options.replaceExisting = true;
+        const std::vector<FieldSpec> fields = {{"NAME", 'C', 10, 0}};
+        auto table = Table::Create(path, fields, options);
+        if (!table)
+            bench::Fail(table.GetError().Text());
+        auto bulk = BulkAppend::Begin(*table);
+        if (!bulk)
+            bench::Fail(bulk.GetError().Text());
+        Cursor cursor(*table);
+        for (std::uint32_t i = 1; i <= records; ++i) {
+            (void)cursor.Append();
+            (void)cursor.AssignText(0, "R" + std::to_string(i));
+            if (!cursor.AppendTo(**bulk))
+                bench::Fail("cannot append to " + path.string());
+        }
+        if (!(*bulk)->Commit())
+            bench::Fail("cannot write " + path.string());
+    });
 }
 
 // The read calls of one run of `step`; run on a form of its own, the step starts with the
@@ -92,11 +69,11 @@ std::int64_t ReadCalls()
 template <typename Step>
 double ReadCallsOf(Step step)
 {
-    std::int64_t before = ReadCalls();
-    std::int64_t idle = ReadCalls() - before;
-    before = ReadCalls();
+    std::int64_t before = bench::ReadSystemCalls();
+    std::int64_t idle = bench::ReadSystemCalls() - before;
+    before = bench::ReadSystemCalls();
     step();
-    return static_cast<double>(ReadCalls() - before - idle);
+    return static_cast<double>(bench::ReadSystemCalls() - before - idle);
 }
 
 // A form with a master over the file and a 10-row list in record mode over NAME.
@@ -186,7 +163,7 @@ void FirstFill(benchmark::State& state)
         cold.Link();
     });
 }
-BENCHMARK(FirstFill)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstFill)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
 void PageDown(benchmark::State& state)
 {
@@ -204,7 +181,7 @@ void PageDown(benchmark::State& state)
         state.counters["reads"] = ReadCallsOf([&] { cold.list->OnKeyDown(VK_NEXT, 1, 0); });
     }
 }
-BENCHMARK(PageDown)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageDown)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
 void End(benchmark::State& state)
 {
@@ -222,7 +199,7 @@ void End(benchmark::State& state)
         state.counters["reads"] = ReadCallsOf([&] { cold.list->OnKeyDown(VK_END, 1, 0); });
     }
 }
-BENCHMARK(End)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(End)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
 void ThumbToTheMiddle(benchmark::State& state)
 {
@@ -241,7 +218,7 @@ void ThumbToTheMiddle(benchmark::State& state)
             [&] { ::SendMessage(cold.list->GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), 0); });
     }
 }
-BENCHMARK(ThumbToTheMiddle)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThumbToTheMiddle)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
 void ResizeToTwiceTheHeight(benchmark::State& state)
 {
@@ -261,6 +238,6 @@ void ResizeToTwiceTheHeight(benchmark::State& state)
         state.counters["reads"] = ReadCallsOf([&] { cold.Resize(20); });
     }
 }
-BENCHMARK(ResizeToTwiceTheHeight)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResizeToTwiceTheHeight)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
