@@ -228,6 +228,8 @@ LRESULT FormContainer::FormProcedure(HWND window, UINT message, WPARAM wParam, L
         }
         break;
     case WM_CLOSE:
+        if (self && self->onCloseQuery && !self->onCloseQuery())
+            return 0;
         if (self && self->onClosing)
             self->onClosing();
         DestroyWindow(window);

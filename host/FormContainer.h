@@ -128,6 +128,8 @@ public:
     bool Closed() const { return closed; }
     // Called when the form is asked to close, while its window still shows.
     void OnClosing(std::function<void()> callback) { onClosing = std::move(callback); }
+    // Asked first when the form is asked to close; false keeps it open.
+    void OnCloseQuery(std::function<bool()> callback) { onCloseQuery = std::move(callback); }
 
     // For the sites.
     com::IUnknown* ContainerObject() const { return containerObject.Get(); }
@@ -152,6 +154,7 @@ private:
     EventCallback onEvent;
     ProblemCallback onProblem;
     std::function<void()> onClosing;
+    std::function<bool()> onCloseQuery;
     std::function<void(FormControl&)> onControlCreated;
     std::function<void(const std::string&)> onControlRemoved;
     std::function<void(FormControl&)> onControlReleased;

@@ -7,6 +7,7 @@
 #include "host/Windows1252.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
 
 namespace velk::host {
 
@@ -54,6 +55,7 @@ FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostrea
             NoteMessageBoxes();
         },
         [this](std::string_view name) { return engine->HasGlobal(std::string(name)); });
+    container->OnCloseQuery([this] { return FireUnload(); });
     backend.SetIdleHandler([this] { return OnIdle(); });
 }
 
@@ -114,6 +116,17 @@ void FormRun::Show()
     NoteMessageBoxes();
 }
 
+void FormRun::ShowScriptError(const std::string& what, const std::string& error)
+{
+    // Headless, stderr and the transcript say it; on a desktop the user may see neither.
+    if (headless)
+        return;
+    std::string text = what + ":\n\n" + Windows1252FromUtf8(error).value_or(error);
+    HWND owner = container->Window() && IsWindow(container->Window()) ? container->Window() : nullptr;
+    MessageBox(owner, text.c_str(), "Script Error", MB_OK | MB_ICONEXCLAMATION);
+    NoteMessageBoxes();
+}
+
 void FormRun::TranscriptLine(const std::string& line)
 {
     NoteMessageBoxes();
@@ -156,11 +169,40 @@ std::vector<win::MessageBoxRecord> FormRun::TakeMessageBoxes()
     return taken;
 }
 
+// The form's events have the name "Form" where a control's have its own.
+constexpr char FormEventSource[] = "Form";
+
+void FormRun::FireLoad()
+{
+    if (!container->UserMode() || container->Closed())
+        return;
+    // The controls link and the master opens its data at the first paint.
+    backend.Pump();
+    Dispatch(FormEventSource, "Load", {});
+}
+
+bool FormRun::FireUnload()
+{
+    if (!container->UserMode())
+        return true;
+    VARIANT_BOOL cancel = 0;
+    Variant arguments[] = {Variant::ByRefBool(&cancel)};
+    Dispatch(FormEventSource, "Unload", arguments);
+    if (cancel == 0)
+        return true;
+    TranscriptLine("unload cancelled");
+    return false;
+}
+
 void FormRun::OnEvent(FormControl& control, DISPID id, const MemberInfo* event, std::span<Variant> arguments)
 {
-    std::string name = event ? event->name : "Event" + std::to_string(id);
-    EventRecord record{control.description.name, name, {}};
-    std::string line = "event " + Utf8FromWindows1252(control.description.name) + " " + Utf8FromWindows1252(name);
+    Dispatch(control.description.name, event ? event->name : "Event" + std::to_string(id), arguments);
+}
+
+void FormRun::Dispatch(const std::string& source, const std::string& name, std::span<Variant> arguments)
+{
+    EventRecord record{source, name, {}};
+    std::string line = "event " + Utf8FromWindows1252(source) + " " + Utf8FromWindows1252(name);
     for (const Variant& argument : arguments) {
         record.arguments.push_back(argument.Value());
         line += " " + DescribeForTranscript(argument);
@@ -169,10 +211,11 @@ void FormRun::OnEvent(FormControl& control, DISPID id, const MemberInfo* event, 
     events.push_back(std::move(record));
 
     std::string error;
-    if (!engine->FireEvent(control.description.name, name, arguments, error)) {
+    if (!engine->FireEvent(source, name, arguments, error)) {
         ++handlerErrors;
-        err << "velk: error in " << Utf8FromWindows1252(control.description.name + "_" + name) << ": " << error << '\n';
-        TranscriptLine("error " + Utf8FromWindows1252(control.description.name + "_" + name));
+        err << "velk: error in " << Utf8FromWindows1252(source + "_" + name) << ": " << error << '\n';
+        TranscriptLine("error " + Utf8FromWindows1252(source + "_" + name));
+        ShowScriptError("Error in " + source + "_" + name, error);
     }
 }
 

@@ -39,6 +39,12 @@ public:
     void Load();
     // Shows the form and paints it once.
     void Show();
+    // The form's own events, to the handlers Form_Load and Form_Unload. Load runs once the
+    // form shows in run mode: every data source that opens on start is open and every control
+    // has linked. Unload runs when the form is asked to close in run mode; its handler
+    // returning true for `cancel` keeps the form open. Unload gives whether the form may close.
+    void FireLoad();
+    bool FireUnload();
 
     backend::Backend& Backend() { return backend; }
     FormContainer& Form() { return *container; }
@@ -57,6 +63,9 @@ public:
     std::vector<EventRecord> TakeEvents();
     std::vector<win::MessageBoxRecord> TakeMessageBoxes();
 
+    // A script's error, also in a message box when the form runs in a window.
+    void ShowScriptError(const std::string& what, const std::string& error);
+
     // Handler errors (each with its traceback) that were reported while the form ran.
     int HandlerErrors() const { return handlerErrors; }
 
@@ -64,6 +73,7 @@ private:
     // A modal loop has nothing to do: the script's dialog handler may act on the dialog.
     bool OnIdle();
     void OnEvent(FormControl& control, com::DISPID id, const com::MemberInfo* event, std::span<com::Variant> arguments);
+    void Dispatch(const std::string& control, const std::string& event, std::span<com::Variant> arguments);
 
     backend::Backend& backend;
     std::ostream& err;

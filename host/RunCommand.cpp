@@ -224,6 +224,7 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
             if (!run.Engine().RunFile(path, error)) {
                 err << "velk run: script error: " << error << '\n';
                 run.TranscriptLine("error script " + path.string());
+                run.ShowScriptError("Error in " + Windows1252FromUtf8(path.filename().string()).value_or("the script"), error);
                 status = ExitFailure;
                 return false;
             }
@@ -233,6 +234,8 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
         bool ok = formScript.empty() || runScript(formScript);
         run.Load();
         run.Show();
+        if (ok)
+            run.FireLoad();
         if (ok && options->script)
             runScript(*options->script);
         if (!headless && !run.Form().Closed())

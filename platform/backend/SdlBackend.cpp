@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 
 namespace velk::backend {
@@ -237,6 +238,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(SIZE screen, std::string* error)
     };
     if (sdlOpen)
         return fail("a desktop window is open already");
+    // Without a display SDL would probe its other drivers first, and some of them print their
+    // complaints straight to stderr.
+    const char* x11Display = std::getenv("DISPLAY");
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11Display || !*x11Display) && (!waylandDisplay || !*waylandDisplay))
+        return fail("no desktop display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     // Without a desktop SDL falls back to drivers that show nothing (or take over the console);

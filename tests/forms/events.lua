@@ -1,5 +1,9 @@
 -- Events reach Name_Event handlers; by-reference parameters take the values handlers return.
 
+-- The form's own Load came before the script ran.
+local loadEvents = ui.events()
+assert(#loadEvents == 1 and loadEvents[1].control == "Form" and loadEvents[1].event == "Load", #loadEvents)
+
 -- Without a handler the by-reference value stays as fired.
 assert(ComTest1:RaiseLookUp("abc") == "")
 
