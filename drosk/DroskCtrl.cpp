@@ -221,7 +221,7 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
     format::FormatSettings& edit = editFormat.settings;
     const format::FormatSettings defaults = DefaultEditSettings();
     PX_Bool(exchange, "AllowPrompt", edit.AllowPrompt, defaults.AllowPrompt);
-    PX_Short(exchange, "Appearance", Appearance, 1);
+    PX_Choice(exchange, "Appearance", Appearance, 1, 0, 1);
     PX_Bool(exchange, "AutoMonthFillin", edit.AutoMonthFillin, defaults.AutoMonthFillin);
     PX_String(exchange, "DataFieldEdit", DataFieldEdit, "<None>");
     PX_String(exchange, "DataSourceEdit", DataSourceEdit, "<None>");
@@ -229,8 +229,8 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
     PX_String(exchange, "DataSourceList", DataSourceList, "<None>");
     PX_String(exchange, "DataTagList", DataTagList, "<Natural Order>");
     PX_String(exchange, "DecimalChar", edit.DecimalChar, defaults.DecimalChar);
-    PX_Short(exchange, "FormatStripping", edit.FormatStripping, defaults.FormatStripping);
-    PX_Short(exchange, "FormatType", edit.FormatType, defaults.FormatType);
+    PX_Choice(exchange, "FormatStripping", edit.FormatStripping, defaults.FormatStripping, 0, 3);
+    PX_Choice(exchange, "FormatType", edit.FormatType, defaults.FormatType, 0, 3);
     PX_String(exchange, "NegativeLeader", edit.NegativeLeader, defaults.NegativeLeader);
     PX_String(exchange, "NegativeTrailer", edit.NegativeTrailer, defaults.NegativeTrailer);
     PX_String(exchange, "PositiveLeader", edit.PositiveLeader, defaults.PositiveLeader);
@@ -239,14 +239,14 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
     PX_String(exchange, "PromptChar", edit.PromptChar, defaults.PromptChar);
     PX_Bool(exchange, "PromptIncluded", edit.PromptIncluded, defaults.PromptIncluded);
     PX_Bool(exchange, "Sorted", sorted, false);
-    PX_Short(exchange, "Style", Style, 0);
+    PX_Choice(exchange, "Style", Style, 0, 0, 2);
     PX_String(exchange, "ThouSeparatorChar", edit.ThouSeparatorChar, defaults.ThouSeparatorChar);
     PX_Bool(exchange, "ThouSeparatorEnabled", edit.ThouSeparatorEnabled, defaults.ThouSeparatorEnabled);
     PX_Double(exchange, "DefaultDate", edit.DefaultDate, defaults.DefaultDate);
     PX_String(exchange, "ListItems", ListItems, "");
     ExchangeVersion(exchange, MAKELONG_VERSION(1, 0));
     COleControl::DoPropExchange(exchange);
-    PX_Short(exchange, "Case", edit.Case, defaults.Case);
+    PX_Choice(exchange, "Case", edit.Case, defaults.Case, 0, 2);
     PX_Short(exchange, "Decimals", edit.Decimals, defaults.Decimals);
     PX_Long(exchange, "MaxLength", edit.MaxLength, defaults.MaxLength);
     PX_String(exchange, "Text", Text, displayName);

@@ -194,10 +194,11 @@ bool CDroskCtrl::ResolveListExpression()
     listIsExpression = true;
     listFieldIndex = -1;
     access.FreeListExpression();
-    listExpr = access.ParseListExpression(DataExprList);
+    std::string why;
+    listExpr = access.ParseListExpression(DataExprList, &why);
     if (listExpr)
         return true;
-    ReportError(-80, DataExprList);
+    ReportError(-80, DataExprList + " (" + why + ")");
     return false;
 }
 

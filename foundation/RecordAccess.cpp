@@ -221,11 +221,15 @@ void RecordAccess::ListFieldText(std::int32_t number, std::string& out)
         out = flavour.fieldText(field);
 }
 
-ExprHandle RecordAccess::ParseListExpression(std::string_view text)
+ExprHandle RecordAccess::ParseListExpression(std::string_view text, std::string* why)
 {
     if (!fields.listData || text.empty())
         return nullptr;
-    return ExprParse(fields.listData, text, nullptr);
+    ostrad::ParseError error;
+    ExprHandle parsed = ExprParse(fields.listData, text, &error);
+    if (!parsed && why)
+        *why = "position " + std::to_string(error.position) + ": " + error.reason;
+    return parsed;
 }
 
 int RecordAccess::ListExpressionText(std::string& out)

@@ -75,7 +75,9 @@ public:
 
     // None for no data file or an empty text. The caller owns the expression (FreeListExpression
     // when it is listExpr).
-    ExprHandle ParseListExpression(std::string_view text);
+    // Null when the text does not parse; `why` then says where and why ("position 7: unknown
+    // field NAMEX").
+    ExprHandle ParseListExpression(std::string_view text, std::string* why = nullptr);
     int ListExpressionText(std::string& out);
     std::int32_t ListExpressionTrue();
     std::int32_t ListExpressionLength();

@@ -1,7 +1,9 @@
 #include "host/FormContainer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
+#include <optional>
 
 #include "host/PersistedValue.h"
 #include "host/Windows1252.h"
@@ -400,6 +402,42 @@ void FormContainer::PutProperties(FormControl& control)
 
 namespace {
 
+// The known name a misspelt one was most likely meant to be: at most two letters off, case
+// aside, and closer than any other.
+std::optional<std::string> NearestName(const std::string& name, const std::vector<std::string>& known)
+{
+    auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    auto distance = [&](const std::string& a, const std::string& b) {
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j)
+            row[j] = j;
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                std::size_t above = row[j];
+                std::size_t substitution = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+                row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
+                diagonal = above;
+            }
+        }
+        return row[b.size()];
+    };
+    constexpr std::size_t MostLettersOff = 2;
+    std::optional<std::string> best;
+    std::size_t bestDistance = MostLettersOff + 1;
+    for (const std::string& candidate : known) {
+        if (candidate.starts_with('_'))
+            continue; // the version stamp is no property
+        std::size_t off = distance(name, candidate);
+        if (off < bestDistance) {
+            best = candidate;
+            bestDistance = off;
+        }
+    }
+    return best;
+}
+
 // Whether the member that a persisted name stands for holds a picture, by the type information.
 PersistedKind KindOf(IDispatch& object, const std::string& name)
 {
@@ -465,10 +503,24 @@ void FormContainer::LoadProperties(FormControl& control)
     if (HRESULT status = control.persist->Load(bag.Get(), log.Get()); FAILED(status))
         Problem(control.description, "", "the control could not load its properties: " + DescribeHResult(status));
     for (const control::CErrorLog::Entry& entry : log->Entries()) {
-        std::string reason = DescribeHResult(entry.code);
-        if (!entry.description.empty())
-            reason += ": " + Utf8FromWindows1252(entry.description);
+        // The control's text names itself and the property again; the problem's place says both.
+        std::string reason = entry.description;
+        std::string repeated = control.description.name + ": property " + entry.property + ": ";
+        if (reason.starts_with(repeated))
+            reason.erase(0, repeated.size());
+        reason = reason.empty() ? DescribeHResult(entry.code) : Utf8FromWindows1252(reason);
         Problem(control.description, "property '" + Utf8FromWindows1252(entry.property) + "'", reason);
+    }
+    // The control reads every name it persists; one it never asked for is a slip of the file's
+    // author, which would otherwise vanish at the next save.
+    const std::vector<std::string>& known = bag->AskedNames();
+    for (const auto& [name, value] : control.description.properties) {
+        if (std::find(known.begin(), known.end(), name) != known.end())
+            continue;
+        std::string reason = "no such property; the value " + value.dump() + " is ignored";
+        if (std::optional<std::string> near = NearestName(name, known))
+            reason += " (did you mean '" + Utf8FromWindows1252(*near) + "'?)";
+        Problem(control.description, "property '" + Utf8FromWindows1252(name) + "'", reason);
     }
 }
 

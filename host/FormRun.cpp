@@ -30,10 +30,7 @@ FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostrea
         [this](FormControl& control, DISPID id, const MemberInfo* event, std::span<Variant> arguments) {
             OnEvent(control, id, event, arguments);
         },
-        [this](const std::string& problem) {
-            err << "velk: " << problem << '\n';
-            TranscriptLine("problem " + problem);
-        });
+        [this](const std::string& problem) { Problem(problem); });
     engine = std::make_unique<ScriptEngine>([this](const std::string& line) { TranscriptLine("print " + line); });
     container->OnControlCreated([this](FormControl& control) { engine->DefineControl(control.description.name, control.object); });
     container->OnControlRemoved([this](const std::string& name) {
@@ -114,6 +111,19 @@ void FormRun::Show()
     container->Show();
     backend.Pump();
     NoteMessageBoxes();
+}
+
+void FormRun::Problem(const std::string& text)
+{
+    ++problems;
+    err << "velk: " << text << '\n';
+    TranscriptLine("problem " + text);
+}
+
+int FormRun::Troubles()
+{
+    NoteMessageBoxes();
+    return problems + errorEvents + handlerErrors + static_cast<int>(backend.MessageBoxes().size());
 }
 
 void FormRun::ShowScriptError(const std::string& what, const std::string& error)
@@ -209,6 +219,16 @@ void FormRun::Dispatch(const std::string& source, const std::string& name, std::
     }
     TranscriptLine(line);
     events.push_back(std::move(record));
+    if (name == "Error" && source != FormEventSource && arguments.size() >= 2) {
+        // A data error also reaches whoever runs the form, whatever the handler does with it.
+        ++errorEvents;
+        Variant description = arguments[1].Value();
+        std::string text = description.Type() == VT_BSTR ? description.GetString() : DescribeForTranscript(description);
+        if (text.starts_with(source + ": "))
+            text.erase(0, source.size() + 2); // the control's texts start with its name
+        err << "velk: " << Utf8FromWindows1252(source) << ": error " << DescribeForTranscript(arguments[0]) << ": "
+            << Utf8FromWindows1252(text) << '\n';
+    }
 
     std::string error;
     if (!engine->FireEvent(source, name, arguments, error)) {

@@ -63,6 +63,12 @@ public:
     std::vector<EventRecord> TakeEvents();
     std::vector<win::MessageBoxRecord> TakeMessageBoxes();
 
+    // A problem with the form (its file, a control that cannot be made): to stderr and the
+    // transcript.
+    void Problem(const std::string& text);
+    // Everything that went wrong so far: problems, Error events, handler errors, message boxes.
+    int Troubles();
+
     // A script's error, also in a message box when the form runs in a window.
     void ShowScriptError(const std::string& what, const std::string& error);
 
@@ -83,6 +89,8 @@ private:
     std::size_t boxesTaken = 0;
     std::vector<EventRecord> events;
     int handlerErrors = 0;
+    int problems = 0;
+    int errorEvents = 0;
     HWND dialogHandled = nullptr; // the dialog the handler saw last, and how often in a row
     int dialogCalls = 0;
     std::unique_ptr<FormContainer> container;

@@ -61,12 +61,13 @@ std::optional<std::filesystem::path> ChosenRegistry(const std::optional<std::fil
 
 constexpr char RunUsage[] =
     "usage: velk run FORM.json [--design] [--headless] [--script FILE.lua] [--screenshot FILE.png] [--transcript FILE]\n"
-    "                [--registry FILE] [--screen WxH]\n";
+    "                [--registry FILE] [--screen WxH] [--strict]\n";
 
 struct RunOptions {
     std::filesystem::path form;
     bool headless = false;
     bool design = false;
+    bool strict = false; // anything that went wrong fails the run
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> transcript;
@@ -107,6 +108,8 @@ std::optional<RunOptions> ParseRunOptions(std::span<const std::string_view> argu
             options.headless = true;
         } else if (argument == "--design") {
             options.design = true;
+        } else if (argument == "--strict") {
+            options.strict = true;
         } else if (argument == "--script" || argument == "--screenshot" || argument == "--transcript" || argument == "--registry") {
             std::optional<std::string_view> path = value();
             if (!path)
@@ -207,10 +210,8 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
     {
         FormRun run(*backend, std::move(load->form), err);
         run.SetHeadless(headless);
-        for (const std::string& problem : load->problems) {
-            err << "velk: " << problem << '\n';
-            run.TranscriptLine("problem " + problem);
-        }
+        for (const std::string& problem : load->problems)
+            run.Problem(problem);
         bool screenshotTaken = false;
         if (options->screenshot && !headless) {
             // In a window the run ends when the user closes the form: the picture is taken
@@ -245,6 +246,13 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
 
         if (run.HandlerErrors() > 0)
             status = ExitFailure;
+        if (options->strict) {
+            if (int troubles = run.Troubles(); troubles > 0) {
+                err << "velk run: --strict: " << troubles << (troubles == 1 ? " thing" : " things")
+                    << " went wrong while the form ran\n";
+                status = ExitFailure;
+            }
+        }
         if (options->screenshot && !screenshotTaken && !WriteScreenshot(run, *options->screenshot, err))
             status = ExitFailure;
         if (options->transcript) {

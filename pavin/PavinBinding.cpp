@@ -128,11 +128,12 @@ bool CPavinCtrl::ResolveDataExpr()
     }
     listFieldIndex = -1;
     access.FreeListExpression();
-    listExpr = access.ParseListExpression(DataExpr);
+    std::string why;
+    listExpr = access.ParseListExpression(DataExpr, &why);
     if (listExpr)
         return true;
     listIsExpression = false; // nothing parsed: the invariant allows no expression flag without one
-    return ReportError(-130, DataExpr);
+    return ReportError(-130, DataExpr + " (" + why + ")");
 }
 
 std::string CPavinCtrl::RecordValueText()

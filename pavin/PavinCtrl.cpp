@@ -4,6 +4,7 @@
 #include "pavin/PavinCtrl.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "pavin/PavinPages.h"
 #include "platform/control/PropExchange.h"
@@ -165,28 +166,28 @@ void CPavinCtrl::DoPropExchange(CPropExchange* exchange)
 {
     BeginPropExchange();
     format::FormatSettings& format = itemFormat.settings;
-    PX_Short(exchange, "Appearance", Appearance, 1);
+    PX_Choice(exchange, "Appearance", Appearance, 1, 0, 1);
     PX_Bool(exchange, "AutoMonthFillin", format.AutoMonthFillin, false);
-    PX_Short(exchange, "Columns", columns, 0);
-    PX_Short(exchange, "DataAction", DataAction, 0);
+    PX_Choice(exchange, "Columns", columns, 0, 0, std::numeric_limits<std::int16_t>::max());
+    PX_Choice(exchange, "DataAction", DataAction, 0, 0, 2);
     PX_String(exchange, "DataExpr", DataExpr, "<None>");
     PX_String(exchange, "DataSource", DataSource, "<None>");
     PX_String(exchange, "DataTag", DataTag, "<Natural Order>");
     PX_String(exchange, "DecimalChar", format.DecimalChar, ".");
-    PX_Short(exchange, "FormatStripping", format.FormatStripping, 3);
-    PX_Short(exchange, "FormatType", format.FormatType, 0);
+    PX_Choice(exchange, "FormatStripping", format.FormatStripping, 3, 0, 3);
+    PX_Choice(exchange, "FormatType", format.FormatType, 0, 0, 3);
     PX_String(exchange, "NegativeLeader", format.NegativeLeader, "-");
     PX_String(exchange, "NegativeTrailer", format.NegativeTrailer, "");
     PX_String(exchange, "PositiveLeader", format.PositiveLeader, " ");
     PX_String(exchange, "PositiveTrailer", format.PositiveTrailer, "");
     PX_String(exchange, "Mask", format.Mask, "");
-    PX_Short(exchange, "MultiSelect", multiSelect, 0);
+    PX_Choice(exchange, "MultiSelect", multiSelect, 0, 0, 2);
     PX_Bool(exchange, "Sorted", sorted, false);
     PX_String(exchange, "ThouSeparatorChar", format.ThouSeparatorChar, ",");
     PX_Bool(exchange, "ThouSeparatorEnabled", format.ThouSeparatorEnabled, false);
     ExchangeVersion(exchange, MAKELONG_VERSION(1, 0), TRUE);
     ExchangeStockProps(exchange);
-    PX_Short(exchange, "Case", format.Case, 0);
+    PX_Choice(exchange, "Case", format.Case, 0, 0, 2);
     PX_Short(exchange, "Decimals", format.Decimals, 2);
     PX_String(exchange, "ListItems", ListItems, "");
     PX_Long(exchange, "MaxLength", format.MaxLength, 256);

@@ -211,9 +211,9 @@ void CTolleCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Picture(exchange, "BitmapDown", BitmapDown);
     PX_Picture(exchange, "BitmapFocus", BitmapFocus);
     PX_Picture(exchange, "BitmapUp", BitmapUp);
-    PX_Short(exchange, "DataAction", DataAction, 0);
+    PX_Choice(exchange, "DataAction", DataAction, 0, 0, 14);
     PX_String(exchange, "DataSource", DataSource, NO_DATA_SOURCE);
-    PX_Short(exchange, "DefaultBitmaps", DefaultBitmaps, 0);
+    PX_Choice(exchange, "DefaultBitmaps", DefaultBitmaps, 0, 0, 14);
     PX_Bool(exchange, "UseAltBitmaps", UseAltBitmaps, false);
     ExchangeStockProps(exchange);
     PX_Color(exchange, "BackColor", BackColor, 0x8000000F);

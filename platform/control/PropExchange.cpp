@@ -83,8 +83,12 @@ bool CPropExchange::Save(const std::string& name, const Variant& value)
 
 void CPropExchange::Reject(const std::string& name, HRESULT code, const std::string& reason)
 {
-    std::string description = (source.empty() ? std::string() : source + ": ") + "property " + name + ": " + reason
-        + "; the default is used";
+    Report(name, code, reason + "; the default is used");
+}
+
+void CPropExchange::Report(const std::string& name, HRESULT code, const std::string& reason)
+{
+    std::string description = (source.empty() ? std::string() : source + ": ") + "property " + name + ": " + reason;
     errors.push_back({name, code, description});
     if (log) {
         com::EXCEPINFO error;
@@ -126,6 +130,18 @@ BOOL PX_Short(CPropExchange* exchange, const std::string& name, std::int16_t& va
 BOOL PX_Short(CPropExchange* exchange, const std::string& name, std::int16_t& value, std::int16_t defaultValue)
 {
     return ExchangeInteger<std::int16_t>(exchange, name, value, &defaultValue, "short");
+}
+
+BOOL PX_Choice(CPropExchange* exchange, const std::string& name, std::int16_t& value, std::int16_t defaultValue,
+               std::int16_t lowest, std::int16_t highest)
+{
+    if (!PX_Short(exchange, name, value, defaultValue))
+        return FALSE;
+    if (!exchange->IsLoading() || (value >= lowest && value <= highest))
+        return TRUE;
+    exchange->Report(name, com::DISP_E_OVERFLOW, "the stored value " + std::to_string(value) + " is not one of "
+        + std::to_string(lowest) + " to " + std::to_string(highest));
+    return TRUE;
 }
 
 BOOL PX_Long(CPropExchange* exchange, const std::string& name, std::int32_t& value)

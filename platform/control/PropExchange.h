@@ -57,6 +57,8 @@ public:
     bool Save(const std::string& name, const Variant& value);
     // Records a stored value that was rejected.
     void Reject(const std::string& name, HRESULT code, const std::string& reason);
+    // Records a doubtful stored value that was loaded all the same.
+    void Report(const std::string& name, HRESULT code, const std::string& reason);
 
     const std::vector<LoadError>& Errors() const { return errors; }
 
@@ -76,6 +78,10 @@ BOOL PX_Short(CPropExchange* exchange, const std::string& name, std::int16_t& va
 BOOL PX_Short(CPropExchange* exchange, const std::string& name, std::int16_t& value, std::int16_t defaultValue);
 BOOL PX_Long(CPropExchange* exchange, const std::string& name, std::int32_t& value);
 BOOL PX_Long(CPropExchange* exchange, const std::string& name, std::int32_t& value, std::int32_t defaultValue);
+// An enumerated short: a stored value outside lowest to highest is reported, and loaded as
+// stored all the same (loading validates nothing; the control's rules treat such a value).
+BOOL PX_Choice(CPropExchange* exchange, const std::string& name, std::int16_t& value, std::int16_t defaultValue,
+               std::int16_t lowest, std::int16_t highest);
 BOOL PX_String(CPropExchange* exchange, const std::string& name, std::string& value);
 BOOL PX_String(CPropExchange* exchange, const std::string& name, std::string& value, const std::string& defaultValue);
 BOOL PX_Double(CPropExchange* exchange, const std::string& name, double& value);

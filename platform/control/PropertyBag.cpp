@@ -2,16 +2,20 @@
 
 #include "platform/com/DispatchError.h"
 
+#include <algorithm>
+
 namespace velk::control {
 
 HRESULT CPropertyBag::Read(const std::string& name, Variant* value, IErrorLog*)
 {
     if (!value)
         return com::E_POINTER;
-    const Variant* found = Find(name);
-    if (!found)
-        return com::E_INVALIDARG;
     return com::CatchAll([&] {
+        if (std::find(asked.begin(), asked.end(), name) == asked.end())
+            asked.push_back(name);
+        const Variant* found = Find(name);
+        if (!found)
+            return com::E_INVALIDARG;
         *value = *found;
         return com::S_OK;
     });

@@ -28,9 +28,13 @@ public:
     std::vector<std::string> Names() const;
     const Variant* Find(const std::string& name) const;
     void Clear() { entries.clear(); }
+    // Every name a reader asked for, held or not, in the order first asked: what a control
+    // loads. A held name nobody asked for is one the control does not know.
+    const std::vector<std::string>& AskedNames() const { return asked; }
 
 private:
     std::vector<Entry> entries;
+    std::vector<std::string> asked;
 };
 
 class CErrorLog final : public com::ComImplements<IErrorLog> {
