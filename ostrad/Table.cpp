@@ -37,6 +37,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "ostrad/CrashPoint.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/FileHandle.h"
 #include "ostrad/MemoFile.h"
@@ -709,7 +710,10 @@ Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view byt
             if (!got)
                 return got.GetError();
         }
+        DataChange change(index.get());
+        OSTRAD_TRY(change.Begin());
         OSTRAD_TRY(file->data.WriteAt(file->RecordOffset(recordNumber), bytes));
+        CrashPoint("record written, not indexed");
         if (index)
             index->RecordWritten(recordNumber, before, bytes);
     }
@@ -742,7 +746,10 @@ Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_
         for (const FieldDescriptor& field : file->fields)
             if (after.substr(field.offset, field.width) != before.substr(field.offset, field.width))
                 merged.replace(field.offset, field.width, after.substr(field.offset, field.width));
+        DataChange change(index.get());
+        OSTRAD_TRY(change.Begin());
         OSTRAD_TRY(file->data.WriteAt(offset, merged));
+        CrashPoint("record written, not indexed");
         if (index)
             index->RecordWritten(recordNumber, onDisk, merged);
     }
@@ -785,6 +792,8 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     const std::uint32_t recordNumber = onDisk + 1;
     std::string written(bytes);
     written += EndOfFileMarker;
+    DataChange change(index.get());
+    OSTRAD_TRY(change.Begin());
     // The record goes down before the count that covers it.
     OSTRAD_TRY(table.data.WriteAt(table.RecordOffset(recordNumber), written));
     char update[7];
@@ -796,6 +805,7 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     table.recordCount = recordNumber;
     table.StoreInCache(recordNumber, bytes);
     ++generation;
+    CrashPoint("record appended, not indexed");
     if (index)
         index->RecordWritten(recordNumber, {}, bytes);
     return recordNumber;
@@ -916,6 +926,8 @@ Result<void> Table::TruncateTo(std::uint32_t count)
     OSTRAD_TRY(Refresh());
     if (count >= table.recordCount)
         return {};
+    DataChange change(index.get());
+    OSTRAD_TRY(change.Begin());
     char countBytes[4];
     PutLittle32(countBytes, count);
     // The count shrinks first, so the records it stops covering are never counted half-gone.
@@ -1092,6 +1104,11 @@ Result<PackSummary> Table::Pack()
         summary.memoBytesAfter = size ? *size : 0;
     }
 
+    CrashPoint("pack written, not renamed");
+    // Record numbers change from the commit on, and the tags follow only at the end.
+    DataChange change(index.get());
+    if (auto begun = change.Begin(); !begun)
+        return failed(begun.GetError());
     // The commit: once the data file is named *.packed, the new files win (see FinishInterruptedPack).
     std::error_code renameError;
     std::filesystem::rename(dataWork, dataDone, renameError);
@@ -1107,6 +1124,7 @@ Result<PackSummary> Table::Pack()
     if (renameError)
         return Error{table.Name(), "pack stopped half-way (it finishes when the file is next opened): " + renameError.message()};
     SyncDirectory(table.path);
+    CrashPoint("pack renamed, not indexed");
 
     // Reopen the new files in place of the old, keeping this object (cursors point at it).
     lock.Release();
@@ -1328,6 +1346,10 @@ Result<void> BulkAppend::Commit()
     if (memoTouched)
         if (auto head = file.memo->SetNextFreeBlock(memoNextBlock); !head)
             return fail(head.GetError());
+    CrashPoint("import written, not counted");
+    DataChange change(table->index.get());
+    if (auto begun = change.Begin(); !begun)
+        return fail(begun.GetError());
     const std::uint32_t count = before + appended;
     char update[7];
     const Date today = Date::Today();
@@ -1342,6 +1364,7 @@ Result<void> BulkAppend::Commit()
     file.recordCount = count;
     file.DropCache();
     ++table->generation;
+    CrashPoint("import counted, not indexed");
     // The index is brought up to date before the lock goes, so no other append lands in between.
     Result<void> indexed;
     if (table->index) {
@@ -1354,6 +1377,7 @@ Result<void> BulkAppend::Commit()
         }
         std::vector<std::string>().swap(forIndex);
     }
+    change.End();
     ReleaseLocks();
     return indexed;
 }

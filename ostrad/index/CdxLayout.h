@@ -16,7 +16,8 @@
 // | 14     | 1    | options: 0x01 unique, 0x08 has a FOR condition, 0x20 compact,         |
 // |        |      | 0x40 compound (the directory and every tag of a .cdx)                |
 // | 15     | 1    | signature, 1                                                         |
-// | 16     | 484  | reserved, zero                                                       |
+// | 16     | 4    | writes in progress, little-endian (the directory header; below)      |
+// | 20     | 480  | reserved, zero                                                       |
 // | 500    | 2    | ignore case, 0                                                       |
 // | 502    | 2    | 0 ascending, 1 descending                                            |
 // | 504    | 2    | offset of the FOR expression in the pool (after the key's zero)      |
@@ -24,6 +25,11 @@
 // | 508    | 2    | offset of the key expression in the pool, 0                          |
 // | 510    | 2    | length of the key expression with its zero                           |
 // | 512    | 512  | expression pool: key expression, zero, FOR expression, zero          |
+//
+// Writes in progress: a program raises the count before it writes data that the tags must
+// follow and lowers it once the tags are up to date, holding a shared lock on a byte of the
+// file in between. A count above zero when no program holds that lock is what a crash left:
+// the tags may be out of step with the data, and the next program to see it rebuilds them.
 //
 // A tag's nodes hold its keys in ascending order of (key bytes, record number); a descending
 // tag keeps that order on disk and is walked backwards, as other readers expect. The tag
@@ -82,6 +88,7 @@ inline constexpr std::size_t RootOffset = 0;
 inline constexpr std::size_t FreeListOffset = 4;
 inline constexpr std::size_t ChangeCounterOffset = 8;
 inline constexpr std::size_t KeyLengthOffset = 12;
+inline constexpr std::size_t WritesInProgressOffset = 16;
 inline constexpr std::size_t OptionsOffset = 14;
 inline constexpr std::size_t SignatureOffset = 15;
 inline constexpr std::size_t DescendingOffset = 502;

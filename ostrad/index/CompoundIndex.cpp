@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "ostrad/CrashPoint.h"
 #include "ostrad/Table.h"
 #include "ostrad/expression/TableBinding.h"
 #include "ostrad/index/CdxLayout.h"
@@ -25,6 +26,10 @@ namespace {
 constexpr std::uint64_t OpenLockOffset = std::uint64_t(1) << 62;
 // Held exclusively while the file changes, shared while a reader fetches a node.
 constexpr std::uint64_t UpdateLockOffset = OpenLockOffset + 1;
+// Held shared by every program between BeginDataChange and EndDataChange; whoever gets it
+// exclusively knows that no write is in progress anywhere (see CdxLayout.h).
+constexpr std::uint64_t WritersLockOffset = OpenLockOffset + 2;
+constexpr std::string_view RebuildingSuffix = ".rebuilding";
 constexpr std::uint32_t DirectoryRootOffset = HeaderSize;
 constexpr std::size_t MaxCachedNodes = 16384;
 constexpr std::size_t MaxEmptyLeavesInARow = 64;
@@ -71,6 +76,17 @@ bool LockShared(int fd, std::uint64_t offset)
         if (errno != EINTR)
             return false;
     return true;
+}
+
+// Whether no open file description holds a lock on the byte.
+bool Unheld(int fd, std::uint64_t offset)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
 }
 
 void UnlockByte(int fd, std::uint64_t offset)
@@ -192,6 +208,17 @@ std::unique_ptr<CompoundIndex> CompoundIndex::OpenFor(Table& table)
         index->loadError = opened.GetError();
         return index;
     }
+    // A rebuild that was cut short leaves its work file; it is debris once no one else has
+    // the index open (a rebuild that is running holds it open).
+    if (writable) {
+        std::filesystem::path work = indexPath;
+        work += RebuildingSuffix;
+        if (std::filesystem::exists(work, ignored)) {
+            auto alone = index->file.TryLock(OpenLockOffset, 1, true);
+            if (alone && *alone)
+                std::filesystem::remove(work, ignored);
+        }
+    }
     (void)index->file.TryLock(OpenLockOffset, 1, false);
     if (auto mapped = index->MapCounter(); !mapped) {
         index->loadError = mapped.GetError();
@@ -200,7 +227,9 @@ std::unique_ptr<CompoundIndex> CompoundIndex::OpenFor(Table& table)
     if (auto loaded = index->Reload(); !loaded) {
         index->loadError = loaded.GetError();
         index->tags.clear();
+        return index;
     }
+    index->RecoverInterruptedWrites();
     return index;
 }
 
@@ -315,6 +344,11 @@ Result<void> CompoundIndex::Load()
         else
             tags.push_back(std::move(tag));
     }
+    // Another program's rebuild clears the mark; until then every load keeps the tags refused.
+    if (interrupted && WritesInProgressOnDisk() == 0)
+        interrupted.reset();
+    if (interrupted)
+        MarkInterrupted();
     return {};
 }
 
@@ -1026,6 +1060,94 @@ Result<bool> CompoundIndex::EraseEntry(TagTree& tag, std::string_view key, std::
     return true;
 }
 
+std::uint32_t CompoundIndex::WritesInProgressOnDisk() const
+{
+    if (!counterPage)
+        return 0;
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | counterPage[WritesInProgressOffset + static_cast<std::size_t>(i)];
+    return value;
+}
+
+// Under the update lock, so that two programs' changes of the count do not interleave. The
+// change counter stays: readers' caches hold nothing that this changes.
+Result<void> CompoundIndex::SetWritesInProgress(std::int64_t change, bool absolute)
+{
+    Update update(*this);
+    OSTRAD_TRY(update.Begin());
+    const std::int64_t now = WritesInProgressOnDisk();
+    const std::int64_t wanted = std::max<std::int64_t>(0, absolute ? change : now + change);
+    char bytes[4];
+    PutLittle32(bytes, static_cast<std::uint32_t>(std::min<std::int64_t>(wanted, 0xFFFFFFFF)));
+    return file.WriteAt(WritesInProgressOffset, std::string_view(bytes, 4));
+}
+
+Result<void> CompoundIndex::BeginDataChange()
+{
+    if (changeDepth++ > 0 || !writable || !file.IsOpen() || loadError || tags.empty())
+        return {};
+    if (!LockShared(file.Descriptor(), WritersLockOffset)) {
+        --changeDepth;
+        return Error{FileName(), "cannot lock the index: " + SystemErrorText(errno)};
+    }
+    writerLocked = true;
+    if (auto raised = SetWritesInProgress(1, false); !raised) {
+        UnlockByte(file.Descriptor(), WritersLockOffset);
+        writerLocked = false;
+        --changeDepth;
+        return raised.GetError();
+    }
+    return {};
+}
+
+void CompoundIndex::EndDataChange()
+{
+    if (changeDepth == 0 || --changeDepth > 0 || !writerLocked)
+        return;
+    if (auto lowered = SetWritesInProgress(-1, false); !lowered)
+        Warn(lowered.GetError());
+    UnlockByte(file.Descriptor(), WritersLockOffset);
+    writerLocked = false;
+    RecoverInterruptedWrites();
+}
+
+void CompoundIndex::MarkInterrupted()
+{
+    for (const auto& tag : tags)
+        tag->broken = Error{tag->Where(), interrupted->reason};
+}
+
+void CompoundIndex::RecoverInterruptedWrites()
+{
+    if (WritesInProgressOnDisk() == 0 || changeDepth > 0 || !file.IsOpen() || (tags.empty() && !writable))
+        return;
+    const int fd = file.Descriptor();
+    if (!writable) {
+        // A read-only descriptor cannot take the lock exclusively; asking whether anyone holds it will do.
+        if (!Unheld(fd, WritersLockOffset))
+            return;
+    } else {
+        auto alone = file.TryLock(WritersLockOffset, 1, true);
+        if (!alone || !*alone)
+            return; // a write is in progress; its end looks again
+    }
+    Result<void> rebuilt = writable && !tags.empty() ? RebuildTags() : Result<void>(Error{FileName(), "the file is open read-only"});
+    if (rebuilt)
+        rebuilt = SetWritesInProgress(0, true);
+    if (rebuilt) {
+        interrupted.reset();
+        recoveryNote = FileName() + ": every tag rebuilt: a change to the data was interrupted before its tags were brought up to date";
+    } else {
+        interrupted = Error{FileName(), "may be out of step with the data: a change to the file was interrupted before its tags were "
+                                        "brought up to date (velk dbf reindex rebuilds them)"};
+        MarkInterrupted();
+    }
+    // A rebuild into a fresh file closed the descriptor that held the lock.
+    if (writable && file.Descriptor() == fd)
+        UnlockByte(fd, WritersLockOffset);
+}
+
 void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view before, std::string_view after)
 {
     if (tags.empty())
@@ -1365,6 +1487,24 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec)
 
 Result<void> CompoundIndex::Reindex()
 {
+    OSTRAD_TRY(RebuildTags());
+    // Fresh trees follow the data whatever a crashed writer left: with no write in progress
+    // anywhere, the count of writes in progress can start again from zero.
+    if (changeDepth == 0 && WritesInProgressOnDisk() != 0) {
+        auto alone = file.TryLock(WritersLockOffset, 1, true);
+        if (alone && *alone) {
+            auto cleared = SetWritesInProgress(0, true);
+            file.Unlock(WritersLockOffset, 1);
+            OSTRAD_TRY(cleared);
+        }
+    }
+    if (WritesInProgressOnDisk() == 0)
+        interrupted.reset();
+    return {};
+}
+
+Result<void> CompoundIndex::RebuildTags()
+{
     if (loadError)
         return *loadError;
     for (const auto& tag : tags)
@@ -1404,7 +1544,7 @@ Result<void> CompoundIndex::Reindex()
 Result<void> CompoundIndex::ReplaceWithFreshFile()
 {
     std::filesystem::path work = path;
-    work += ".rebuilding";
+    work += RebuildingSuffix;
     auto created = CreateFile(work, true);
     if (!created)
         return created.GetError();
@@ -1415,6 +1555,8 @@ Result<void> CompoundIndex::ReplaceWithFreshFile()
     };
     const std::uint32_t counter = knownCounter + 1;
     std::string bytes = HeaderBytes(DirectoryRootOffset, TagNameLength, OptionCompact | OptionCompound, false, "", "", counter);
+    // No one else has the file open: the only write in progress can be this object's own.
+    PutLittle32(bytes.data() + WritesInProgressOffset, writerLocked ? 1 : 0);
     bytes.resize(HeaderSize + NodeSize, '\0'); // the directory's leaf, written below
     std::vector<std::pair<std::uint32_t, std::uint32_t>> placed; // header offset, root per tag
     for (const auto& tagPointer : tags) {
@@ -1452,6 +1594,7 @@ Result<void> CompoundIndex::ReplaceWithFreshFile()
         return fail(written.GetError());
     if (auto synced = created->Sync(); !synced)
         return fail(synced.GetError());
+    CrashPoint("index rebuilt, not renamed");
     std::error_code renameError;
     std::filesystem::rename(work, path, renameError);
     if (renameError)
@@ -1461,6 +1604,8 @@ Result<void> CompoundIndex::ReplaceWithFreshFile()
     file.Unlock(UpdateLockOffset, 1);
     file = std::move(*created);
     (void)file.Lock(UpdateLockOffset, 1);
+    if (writerLocked && !LockShared(file.Descriptor(), WritersLockOffset))
+        writerLocked = false;
     cache.clear();
     fileEnd = bytes.size();
     for (std::size_t i = 0; i < tags.size(); ++i) {

@@ -108,6 +108,18 @@ public:
     // Problems met while keeping tags up to date (the tag is left for Reindex to repair).
     const std::vector<Warning>& Warnings() const { return warnings; }
 
+    // Around every change of the data that the tags follow (a record written, an append, a
+    // pack, a truncation), from before the data is written to after the tags are told: a
+    // crash in between leaves a mark in the file that the next program to open it finds
+    // (see RecoverInterruptedWrites). Nested calls count once.
+    Result<void> BeginDataChange();
+    void EndDataChange();
+    // Why the tags cannot be trusted: an interrupted write that could not be repaired here
+    // (a read-only open), or nullopt.
+    const std::optional<Error>& Interrupted() const { return interrupted; }
+    // What was repaired when the file was opened ("tags rebuilt after ..."), or empty.
+    const std::string& RecoveryNote() const { return recoveryNote; }
+
     // Told by the table, under the record's write lock. `before` is empty for an append.
     void RecordWritten(std::uint32_t recordNumber, std::string_view before, std::string_view after);
 
@@ -174,6 +186,14 @@ private:
     Result<void> WriteDirectory();
 
     Result<void> ReplaceWithFreshFile();
+    Result<void> RebuildTags();
+    std::uint32_t WritesInProgressOnDisk() const;
+    Result<void> SetWritesInProgress(std::int64_t change, bool absolute);
+    // When no program is writing and the file's count of writes in progress is not zero, a
+    // writer died between its data and its tags: rebuilds every tag (or, when that cannot be
+    // done here, marks them unusable) and sets the count to zero.
+    void RecoverInterruptedWrites();
+    void MarkInterrupted();
 
     Table& table;
     std::filesystem::path path;
@@ -190,6 +210,37 @@ private:
     std::vector<std::unique_ptr<TagTree>> tags;
     std::optional<Error> loadError;
     std::vector<Warning> warnings;
+    int changeDepth = 0;       // BeginDataChange calls not yet ended
+    bool writerLocked = false; // this object holds the writers' byte shared
+    std::optional<Error> interrupted;
+    std::string recoveryNote;
+};
+
+// BeginDataChange and EndDataChange around a scope; no index, nothing to do.
+class DataChange {
+public:
+    explicit DataChange(CompoundIndex* changed) : index(changed) { }
+    ~DataChange() { End(); }
+    DataChange(const DataChange&) = delete;
+    DataChange& operator=(const DataChange&) = delete;
+    Result<void> Begin()
+    {
+        if (!index || begun)
+            return {};
+        OSTRAD_TRY(index->BeginDataChange());
+        begun = true;
+        return {};
+    }
+    void End()
+    {
+        if (begun)
+            index->EndDataChange();
+        begun = false;
+    }
+
+private:
+    CompoundIndex* index;
+    bool begun = false;
 };
 
 } // namespace velk::ostrad
