@@ -37,6 +37,18 @@ int Fail(std::ostream& err, const Error& error)
     return ExitFailure;
 }
 
+// What opening the file found of an interrupted write: tags rebuilt, or tags that cannot be used.
+void WarnAboutIndex(ostrad::Table& table, std::ostream& err)
+{
+    ostrad::CompoundIndex* index = table.Index();
+    if (!index)
+        return;
+    if (!index->RecoveryNote().empty())
+        err << "velk dbf: warning: " << index->RecoveryNote() << '\n';
+    if (index->Interrupted())
+        err << "velk dbf: warning: " << index->Interrupted()->Text() << '\n';
+}
+
 // Splits arguments into positional ones and --options; options listed in `withValue` take
 // the next argument as their value.
 struct ParsedArguments {
@@ -132,6 +144,7 @@ int Import(Arguments arguments, std::ostream& out, std::ostream& err)
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]));
     if (!table)
         return Fail(err, table.GetError());
+    WarnAboutIndex(**table, err);
     if ((*table)->IsReadOnly())
         return Fail(err, Error{(*table)->FileName(), "file is read-only"});
     auto added = ostrad::ImportCsv(*table, csv, csvPath.filename().string());
@@ -151,6 +164,7 @@ int Info(Arguments arguments, std::ostream& out, std::ostream& err)
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
     if (!table)
         return Fail(err, table.GetError());
+    WarnAboutIndex(**table, err);
     ostrad::DescribeTable(**table, out);
     for (const auto& warning : (*table)->Warnings())
         err << "velk dbf: warning: " << warning.Text() << '\n';
@@ -185,6 +199,7 @@ int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
     if (!table)
         return Fail(err, table.GetError());
+    WarnAboutIndex(**table, err);
     ostrad::DataFile data(*table);
     for (const auto& [option, value] : parsed.options)
         if (option == "--tag" && !(options.tag = FindTag(data, value, err)))
@@ -206,6 +221,7 @@ int Pack(Arguments arguments, std::ostream& out, std::ostream& err)
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]));
     if (!table)
         return Fail(err, table.GetError());
+    WarnAboutIndex(**table, err);
     if ((*table)->IsReadOnly())
         return Fail(err, Error{(*table)->FileName(), "file is read-only"});
     auto packed = (*table)->Pack();
@@ -253,6 +269,7 @@ int Eval(Arguments arguments, std::ostream& out, std::ostream& err)
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
     if (!table)
         return Fail(err, table.GetError());
+    WarnAboutIndex(**table, err);
     ostrad::CodePage codePage = (*table)->GetCodePage();
     auto text = ostrad::FromUtf8(parsed.positional[1], codePage);
     if (!text)
@@ -329,6 +346,7 @@ int Index(Arguments arguments, std::ostream& out, std::ostream& err)
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]));
     if (!table)
         return Fail(err, table.GetError());
+    WarnAboutIndex(**table, err);
     if ((*table)->IsReadOnly())
         return Fail(err, Error{(*table)->FileName(), "file is read-only"});
     const ostrad::CodePage codePage = (*table)->GetCodePage();
@@ -363,6 +381,7 @@ int Reindex(Arguments arguments, std::ostream& out, std::ostream& err)
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]));
     if (!table)
         return Fail(err, table.GetError());
+    WarnAboutIndex(**table, err);
     if ((*table)->IsReadOnly())
         return Fail(err, Error{(*table)->FileName(), "file is read-only"});
     ostrad::CompoundIndex* index = (*table)->Index();
@@ -387,6 +406,7 @@ int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
     if (!table)
         return Fail(err, table.GetError());
+    WarnAboutIndex(**table, err);
     ostrad::DataFile data(*table);
     ostrad::IndexTag* tag = nullptr;
     for (const auto& [option, value] : parsed.options)

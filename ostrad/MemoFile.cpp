@@ -264,6 +264,25 @@ Result<void> MemoFile::SetNextFreeBlock(std::uint32_t block) const
     return file.WriteAt(0, std::string_view(head, 4));
 }
 
+Result<std::uint32_t> MemoFile::NextFreeBlock() const
+{
+    char head[4];
+    auto got = file.ReadAt(0, head, 4);
+    if (!got)
+        return got.GetError();
+    if (*got != 4)
+        return Error{file.name, "header is cut short"};
+    return format == MemoFormat::FoxPro ? static_cast<std::uint32_t>(GetBig32(head)) : static_cast<std::uint32_t>(GetLittle32(head));
+}
+
+Result<void> MemoFile::CutTo(std::uint32_t blocks) const
+{
+    const std::uint64_t size = std::max<std::uint64_t>(static_cast<std::uint64_t>(blocks) * blockSize, MemoHeaderSize);
+    if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) != 0)
+        return Error{file.name, "cannot shorten the file: " + SystemErrorText(errno)};
+    return {};
+}
+
 Result<void> MemoFile::RestoreTo(std::uint64_t size, std::string_view head) const
 {
     if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) != 0)

@@ -89,6 +89,13 @@ public:
     // The file's first `size` bytes, with `head` (the first four bytes as read before) put back.
     Result<void> RestoreTo(std::uint64_t size, std::string_view head) const;
     Result<std::size_t> ReadHead(char (&head)[4]) const { return file.ReadAt(0, head, 4); }
+    Result<void> LockHeader() const { return file.Lock(0, 4); }
+    // The next free block as the header holds it.
+    Result<std::uint32_t> NextFreeBlock() const;
+    // Cuts the file after its first `blocks` blocks (never into the header).
+    Result<void> CutTo(std::uint32_t blocks) const;
+    // The blocks that a memo of `text` takes as this format stores it.
+    std::uint32_t BlocksForText(std::size_t length) const { return BlocksFor(length + (format == MemoFormat::DBase3 ? 2 : 8)); }
 
 private:
     MemoFile() = default;

@@ -282,6 +282,7 @@ struct TableFile {
     void StoreInCache(std::uint32_t recordNumber, std::string_view bytes);
     void DropCache() { cache.clear(); }
     Result<void> WriteUpdateDate();
+    Result<void> CutUncounted(bool memoLocked, bool alone);
 };
 
 Result<void> TableFile::ParseHeader(std::string_view header, std::uint64_t fileSize)
@@ -544,6 +545,21 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
             return Error{table.Name(), "memo file " + expected.filename().string() + " is missing (the file has memo fields)"};
         }
     }
+    // What an interrupted append left past the count goes at once when no one else has the
+    // file open (then no append can be running), not only at the next append.
+    if (writable) {
+        auto alone = table.data.TryLock(OpenTablesLockOffset, 1, true);
+        if (alone && *alone) {
+            auto headerLocked = table.data.TryLock(0, HeaderPrefixSize, true);
+            if (headerLocked && *headerLocked) {
+                auto cut = table.CutUncounted(false, true);
+                table.data.Unlock(0, HeaderPrefixSize);
+                if (!cut)
+                    table.Warn(table.Name(), cut.GetError().Text());
+            }
+        }
+        (void)table.data.TryLock(OpenTablesLockOffset, 1, false);
+    }
     return tableFile;
 }
 
@@ -789,6 +805,7 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     }
     if (onDisk == 0xFFFFFFFFu)
         return Error{table.Name(), "record count is at its limit"};
+    OSTRAD_TRY(table.CutUncounted(false, false));
     const std::uint32_t recordNumber = onDisk + 1;
     std::string written(bytes);
     written += EndOfFileMarker;
@@ -852,6 +869,74 @@ Result<std::string> MemoPointer(const TableFile& table, const FieldDescriptor& f
 }
 
 } // namespace
+
+// Under the header lock, so with no append or bulk append running (they hold it): the bytes
+// past the counted records are what a crashed append or import left, and they go, so that
+// every reader agrees on the records. So do the memo blocks at the end of the memo file that
+// only they could point to: past the memo header's next free block (an import raises it only
+// as it commits) and past every block a counted record points into. `alone` (no other
+// program has the file open, so no memo write is between its blocks and its record) cuts
+// every block at the end that no counted record points into.
+Result<void> TableFile::CutUncounted(bool memoLocked, bool alone)
+{
+    auto size = data.Size();
+    if (!size)
+        return size.GetError();
+    const std::uint64_t end = RecordOffset(recordCount + 1);
+    if (*size <= end + 1)
+        return {};
+    OSTRAD_TRY(data.WriteAt(end, std::string_view(&EndOfFileMarker, 1)));
+    if (::ftruncate(data.Descriptor(), static_cast<off_t>(end + 1)) != 0)
+        return Error{Name(), "cannot shorten the file: " + SystemErrorText(errno)};
+    DropCache();
+    Warn(Name() + ": byte " + std::to_string(end), std::to_string(*size - end - 1) + " bytes past the counted records (an interrupted append) removed");
+    if (!memo)
+        return {};
+    if (!memoLocked)
+        OSTRAD_TRY(memo->LockHeader());
+    struct Unlock {
+        const MemoFile* memo;
+        ~Unlock()
+        {
+            if (memo)
+                memo->UnlockHeader();
+        }
+    } unlock{memoLocked ? nullptr : &*memo};
+    auto next = memo->NextFreeBlock();
+    auto memoSize = memo->Size();
+    if (!next || !memoSize)
+        return next ? memoSize.GetError() : next.GetError();
+    const std::uint32_t blockSize = memo->BlockSize();
+    const std::uint64_t blocks = (*memoSize + blockSize - 1) / blockSize;
+    const std::uint64_t firstBlock = (MemoHeaderSize + blockSize - 1) / blockSize;
+    if (!alone && (*next < firstBlock || *next >= blocks))
+        return {};
+    std::uint64_t keep = alone ? firstBlock : *next;
+    for (std::uint32_t recordNumber = 1; recordNumber <= recordCount; ++recordNumber) {
+        auto bytes = Record(recordNumber);
+        if (!bytes)
+            return bytes.GetError();
+        const std::string record(*bytes);
+        for (const FieldDescriptor& field : fields) {
+            if (!field.IsMemo())
+                continue;
+            const std::optional<std::uint32_t> block = MemoBlockOf(field, std::string_view(record).substr(field.offset, field.width));
+            if (!block || *block < keep || *block >= blocks)
+                continue;
+            std::string problem;
+            auto text = memo->Read(*block, problem);
+            if (!text)
+                return text.GetError();
+            keep = std::max<std::uint64_t>(keep, *block + (text->has_value() ? memo->BlocksForText((*text)->size()) : 1));
+        }
+    }
+    if (keep >= blocks)
+        return {};
+    OSTRAD_TRY(memo->CutTo(static_cast<std::uint32_t>(keep)));
+    if (*next > keep)
+        OSTRAD_TRY(memo->SetNextFreeBlock(static_cast<std::uint32_t>(keep)));
+    return {};
+}
 
 Result<std::string> Table::ReadMemo(const FieldDescriptor& field, std::string_view stored, std::uint32_t recordNumber)
 {
@@ -1201,6 +1286,7 @@ Result<std::unique_ptr<BulkAppend>> BulkAppend::Begin(const std::shared_ptr<Tabl
     }
     // The count on disk, read under the lock, decides where the records go.
     OSTRAD_TRY(sharedTable->Refresh());
+    OSTRAD_TRY(file.CutUncounted(true, false));
     bulk->before = file.recordCount;
     bulk->records.reserve(BulkWriteBytes + file.recordLength + 1);
     auto size = file.data.Size();

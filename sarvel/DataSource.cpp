@@ -108,10 +108,15 @@ bool DataSource::Open()
             return false;
         }
         auto opened = std::make_unique<ostrad::DataFile>(*table);
-        if (ostrad::CompoundIndex* index = (*table)->Index(); index && index->LoadError())
+        ostrad::CompoundIndex* index = (*table)->Index();
+        if (index && index->LoadError())
             if (!Report(MASTER_ERR_OPEN, "Data source " + Name() + " opens without its tags: " + index->LoadError()->Text()))
                 return false;
-        if (!IsNaturalOrder(settings.tag)) {
+        // Tags that a crashed writer left behind the data, and that this open could not rebuild.
+        const bool tagsRefused = index && index->Interrupted();
+        if (tagsRefused && !Report(MASTER_ERR_OPEN, "Data source " + Name() + " opens without its tags: " + index->Interrupted()->Text()))
+            return false;
+        if (!IsNaturalOrder(settings.tag) && !tagsRefused) {
             if (ostrad::IndexTag* tag = opened->TagByName(settings.tag))
                 opened->SelectTag(tag);
             else if (!Report(MASTER_ERR_TAG, "Data source " + Name() + " has no tag " + settings.tag + "; it opens in record order"))

@@ -182,14 +182,16 @@ TEST_F(CrashRecovery, TagsLeftBehindTheDataAreRebuiltOrRefused)
     }
 }
 
-// Crashes that leave the tags right: nothing is rebuilt, and the work files go at the next open.
-TEST_F(CrashRecovery, WorkFilesOfAnInterruptedPackOrRebuildGoAtTheNextOpen)
+// Crashes that leave the tags right: nothing is rebuilt; the work files, and records and memo
+// blocks that no count covers, go at the next writable open.
+TEST_F(CrashRecovery, WhatNoCountCoversGoesAtTheNextWritableOpen)
 {
     struct Case {
         const char* point;
         void (*work)(const std::shared_ptr<Table>&);
         std::uint32_t records;
     } cases[] = {
+        {"import written, not counted", ImportMore, 20},
         {"pack written, not renamed", DeleteAndPack, 20},
         {"index rebuilt, not renamed", [](const std::shared_ptr<Table>& table) { (void)table->Index()->Reindex(); }, 20},
     };
@@ -197,15 +199,35 @@ TEST_F(CrashRecovery, WorkFilesOfAnInterruptedPackOrRebuildGoAtTheNextOpen)
         SCOPED_TRACE(c.point);
         MakeFiles();
         CrashIn(c.point, c.work);
-        EXPECT_NE(Leftovers(), std::vector<std::string>{});
-        std::vector<Error> problems = CheckTable(DataPath());
-        EXPECT_TRUE(problems.empty()) << problems.front().Text();
+        const bool uncounted = std::string_view(c.point) == "import written, not counted";
+        const auto dataSize = std::filesystem::file_size(DataPath()), memoSize = std::filesystem::file_size(directory / "people.fpt");
+        if (uncounted) {
+            std::vector<Error> problems = CheckTable(DataPath());
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].Text().find("2080 whole records past the header's count 20"), std::string::npos) << problems[0].Text();
+        } else {
+            EXPECT_NE(Leftovers(), std::vector<std::string>{});
+            std::vector<Error> problems = CheckTable(DataPath());
+            EXPECT_TRUE(problems.empty()) << problems.front().Text();
+        }
         auto table = Table::Open(DataPath());
         ASSERT_TRUE(table);
         EXPECT_EQ((*table)->RecordCount(), c.records);
         EXPECT_EQ((*table)->Index()->RecoveryNote(), "");
         EXPECT_EQ(Walk(*table, "NAME")->size(), c.records);
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        if (uncounted) {
+            // The uncounted records and their memo blocks are gone; the counted ones keep theirs.
+            EXPECT_EQ(std::filesystem::file_size(DataPath()), (*table)->HeaderLength() + 20u * (*table)->RecordLength() + 1);
+            EXPECT_LT(std::filesystem::file_size(DataPath()), dataSize);
+            EXPECT_LT(std::filesystem::file_size(directory / "people.fpt"), memoSize);
+            Cursor cursor(*table);
+            ASSERT_TRUE(cursor.GoTo(20));
+            EXPECT_EQ(*cursor.MemoText(2), "memo of 20");
+            table->reset();
+            std::vector<Error> problems = CheckTable(DataPath());
+            EXPECT_TRUE(problems.empty()) << problems.front().Text();
+        }
     }
 }
 

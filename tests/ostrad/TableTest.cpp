@@ -482,7 +482,7 @@ TEST(Table, ReadOnlyAccessRefusesEveryWrite)
     EXPECT_EQ(ReadBytes(path), before);
 }
 
-TEST(Table, RecordsPastTheCountAreIgnoredWithAWarning)
+TEST(Table, RecordsPastTheCountAreIgnoredAndCutByTheNextWriter)
 {
     // What a crash between writing an appended record and raising the count leaves behind.
     TempDirectory directory;
@@ -490,22 +490,39 @@ TEST(Table, RecordsPastTheCountAreIgnoredWithAWarning)
     {
         auto table = Make(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}});
         Cursor cursor(table);
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(cursor.Append());
         ASSERT_TRUE(cursor.Flush());
     }
     std::string bytes = ReadBytes(path);
     bytes[4] = 1;
     WriteBytes(path, bytes);
+    const std::uintmax_t oneRecord = bytes.size() - 2 * 4;
+    auto readOnly = Table::Open(path, Access::ReadOnly);
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ((*readOnly)->RecordCount(), 1u);
+    ASSERT_EQ((*readOnly)->Warnings().size(), 1u);
+    EXPECT_NE((*readOnly)->Warnings()[0].Text().find("2 whole records past the header's count 1"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(path), bytes.size());
+    {
+        // Open elsewhere too: the open leaves the bytes (an append may be running), the next append cuts them.
+        auto table = Table::Open(path);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(std::filesystem::file_size(path), bytes.size());
+        Cursor cursor(*table);
+        EXPECT_EQ(*cursor.Append(), 2u);
+        ASSERT_TRUE(cursor.Flush());
+        EXPECT_EQ(std::filesystem::file_size(path), oneRecord + 4);
+    }
+    readOnly->reset();
+    bytes = ReadBytes(path);
+    bytes[4] = 1;
+    WriteBytes(path, bytes);
+    // Alone with the file, a writable open cuts them at once.
     auto table = Table::Open(path);
     ASSERT_TRUE(table);
-    EXPECT_EQ((*table)->RecordCount(), 1u);
-    ASSERT_EQ((*table)->Warnings().size(), 1u);
-    // The next append goes over the uncounted record.
-    Cursor cursor(*table);
-    EXPECT_EQ(*cursor.Append(), 2u);
-    ASSERT_TRUE(cursor.Flush());
-    EXPECT_EQ(std::filesystem::file_size(path), bytes.size());
+    EXPECT_EQ(std::filesystem::file_size(path), oneRecord);
+    EXPECT_TRUE(CheckTable(path).empty());
 }
 
 TEST(Table, TwoProcessesAppendingAtOnceLoseNothing)
