@@ -361,13 +361,11 @@ int Index(Arguments arguments, std::ostream& out, std::ostream& err)
     auto index = (*table)->EnsureIndex();
     if (!index)
         return Fail(err, index.GetError());
-    auto created = (*index)->CreateTag(spec);
+    std::size_t keys = 0;
+    auto created = (*index)->CreateTag(spec, &keys);
     if (!created)
         return Fail(err, created.GetError());
-    auto entries = (*index)->Entries(**created);
-    if (!entries)
-        return Fail(err, entries.GetError());
-    out << "tag " << (*created)->name << ": " << entries->size() << (entries->size() == 1 ? " key" : " keys") << '\n';
+    out << "tag " << (*created)->name << ": " << keys << (keys == 1 ? " key" : " keys") << '\n';
     return ExitSuccess;
 }
 

@@ -74,6 +74,36 @@ void QsortOfTheSameKeys(benchmark::State& state)
 }
 BENCHMARK(QsortOfTheSameKeys)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor of `velk dbf index`: the NAME keys read straight out of the data file (large
+// sequential reads, the key bytes copied from each record) and sorted by qsort, all timed.
+void ExtractAndQsortOfTheSameKeys(benchmark::State& state)
+{
+    const auto path = TaggedFile(Records(state));
+    auto table = Table::Open(path, Access::ReadOnly);
+    if (!table)
+        Fail(table.GetError());
+    const std::size_t headerBytes = (*table)->HeaderLength();
+    const std::size_t recordBytes = (*table)->RecordLength();
+    const std::size_t nameOffset = (*table)->Fields()[1].offset;
+    const std::size_t records = (*table)->RecordCount();
+    table->reset();
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::string keys;
+        keys.reserve(records * 30);
+        std::vector<char> block(recordBytes * 16384);
+        std::fseek(file, static_cast<long>(headerBytes), SEEK_SET);
+        std::size_t got = 0;
+        while (keys.size() < records * 30 && (got = std::fread(block.data(), recordBytes, 16384, file)) > 0)
+            for (std::size_t r = 0; r < got; ++r)
+                keys.append(block.data() + r * recordBytes + nameOffset, 30);
+        std::fclose(file);
+        std::qsort(keys.data(), keys.size() / 30, 30, CompareKeys);
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+BENCHMARK(ExtractAndQsortOfTheSameKeys)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Reading the records, evaluating the key, sorting and writing the nodes of one new tag.
 void BuildCharacterTagOfWidth30(benchmark::State& state)
 {

@@ -143,13 +143,61 @@ std::string HeaderBytes(std::uint32_t root, std::size_t keyLength, std::uint8_t 
     return header;
 }
 
-// The keys of a tag, sorted as the tree holds them.
+// The keys of a tag in the order the tree holds them. The keys stay where collection put them
+// (record order); `order` lists them sorted, each with its record, so a build holds a key's
+// bytes and 20 bytes more per key, and nothing else.
 struct SortedKeys {
+#pragma pack(push, 4)
+    struct Entry {
+        std::uint64_t high;    // the first twelve key bytes as numbers, so that most
+        std::uint32_t low;     // comparisons need no memcmp
+        std::uint32_t index;   // of the key in `keys`
+        std::uint32_t record;
+    };
+#pragma pack(pop)
+    static_assert(sizeof(Entry) == 20);
+
     std::size_t keyLength = 0;
     std::string keys;
-    std::vector<std::uint32_t> records;
-    std::size_t Count() const { return records.size(); }
-    std::string_view Key(std::size_t i) const { return std::string_view(keys).substr(i * keyLength, keyLength); }
+    std::vector<Entry> order;
+    std::size_t Count() const { return order.size(); }
+    std::string_view Key(std::size_t i) const { return {keys.data() + static_cast<std::size_t>(order[i].index) * keyLength, keyLength}; }
+    std::uint32_t Record(std::size_t i) const { return order[i].record; }
+};
+
+// Writes nodes one after another from a node boundary on, in large writes. A build streams its
+// tree through it instead of holding the tree's bytes.
+class NodeStream {
+public:
+    NodeStream(const FileHandle& target, std::uint64_t at, std::string name) : file(target), start(at), where(std::move(name)) { }
+
+    // Where the next node goes.
+    std::uint64_t Next() const { return start + written + pending.size(); }
+    Result<void> Put(std::string_view node)
+    {
+        if (Next() + node.size() > MaxIndexBytes)
+            return Error{where, "the index would pass its size limit of 4 GB"};
+        pending += node;
+        return pending.size() >= FlushBytes ? Flush() : Result<void>{};
+    }
+    Result<void> Flush()
+    {
+        if (pending.empty())
+            return {};
+        OSTRAD_TRY(file.WriteAt(start + written, pending));
+        written += pending.size();
+        pending.clear();
+        return {};
+    }
+
+private:
+    static constexpr std::uint64_t MaxIndexBytes = 0xFFFFFFFFu;
+    static constexpr std::size_t FlushBytes = 1 << 20;
+    const FileHandle& file;
+    std::uint64_t start;
+    std::uint64_t written = 0;
+    std::string pending;
+    std::string where;
 };
 
 } // namespace
@@ -1226,13 +1274,31 @@ Result<std::uint32_t> CompoundIndex::NextRecordWithKey(TagTree& tag, std::string
 
 namespace {
 
+// memcmp of bytes [from, length) of two keys, eight bytes at a time: ties past the sort's
+// twelve-byte prefix are common (names sharing a surname), and a call per tie costs more.
+int CompareBytesFrom(const char* a, const char* b, std::size_t from, std::size_t length)
+{
+    std::size_t at = from;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
+        if (x != y)
+            return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    }
+    for (; at < length; ++at)
+        if (a[at] != b[at])
+            return static_cast<unsigned char>(a[at]) < static_cast<unsigned char>(b[at]) ? -1 : 1;
+    return 0;
+}
+
 Result<SortedKeys> CollectSorted(CompoundIndex& index, Table& table, TagTree& tag)
 {
-    SortedKeys unsorted;
-    unsorted.keyLength = tag.keyLength;
+    SortedKeys sorted;
+    sorted.keyLength = tag.keyLength;
     const std::uint32_t count = table.RecordCount();
-    unsorted.keys.reserve(static_cast<std::size_t>(count) * tag.keyLength);
-    unsorted.records.reserve(count);
+    sorted.keys.reserve(static_cast<std::size_t>(count) * tag.keyLength);
+    sorted.order.reserve(count);
     std::string bytes;
     for (std::uint32_t number = 1; number <= count; ++number) {
         auto record = table.RecordBytes(number);
@@ -1240,50 +1306,44 @@ Result<SortedKeys> CollectSorted(CompoundIndex& index, Table& table, TagTree& ta
             return record.GetError();
         bytes.assign(*record);
         BytesRecord source(table, bytes, number);
-        if (index.AppendKey(tag, source, unsorted.keys))
-            unsorted.records.push_back(number);
+        if (index.AppendKey(tag, source, sorted.keys))
+            sorted.order.push_back(SortedKeys::Entry{0, 0, static_cast<std::uint32_t>(sorted.order.size()), number});
     }
-    // Sort by the first 16 key bytes as two numbers, then the rest, then the record (the
+    sorted.keys.shrink_to_fit();
+    sorted.order.shrink_to_fit();
+    // Sort by the first twelve key bytes as numbers, then the rest, then the record (the
     // order of collection).
     const std::size_t length = tag.keyLength;
-    struct Item {
-        std::uint64_t high;
-        std::uint64_t low;
-        std::uint32_t index;
-    };
-    std::vector<Item> items(unsorted.Count());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        std::uint64_t high = 0, low = 0;
-        const char* key = unsorted.keys.data() + i * length;
-        for (std::size_t b = 0; b < 8; ++b) {
+    const char* keys = sorted.keys.data();
+    for (SortedKeys::Entry& entry : sorted.order) {
+        std::uint64_t high = 0;
+        std::uint32_t low = 0;
+        const char* key = keys + static_cast<std::size_t>(entry.index) * length;
+        for (std::size_t b = 0; b < 8; ++b)
             high = high << 8 | (b < length ? static_cast<unsigned char>(key[b]) : 0u);
-            low = low << 8 | (b + 8 < length ? static_cast<unsigned char>(key[b + 8]) : 0u);
-        }
-        items[i] = Item{high, low, static_cast<std::uint32_t>(i)};
+        for (std::size_t b = 8; b < 12; ++b)
+            low = low << 8 | (b < length ? static_cast<unsigned char>(key[b]) : 0u);
+        entry.high = high;
+        entry.low = low;
     }
-    const char* keys = unsorted.keys.data();
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    std::sort(sorted.order.begin(), sorted.order.end(), [&](const SortedKeys::Entry& a, const SortedKeys::Entry& b) {
         if (a.high != b.high)
             return a.high < b.high;
         if (a.low != b.low)
             return a.low < b.low;
-        if (length > 16) {
-            int order = std::memcmp(keys + a.index * length + 16, keys + b.index * length + 16, length - 16);
+        if (length > 12) {
+            int order = CompareBytesFrom(keys + static_cast<std::size_t>(a.index) * length, keys + static_cast<std::size_t>(b.index) * length, 12, length);
             if (order != 0)
                 return order < 0;
         }
         return a.index < b.index;
     });
-    SortedKeys sorted;
-    sorted.keyLength = length;
-    sorted.keys.reserve(unsorted.keys.size());
-    sorted.records.reserve(items.size());
-    for (const Item& item : items) {
-        std::string_view key = unsorted.Key(item.index);
-        if (tag.unique && !sorted.records.empty() && sorted.Key(sorted.Count() - 1) == key)
-            continue;
-        sorted.keys += key;
-        sorted.records.push_back(unsorted.records[item.index]);
+    if (tag.unique) {
+        // The first record of each key stays: it sorts first among equal keys.
+        auto same = [&](const SortedKeys::Entry& a, const SortedKeys::Entry& b) {
+            return a.high == b.high && a.low == b.low && std::memcmp(keys + static_cast<std::size_t>(a.index) * length, keys + static_cast<std::size_t>(b.index) * length, length) == 0;
+        };
+        sorted.order.erase(std::unique(sorted.order.begin(), sorted.order.end(), same), sorted.order.end());
     }
     return sorted;
 }
@@ -1296,34 +1356,49 @@ int BitsFor(std::uint64_t value)
     return bits;
 }
 
-// Writes the tree of `sorted` as nodes from `at` (a multiple of 512) on; returns the bytes
-// and the root's offset.
-std::pair<std::string, std::uint32_t> BuildTree(const SortedKeys& sorted, std::uint64_t at, char pad)
+// Writes the tree of `sorted` through `stream`, leaves first and then each level above them;
+// returns the root's offset (the last node written).
+Result<std::uint32_t> BuildTree(const SortedKeys& sorted, NodeStream& stream, char pad)
 {
+    constexpr std::size_t PrefetchDistance = 16;
     const std::size_t length = sorted.keyLength;
-    std::string out;
-    struct Child {
-        std::string key;
-        std::uint32_t record;
-        std::uint32_t offset;
+    // The last entry of each node of the level just written, as the level above takes them.
+    struct Level {
+        std::size_t keyLength;
+        std::string keys;
+        std::vector<std::uint32_t> records;
+        std::vector<std::uint32_t> offsets;
+        std::size_t Count() const { return offsets.size(); }
+        std::string_view Key(std::size_t i) const { return std::string_view(keys).substr(i * keyLength, keyLength); }
+        void Add(std::string_view key, std::uint32_t record, std::uint32_t offset)
+        {
+            keys += key;
+            records.push_back(record);
+            offsets.push_back(offset);
+        }
     };
-    std::vector<Child> level;
+    Level level{length, {}, {}, {}};
     // Leaves, full: every entry of the same width, from the largest record number.
     std::uint32_t largest = 1;
-    for (std::uint32_t record : sorted.records)
-        largest = std::max(largest, record);
+    for (const SortedKeys::Entry& entry : sorted.order)
+        largest = std::max(largest, entry.record);
     const std::size_t entryBytes = static_cast<std::size_t>((BitsFor(largest) + 2 * BitsFor(length) + 7) / 8);
     const std::size_t total = sorted.Count();
     std::size_t next = 0;
+    Node leaf;
     do {
-        Node leaf;
         leaf.isLeaf = true;
         leaf.keyLength = length;
-        leaf.offset = static_cast<std::uint32_t>(at + out.size());
-        leaf.left = level.empty() ? NoNode : level.back().offset;
+        leaf.keys.clear();
+        leaf.records.clear();
+        leaf.offset = static_cast<std::uint32_t>(stream.Next());
+        leaf.left = level.Count() == 0 ? NoNode : level.offsets.back();
         std::size_t used = LeafEntriesOffset;
         std::string_view previous;
         while (next < total) {
+            // The keys lie in record order: fetch ahead of the walk in key order.
+            if (next + PrefetchDistance < total)
+                __builtin_prefetch(sorted.Key(next + PrefetchDistance).data());
             std::string_view key = sorted.Key(next);
             std::size_t trailing = 0;
             while (trailing < length && key[length - 1 - trailing] == pad)
@@ -1337,39 +1412,40 @@ std::pair<std::string, std::uint32_t> BuildTree(const SortedKeys& sorted, std::u
                 break;
             used += needs;
             leaf.keys += key;
-            leaf.records.push_back(sorted.records[next]);
+            leaf.records.push_back(sorted.Record(next));
             previous = leaf.Key(leaf.Count() - 1);
             ++next;
         }
         leaf.right = next < total ? leaf.offset + static_cast<std::uint32_t>(NodeSize) : NoNode;
-        out += *EncodeNode(leaf, pad);
+        leaf.isRoot = next >= total && level.Count() == 0;
+        OSTRAD_TRY(stream.Put(*EncodeNode(leaf, pad)));
         if (leaf.Count() > 0)
-            level.push_back(Child{std::string(leaf.Key(leaf.Count() - 1)), leaf.records.back(), leaf.offset});
+            level.Add(leaf.Key(leaf.Count() - 1), leaf.records.back(), leaf.offset);
         else
-            level.push_back(Child{std::string(length, pad), 0, leaf.offset});
+            level.Add(std::string(length, pad), 0, leaf.offset);
     } while (next < total);
     // Interior levels until one node holds them all.
     const std::size_t perNode = (NodeSize - InteriorEntriesOffset) / (length + 8);
-    while (level.size() > 1) {
-        std::vector<Child> above;
-        for (std::size_t first = 0; first < level.size(); first += perNode) {
-            const std::size_t end = std::min(level.size(), first + perNode);
+    while (level.Count() > 1) {
+        Level above{length, {}, {}, {}};
+        for (std::size_t first = 0; first < level.Count(); first += perNode) {
+            const std::size_t end = std::min(level.Count(), first + perNode);
             Node node;
             node.isLeaf = false;
+            node.isRoot = level.Count() <= perNode;
             node.keyLength = length;
-            node.offset = static_cast<std::uint32_t>(at + out.size());
-            node.left = above.empty() ? NoNode : above.back().offset;
-            node.right = end < level.size() ? node.offset + static_cast<std::uint32_t>(NodeSize) : NoNode;
+            node.offset = static_cast<std::uint32_t>(stream.Next());
+            node.left = above.Count() == 0 ? NoNode : above.offsets.back();
+            node.right = end < level.Count() ? node.offset + static_cast<std::uint32_t>(NodeSize) : NoNode;
             for (std::size_t i = first; i < end; ++i)
-                node.Insert(node.Count(), level[i].key, level[i].record, level[i].offset);
-            out += *EncodeNode(node, pad);
-            above.push_back(Child{level[end - 1].key, level[end - 1].record, node.offset});
+                node.Insert(node.Count(), level.Key(i), level.records[i], level.offsets[i]);
+            OSTRAD_TRY(stream.Put(*EncodeNode(node, pad)));
+            above.Add(level.Key(end - 1), level.records[end - 1], node.offset);
         }
         level = std::move(above);
     }
-    const std::uint32_t root = level.front().offset;
-    out[root - at] = static_cast<char>(out[root - at] | AttributeRoot);
-    return {std::move(out), root};
+    OSTRAD_TRY(stream.Flush());
+    return level.offsets.front();
 }
 
 bool ValidTagName(std::string_view name)
@@ -1389,7 +1465,7 @@ Result<std::vector<IndexEntry>> CompoundIndex::CollectEntries(TagTree& tag)
     std::vector<IndexEntry> entries;
     entries.reserve(sorted->Count());
     for (std::size_t i = 0; i < sorted->Count(); ++i)
-        entries.push_back(IndexEntry{std::string(sorted->Key(i)), sorted->records[i]});
+        entries.push_back(IndexEntry{std::string(sorted->Key(i)), sorted->Record(i)});
     return entries;
 }
 
@@ -1422,7 +1498,7 @@ Result<void> CompoundIndex::WriteDirectory()
     return {};
 }
 
-Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec)
+Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyCount)
 {
     if (!ValidTagName(spec.name))
         return Error{FileName(), "tag name '" + spec.name + "' is not 1 to 10 letters, digits or _ starting with a letter"};
@@ -1460,18 +1536,21 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec)
     auto sorted = CollectSorted(*this, table, *tag);
     if (!sorted)
         return sorted.GetError();
+    if (keyCount)
+        *keyCount = sorted->Count();
+    // The tree goes down first and its header after it, so the header never points at nodes
+    // that are not there yet; the directory write below makes the tag part of the file.
     const std::uint64_t headerAt = (fileEnd + NodeSize - 1) / NodeSize * NodeSize;
-    auto [nodes, root] = BuildTree(*sorted, headerAt + HeaderSize, tag->Pad());
-    if (headerAt + HeaderSize + nodes.size() > 0xFFFFFFFFu)
-        return Error{FileName(), "the index would pass its size limit of 4 GB"};
+    NodeStream stream(file, headerAt + HeaderSize, FileName());
+    auto root = BuildTree(*sorted, stream, tag->Pad());
+    if (!root)
+        return root.GetError();
+    sorted = SortedKeys{}; // the keys are in the file now
     tag->headerOffset = static_cast<std::uint32_t>(headerAt);
-    tag->root = root;
+    tag->root = *root;
     std::uint8_t options = OptionCompact | OptionCompound | (tag->unique ? OptionUnique : 0) | (tag->filter ? OptionHasFor : 0);
-    std::string bytes = HeaderBytes(root, tag->keyLength, options, tag->descending, tag->keySource, tag->forSource, 0);
-    bytes += nodes;
-    OSTRAD_TRY(file.WriteAt(headerAt, bytes));
-    fileEnd = headerAt + bytes.size();
-    // The directory write makes the tag part of the file.
+    OSTRAD_TRY(file.WriteAt(headerAt, HeaderBytes(*root, tag->keyLength, options, tag->descending, tag->keySource, tag->forSource, 0)));
+    fileEnd = stream.Next();
     TagTree* result = nullptr;
     if (TagTree* existing = FindTag(tag->name)) {
         *existing = std::move(*tag);
@@ -1526,13 +1605,12 @@ Result<void> CompoundIndex::RebuildTags()
         auto sorted = CollectSorted(*this, table, tag);
         if (!sorted)
             return sorted.GetError();
-        const std::uint64_t at = (fileEnd + NodeSize - 1) / NodeSize * NodeSize;
-        auto [nodes, root] = BuildTree(*sorted, at, tag.Pad());
-        if (at + nodes.size() > 0xFFFFFFFFu)
-            return Error{FileName(), "the index would pass its size limit of 4 GB"};
-        OSTRAD_TRY(file.WriteAt(at, nodes));
-        fileEnd = at + nodes.size();
-        tag.root = root;
+        NodeStream stream(file, (fileEnd + NodeSize - 1) / NodeSize * NodeSize, FileName());
+        auto root = BuildTree(*sorted, stream, tag.Pad());
+        if (!root)
+            return root.GetError();
+        fileEnd = stream.Next();
+        tag.root = *root;
         update.changed = true;
         OSTRAD_TRY(WriteHeaderRoot(tag));
         tag.broken.reset();
@@ -1554,25 +1632,30 @@ Result<void> CompoundIndex::ReplaceWithFreshFile()
         return Result<void>(error);
     };
     const std::uint32_t counter = knownCounter + 1;
-    std::string bytes = HeaderBytes(DirectoryRootOffset, TagNameLength, OptionCompact | OptionCompound, false, "", "", counter);
-    // No one else has the file open: the only write in progress can be this object's own.
-    PutLittle32(bytes.data() + WritesInProgressOffset, writerLocked ? 1 : 0);
-    bytes.resize(HeaderSize + NodeSize, '\0'); // the directory's leaf, written below
+    // Each tag's tree streams into the new file behind room for its header; the headers, the
+    // file header and the directory go down once every tree is there.
+    std::uint64_t end = HeaderSize + NodeSize; // the file header and the directory's leaf
     std::vector<std::pair<std::uint32_t, std::uint32_t>> placed; // header offset, root per tag
     for (const auto& tagPointer : tags) {
         TagTree& tag = *tagPointer;
         auto sorted = CollectSorted(*this, table, tag);
         if (!sorted)
             return fail(sorted.GetError());
-        const std::uint64_t headerAt = bytes.size();
-        auto [nodes, root] = BuildTree(*sorted, headerAt + HeaderSize, tag.Pad());
-        if (headerAt + HeaderSize + nodes.size() > 0xFFFFFFFFu)
-            return fail(Error{FileName(), "the index would pass its size limit of 4 GB"});
+        const std::uint64_t headerAt = end;
+        NodeStream stream(*created, headerAt + HeaderSize, FileName());
+        auto root = BuildTree(*sorted, stream, tag.Pad());
+        if (!root)
+            return fail(root.GetError());
         std::uint8_t options = OptionCompact | OptionCompound | (tag.unique ? OptionUnique : 0) | (tag.filter ? OptionHasFor : 0);
-        bytes += HeaderBytes(root, tag.keyLength, options, tag.descending, tag.keySource, tag.forSource, 0);
-        bytes += nodes;
-        placed.emplace_back(static_cast<std::uint32_t>(headerAt), root);
+        if (auto written = created->WriteAt(headerAt, HeaderBytes(*root, tag.keyLength, options, tag.descending, tag.keySource, tag.forSource, 0)); !written)
+            return fail(written.GetError());
+        placed.emplace_back(static_cast<std::uint32_t>(headerAt), *root);
+        end = stream.Next();
     }
+    std::string bytes = HeaderBytes(DirectoryRootOffset, TagNameLength, OptionCompact | OptionCompound, false, "", "", counter);
+    // No one else has the file open: the only write in progress can be this object's own.
+    PutLittle32(bytes.data() + WritesInProgressOffset, writerLocked ? 1 : 0);
+    bytes.resize(HeaderSize + NodeSize, '\0'); // the directory's leaf, filled below
     Node directory;
     directory.isLeaf = directory.isRoot = true;
     directory.keyLength = TagNameLength;
@@ -1607,7 +1690,7 @@ Result<void> CompoundIndex::ReplaceWithFreshFile()
     if (writerLocked && !LockShared(file.Descriptor(), WritersLockOffset))
         writerLocked = false;
     cache.clear();
-    fileEnd = bytes.size();
+    fileEnd = end;
     for (std::size_t i = 0; i < tags.size(); ++i) {
         tags[i]->headerOffset = placed[i].first;
         tags[i]->root = placed[i].second;

@@ -99,8 +99,10 @@ public:
     const std::vector<std::unique_ptr<TagTree>>& Tags() const { return tags; }
     TagTree* FindTag(std::string_view name) const; // case-insensitive
 
-    // Builds a tag from the data (replacing a tag of that name) and adds it to the file.
-    Result<TagTree*> CreateTag(const TagSpec& spec);
+    // Builds a tag from the data (replacing a tag of that name) and adds it to the file; the
+    // number of keys it holds goes to `keyCount` when given. The build holds each key's bytes
+    // and 20 bytes more per key, and streams the tree into the file.
+    Result<TagTree*> CreateTag(const TagSpec& spec, std::size_t* keyCount = nullptr);
     // Rebuilds every tag from the data.
     Result<void> Reindex();
     // Every tag compared with a fresh build from the data: a problem per tag that differs.
