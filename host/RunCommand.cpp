@@ -12,6 +12,7 @@
 #include "host/FormRun.h"
 #include "host/ModuleCommands.h"
 #include "host/Windows1252.h"
+#include "platform/backend/SdlBackend.h"
 #include "platform/com/ModuleLoader.h"
 #include "platform/com/RegistryStore.h"
 #include "platform/gfx/ImageIO.h"
@@ -61,7 +62,8 @@ std::optional<std::filesystem::path> ChosenRegistry(const std::optional<std::fil
 
 constexpr char RunUsage[] =
     "usage: velk run FORM.json [--design] [--headless] [--script FILE.lua] [--screenshot FILE.png] [--transcript FILE]\n"
-    "                [--registry FILE] [--screen WxH] [--strict]\n";
+    "                [--registry FILE] [--screen WxH] [--scale N] [--strict]
+";
 
 struct RunOptions {
     std::filesystem::path form;
@@ -73,7 +75,19 @@ struct RunOptions {
     std::optional<std::filesystem::path> transcript;
     std::optional<std::filesystem::path> registry;
     SIZE screen = backend::Backend::DefaultScreen;
+    bool screenGiven = false; // in a window: the whole screen in one desktop window
+    std::optional<int> scale;
 };
+
+// A whole number from 1 to the largest scale the window backend draws at.
+std::optional<int> ParseScale(std::string_view text)
+{
+    int scale = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+    if (error != std::errc() || end != text.data() + text.size() || scale < 1 || scale > backend::SdlBackend::MaximumScale)
+        return std::nullopt;
+    return scale;
+}
 
 std::optional<SIZE> ParseScreen(std::string_view text)
 {
@@ -128,6 +142,16 @@ std::optional<RunOptions> ParseRunOptions(std::span<const std::string_view> argu
                 return std::nullopt;
             }
             options.screen = *screen;
+            options.screenGiven = true;
+        } else if (argument == "--scale") {
+            std::optional<std::string_view> text = value();
+            if (!text)
+                return std::nullopt;
+            options.scale = ParseScale(*text);
+            if (!options.scale) {
+                err << "velk run: --scale takes a whole number from 1 to " << backend::SdlBackend::MaximumScale << ", got '" << *text << "'\n";
+                return std::nullopt;
+            }
         } else if (argument.starts_with("-")) {
             err << "velk run: unknown option '" << argument << "'\n" << RunUsage;
             return std::nullopt;
@@ -191,7 +215,19 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
     std::unique_ptr<backend::Backend> backend;
     bool headless = options->headless;
     if (!headless) {
-        backend = backend::Backend::Create(backend::BackendKind::Window, options->screen, &backendError);
+        int scale = 1;
+        if (options->scale) {
+            scale = *options->scale;
+        } else if (const char* variable = std::getenv("VELK_SCALE"); variable && *variable) {
+            std::optional<int> fromEnvironment = ParseScale(variable);
+            if (fromEnvironment)
+                scale = *fromEnvironment;
+            else
+                err << "velk run: VELK_SCALE takes a whole number from 1 to " << backend::SdlBackend::MaximumScale << ", got '"
+                    << variable << "'; drawing at scale 1\n";
+        }
+        backend::BackendKind kind = options->screenGiven ? backend::BackendKind::Window : backend::BackendKind::Desktop;
+        backend = backend::Backend::Create(kind, options->screen, &backendError, scale);
         if (!backend) {
             err << "velk run: no window can open (" << backendError << "); running headless\n";
             headless = true;

@@ -9,11 +9,13 @@
 
 namespace velk::backend {
 
-std::unique_ptr<Backend> Backend::Create(BackendKind kind, SIZE screen, std::string* error)
+std::unique_ptr<Backend> Backend::Create(BackendKind kind, SIZE screen, std::string* error, int scale)
 {
     if (kind == BackendKind::Headless)
         return std::make_unique<HeadlessBackend>(screen);
-    return SdlBackend::Open(screen, error);
+    if (kind == BackendKind::Desktop)
+        return SdlBackend::OpenDesktop(error, scale);
+    return SdlBackend::Open(screen, error, scale);
 }
 
 Backend::~Backend()

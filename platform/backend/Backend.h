@@ -16,15 +16,18 @@
 
 namespace velk::backend {
 
-enum class BackendKind { Headless, Window };
+// Window: the whole screen in one desktop window. Desktop: each top-level window a desktop window
+// of its own (the screen is the desktop's).
+enum class BackendKind { Headless, Window, Desktop };
 
 class Backend : public win::Driver {
 public:
     static constexpr SIZE DefaultScreen { 1024, 768 };
 
-    // Installs the backend as the window system's driver. The window backend needs a display;
-    // without one it returns nullptr and says why in *error.
-    static std::unique_ptr<Backend> Create(BackendKind kind, SIZE screen = DefaultScreen, std::string* error = nullptr);
+    // Installs the backend as the window system's driver. The window backends need a display;
+    // without one they return nullptr and say why in *error. They show each pixel as scale by
+    // scale pixels of the desktop; the headless backend ignores the scale.
+    static std::unique_ptr<Backend> Create(BackendKind kind, SIZE screen = DefaultScreen, std::string* error = nullptr, int scale = 1);
     ~Backend() override;
 
     // Time: the headless clock jumps forward, stopping at each timer due on the way and

@@ -4,6 +4,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/Timers.h"
 #include "platform/win/VirtualKeys.h"
+#include "platform/win/Window.h"
 
 #include <SDL.h>
 
@@ -180,7 +181,27 @@ void ReportUnmapped(int unmapped, const char* where)
 
 bool sdlOpen = false;
 
+// Floor division, so that a point left of or above a window maps to a negative coordinate.
+int Unscale(int value, int scale) { return value >= 0 ? value / scale : -((-value + scale - 1) / scale); }
+
+bool Framed(HWND window) { return (static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)) & WS_CAPTION) == WS_CAPTION; }
+
+// The part of a top-level window that its desktop window shows, on the screen: the client area of
+// a window with a caption (the desktop draws the frame), the whole window otherwise.
+RECT ShownArea(HWND window)
+{
+    RECT area {};
+    GetWindowRect(window, &area);
+    if (!Framed(window))
+        return area;
+    POINT offset = win::ClientOffset(window);
+    RECT client {};
+    GetClientRect(window, &client);
+    return RECT { area.left + offset.x, area.top + offset.y, area.left + offset.x + client.right, area.top + offset.y + client.bottom };
+}
+
 } // namespace
+
 
 std::string Utf8FromWindows1252(const std::string& text)
 {
@@ -229,12 +250,12 @@ std::optional<std::string> Windows1252FromUtf8(const std::string& text, int* unm
     return out;
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::Open(SIZE screen, std::string* error)
+bool SdlBackend::StartVideo(std::string* error)
 {
-    auto fail = [&](const std::string& why) -> std::unique_ptr<SdlBackend> {
+    auto fail = [&](const std::string& why) {
         if (error != nullptr)
             *error = why;
-        return nullptr;
+        return false;
     };
     if (sdlOpen)
         return fail("a desktop window is open already");
@@ -244,6 +265,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(SIZE screen, std::string* error)
     const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
     if ((!x11Display || !*x11Display) && (!waylandDisplay || !*waylandDisplay))
         return fail("no desktop display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    // Closing the last desktop window is the window system's business (the window gets WM_CLOSE);
+    // only a signal makes SDL ask the program to quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     // Without a desktop SDL falls back to drivers that show nothing (or take over the console);
@@ -254,14 +279,28 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(SIZE screen, std::string* error)
         SDL_Quit();
         return fail("no desktop display (SDL video driver \"" + driverName + "\")");
     }
-    std::unique_ptr<SdlBackend> backend(new SdlBackend(screen));
-    backend->window = SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen.cx, screen.cy, SDL_WINDOW_SHOWN);
+    sdlOpen = true;
+    return true;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(SIZE screen, std::string* error, int scale)
+{
+    auto fail = [&](const std::string& why) -> std::unique_ptr<SdlBackend> {
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    };
+    scale = std::clamp(scale, 1, MaximumScale);
+    if (!StartVideo(error))
+        return nullptr;
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(screen, scale));
+    backend->window = SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen.cx * scale, screen.cy * scale,
+        SDL_WINDOW_SHOWN);
     if (backend->window == nullptr) {
         std::string why = std::string("cannot open a desktop window: ") + SDL_GetError();
-        SDL_Quit();
+        backend.reset();
         return fail(why);
     }
-    sdlOpen = true;
     backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_SOFTWARE);
     if (backend->renderer == nullptr)
         return fail(std::string("cannot draw into the desktop window: ") + SDL_GetError());
@@ -269,6 +308,20 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(SIZE screen, std::string* error)
     backend->texture = SDL_CreateTexture(backend->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen.cx, screen.cy);
     if (backend->texture == nullptr)
         return fail(std::string("cannot make the screen texture: ") + SDL_GetError());
+    SDL_StartTextInput();
+    win::SetDriver(backend.get());
+    return backend;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::OpenDesktop(std::string* error, int scale)
+{
+    scale = std::clamp(scale, 1, MaximumScale);
+    if (!StartVideo(error))
+        return nullptr;
+    SDL_Rect bounds { 0, 0, DefaultScreen.cx * scale, DefaultScreen.cy * scale };
+    SDL_GetDisplayBounds(0, &bounds);
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(SIZE { std::max(16, bounds.w / scale), std::max(16, bounds.h / scale) }, scale));
+    backend->desktop = true;
     SDL_StartTextInput();
     win::SetDriver(backend.get());
     return backend;
@@ -282,8 +335,11 @@ SdlBackend::~SdlBackend()
         SDL_DestroyTexture(texture);
     if (renderer != nullptr)
         SDL_DestroyRenderer(renderer);
-    if (window != nullptr) {
+    if (window != nullptr)
         SDL_DestroyWindow(window);
+    while (!shown.empty())
+        ForgetShown(shown.size() - 1);
+    if (sdlOpen) {
         SDL_Quit();
         sdlOpen = false;
     }
@@ -296,6 +352,10 @@ void SdlBackend::Present()
     if (win::ScreenGeneration() == presentedGeneration)
         return;
     presentedGeneration = win::ScreenGeneration();
+    if (desktop) {
+        PresentDesktop();
+        return;
+    }
     win::ComposeScreen(frame);
     if (frame.Width() != screen.cx || frame.Height() != screen.cy)
         return;
@@ -305,8 +365,182 @@ void SdlBackend::Present()
     SDL_RenderPresent(renderer);
 }
 
-gfx::Surface SdlBackend::PresentedPixels()
+void SdlBackend::ForgetShown(std::size_t index)
 {
+    SDL_DestroyWindow(shown[index].desktopWindow);
+    shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+const SdlBackend::Shown* SdlBackend::ShownById(std::uint32_t windowId) const
+{
+    for (const Shown& entry : shown)
+        if (entry.id == windowId)
+            return &entry;
+    return nullptr;
+}
+
+SDL_Window* SdlBackend::DesktopWindowOf(HWND target) const
+{
+    for (const Shown& entry : shown)
+        if (entry.window == target)
+            return entry.desktopWindow;
+    return nullptr;
+}
+
+void SdlBackend::PresentDesktop()
+{
+    std::vector<HWND> tops; // topmost first
+    for (HWND top = GetTopWindow(nullptr); top != nullptr; top = GetWindow(top, GW_HWNDNEXT))
+        if (IsWindowVisible(top))
+            tops.push_back(top);
+    for (std::size_t index = shown.size(); index-- > 0;)
+        if (std::find(tops.begin(), tops.end(), shown[index].window) == tops.end())
+            ForgetShown(index);
+    // Bottom first, so that a window made now lands above the ones below it.
+    for (auto top = tops.rbegin(); top != tops.rend(); ++top) {
+        HWND handle = *top;
+        bool framed = Framed(handle);
+        RECT area = ShownArea(handle);
+        int width = std::max(1, static_cast<int>(area.right - area.left));
+        int height = std::max(1, static_cast<int>(area.bottom - area.top));
+        std::string title = Utf8FromWindows1252(win::WindowText(handle));
+        auto entry = std::find_if(shown.begin(), shown.end(), [&](const Shown& item) { return item.window == handle; });
+        if (entry == shown.end()) {
+            auto style = static_cast<DWORD>(GetWindowLong(handle, GWL_STYLE));
+            auto exStyle = static_cast<DWORD>(GetWindowLong(handle, GWL_EXSTYLE));
+            Uint32 flags = SDL_WINDOW_SHOWN;
+            if (framed && (style & WS_THICKFRAME))
+                flags |= SDL_WINDOW_RESIZABLE;
+            if (!framed)
+                flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR
+                       | ((exStyle & WS_EX_TOPMOST) ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU);
+            SDL_Window* made = SDL_CreateWindow(title.c_str(), area.left * scale, area.top * scale, width * scale, height * scale, flags);
+            if (made == nullptr) {
+                std::cerr << "velk: cannot open a desktop window for \"" << title << "\": " << SDL_GetError() << '\n';
+                continue;
+            }
+            // A dialog or a message box stays above its owner, which the window system has
+            // disabled while it is up.
+            if (HWND owner = GetWindow(handle, GW_OWNER); framed && owner != nullptr)
+                if (SDL_Window* ownerWindow = DesktopWindowOf(GetAncestor(owner, GA_ROOT)))
+                    SDL_SetWindowModalFor(made, ownerWindow);
+            if (framed) {
+                SDL_RaiseWindow(made);
+                SDL_SetWindowInputFocus(made);
+            }
+            shown.push_back(Shown { handle, made, SDL_GetWindowID(made), area, title });
+            entry = shown.end() - 1;
+        } else {
+            if (area.left != entry->area.left || area.top != entry->area.top)
+                SDL_SetWindowPosition(entry->desktopWindow, area.left * scale, area.top * scale);
+            if (area.right - area.left != entry->area.right - entry->area.left || area.bottom - area.top != entry->area.bottom - entry->area.top)
+                SDL_SetWindowSize(entry->desktopWindow, width * scale, height * scale);
+            entry->area = area;
+            if (title != entry->title) {
+                SDL_SetWindowTitle(entry->desktopWindow, title.c_str());
+                entry->title = title;
+            }
+        }
+        SDL_Surface* target = SDL_GetWindowSurface(entry->desktopWindow);
+        if (target == nullptr)
+            continue;
+        gfx::Surface picture = win::ComposeWindow(handle);
+        POINT offset = framed ? win::ClientOffset(handle) : POINT { 0, 0 };
+        if (picture.Width() < offset.x + width || picture.Height() < offset.y + height)
+            continue;
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(picture.Row(offset.y) + offset.x, width, height, 32,
+            picture.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (source == nullptr)
+            continue;
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_Rect destination { 0, 0, width * scale, height * scale };
+        if (scale == 1)
+            SDL_BlitSurface(source, nullptr, target, &destination);
+        else
+            SDL_BlitScaled(source, nullptr, target, &destination);
+        SDL_FreeSurface(source);
+        SDL_UpdateWindowSurface(entry->desktopWindow);
+    }
+}
+
+POINT SdlBackend::ScreenPoint(std::uint32_t windowId, int x, int y) const
+{
+    if (!desktop)
+        return POINT { x, y };
+    const Shown* entry = ShownById(windowId);
+    if (entry == nullptr || !IsWindow(entry->window))
+        return POINT { Unscale(x, scale), Unscale(y, scale) };
+    RECT area = ShownArea(entry->window);
+    return POINT { area.left + Unscale(x, scale), area.top + Unscale(y, scale) };
+}
+
+void SdlBackend::WindowEvent(const SDL_Event& event)
+{
+    const Uint8 what = event.window.event;
+    if (what == SDL_WINDOWEVENT_EXPOSED) {
+        presentedGeneration = 0;
+        return;
+    }
+    if (!desktop)
+        return;
+    const Shown* entry = ShownById(event.window.windowID);
+    if (entry == nullptr || !IsWindow(entry->window))
+        return;
+    HWND handle = entry->window;
+    switch (what) {
+    case SDL_WINDOWEVENT_CLOSE:
+        // The close box of a window that a modal dialog has disabled does nothing.
+        if (IsWindowEnabled(handle))
+            PostMessage(handle, WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_MOVED: {
+        // The desktop moved the window: the window system's window follows.
+        POINT to { Unscale(event.window.data1, scale), Unscale(event.window.data2, scale) };
+        RECT area = ShownArea(handle);
+        if (to.x == area.left && to.y == area.top)
+            break;
+        RECT outer {};
+        GetWindowRect(handle, &outer);
+        SetWindowPos(handle, nullptr, outer.left + (to.x - area.left), outer.top + (to.y - area.top), 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        auto moved = std::find_if(shown.begin(), shown.end(), [&](const Shown& item) { return item.window == handle; });
+        moved->area = ShownArea(handle);
+        break;
+    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        int width = std::max(1, event.window.data1 / scale);
+        int height = std::max(1, event.window.data2 / scale);
+        RECT area = ShownArea(handle);
+        if (width != area.right - area.left || height != area.bottom - area.top) {
+            RECT outer {};
+            GetWindowRect(handle, &outer);
+            int frameWidth = (outer.right - outer.left) - (area.right - area.left);
+            int frameHeight = (outer.bottom - outer.top) - (area.bottom - area.top);
+            SetWindowPos(handle, nullptr, 0, 0, width + frameWidth, height + frameHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            auto resized = std::find_if(shown.begin(), shown.end(), [&](const Shown& item) { return item.window == handle; });
+            resized->area = ShownArea(handle);
+        }
+        presentedGeneration = 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+gfx::Surface SdlBackend::PresentedPixels(HWND target)
+{
+    if (desktop) {
+        SDL_Window* desktopWindow = DesktopWindowOf(target);
+        SDL_Surface* surface = desktopWindow ? SDL_GetWindowSurface(desktopWindow) : nullptr;
+        if (surface == nullptr)
+            return {};
+        gfx::Surface pixels(surface->w, surface->h);
+        if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                SDL_PIXELFORMAT_ARGB8888, pixels.Pixels().data(), surface->w * 4) != 0)
+            return {};
+        return pixels;
+    }
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
@@ -348,18 +582,24 @@ void SdlBackend::Translate(const SDL_Event& event)
         PostQuitMessage(0);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            presentedGeneration = 0;
+        WindowEvent(event);
         break;
     case SDL_MOUSEMOTION:
-        win::InjectMouseMove(POINT { event.motion.x, event.motion.y });
+        win::InjectMouseMove(ScreenPoint(event.motion.windowID, event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        win::InjectMouseButton(ButtonOf(event.button.button),
-            event.type == SDL_MOUSEBUTTONDOWN ? win::KeyTransition::Down : win::KeyTransition::Up,
-            POINT { event.button.x, event.button.y });
+    case SDL_MOUSEBUTTONUP: {
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (desktop) {
+            // While a button is held the pointer belongs to us outside our windows too (a thumb
+            // dragged past the list's edge keeps following it).
+            buttonsHeld = std::max(0, buttonsHeld + (down ? 1 : -1));
+            SDL_CaptureMouse(buttonsHeld > 0 ? SDL_TRUE : SDL_FALSE);
+        }
+        win::InjectMouseButton(ButtonOf(event.button.button), down ? win::KeyTransition::Down : win::KeyTransition::Up,
+            ScreenPoint(event.button.windowID, event.button.x, event.button.y));
         break;
+    }
     case SDL_MOUSEWHEEL: {
         POINT cursor;
         GetCursorPos(&cursor);
@@ -390,7 +630,13 @@ void SdlBackend::Translate(const SDL_Event& event)
     }
 }
 
-void SdlBackend::CursorMoved(POINT screenPoint) { SDL_WarpMouseInWindow(window, screenPoint.x, screenPoint.y); }
+void SdlBackend::CursorMoved(POINT screenPoint)
+{
+    if (desktop)
+        SDL_WarpMouseGlobal(screenPoint.x * scale, screenPoint.y * scale);
+    else
+        SDL_WarpMouseInWindow(window, screenPoint.x * scale, screenPoint.y * scale);
+}
 
 void SdlBackend::CursorShapeChanged(unsigned shape)
 {
