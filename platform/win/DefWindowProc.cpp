@@ -169,9 +169,9 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSTATIC:
         return DefaultColors(reinterpret_cast<HDC>(wParam), message);
     case WM_SYSKEYDOWN:
-        // Alt+F4 closes a top-level window, as on the desktop.
-        if (wParam == 0x73 && (lParam & KF_ALTDOWN_BIT) && window->parent == nullptr)
-            PostMessage(handle, WM_CLOSE, 0, 0);
+        // Alt+F4 closes the top-level window, from whichever of its windows has the focus.
+        if (wParam == 0x73 && (lParam & KF_ALTDOWN_BIT))
+            PostMessage(RootOf(handle), WM_CLOSE, 0, 0);
         return 0;
     default:
         return 0;

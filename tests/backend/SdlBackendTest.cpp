@@ -163,5 +163,276 @@ TEST(SdlBackend, ShowsWindowsTakesClicksAndTextAndRunsRealTimers)
     UnregisterClass("VelkSdlTest", nullptr);
 }
 
+// Desktop mode: each top-level window is a desktop window of its own.
+struct Seen {
+    int closes = 0;
+    int wheelDelta = 0;
+    POINT wheelAt {};
+    POINT clickAt { -1, -1 };
+    HWND clicked = nullptr;
+};
+Seen seen;
+
+LRESULT DesktopProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        GetClientRect(window, &client);
+        HBRUSH brush = CreateSolidBrush((GetWindowLong(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION ? RGB(0, 0, 255) : RGB(0, 255, 0));
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_CLOSE:
+        seen.closes++;
+        return 0; // kept open: what a close does is the window's business
+    case WM_MOUSEWHEEL:
+        seen.wheelDelta += static_cast<short>(HIWORD(wParam));
+        seen.wheelAt = POINT { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
+        return 0;
+    case WM_LBUTTONDOWN:
+        seen.clicked = window;
+        seen.clickAt = POINT { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+void PushWindowEvent(SDL_Window* window, Uint8 what, int data1 = 0, int data2 = 0)
+{
+    SDL_Event event {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(window);
+    event.window.event = what;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    SDL_PushEvent(&event);
+}
+
+void PushClick(SDL_Window* window, int x, int y)
+{
+    SDL_Event event {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDL_GetWindowID(window);
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+    event = SDL_Event {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.windowID = SDL_GetWindowID(window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_PRESSED;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+class DesktopMode : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no X display: this test runs under xvfb-run, and Xvfb is not installed";
+        seen = Seen {};
+        std::string error;
+        backend = SdlBackend::OpenDesktop(&error, GetParam());
+        ASSERT_NE(backend, nullptr) << error;
+        WNDCLASS windowClass {};
+        windowClass.lpszClassName = "VelkDesktopTest";
+        windowClass.lpfnWndProc = DesktopProcedure;
+        ASSERT_NE(RegisterClass(&windowClass), 0);
+    }
+    void TearDown() override
+    {
+        for (HWND window : { popup, form })
+            if (window != nullptr)
+                DestroyWindow(window);
+        UnregisterClass("VelkDesktopTest", nullptr);
+        backend.reset();
+    }
+    int Scale() const { return GetParam(); }
+
+    std::unique_ptr<SdlBackend> backend;
+    HWND form = nullptr;
+    HWND popup = nullptr;
+};
+
+TEST_P(DesktopMode, CaptionedWindowsAndPopupsAreDesktopWindowsOfTheirOwn)
+{
+    const int scale = Scale();
+    SDL_Rect display {};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    EXPECT_EQ(backend->ScreenSize().cx, display.w / scale) << "the screen is the desktop's, in unscaled pixels";
+    form = CreateWindowEx(0, "VelkDesktopTest", "Caf\xE9 orders", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 200, 150, nullptr,
+        nullptr, nullptr, nullptr);
+    ASSERT_NE(form, nullptr);
+    // A popup that reaches past the form's bottom edge, as a dropped list does.
+    popup = CreateWindowEx(WS_EX_TOPMOST, "VelkDesktopTest", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 60, 150, 80, 100, form, nullptr,
+        nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    backend->AdvanceTime(50);
+
+    SDL_Window* formWindow = backend->DesktopWindowOf(form);
+    SDL_Window* popupWindow = backend->DesktopWindowOf(popup);
+    ASSERT_NE(formWindow, nullptr);
+    ASSERT_NE(popupWindow, nullptr);
+    EXPECT_NE(formWindow, popupWindow);
+    EXPECT_STREQ(SDL_GetWindowTitle(formWindow), "Caf\xC3\xA9 orders") << "the caption, in UTF-8";
+
+    // The form's desktop window holds its client area; the desktop draws the frame.
+    RECT client;
+    GetClientRect(form, &client);
+    POINT clientOrigin { 0, 0 };
+    ClientToScreen(form, &clientOrigin);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(formWindow, &width, &height);
+    EXPECT_EQ(width, client.right * scale);
+    EXPECT_EQ(height, client.bottom * scale);
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(formWindow, &x, &y);
+    EXPECT_EQ(x, clientOrigin.x * scale);
+    EXPECT_EQ(y, clientOrigin.y * scale);
+    EXPECT_FALSE(SDL_GetWindowFlags(formWindow) & SDL_WINDOW_BORDERLESS);
+    gfx::Surface shown = backend->PresentedPixels(form);
+    ASSERT_EQ(shown.Width(), client.right * scale);
+    EXPECT_EQ(PixelAt(shown, 0, 0), RGB(0, 0, 255)) << "no drawn caption or border";
+    EXPECT_EQ(PixelAt(shown, shown.Width() - 1, shown.Height() - 1), RGB(0, 0, 255));
+
+    // The popup is undecorated, at its own place, whole (border included).
+    EXPECT_TRUE(SDL_GetWindowFlags(popupWindow) & SDL_WINDOW_BORDERLESS);
+    SDL_GetWindowPosition(popupWindow, &x, &y);
+    EXPECT_EQ(x, 60 * scale);
+    EXPECT_EQ(y, 150 * scale);
+    shown = backend->PresentedPixels(popup);
+    ASSERT_EQ(shown.Width(), 80 * scale);
+    ASSERT_EQ(shown.Height(), 100 * scale);
+    EXPECT_EQ(PixelAt(shown, 0, 0), RGB(0, 0, 0)) << "the border";
+    EXPECT_EQ(PixelAt(shown, 10 * scale, 90 * scale), RGB(0, 255, 0));
+
+    // A click in the popup's desktop window reaches the popup at the same place.
+    PushClick(popupWindow, 10 * scale + scale - 1, 20 * scale);
+    backend->AdvanceTime(30);
+    EXPECT_EQ(seen.clicked, popup);
+    EXPECT_EQ(seen.clickAt.x, 9) << "client coordinates, inside the border";
+    EXPECT_EQ(seen.clickAt.y, 19);
+
+    // Moving the popup moves its desktop window; hiding it takes the desktop window away.
+    SetWindowPos(popup, nullptr, 70, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    backend->AdvanceTime(30);
+    SDL_GetWindowPosition(backend->DesktopWindowOf(popup), &x, &y);
+    EXPECT_EQ(x, 70 * scale);
+    EXPECT_EQ(y, 160 * scale);
+    ShowWindow(popup, SW_HIDE);
+    backend->AdvanceTime(30);
+    EXPECT_EQ(backend->DesktopWindowOf(popup), nullptr);
+
+    // The caption follows the window's text.
+    SetWindowText(form, "Renamed");
+    backend->AdvanceTime(30);
+    EXPECT_STREQ(SDL_GetWindowTitle(formWindow), "Renamed");
+}
+
+TEST_P(DesktopMode, TheDesktopClosesMovesAndResizesTheWindow)
+{
+    const int scale = Scale();
+    form = CreateWindowEx(0, "VelkDesktopTest", "Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr, nullptr,
+        nullptr);
+    ASSERT_NE(form, nullptr);
+    backend->AdvanceTime(30);
+    SDL_Window* formWindow = backend->DesktopWindowOf(form);
+    ASSERT_NE(formWindow, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(formWindow) & SDL_WINDOW_RESIZABLE) << "a thick frame";
+
+    // The close box sends the window its close message; a disabled window's does nothing.
+    PushWindowEvent(formWindow, SDL_WINDOWEVENT_CLOSE);
+    backend->AdvanceTime(30);
+    EXPECT_EQ(seen.closes, 1);
+    EXPECT_TRUE(IsWindow(form));
+    EnableWindow(form, FALSE);
+    PushWindowEvent(formWindow, SDL_WINDOWEVENT_CLOSE);
+    backend->AdvanceTime(30);
+    EXPECT_EQ(seen.closes, 1);
+    EnableWindow(form, TRUE);
+
+    // Alt+F4 sends it too, whichever of the window's windows has the focus.
+    HWND child = CreateWindowEx(0, "VelkDesktopTest", "", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, form, nullptr, nullptr, nullptr);
+    SetActiveWindow(form);
+    SetFocus(child);
+    ASSERT_EQ(GetFocus(), child);
+    for (SDL_Keycode key : { SDLK_LALT, SDLK_F4 }) {
+        SDL_Event event {};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = KMOD_LALT;
+        SDL_PushEvent(&event);
+    }
+    backend->AdvanceTime(30); // the key state moves as each event comes; the desktop spaces them out
+    for (SDL_Keycode key : { SDLK_F4, SDLK_LALT }) {
+        SDL_Event event {};
+        event.type = SDL_KEYUP;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+    }
+    backend->AdvanceTime(30);
+    EXPECT_EQ(seen.closes, 2);
+
+    // The desktop moved the window: it follows, so that clicks land where they are shown.
+    RECT before;
+    GetWindowRect(form, &before);
+    POINT clientBefore { 0, 0 };
+    ClientToScreen(form, &clientBefore);
+    // (The window is moved as the desktop would; SDL reports only the moves it did not make.)
+    SDL_SetWindowPosition(formWindow, (clientBefore.x + 100) * scale, (clientBefore.y + 50) * scale);
+    PushWindowEvent(formWindow, SDL_WINDOWEVENT_MOVED, (clientBefore.x + 100) * scale, (clientBefore.y + 50) * scale);
+    backend->AdvanceTime(100);
+    RECT after;
+    GetWindowRect(form, &after);
+    EXPECT_EQ(after.left, before.left + 100);
+    EXPECT_EQ(after.top, before.top + 50);
+    PushClick(formWindow, 3 * scale, 4 * scale);
+    backend->AdvanceTime(30);
+    EXPECT_EQ(seen.clicked, form);
+    EXPECT_EQ(seen.clickAt.x, 3);
+    EXPECT_EQ(seen.clickAt.y, 4);
+
+    // ... and resized it: the client area takes the new size.
+    SDL_SetWindowSize(formWindow, 300 * scale, 220 * scale);
+    PushWindowEvent(formWindow, SDL_WINDOWEVENT_SIZE_CHANGED, 300 * scale, 220 * scale);
+    backend->AdvanceTime(100);
+    RECT client;
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 220);
+
+    // The wheel: the classic 120 a notch, at the pointer's place on the screen.
+    SetFocus(form);
+    POINT expected { 3, 4 };
+    ClientToScreen(form, &expected);
+    SetCursorPos(expected.x, expected.y); // the desktop's pointer goes there too
+    backend->AdvanceTime(30);
+    SDL_Event wheel {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = SDL_GetWindowID(formWindow);
+    wheel.wheel.y = -2;
+    SDL_PushEvent(&wheel);
+    backend->AdvanceTime(30);
+    EXPECT_EQ(seen.wheelDelta, -240);
+    EXPECT_EQ(seen.wheelAt.x, expected.x);
+    EXPECT_EQ(seen.wheelAt.y, expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DesktopMode, ::testing::Values(1, 2));
+
 } // namespace
 } // namespace velk::backend
