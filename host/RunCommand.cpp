@@ -62,8 +62,7 @@ std::optional<std::filesystem::path> ChosenRegistry(const std::optional<std::fil
 
 constexpr char RunUsage[] =
     "usage: velk run FORM.json [--design] [--headless] [--script FILE.lua] [--screenshot FILE.png] [--transcript FILE]\n"
-    "                [--registry FILE] [--screen WxH] [--scale N] [--strict]
-";
+    "                [--registry FILE] [--screen WxH] [--scale N] [--strict]\n";
 
 struct RunOptions {
     std::filesystem::path form;
