@@ -132,11 +132,13 @@ int Create(Arguments arguments, std::ostream& out, std::ostream& err)
 
 int Import(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {}, {});
+    ParsedArguments parsed = Parse(arguments, {"--truncate"}, {});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 2)
         return Usage(err, "import takes FILE and CSV");
+    ostrad::ImportOptions options;
+    options.truncate = parsed.Has("--truncate");
     std::filesystem::path csvPath(parsed.positional[1]);
     std::ifstream csv(csvPath, std::ios::binary);
     if (!csv)
@@ -147,10 +149,14 @@ int Import(Arguments arguments, std::ostream& out, std::ostream& err)
     WarnAboutIndex(**table, err);
     if ((*table)->IsReadOnly())
         return Fail(err, Error{(*table)->FileName(), "file is read-only"});
-    auto added = ostrad::ImportCsv(*table, csv, csvPath.filename().string());
+    std::uint32_t cut = 0;
+    auto added = ostrad::ImportCsv(*table, csv, csvPath.filename().string(), options, &cut);
     if (!added)
         return Fail(err, added.GetError());
-    out << *added << " records imported\n";
+    out << *added << " records imported";
+    if (options.truncate)
+        out << ", " << cut << (cut == 1 ? " value" : " values") << " cut to the field's width";
+    out << '\n';
     return ExitSuccess;
 }
 
@@ -453,7 +459,7 @@ int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
 // Every subcommand of `velk dbf`, in the order the usage lists them.
 constexpr std::array subcommands{
     Subcommand{"create", "create FILE --field NAME:TYPE[:WIDTH[:DEC]]... [--format dbase3|dbase4|foxpro] [--replace]", Create},
-    Subcommand{"import", "import FILE CSV", Import},
+    Subcommand{"import", "import FILE CSV [--truncate]", Import},
     Subcommand{"info", "info FILE", Info},
     Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno] [--tag NAME]", Dump},
     Subcommand{"pack", "pack FILE", Pack},

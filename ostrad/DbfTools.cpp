@@ -159,8 +159,11 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
     return {};
 }
 
-Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::istream& csv, std::string_view csvName)
+Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::istream& csv, std::string_view csvName,
+                                const ImportOptions& options, std::uint32_t* valuesCut)
 {
+    if (valuesCut)
+        *valuesCut = 0;
     Table& table = *sharedTable;
     const std::string source(csvName);
     CsvReader reader(csv, source);
@@ -242,6 +245,18 @@ Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::
                 if (!text) {
                     cursor.Discard();
                     return undo(Error{fieldPlace() + ", " + text.GetError().location, text.GetError().reason});
+                }
+                const FieldDescriptor& descriptor = table.Fields()[field];
+                if (descriptor.type == FieldTypes::Character && text->size() > descriptor.width
+                    && text->find_first_not_of(' ', descriptor.width) != std::string::npos) {
+                    if (!options.truncate) {
+                        cursor.Discard();
+                        return undo(Error{fieldPlace(), "'" + values[i] + "' does not fit in C(" + std::to_string(descriptor.width)
+                                                            + "): it is " + std::to_string(text->size()) + " characters long"});
+                    }
+                    text->resize(descriptor.width);
+                    if (valuesCut)
+                        ++*valuesCut;
                 }
                 if (auto assigned = cursor.AssignText(field, *text); !assigned) {
                     cursor.Discard();

@@ -92,6 +92,10 @@ TEST_F(DbfCommand, ImportErrorsNameRowAndFieldAndLeaveTheFileAsItWas)
         {"NAME,BORN\nok,19990101\nbad,1999-01-01\n", "row 2 (line 3), field BORN: '1999-01-01' is not a date"},
         {"NAME\nok\n\xE2\x98\x83\n", "row 2 (line 3), field NAME, character 1: U+2603 has no place in code page Windows-1252"},
         {"NAME,BALANCE\nx,abc\n", "row 1 (line 2), field BALANCE: 'abc' is not a number"},
+        {"NAME,BALANCE\nx,123456789.5\n", "row 1 (line 2), field BALANCE: 123456789.50 does not fit in N(10,2)"},
+        {"NAME\nok\nThis name is far too long\n",
+         "row 2 (line 3), field NAME: 'This name is far too long' does not fit in C(12): it is 25 characters long"},
+        {"NAME\n\xC3\x85sa \xC3\x85kesson-Berg\n", "field NAME: '\xC3\x85sa \xC3\x85kesson-Berg' does not fit in C(12): it is 16 characters long"},
         {"NAME,ACTIVE\nx,maybe\n", "field ACTIVE: 'maybe' is not a logical value"},
         {"NAME,NOPE\nx,1\n", "line 1: column 'NOPE' is not a field of people.dbf"},
         {"NAME,BORN\nx\n", "row 1 (line 2): has 1 values, the header row names 2"},
@@ -106,6 +110,27 @@ TEST_F(DbfCommand, ImportErrorsNameRowAndFieldAndLeaveTheFileAsItWas)
         EXPECT_EQ(Velk({"dbf", "dump", File("people.dbf"), "--csv"}).out, "NAME,BORN,BALANCE,ACTIVE,NOTES\r\nkeep,,,,\r\n");
     }
     EXPECT_EQ(Velk({"dbf", "check", File("people.dbf")}).status, 0);
+}
+
+// --truncate cuts text at the field's width and says how many values it cut; blanks past the
+// width are padding and are never counted as cut, with or without it.
+TEST_F(DbfCommand, ImportTruncateCutsLongTextAndCountsIt)
+{
+    CreatePeople();
+    WriteText(directory / "long.csv", "NAME,BALANCE\nThis name is far too long,1\nexactly12chr,2\n"
+                                      "short      \t   ,3\ntwelve chars          ,4\nAlso much too long,5\n");
+    Outcome plain = Velk({"dbf", "import", File("people.dbf"), File("long.csv")});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_NE(plain.err.find("row 1 (line 2), field NAME"), std::string::npos) << plain.err;
+    Outcome cut = Velk({"dbf", "import", File("people.dbf"), File("long.csv"), "--truncate"});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.out, "5 records imported, 2 values cut to the field's width\n");
+    EXPECT_EQ(Velk({"dbf", "dump", File("people.dbf"), "--csv"}).out,
+              "NAME,BORN,BALANCE,ACTIVE,NOTES\r\nThis name is,,1.00,,\r\nexactly12chr,,2.00,,\r\nshort      \t,,3.00,,\r\n"
+              "twelve chars,,4.00,,\r\nAlso much to,,5.00,,\r\n");
+    WriteText(directory / "fits.csv", "NAME\nfits\n");
+    EXPECT_EQ(Velk({"dbf", "import", File("people.dbf"), File("fits.csv"), "--truncate"}).out,
+              "1 records imported, 0 values cut to the field's width\n");
 }
 
 TEST_F(DbfCommand, ExitStatusTwoForBadArgumentsAndOneForBadFiles)
