@@ -283,6 +283,17 @@ void FormContainer::Show()
         ActivateControls();
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
+    // The keyboard works from the start: the focus goes to the first tab stop in file order.
+    if (userMode) {
+        auto first = std::find_if(controls.begin(), controls.end(), [](const auto& control) { return IsTabStop(*control); });
+        if (first != controls.end())
+            SetFocus((*first)->window);
+    }
+}
+
+bool FormContainer::IsTabStop(const FormControl& control)
+{
+    return control.window && IsWindowVisible(control.window) && IsWindowEnabled(control.window);
 }
 
 FormControl* FormContainer::Find(std::string_view name)
@@ -680,9 +691,8 @@ bool FormContainer::PreTranslate(MSG& message)
     std::size_t index = static_cast<std::size_t>(at - controls.begin());
     for (std::size_t step = 1; step < count; ++step) {
         std::size_t next = backwards ? (index + count - step) % count : (index + step) % count;
-        HWND candidate = controls[next]->window;
-        if (candidate && IsWindowVisible(candidate) && IsWindowEnabled(candidate)) {
-            SetFocus(candidate);
+        if (IsTabStop(*controls[next])) {
+            SetFocus(controls[next]->window);
             return true;
         }
     }

@@ -146,6 +146,8 @@ private:
     void ActivateControls();
     void DrawWindowless(HDC dc);
     bool PreTranslate(MSG& message);
+    // Whether Tab stops at the control: it has a window, shown and enabled.
+    static bool IsTabStop(const FormControl& control);
     void Problem(const ControlDescription& control, const std::string& place, const std::string& reason);
     void ReleaseControl(FormControl& control);
     void SyncWindowlessExtent(FormControl& control);

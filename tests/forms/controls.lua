@@ -21,6 +21,12 @@ assert(r == 0 and g == 255 and b == 0, r .. "," .. g .. "," .. b)
 r, g, b = ui.pixel(1, 1, "Second")
 assert(r == 0 and g == 0 and b == 255, r .. "," .. g .. "," .. b)
 
+-- The keyboard works from the start: the form opened with the focus on its first control, and
+-- Tab goes on from there.
+assert(ui.window(First).focus and not ui.window(Second).focus)
+ui.key("Tab")
+assert(ui.window(Second).focus)
+
 -- A click reaches the control and fires its Click event into the handler.
 local clicks = 0
 function First_Click() clicks = clicks + 1 end
