@@ -3,6 +3,7 @@
 #include "host/IconsCommand.h"
 #include "host/ModuleCommands.h"
 #include "host/RunCommand.h"
+#include "host/TrustedFolders.h"
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,7 @@ constexpr std::array commands{
     Command{"--version", "--version", "print the version of velk", PrintVersion},
     Command{"dbf", "dbf SUBCOMMAND ...", "create, import, dump, pack and check data files", RunDbfCommand},
     Command{"run", "run FORM.json ...", "run a form, in a window or headless", RunFormCommand},
+    Command{"trust", "trust add|remove|list", "trust a folder's forms with the full Lua libraries", RunTrustCommand},
     Command{"register", "register MODULE|--build [--tests]", "register a control module's classes and type library", RunRegisterOrBuildCommand},
     Command{"unregister", "unregister MODULE", "remove a control module's registration", RunUnregisterCommand},
     Command{"typelib", "typelib MODULE", "print a control module's type library", RunTypeLibraryCommand},

@@ -398,7 +398,11 @@ bool RunDialogHandler(lua_State* state, HWND dialog, std::string& error, bool& h
     lua_pushcfunction(state, TracebackHandler);
     lua_insert(state, base + 1);
     PushDialog(state, dialog);
-    int status = lua_pcall(state, 1, 1, base + 1);
+    int status = LUA_OK;
+    {
+        ScriptRuntime::HandlerScope scope(state, "the ui.ondialog handler");
+        status = lua_pcall(state, 1, 1, base + 1);
+    }
     bool again = false;
     if (status != LUA_OK)
         error = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "error in the error handler";

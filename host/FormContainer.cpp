@@ -61,6 +61,8 @@ RECT RectOf(const ControlDescription& control)
 // The folder of the form file, where data files named relative to the form are found; an
 // ambient of this container that the master reads.
 constexpr DISPID DispidAmbientFormFolder = 0x5A00;
+// Whether relative data-file paths must stay in that folder: true for a form that is not trusted.
+constexpr DISPID DispidAmbientFormConfined = 0x5A01;
 
 class ClientSite final : public ComImplements<control::IOleClientSite> {
 public:
@@ -102,6 +104,9 @@ public:
             return S_OK;
         case DispidAmbientFormFolder:
             *value = Variant(container->Description().path.parent_path().string());
+            return S_OK;
+        case DispidAmbientFormConfined:
+            *value = Variant(container->DataConfinedToFolder());
             return S_OK;
         case DISPID_AMBIENT_FONT:
             if (IDispatch* font = container->AmbientFont()) {

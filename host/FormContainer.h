@@ -79,6 +79,10 @@ public:
     void Show();
 
     bool UserMode() const { return userMode; }
+    // Whether the controls keep relative data files inside the form's folder (a form that is
+    // not trusted); set before Create.
+    bool DataConfinedToFolder() const { return dataConfinedToFolder; }
+    void SetDataConfinedToFolder(bool confined) { dataConfinedToFolder = confined; }
     // Switches the ambient user mode by re-creating every control from its saved properties,
     // as a fresh run of the form file would: run mode starts from the design state and
     // activates the controls in place; returning to design mode restores the design state the
@@ -169,6 +173,7 @@ private:
     HWND window = nullptr;
     bool closed = false;
     bool userMode = true;
+    bool dataConfinedToFolder = false;
     int preTranslateToken = 0;
     FormControl* activeControl = nullptr;
     com::ComPtr<com::IUnknown> containerObject;

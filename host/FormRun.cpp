@@ -1,8 +1,10 @@
 #include "host/FormRun.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "host/DialogLibrary.h"
+#include "host/Sandbox.h"
 #include "host/UiLibrary.h"
 #include "host/Windows1252.h"
 #include "platform/win/MessageBox.h"
@@ -22,16 +24,39 @@ std::string Quoted(const std::string& windowsText)
 
 } // namespace
 
-FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostream& errorStream)
+namespace {
+
+// "velk run --trust FORM.json, or velk trust add FOLDER", for the form at `path`.
+std::string TrustHint(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        absolute = path;
+    return "the form is not trusted, so its script runs in a sandbox; to trust it, run it with velk run --trust " +
+           absolute.string() + ", or trust its folder with velk trust add " + absolute.parent_path().string();
+}
+
+} // namespace
+
+FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostream& errorStream, RunTrust trust)
     : backend(runBackend), err(errorStream)
 {
+    ScriptPolicy policy;
+    policy.trusted = trust.trusted;
+    policy.folder = form.path.parent_path();
+    policy.trustHint = TrustHint(form.path);
+    policy.limits = trust.limits;
+    policy.blocked = [this](const std::string& call, const std::string& message) { OnBlocked(call, message); };
     container = std::make_unique<FormContainer>(
         std::move(form),
         [this](FormControl& control, DISPID id, const MemberInfo* event, std::span<Variant> arguments) {
             OnEvent(control, id, event, arguments);
         },
         [this](const std::string& problem) { Problem(problem); });
-    engine = std::make_unique<ScriptEngine>([this](const std::string& line) { TranscriptLine("print " + line); });
+    container->SetDataConfinedToFolder(!trust.trusted);
+    engine = std::make_unique<ScriptEngine>([this](const std::string& line) { TranscriptLine("print " + line); },
+                                            std::move(policy));
     container->OnControlCreated([this](FormControl& control) { engine->DefineControl(control.description.name, control.object); });
     container->OnControlRemoved([this](const std::string& name) {
         if (engine)
@@ -97,7 +122,17 @@ void FormRun::Start(const RegistryStore& registry, bool userMode)
     container->Create(registry, userMode);
     for (auto& control : container->Controls())
         engine->DefineControl(control->description.name, control->object);
-    OpenUiLibrary(engine->State(), *this);
+    lua_State* state = engine->State();
+    OpenUiLibrary(state, *this, engine->Trusted() ? UiFileAccess::Any : UiFileAccess::FormFolder);
+    lua_setglobal(state, "ui");
+    if (!engine->Trusted()) {
+        // The user's own scripts keep a ui that writes anywhere.
+        PushTrustedEnvironment(state);
+        lua_pushstring(state, "ui");
+        OpenUiLibrary(state, *this, UiFileAccess::Any);
+        lua_rawset(state, -3);
+        lua_pop(state, 1);
+    }
 }
 
 void FormRun::Load()
@@ -202,6 +237,18 @@ bool FormRun::FireUnload()
         return true;
     TranscriptLine("unload cancelled");
     return false;
+}
+
+void FormRun::OnBlocked(const std::string& call, const std::string& message)
+{
+    err << "velk: " << message << '\n';
+    TranscriptLine("blocked " + call);
+    if (headless || std::find(blockedShown.begin(), blockedShown.end(), call) != blockedShown.end())
+        return;
+    blockedShown.push_back(call);
+    std::string shown = Windows1252FromUtf8(message).value_or(message);
+    MessageBox(container->Window(), shown.c_str(), "Blocked by the sandbox", MB_OK | MB_ICONEXCLAMATION);
+    NoteMessageBoxes();
 }
 
 void FormRun::OnEvent(FormControl& control, DISPID id, const MemberInfo* event, std::span<Variant> arguments)

@@ -25,10 +25,16 @@ struct EventRecord {
     std::vector<com::Variant> arguments; // by value, as fired
 };
 
+// How far the form's own script is trusted, and the limits every script of the run has.
+struct RunTrust {
+    bool trusted = false;
+    ScriptLimits limits;
+};
+
 class FormRun {
 public:
     // `err` receives problems and handler errors as they happen.
-    FormRun(backend::Backend& backend, FormDescription form, std::ostream& err);
+    FormRun(backend::Backend& backend, FormDescription form, std::ostream& err, RunTrust trust = {});
     ~FormRun();
 
     // Creates the form and its controls and defines the globals and the ui table; the
@@ -80,6 +86,9 @@ private:
     bool OnIdle();
     void OnEvent(FormControl& control, com::DISPID id, const com::MemberInfo* event, std::span<com::Variant> arguments);
     void Dispatch(const std::string& control, const std::string& event, std::span<com::Variant> arguments);
+    // A sandboxed script called what it may not: on stderr, in the transcript and, in a
+    // window, once per call on screen.
+    void OnBlocked(const std::string& call, const std::string& message);
 
     backend::Backend& backend;
     std::ostream& err;
@@ -93,6 +102,7 @@ private:
     int errorEvents = 0;
     HWND dialogHandled = nullptr; // the dialog the handler saw last, and how often in a row
     int dialogCalls = 0;
+    std::vector<std::string> blockedShown; // the blocked calls told on screen
     std::unique_ptr<FormContainer> container;
     std::unique_ptr<ScriptEngine> engine; // after the container: released first
     std::unique_ptr<Designer> designer; // hooked into the container: released before it

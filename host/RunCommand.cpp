@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -9,6 +15,7 @@
 #include <string>
 
 #include "host/CommandLine.h"
+#include "host/TrustedFolders.h"
 #include "host/FormRun.h"
 #include "host/ModuleCommands.h"
 #include "host/Windows1252.h"
@@ -62,7 +69,8 @@ std::optional<std::filesystem::path> ChosenRegistry(const std::optional<std::fil
 
 constexpr char RunUsage[] =
     "usage: velk run FORM.json [--design] [--headless] [--script FILE.lua] [--screenshot FILE.png] [--transcript FILE]\n"
-    "                [--registry FILE] [--screen WxH] [--scale N] [--strict]\n";
+    "                [--registry FILE] [--screen WxH] [--scale N] [--strict] [--trust] [--timeout SECONDS]\n"
+    "                [--handler-limit SECONDS] [--memory-limit MB]\n";
 
 struct RunOptions {
     std::filesystem::path form;
@@ -76,6 +84,9 @@ struct RunOptions {
     SIZE screen = backend::Backend::DefaultScreen;
     bool screenGiven = false; // in a window: the whole screen in one desktop window
     std::optional<int> scale;
+    bool trust = false;
+    std::optional<std::chrono::milliseconds> timeout;
+    ScriptLimits limits;
 };
 
 // A whole number from 1 to the largest scale the window backend draws at.
@@ -86,6 +97,26 @@ std::optional<int> ParseScale(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size() || scale < 1 || scale > backend::SdlBackend::MaximumScale)
         return std::nullopt;
     return scale;
+}
+
+// Seconds as a number from 0 (when zero is allowed) to a day.
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text, bool zeroAllowed)
+{
+    double seconds = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0) || seconds > 86400 ||
+        (!zeroAllowed && seconds * 1000 < 1))
+        return std::nullopt;
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+}
+
+std::optional<std::size_t> ParseMegabytes(std::string_view text)
+{
+    std::size_t megabytes = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), megabytes);
+    if (error != std::errc() || end != text.data() + text.size() || megabytes > (std::size_t{1} << 20))
+        return std::nullopt;
+    return megabytes << 20;
 }
 
 std::optional<SIZE> ParseScreen(std::string_view text)
@@ -151,6 +182,33 @@ std::optional<RunOptions> ParseRunOptions(std::span<const std::string_view> argu
                 err << "velk run: --scale takes a whole number from 1 to " << backend::SdlBackend::MaximumScale << ", got '" << *text << "'\n";
                 return std::nullopt;
             }
+        } else if (argument == "--trust") {
+            options.trust = true;
+        } else if (argument == "--timeout" || argument == "--handler-limit") {
+            std::optional<std::string_view> text = value();
+            if (!text)
+                return std::nullopt;
+            bool whole = argument == "--timeout";
+            std::optional<std::chrono::milliseconds> time = ParseSeconds(*text, !whole);
+            if (!time) {
+                err << "velk run: " << argument << " takes seconds from " << (whole ? "0.001" : "0 (no limit)")
+                    << " to 86400, got '" << *text << "'\n";
+                return std::nullopt;
+            }
+            if (whole)
+                options.timeout = *time;
+            else
+                options.limits.handlerTime = *time;
+        } else if (argument == "--memory-limit") {
+            std::optional<std::string_view> text = value();
+            if (!text)
+                return std::nullopt;
+            std::optional<std::size_t> bytes = ParseMegabytes(*text);
+            if (!bytes) {
+                err << "velk run: --memory-limit takes megabytes from 0 (no limit) to 1048576, got '" << *text << "'\n";
+                return std::nullopt;
+            }
+            options.limits.memoryBytes = *bytes;
         } else if (argument.starts_with("-")) {
             err << "velk run: unknown option '" << argument << "'\n" << RunUsage;
             return std::nullopt;
@@ -195,6 +253,55 @@ bool WriteScreenshot(FormRun& run, const std::filesystem::path& path, std::ostre
     }
     return true;
 }
+
+// Whether the form's script runs with the full libraries: --trust, or a trusted folder.
+bool FormTrusted(const RunOptions& options, std::ostream& err)
+{
+    if (options.trust)
+        return true;
+    Result<std::filesystem::path> path = TrustedFolders::DefaultPath();
+    if (!path)
+        return false;
+    Result<TrustedFolders> list = TrustedFolders::Load(*path);
+    if (!list) {
+        err << "velk run: " << list.GetError().Text() << "; no folder is trusted\n";
+        return false;
+    }
+    return list->Trusts(options.form);
+}
+
+// Ends the process when the run is still going some time after its deadline: the scripts stop
+// at the deadline itself, and this catches a run held up outside them.
+class RunWatchdog {
+public:
+    static constexpr std::chrono::seconds Grace{3};
+
+    RunWatchdog(std::chrono::steady_clock::time_point deadline, std::string message)
+        : thread([this, deadline, message = std::move(message)] {
+              std::unique_lock lock(mutex);
+              if (finished.wait_until(lock, deadline + Grace, [this] { return done; }))
+                  return;
+              (void)!::write(STDERR_FILENO, message.data(), message.size());
+              std::_Exit(ExitFailure);
+          })
+    {
+    }
+    ~RunWatchdog()
+    {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread thread;
+};
 
 } // namespace
 
@@ -243,8 +350,19 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
     RegistryStore registry = LoadRegistry(options->registry, err);
     int status = ExitSuccess;
     {
-        FormRun run(*backend, std::move(load->form), err);
+        bool trusted = FormTrusted(*options, err);
+        FormRun run(*backend, std::move(load->form), err, RunTrust{trusted, options->limits});
         run.SetHeadless(headless);
+        std::optional<RunWatchdog> watchdog;
+        std::string timeoutText;
+        if (options->timeout) {
+            auto deadline = std::chrono::steady_clock::now() + *options->timeout;
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(options->timeout->count()) / 1000.0);
+            timeoutText = std::string("the run went past its time limit of ") + seconds + " s (--timeout) and was stopped";
+            run.Engine().Runtime().SetRunDeadline(deadline, timeoutText);
+            watchdog.emplace(deadline, "velk run: " + timeoutText + " (held up outside the scripts)\n");
+        }
         for (const std::string& problem : load->problems)
             run.Problem(problem);
         bool screenshotTaken = false;
@@ -255,9 +373,9 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
         }
         run.Start(registry, !options->design);
 
-        auto runScript = [&](const std::filesystem::path& path) {
+        auto runScript = [&](const std::filesystem::path& path, bool users) {
             std::string error;
-            if (!run.Engine().RunFile(path, error)) {
+            if (!(users ? run.Engine().RunUserFile(path, error) : run.Engine().RunFile(path, error))) {
                 err << "velk run: script error: " << error << '\n';
                 run.TranscriptLine("error script " + path.string());
                 run.ShowScriptError("Error in " + Windows1252FromUtf8(path.filename().string()).value_or("the script"), error);
@@ -267,13 +385,13 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
             return true;
         };
         const std::filesystem::path& formScript = run.Form().Description().script;
-        bool ok = formScript.empty() || runScript(formScript);
+        bool ok = formScript.empty() || runScript(formScript, false);
         run.Load();
         run.Show();
         if (ok)
             run.FireLoad();
         if (ok && options->script)
-            runScript(*options->script);
+            runScript(*options->script, true);
         if (!headless && !run.Form().Closed())
             backend->Run();
         else
@@ -287,6 +405,11 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
                     << " went wrong while the form ran\n";
                 status = ExitFailure;
             }
+        }
+        if (options->timeout && run.Engine().Runtime().RunDeadlinePassed()) {
+            err << "velk run: " << timeoutText << '\n';
+            run.TranscriptLine("timeout");
+            status = ExitFailure;
         }
         if (options->screenshot && !screenshotTaken && !WriteScreenshot(run, *options->screenshot, err))
             status = ExitFailure;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "host/FormFolder.h"
 #include "host/ScriptSupport.h"
 #include "host/Windows1252.h"
 #include "platform/com/DispatchCall.h"
@@ -677,25 +678,43 @@ int EmitPrint(lua_State* state)
     });
 }
 
-bool CallProtected(lua_State* state, int argumentCount, int resultCount, std::string& error)
+// Calls the function below the arguments; `handler` names it for the time limit (without one it
+// has none of its own), and a failure for memory says so.
+bool CallProtected(lua_State* state, int argumentCount, int resultCount, const std::optional<std::string>& handler,
+                   std::string& error)
 {
+    ScriptRuntime* runtime = ScriptRuntime::Of(state);
+    if (runtime)
+        (void)runtime->TakeMemoryRefusal();
     int function = lua_gettop(state) - argumentCount;
     lua_pushcfunction(state, script::TracebackHandler);
     lua_insert(state, function);
-    int status = lua_pcall(state, argumentCount, resultCount, function);
+    int status = LUA_OK;
+    if (handler) {
+        ScriptRuntime::HandlerScope scope(state, *handler);
+        status = lua_pcall(state, argumentCount, resultCount, function);
+    } else {
+        status = lua_pcall(state, argumentCount, resultCount, function);
+    }
     lua_remove(state, function);
     if (status == LUA_OK)
         return true;
     error = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "error in the error handler";
     lua_pop(state, 1);
+    if (runtime && runtime->TakeMemoryRefusal()) {
+        error = runtime->MemoryLimitText() + (status == LUA_ERRMEM ? "" : "\n" + error);
+        lua_gc(state, LUA_GCCOLLECT);
+    }
     return false;
 }
 
 } // namespace
 
-ScriptEngine::ScriptEngine(PrintSink printSink) : print(std::move(printSink))
+ScriptEngine::ScriptEngine(PrintSink printSink, ScriptPolicy chosen)
+    : print(std::move(printSink)), policy(std::move(chosen)), folder(std::make_unique<FormFolder>(policy.folder)),
+      runtime(std::make_unique<ScriptRuntime>(policy.limits))
 {
-    state = luaL_newstate();
+    state = runtime->NewState();
     if (!state)
         throw std::bad_alloc();
     luaL_openlibs(state);
@@ -713,10 +732,16 @@ ScriptEngine::ScriptEngine(PrintSink printSink) : print(std::move(printSink))
     if (luaL_loadbufferx(state, PrintPrelude, sizeof PrintPrelude - 1, "=print", "t") == LUA_OK) {
         lua_pushlightuserdata(state, &print);
         lua_pushcclosure(state, EmitPrint, 1);
-        bool ok = CallProtected(state, 1, 0, error);
+        bool ok = CallProtected(state, 1, 0, "print", error);
         assert(ok);
         (void)ok;
     }
+    static const BlockedSink none;
+    OpenFilesLibrary(state, *folder, policy.trusted ? none : policy.blocked);
+    if (policy.trusted)
+        AddModuleFolder(state, policy.folder.empty() ? std::string(".") : policy.folder.string());
+    else
+        ApplySandbox(state, policy.blocked, policy.trustHint);
 }
 
 ScriptEngine::~ScriptEngine()
@@ -793,24 +818,37 @@ IDispatch* ScriptEngine::DispatchAt(lua_State* state, int index)
     return box ? box->object : nullptr;
 }
 
-bool ScriptEngine::RunFile(const std::filesystem::path& path, std::string& error)
+bool ScriptEngine::RunChunk(int loadStatus, const std::optional<std::string>& handlerName, std::string& error)
 {
-    if (luaL_loadfilex(state, path.c_str(), "t") != LUA_OK) {
+    if (loadStatus != LUA_OK) {
         error = lua_tostring(state, -1);
         lua_pop(state, 1);
         return false;
     }
-    return CallProtected(state, 0, 0, error);
+    return CallProtected(state, 0, 0, handlerName, error);
+}
+
+bool ScriptEngine::RunFile(const std::filesystem::path& path, std::string& error)
+{
+    return RunChunk(luaL_loadfilex(state, path.c_str(), "t"), "the form's script", error);
+}
+
+bool ScriptEngine::RunUserFile(const std::filesystem::path& path, std::string& error)
+{
+    int status = luaL_loadfilex(state, path.c_str(), "t");
+    if (status == LUA_OK) {
+        PushTrustedEnvironment(state);
+        if (!lua_setupvalue(state, -2, 1))
+            lua_pop(state, 1);
+    }
+    // The user's script drives the form for as long as it likes; each handler it sets off is
+    // limited on its own.
+    return RunChunk(status, std::nullopt, error);
 }
 
 bool ScriptEngine::RunText(std::string_view text, const std::string& chunkName, std::string& error)
 {
-    if (luaL_loadbufferx(state, text.data(), text.size(), chunkName.c_str(), "t") != LUA_OK) {
-        error = lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return false;
-    }
-    return CallProtected(state, 0, 0, error);
+    return RunChunk(luaL_loadbufferx(state, text.data(), text.size(), chunkName.c_str(), "t"), chunkName, error);
 }
 
 namespace {
@@ -849,7 +887,7 @@ bool ScriptEngine::FireEvent(const std::string& control, const std::string& even
     }
     for (const Variant& argument : arguments)
         script::PushVariant(state, argument);
-    if (!CallProtected(state, static_cast<int>(arguments.size()), LUA_MULTRET, error)) {
+    if (!CallProtected(state, static_cast<int>(arguments.size()), LUA_MULTRET, Utf8FromWindows1252(control + "_" + event), error)) {
         lua_settop(state, base);
         return false;
     }

@@ -10,6 +10,10 @@
 // error reaches the script as a Lua error whose value is {code = 0x800A017C, description =
 // "..."} with a __tostring of "0x800A017C: ...".
 //
+// The state runs under a ScriptPolicy: a form that is not trusted has the sandbox's globals
+// (Sandbox.h), every state has `files` (FormFolder.h) and the limits of ScriptRuntime.h. The
+// user's own scripts (RunUserFile) keep the full libraries either way.
+//
 // Lua raises errors by longjmp, which must never cross a C++ frame that owns something: every
 // function the state calls does its work in a guarded scope that turns failures into values,
 // leaves the scope, and only then raises.
@@ -17,11 +21,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/Sandbox.h"
+#include "host/ScriptRuntime.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/TypeLibrary.h"
 #include "platform/com/Variant.h"
@@ -30,12 +37,22 @@ struct lua_State;
 
 namespace velk::host {
 
+class FormFolder;
+
+struct ScriptPolicy {
+    bool trusted = true;                // false: the sandbox's globals
+    std::filesystem::path folder;       // the form's folder: files and require
+    std::string trustHint;              // how to trust the form, ending each blocked call's error
+    ScriptLimits limits;
+    BlockedSink blocked;                // every blocked call and refused path of a sandboxed script
+};
+
 class ScriptEngine {
 public:
     // print(...) hands each line (UTF-8) here.
     using PrintSink = std::function<void(const std::string& line)>;
 
-    explicit ScriptEngine(PrintSink print);
+    explicit ScriptEngine(PrintSink print, ScriptPolicy policy = {});
     ~ScriptEngine();
     ScriptEngine(const ScriptEngine&) = delete;
     ScriptEngine& operator=(const ScriptEngine&) = delete;
@@ -56,7 +73,10 @@ public:
     static com::IDispatch* DispatchAt(lua_State* state, int index);
 
     // Runs a chunk; false with the error's text and Lua traceback in `error` when it raised.
+    // RunFile runs the form's own script, as a handler named "the form's script"; RunUserFile a
+    // script of the user's, with the full libraries and no time limit of its own.
     bool RunFile(const std::filesystem::path& path, std::string& error);
+    bool RunUserFile(const std::filesystem::path& path, std::string& error);
     bool RunText(std::string_view text, const std::string& chunkName, std::string& error);
 
     // Calls the global function `control`_`event` when there is one, with the event's
@@ -67,9 +87,17 @@ public:
                    std::string& error);
     bool HasHandler(const std::string& control, const std::string& event) const;
 
+    bool Trusted() const { return policy.trusted; }
+    ScriptRuntime& Runtime() { return *runtime; }
+
 private:
-    lua_State* state = nullptr;
+    bool RunChunk(int loadStatus, const std::optional<std::string>& handlerName, std::string& error);
+
     PrintSink print;
+    ScriptPolicy policy;
+    std::unique_ptr<FormFolder> folder;
+    std::unique_ptr<ScriptRuntime> runtime; // outlives the state
+    lua_State* state = nullptr;
 };
 
 // Text of a value for transcripts and messages: strings quoted (UTF-8), numbers, true/false, nil.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/ScriptRuntime.h"
 #include "platform/com/HResult.h"
 #include "platform/com/Variant.h"
 
@@ -22,22 +23,26 @@ struct ScriptFailure {
 struct ErrorValuePushed { };
 
 // Runs body() (which returns the number of results it pushed). Every C++ object the body
-// made is gone before a Lua error is raised, so the longjmp crosses no destructor.
+// made is gone before a Lua error is raised, so the longjmp crosses no destructor. The body is
+// the host's own code: its time is not the script's, and its allocations have the headroom.
 template<typename Body>
 int Guarded(lua_State* state, Body&& body)
 {
     int results = 0;
     bool raise = false;
-    try {
-        results = body();
-    } catch (const ScriptFailure& failure) {
-        lua_pushlstring(state, failure.message.data(), failure.message.size());
-        raise = true;
-    } catch (const ErrorValuePushed&) {
-        raise = true;
-    } catch (const std::exception& failure) {
-        lua_pushstring(state, failure.what());
-        raise = true;
+    {
+        ScriptRuntime::HostCallScope host(state);
+        try {
+            results = body();
+        } catch (const ScriptFailure& failure) {
+            lua_pushlstring(state, failure.message.data(), failure.message.size());
+            raise = true;
+        } catch (const ErrorValuePushed&) {
+            raise = true;
+        } catch (const std::exception& failure) {
+            lua_pushstring(state, failure.what());
+            raise = true;
+        }
     }
     if (raise)
         return lua_error(state);

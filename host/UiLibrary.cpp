@@ -7,6 +7,7 @@
 #include <new>
 
 #include "host/DialogLibrary.h"
+#include "host/FormFolder.h"
 #include "host/FormRun.h"
 #include "host/ScriptSupport.h"
 #include "host/Windows1252.h"
@@ -36,6 +37,14 @@ constexpr LRESULT MaximumInspectedRows = 100000;
 FormRun& RunOf(lua_State* state)
 {
     return *static_cast<FormRun*>(lua_touserdata(state, lua_upvalueindex(1)));
+}
+
+// The path of a file that ui.screenshot or ui.save writes, as the table's access allows.
+std::filesystem::path WritablePath(lua_State* state, const std::string& call, const std::string& path)
+{
+    if (static_cast<UiFileAccess>(lua_tointeger(state, lua_upvalueindex(3))) == UiFileAccess::Any)
+        return path;
+    return ConfinedPath(state, call, path);
 }
 
 std::string Call(const char* name)
@@ -507,7 +516,7 @@ int UiScreenshot(lua_State* state)
         Idle(run);
         gfx::Surface surface = lua_isnoneornil(state, 2) ? run.Backend().Screenshot()
                                                          : run.Backend().Screenshot(CheckTarget(state, run, call, 2));
-        auto saved = gfx::SavePng(surface, path);
+        auto saved = gfx::SavePng(surface, WritablePath(state, call, path).string());
         if (!saved)
             Fail(call + ": " + saved.GetError().Text());
         return 0;
@@ -883,7 +892,7 @@ int UiSave(lua_State* state)
     return Guarded(state, [&] {
         FormRun& run = RunOf(state);
         std::optional<std::string> path = OptionalText(state, Call("save"), 1, "path");
-        std::filesystem::path target = path ? std::filesystem::path(*path) : run.Form().Description().path;
+        std::filesystem::path target = path ? WritablePath(state, Call("save"), *path) : run.Form().Description().path;
         Result<void> saved = run.FormDesigner().Save(target);
         if (!saved)
             Fail(Call("save") + ": " + saved.GetError().Text());
@@ -1020,7 +1029,7 @@ int UiMenu(lua_State* state)
 
 } // namespace
 
-void OpenUiLibrary(lua_State* state, FormRun& run)
+void OpenUiLibrary(lua_State* state, FormRun& run, UiFileAccess access)
 {
     const luaL_Reg functions[] = {
         {"click", UiClick},
@@ -1070,9 +1079,9 @@ void OpenUiLibrary(lua_State* state, FormRun& run)
     lua_pushcfunction(state, CollectScreenCache);
     lua_setfield(state, -2, "__gc");
     lua_setmetatable(state, -2);
-    luaL_setfuncs(state, functions, 2);
+    lua_pushinteger(state, static_cast<lua_Integer>(access));
+    luaL_setfuncs(state, functions, 3);
     AddDialogFunctions(state);
-    lua_setglobal(state, "ui");
 }
 
 } // namespace velk::host

@@ -9,6 +9,11 @@ namespace velk::host {
 
 class FormRun;
 
-void OpenUiLibrary(lua_State* state, FormRun& run);
+// Which files ui.screenshot and ui.save may write: any (the user's own scripts) or those in the
+// form's folder and below (a sandboxed form's script).
+enum class UiFileAccess { Any, FormFolder };
+
+// Pushes a new `ui` table.
+void OpenUiLibrary(lua_State* state, FormRun& run, UiFileAccess access);
 
 } // namespace velk::host

@@ -80,6 +80,21 @@ std::filesystem::path DataSource::FilePath() const
     return file;
 }
 
+std::optional<std::string> DataSource::OutsideBaseFolder() const
+{
+    std::filesystem::path file(settings.file);
+    if (!owner.ConfinedToBaseFolder() || file.is_absolute())
+        return std::nullopt;
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::canonical(owner.BaseFolder().empty() ? "." : owner.BaseFolder(), error);
+    std::filesystem::path full = error ? std::filesystem::path() : std::filesystem::weakly_canonical(base / file, error);
+    auto [basePart, filePart] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+    if (!error && basePart == base.end())
+        return std::nullopt;
+    return "the data file " + settings.file +
+           " lies outside the form's folder (through '..' or a symbolic link); a form that is not trusted opens data files in its folder only";
+}
+
 bool DataSource::Report(int code, const std::string& description) const
 {
     std::shared_ptr<Liveness> alive = liveness;
@@ -99,12 +114,20 @@ bool DataSource::Open()
         Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": no data file is set");
         return false;
     }
+    if (std::optional<std::string> outside = OutsideBaseFolder()) {
+        Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": " + *outside);
+        return false;
+    }
     std::shared_ptr<Liveness> alive = liveness;
     {
         BusyScope busy(*this);
         auto table = ostrad::Table::Open(FilePath(), settings.readOnly ? ostrad::Access::ReadOnly : ostrad::Access::ReadWrite);
         if (!table) {
-            Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": " + table.GetError().Text());
+            // The engine names the file alone; the form may have named it in another folder.
+            ostrad::Error problem = table.GetError();
+            if (problem.location == FilePath().filename().string())
+                problem.location = settings.file;
+            Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": " + problem.Text());
             return false;
         }
         auto opened = std::make_unique<ostrad::DataFile>(*table);

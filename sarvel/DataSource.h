@@ -161,6 +161,9 @@ private:
     // False when an Error handler destroyed the data source meanwhile.
     bool Report(int code, const std::string& description) const;
     std::filesystem::path FilePath() const;
+    // Why the data file may not open where it lies (a relative path that leaves a confined
+    // base folder), or nothing.
+    std::optional<std::string> OutsideBaseFolder() const;
     std::unique_ptr<ostrad::DataFile> StructureOnly() const;
     const ostrad::FieldDescriptor* Descriptor(int fieldNumber) const;
 

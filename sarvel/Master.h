@@ -59,6 +59,11 @@ public:
 
     const std::filesystem::path& BaseFolder() const { return baseFolder; }
     void SetBaseFolder(std::filesystem::path folder) { baseFolder = std::move(folder); }
+    // Whether a relative data file must lie in the base folder or below (a form that is not
+    // trusted): one that climbs out through ".." or a symbolic link does not open. Absolute
+    // paths are the form's own choice of a shared folder and open as they are.
+    bool ConfinedToBaseFolder() const { return confinedToBaseFolder; }
+    void SetConfinedToBaseFolder(bool confined) { confinedToBaseFolder = confined; }
 
     // Opens the data sources whose OpenOnStart is set.
     void Start();
@@ -78,6 +83,7 @@ private:
     std::vector<std::unique_ptr<DataSource>> sources;
     std::int32_t containerId = 0;
     std::filesystem::path baseFolder;
+    bool confinedToBaseFolder = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true); // false once destroyed, for loops that call out
 };
 

@@ -129,6 +129,9 @@ void CVelkMasterCtrl::ReadFormFolder()
     Variant folder;
     if (GetAmbientProperty(DISPID_AMBIENT_FORMFOLDER, folder) && folder.BaseType() == velk::com::VT_BSTR)
         master.SetBaseFolder(folder.Value().GetString());
+    Variant confined;
+    master.SetConfinedToBaseFolder(GetAmbientProperty(DISPID_AMBIENT_FORMCONFINED, confined) &&
+                                   confined.BaseType() == velk::com::VT_BOOL && confined.Value().GetBool());
 }
 
 void CVelkMasterCtrl::ApplyDataSources()

@@ -28,6 +28,12 @@ if(DATA)
   if(NOT made EQUAL 0)
     message(FATAL_ERROR "velk dbf import failed: ${why}")
   endif()
+  if(TRUST_FOLDER)
+    execute_process(COMMAND ${VELK} trust add ${folder} RESULT_VARIABLE made ERROR_VARIABLE why)
+    if(NOT made EQUAL 0)
+      message(FATAL_ERROR "velk trust add failed: ${why}")
+    endif()
+  endif()
   # INDEX is TAG=EXPR: one tag of the data file's index.
   if(INDEX MATCHES "^([^=]+)=(.+)$")
     execute_process(COMMAND ${VELK} dbf index ${folder}/${dbf} --tag ${CMAKE_MATCH_1} --key ${CMAKE_MATCH_2}

@@ -1,4 +1,5 @@
 #include "host/CommandLine.h"
+#include "tests/host/RunVelk.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +8,8 @@
 
 namespace {
 
-using velk::host::RunCommandLine;
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunVelk(std::vector<std::string_view> arguments)
-{
-    std::ostringstream out, err;
-    int status = RunCommandLine(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
+using velk::host::test::Outcome;
+using velk::host::test::RunVelk;
 
 TEST(CommandLine, VersionPrintsOneLineToStdout)
 {
