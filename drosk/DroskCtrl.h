@@ -179,6 +179,7 @@ public:
     bool rowsSized = false;          // rowCount was measured from the list window
     bool moreRecordsThanRows = false; // records lie outside the rows; the scroll bar shows
     bool outsideClick = false;       // the last press in the list window fell outside its rows
+    bool relayingOut = false;        // a refill lays the rows out again around its record
     std::int32_t scrollPos = 0;      // last position given to the list's scroll bar, 0 to 1000
     bool thumbTracking = false;      // a thumb position is applied: the position follows the first row
     bool autoScrollActive = false;   // a drag step above or below the list is in progress

@@ -160,7 +160,8 @@ void CDroskCtrl::EditNotify(int code, std::int32_t* data)
             editLink = LinkHandle::None;
             break;
         case foundation::MN_FIELDCHANGED:
-            if (!writeBackActive && data && data[0] == editFieldIndex && editFieldIndex > 0)
+            // -1 is the whole record (undone, refreshed): the field may have changed with it.
+            if (!writeBackActive && data && (data[0] == editFieldIndex || data[0] == -1) && editFieldIndex > 0)
                 ApplyLoadedValue();
             break;
         case foundation::MN_RECORDMOVED:

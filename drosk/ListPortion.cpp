@@ -432,9 +432,22 @@ void CDroskCtrl::RefillAround(std::int32_t record, SelectRecord select, ClearSel
             }
             FillRows();
             access.GoToRecord(record);
+            if (row < 0 || row >= rowCount || rowRecords[static_cast<std::size_t>(row)] != record) {
+                // The rows were read afresh: a record written since the last fill may have moved
+                // in the order, or the first row's record may be gone. The row is the one that
+                // shows the record now; a record that left the window lays it out from itself.
+                auto shown = std::find(rowRecords.begin(), rowRecords.end(), record);
+                if (shown == rowRecords.end() && !relayingOut) {
+                    FlagScope again(relayingOut);
+                    previousTag.clear(); // a changed order: laid out around the record
+                    RefillAround(record, select, clear);
+                    return;
+                }
+                row = shown == rowRecords.end() ? -1 : static_cast<std::int32_t>(shown - rowRecords.begin());
+            }
             if (select == SelectRecord::Yes) {
                 SelectListRow(row);
-                selectedRecord = record;
+                selectedRecord = row < 0 ? 0 : record;
                 if (!fd::IsNameSet(DataSourceEdit))
                     SetValueFromData(CurrentListValue(ListValueForm::Stored));
             } else {

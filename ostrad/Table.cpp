@@ -999,6 +999,26 @@ Result<void> Table::Refresh()
     return file->CheckCountAgainstSize(*size);
 }
 
+namespace {
+
+// Cuts the data file after its first `count` records, under the header lock the caller holds.
+// The count shrinks first, so the records it stops covering are never counted half-gone.
+Result<void> ShortenTo(TableFile& table, std::uint32_t count)
+{
+    char countBytes[4];
+    PutLittle32(countBytes, count);
+    OSTRAD_TRY(table.data.WriteAt(RecordCountOffset, std::string_view(countBytes, 4)));
+    table.recordCount = count;
+    const std::uint64_t end = table.RecordOffset(count + 1);
+    OSTRAD_TRY(table.data.WriteAt(end, std::string_view(&EndOfFileMarker, 1)));
+    if (::ftruncate(table.data.Descriptor(), static_cast<off_t>(end + 1)) != 0)
+        return Error{table.Name(), "cannot shorten the file: " + SystemErrorText(errno)};
+    table.DropCache();
+    return {};
+}
+
+} // namespace
+
 Result<void> Table::TruncateTo(std::uint32_t count)
 {
     TableFile& table = *file;
@@ -1013,20 +1033,42 @@ Result<void> Table::TruncateTo(std::uint32_t count)
         return {};
     DataChange change(index.get());
     OSTRAD_TRY(change.Begin());
-    char countBytes[4];
-    PutLittle32(countBytes, count);
-    // The count shrinks first, so the records it stops covering are never counted half-gone.
-    OSTRAD_TRY(table.data.WriteAt(RecordCountOffset, std::string_view(countBytes, 4)));
-    table.recordCount = count;
-    const std::uint64_t end = table.RecordOffset(count + 1);
-    OSTRAD_TRY(table.data.WriteAt(end, std::string_view(&EndOfFileMarker, 1)));
-    if (::ftruncate(table.data.Descriptor(), static_cast<off_t>(end + 1)) != 0)
-        return Error{table.Name(), "cannot shorten the file: " + SystemErrorText(errno)};
-    table.DropCache();
+    OSTRAD_TRY(ShortenTo(table, count));
     ++generation;
     if (index)
         return index->Reindex();
     return {};
+}
+
+Result<bool> Table::RemoveLastRecord(std::uint32_t recordNumber, std::string_view expected)
+{
+    TableFile& table = *file;
+    if (table.readOnly)
+        return ReadOnlyError(table);
+    if (table.bulkAppending)
+        return BulkAppendingError(table);
+    // The header lock keeps other appends out while the count is looked at and shrunk; the
+    // record's lock keeps a writer of that record out.
+    RangeLock lock(table.data, 0, HeaderPrefixSize);
+    OSTRAD_TRY(lock.Acquire());
+    OSTRAD_TRY(Refresh());
+    if (recordNumber < 1 || recordNumber != table.recordCount || expected.size() != table.recordLength)
+        return false;
+    RangeLock recordLock(table.data, table.RecordOffset(recordNumber), table.recordLength);
+    OSTRAD_TRY(recordLock.Acquire());
+    auto bytes = table.Record(recordNumber);
+    if (!bytes)
+        return bytes.GetError();
+    if (*bytes != expected)
+        return false;
+    const std::string removed(*bytes);
+    DataChange change(index.get());
+    OSTRAD_TRY(change.Begin());
+    OSTRAD_TRY(ShortenTo(table, recordNumber - 1));
+    ++generation;
+    if (index)
+        index->RecordRemoved(recordNumber, removed);
+    return true;
 }
 
 Result<CompoundIndex*> Table::EnsureIndex()

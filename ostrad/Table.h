@@ -143,6 +143,12 @@ public:
     // Removes the records after the first `count`. Memo blocks they used stay until a pack.
     Result<void> TruncateTo(std::uint32_t count);
 
+    // Takes record n off the end of the file, and out of the index, when it is still the last
+    // record and still holds exactly `expected`: a record this program appended that nobody
+    // has written since. False, and nothing changes, when another writer appended after it or
+    // changed it meanwhile (the caller then keeps it or marks it deleted).
+    Result<bool> RemoveLastRecord(std::uint32_t recordNumber, std::string_view expected);
+
     // Sets or clears header byte 28's production-index flag (when a .cdx is created or removed).
     Result<void> SetProductionIndexFlag(bool present);
 

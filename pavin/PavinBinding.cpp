@@ -49,7 +49,13 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
     case fd::MN_RECORDMOVED:
         OnMasterRecordMoved(data[1]);
         break;
-    default: // 504 and the button's 500 change nothing in a list
+    case fd::MN_FIELDCHANGED:
+        // A value-mode list shows the value of its field: it follows every change of it (and
+        // of the whole record: undo, refresh), whoever made it.
+        if (IsValueMode() && (data[0] == listFieldIndex || data[0] == -1))
+            SelectCurrentValue();
+        break;
+    default: // the button's 500 changes nothing in a list
         break;
     }
 }
@@ -157,8 +163,48 @@ void CPavinCtrl::OnMasterRecordMoved(std::int32_t record)
         Refill(record, RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
         UpdateScrollBar();
     } else if (IsValueMode()) {
-        SelectRow(-1);
+        SelectCurrentValue();
     }
+}
+
+namespace {
+
+std::string WithoutBlanksAround(std::string_view text)
+{
+    const std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos)
+        return {};
+    return std::string(text.substr(begin, text.find_last_not_of(' ') - begin + 1));
+}
+
+} // namespace
+
+std::string CPavinCtrl::ChosenValue(std::int32_t row)
+{
+    GetList(row); // leaves the row's value in itemFormat
+    int stripping = itemFormat.settings.FormatStripping;
+    return (stripping == 1 || stripping == 3) ? itemFormat.GetStored() : itemFormat.GetDisplay();
+}
+
+void CPavinCtrl::SelectCurrentValue()
+{
+    std::string value;
+    if (listLink == LinkHandle::None || listFieldIndex < 1 || fd::IsBof(listLink) != 0
+        || fd::ReadFieldText(listLink, listFieldIndex, value) != 0) {
+        SelectRow(-1);
+        return;
+    }
+    // The item whose choice writes this value; a field pads its text with blanks (a number
+    // leads with them), which no item needs to hold.
+    const std::string wanted = WithoutBlanksAround(value);
+    const auto rows = static_cast<std::int32_t>(SendList(LB_GETCOUNT));
+    for (std::int32_t row = 0; row < rows && !wanted.empty(); ++row) {
+        if (WithoutBlanksAround(ChosenValue(row)) == wanted) {
+            SelectRow(row);
+            return;
+        }
+    }
+    SelectRow(-1);
 }
 
 void CPavinCtrl::SelectRecord(std::int32_t record)
@@ -180,10 +226,7 @@ void CPavinCtrl::SelectRecord(std::int32_t record)
 
 void CPavinCtrl::WriteChosenValue(std::int32_t row)
 {
-    GetList(row); // leaves the row's value in itemFormat
-    int stripping = itemFormat.settings.FormatStripping;
-    std::string value = (stripping == 1 || stripping == 3) ? itemFormat.GetStored() : itemFormat.GetDisplay();
-    fd::AssignFieldText(listLink, listFieldIndex, value);
+    fd::AssignFieldText(listLink, listFieldIndex, ChosenValue(row));
 }
 
 void CPavinCtrl::OnUserChoice()

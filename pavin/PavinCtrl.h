@@ -274,6 +274,11 @@ public:
     void OnMasterRecordMoved(std::int32_t record);
     void SelectRecord(std::int32_t record);
     void WriteChosenValue(std::int32_t row);
+    // What choosing a value-mode row writes into the field.
+    std::string ChosenValue(std::int32_t row);
+    // Value mode: the row of the value the current record holds is selected (none when no row
+    // holds it).
+    void SelectCurrentValue();
     // A choice the user completed with the mouse on the selected row.
     void OnUserChoice();
 

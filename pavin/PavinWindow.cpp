@@ -240,11 +240,17 @@ void CPavinCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
         }
     }
     if (!handled) {
+        const auto before = static_cast<std::int32_t>(SendList(LB_GETCURSEL));
         // A navigation key fired KeyDown above already; it goes straight to the list window.
         if (navigation)
             CWnd::OnKeyDown(key, repeat, flags);
         else
             COleControl::OnKeyDown(key, repeat, flags);
+        // In value mode the row a key selects is the value chosen: what the list shows is what
+        // the field holds.
+        const auto after = GetSafeHwnd() ? static_cast<std::int32_t>(SendList(LB_GETCURSEL)) : -1;
+        if (IsValueMode() && after >= 0 && after != before)
+            WriteChosenValue(after);
     }
 }
 

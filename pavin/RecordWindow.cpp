@@ -5,6 +5,8 @@
 
 #include "pavin/PavinCtrl.h"
 
+#include <algorithm>
+
 #include "foundation/RowWindow.h"
 
 #include "platform/widgets/ListBox.h"
@@ -173,8 +175,19 @@ void CPavinCtrl::Refill(std::int32_t record, RefillSelect select, RefillLayout l
     access.GoToRecord(record);
 
     if (select == RefillSelect::SelectTarget) {
+        // The rows were read afresh: a record written since the last fill may have moved in
+        // the order (or the first row's record may be gone), so the row is looked up in what
+        // the window shows now; a target that left the window lays it out again from itself.
+        if (selectRow < 0 || selectRow >= rowCount || rowAt(selectRow) != record) {
+            auto shown = std::find(rowRecords.begin(), rowRecords.end(), record);
+            if (shown == rowRecords.end() && layout != RefillLayout::Force) {
+                Refill(record, select, RefillLayout::Force);
+                return;
+            }
+            selectRow = shown == rowRecords.end() ? -1 : static_cast<std::int32_t>(shown - rowRecords.begin());
+        }
         SelectRow(selectRow);
-        selectedRecord = record;
+        selectedRecord = selectRow < 0 ? 0 : record;
     } else {
         std::int32_t shown = -1;
         for (std::int32_t row = 0; row < rowCount && selectedRecord != 0; ++row) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ostrad/Query.h"
 #include "ostrad/index/CompoundIndex.h"
@@ -67,6 +68,7 @@ DataSource::~DataSource()
     liveness->alive = false;
     if (data && !WriteBuffer())
         data->GetCursor().Discard(); // reported; the cursor must not retry in its destructor
+    DropUntouchedAppend();
     lent.clear();
     probe.reset();
     data.reset();
@@ -152,9 +154,10 @@ bool DataSource::Open()
         probe = std::make_unique<ostrad::DataFile>(*table);
         data = std::move(opened);
     }
-    if (!Broadcast(MN_OPENED, 0, 0))
+    if (!Broadcast(MN_OPENED, 0, 0) || !IsOpen())
         return false;
-    (void)BroadcastEnableStates();
+    // Where the source stands, so that every control shows its current record at once.
+    (void)AfterMove();
     return alive->alive && IsOpen();
 }
 
@@ -168,6 +171,7 @@ void DataSource::Close()
             return;
         data->GetCursor().Discard(); // reported; closing goes on
     }
+    DropUntouchedAppend();
     if (!Broadcast(MN_CLOSED, 0, 0) || !IsOpen())
         return;
     lent.clear();
@@ -276,16 +280,34 @@ bool DataSource::AfterMove()
 {
     if (!IsOpen())
         return true;
-    if (!Broadcast(MN_RECORDMOVED, 0, static_cast<std::int32_t>(CurrentRecord())))
+    std::shared_ptr<Liveness> alive = liveness;
+    if (!Broadcast(MN_RECORDMOVED, 0, static_cast<std::int32_t>(CurrentRecord())) || !BroadcastEnableStates())
         return false;
-    return BroadcastEnableStates();
+    // A script that moves the source from its handler is told again, up to the depth that
+    // keeps a handler moving on every move from recursing without end.
+    if (owner.Site() && siteDepth < MaxBroadcastDepth && IsOpen()) {
+        ++siteDepth;
+        owner.Site()->SourceMoved(*this);
+        if (!alive->alive)
+            return false;
+        --siteDepth;
+    }
+    return true;
 }
 
 bool DataSource::AfterRecordChange(std::int32_t fieldNumber)
 {
-    if (!Broadcast(MN_FIELDCHANGED, fieldNumber, 0))
+    std::shared_ptr<Liveness> alive = liveness;
+    if (!Broadcast(MN_FIELDCHANGED, fieldNumber, 0) || !BroadcastEnableStates())
         return false;
-    return BroadcastEnableStates();
+    if (owner.Site() && siteDepth < MaxBroadcastDepth && IsOpen()) {
+        ++siteDepth;
+        owner.Site()->SourceChanged(*this, fieldNumber);
+        if (!alive->alive)
+            return false;
+        --siteDepth;
+    }
+    return true;
 }
 
 // The current record and navigation ------------------------------------------------------------
@@ -304,7 +326,41 @@ bool DataSource::WriteBuffer()
         Report(MASTER_ERR_WRITE, "Unable to write the record of data source " + Name() + ": " + flushed.GetError().Text());
         return false;
     }
+    if (untouchedAppend != 0 && CurrentRecord() == untouchedAppend && !IsBlankRecord(untouchedAppend))
+        untouchedAppend = 0; // filled: it stays
     return true;
+}
+
+bool DataSource::IsBlankRecord(std::uint32_t recordNumber)
+{
+    auto bytes = data->GetTable().RecordBytes(recordNumber);
+    return bytes && *bytes == data->GetTable().BlankRecord();
+}
+
+void DataSource::DropUntouchedAppend()
+{
+    const std::uint32_t appended = std::exchange(untouchedAppend, 0);
+    if (appended == 0 || !data || data->GetTable().IsReadOnly() || !IsBlankRecord(appended))
+        return;
+    ostrad::Table& table = data->GetTable();
+    const std::string blank = table.BlankRecord();
+    auto removed = table.RemoveLastRecord(appended, blank);
+    if (!removed) {
+        Report(MASTER_ERR_WRITE, "Unable to remove the empty appended record of data source " + Name() + ": " + removed.GetError().Text());
+        return;
+    }
+    if (!*removed && IsBlankRecord(appended)) {
+        // Another program appended after it: marked deleted, the next pack takes it away.
+        std::string deleted = blank;
+        deleted[0] = '*';
+        (void)table.UpdateRecord(appended, blank, deleted);
+    }
+}
+
+void DataSource::AfterLeaving()
+{
+    if (untouchedAppend != 0 && CurrentRecord() != untouchedAppend)
+        DropUntouchedAppend();
 }
 
 bool DataSource::Moved(const ostrad::Result<Move>& moved, std::string_view what)
@@ -320,6 +376,7 @@ bool DataSource::GoTop()
 {
     if (!IsOpen() || !WriteBuffer() || !Moved(data->GoFirst(), "go to the first record"))
         return false;
+    AfterLeaving();
     (void)AfterMove();
     return true;
 }
@@ -328,6 +385,7 @@ bool DataSource::GoBottom()
 {
     if (!IsOpen() || !WriteBuffer() || !Moved(data->GoLast(), "go to the last record"))
         return false;
+    AfterLeaving();
     (void)AfterMove();
     return true;
 }
@@ -346,6 +404,7 @@ bool DataSource::Skip(std::int32_t count)
         return false;
     if (*moved == Move::BeginningOfFile && !Moved(data->GoFirst(), "move"))
         return false;
+    AfterLeaving();
     (void)AfterMove();
     return true;
 }
@@ -356,6 +415,7 @@ bool DataSource::GoTo(std::uint32_t recordNumber)
         return false;
     if (!WriteBuffer() || !Moved(data->GetCursor().GoTo(recordNumber), "go to record " + std::to_string(recordNumber)))
         return false;
+    AfterLeaving();
     (void)AfterMove();
     return true;
 }
@@ -435,9 +495,16 @@ bool DataSource::HasUnsavedChanges() const { return data && data->GetCursor().Ha
 
 bool DataSource::Flush()
 {
-    if (!IsOpen() || !WriteBuffer())
+    if (!IsOpen())
         return false;
-    (void)BroadcastEnableStates();
+    const bool wrote = HasUnsavedChanges();
+    if (!WriteBuffer())
+        return false;
+    // A written record may have moved in the order: the lists place it again.
+    if (wrote)
+        (void)AfterMove();
+    else
+        (void)BroadcastEnableStates();
     return true;
 }
 
@@ -446,6 +513,18 @@ bool DataSource::Undo()
     if (!IsOpen())
         return false;
     data->GetCursor().Discard();
+    if (untouchedAppend != 0 && CurrentRecord() == untouchedAppend) {
+        // Undoing a record that was appended and never saved filled takes it away again, and
+        // goes back to where the append started.
+        const std::uint32_t back = recordBeforeAppend;
+        DropUntouchedAppend();
+        if (back >= 1 && back <= RecordCount())
+            (void)data->GetCursor().GoTo(back);
+        else
+            (void)data->GoFirst();
+        (void)AfterMove();
+        return true;
+    }
     (void)AfterRecordChange(-1);
     return true;
 }
@@ -458,7 +537,10 @@ bool DataSource::Refresh()
         if (!Report(MASTER_ERR_MAINTENANCE, "Unable to refresh data source " + Name() + ": " + refreshed.GetError().Text()) || !IsOpen())
             return false;
     data->GetCursor().Discard();
-    (void)AfterRecordChange(-1);
+    // Other programs may have changed the order: the lists are laid out again.
+    if (!AfterRecordChange(-1))
+        return false;
+    (void)AfterMove();
     return true;
 }
 
@@ -466,6 +548,13 @@ bool DataSource::Append()
 {
     if (!IsOpen() || IsReadOnly() || !WriteBuffer())
         return false;
+    std::uint32_t before = CurrentRecord();
+    if (untouchedAppend != 0 && before == untouchedAppend) {
+        // A second append from an untouched one replaces it: no pile of empty records, and
+        // Undo still goes back to where the first append started.
+        before = recordBeforeAppend;
+        DropUntouchedAppend();
+    }
     ostrad::Cursor& cursor = data->GetCursor();
     if (auto appended = cursor.Append(); !appended) {
         Report(MASTER_ERR_WRITE, "Unable to append to data source " + Name() + ": " + appended.GetError().Text());
@@ -478,6 +567,9 @@ bool DataSource::Append()
             data->GetCursor().Discard();
         return false;
     }
+    AfterLeaving(); // an untouched appended record left behind before this one
+    untouchedAppend = CurrentRecord();
+    recordBeforeAppend = before;
     (void)AfterMove();
     return true;
 }
@@ -500,6 +592,7 @@ bool DataSource::Pack()
 {
     if (!CanPack() || !WriteBuffer())
         return false;
+    DropUntouchedAppend(); // pack renumbers records; an empty appended one goes first
     if (auto packed = data->GetTable().Pack(); !packed)
         if (!Report(MASTER_ERR_MAINTENANCE, "Unable to pack data source " + Name() + ": " + packed.GetError().Text()))
             return false;
@@ -510,6 +603,7 @@ bool DataSource::Reindex()
 {
     if (!CanReindex() || !WriteBuffer())
         return false;
+    DropUntouchedAppend();
     if (ostrad::CompoundIndex* index = data->GetTable().Index())
         if (auto rebuilt = index->Reindex(); !rebuilt)
             if (!Report(MASTER_ERR_MAINTENANCE, "Unable to reindex data source " + Name() + ": " + rebuilt.GetError().Text()))

@@ -11,6 +11,11 @@
 // - Links are notified in link order. A link removed during a broadcast is not called again;
 //   a link made during a broadcast is not called by that broadcast. A routine may destroy the
 //   master: every broadcast checks, after each call, that its data source still exists.
+// - 505 goes to every link after each move, and also when the current record was written, read
+//   again or the data source opened, so that lists place it anew in an order that may have
+//   changed; the master's site hears of it (SourceMoved) after the links.
+// - A record that Append made and that is left as blank as it was (moved away from, undone, or
+//   the source closed) is not kept: it goes from the end of the file again.
 // - Cursors lent by LendDataFile belong to the data source; they go when it closes.
 
 #include <cstdint>
@@ -114,7 +119,8 @@ public:
 
     // Availability.
     bool CanFlush() const { return HasUnsavedChanges(); }
-    bool CanUndo() const { return HasUnsavedChanges(); }
+    // An appended record nobody filled can be undone too: undoing it takes it away.
+    bool CanUndo() const { return HasUnsavedChanges() || (untouchedAppend != 0 && CurrentRecord() == untouchedAppend); }
     bool CanToggleDeletion() const { return HasCurrentRecord() && !IsReadOnly(); }
     bool CanRefresh() const { return HasCurrentRecord(); }
     bool CanPack() const { return IsOpen() && !IsReadOnly(); }
@@ -155,6 +161,12 @@ private:
     [[nodiscard]] bool AfterRecordChange(std::int32_t fieldNumber);
 
     bool WriteBuffer();
+    // The appended record when it was left blank: taken off the file (marked deleted when
+    // another program appended after it).
+    void DropUntouchedAppend();
+    // After a move: an untouched appended record that is no longer current goes.
+    void AfterLeaving();
+    bool IsBlankRecord(std::uint32_t recordNumber);
     bool Moved(const ostrad::Result<ostrad::Move>& moved, std::string_view what);
     // Whether the current record is the first (or last) of the selected order.
     bool AtEndOfOrder(std::int32_t direction) const;
@@ -175,6 +187,9 @@ private:
     std::vector<LinkEntry> links;
     int busyDepth = 0;
     int broadcastDepth = 0;
+    int siteDepth = 0;                    // SourceMoved and SourceChanged under way
+    std::uint32_t untouchedAppend = 0;    // the record Append made, while nobody filled it
+    std::uint32_t recordBeforeAppend = 0; // where Undo of that record goes back to
     std::shared_ptr<Liveness> liveness = std::make_shared<Liveness>();
 };
 

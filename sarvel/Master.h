@@ -34,6 +34,12 @@ public:
     virtual std::optional<SearchRequest> AskForSearch(const DataSource& source) = 0;
     // A search found nothing.
     virtual void ShowNoMatch() = 0;
+    // Told after the linked controls were: the source moved, or its current record was written
+    // or read again (its place in the order may have changed).
+    virtual void SourceMoved(DataSource& source) { (void)source; }
+    // A field of the current record changed (its number), or the record's state (-1: undone,
+    // refreshed, marked or unmarked deleted).
+    virtual void SourceChanged(DataSource& source, int fieldNumber) { (void)source, (void)fieldNumber; }
 };
 
 class Master {

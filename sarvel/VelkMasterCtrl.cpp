@@ -1,5 +1,6 @@
 #include "sarvel/VelkMasterCtrl.h"
 
+#include "platform/com/ComPtr.h"
 #include "platform/com/StockMembers.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
@@ -61,6 +62,8 @@ const velk::com::EventMap& CVelkMasterCtrl::ClassEventMap()
                    {{"ErrorCode", velk::com::VT_I4, ""},
                     {"Description", velk::com::VT_BSTR, ""},
                     {"Response", velk::com::VT_I2 | velk::com::VT_BYREF, ""}})
+            .Event("Reposition", eventidReposition, {{"DataSource", velk::com::VT_BSTR, ""}})
+            .Event("Change", eventidChange, {{"DataSource", velk::com::VT_BSTR, ""}, {"FieldName", velk::com::VT_BSTR, ""}})
             .Build();
     return map;
 }
@@ -207,6 +210,22 @@ void CVelkMasterCtrl::ShowNoMatch()
 {
     HWND owner = m_hWnd ? GetParentWindow() : nullptr;
     ::MessageBox(owner, "No record matches.", "VelkMaster", MB_ICONINFORMATION | MB_OK);
+}
+
+void CVelkMasterCtrl::SourceMoved(DataSource& source)
+{
+    com::ComPtr<CVelkMasterCtrl> keepAlive(this); // a handler may close the form
+    FireEvent(eventidReposition, {Variant(source.Name())});
+}
+
+void CVelkMasterCtrl::SourceChanged(DataSource& source, int fieldNumber)
+{
+    com::ComPtr<CVelkMasterCtrl> keepAlive(this);
+    std::vector<std::string> names = fieldNumber >= 1 ? source.FieldNames() : std::vector<std::string>();
+    std::string field = fieldNumber >= 1 && static_cast<std::size_t>(fieldNumber) <= names.size()
+                            ? names[static_cast<std::size_t>(fieldNumber - 1)]
+                            : std::string();
+    FireEvent(eventidChange, {Variant(source.Name()), Variant(field)});
 }
 
 // Dispatch members --------------------------------------------------------------------------------

@@ -64,6 +64,11 @@ enum VelkMasterDispatchId : velk::com::DISPID {
     dispidChanged,
 };
 
+enum VelkMasterEventId : velk::com::DISPID {
+    eventidReposition = 1,
+    eventidChange = 2,
+};
+
 class CVelkMasterCtrl : public velk::control::COleControl, private MasterSite {
 public:
     CVelkMasterCtrl();
@@ -123,6 +128,8 @@ private:
     void ReportError(int code, const std::string& description) override;
     std::optional<SearchRequest> AskForSearch(const DataSource& source) override;
     void ShowNoMatch() override;
+    void SourceMoved(DataSource& source) override;
+    void SourceChanged(DataSource& source, int fieldNumber) override;
 
     DataSource& Source(const std::string& name);
     int FieldOf(DataSource& source, const std::string& field);

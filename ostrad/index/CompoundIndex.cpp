@@ -1196,6 +1196,11 @@ void CompoundIndex::RecoverInterruptedWrites()
         UnlockByte(fd, WritersLockOffset);
 }
 
+void CompoundIndex::RecordRemoved(std::uint32_t recordNumber, std::string_view before)
+{
+    RecordWritten(recordNumber, before, {});
+}
+
 void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view before, std::string_view after)
 {
     if (tags.empty())
@@ -1214,8 +1219,10 @@ void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view b
             BytesRecord old(table, before, recordNumber);
             oldKey = KeyOf(tag, old);
         }
-        BytesRecord now(table, after, recordNumber);
-        newKey = KeyOf(tag, now);
+        if (!after.empty()) {
+            BytesRecord now(table, after, recordNumber);
+            newKey = KeyOf(tag, now);
+        }
         if (oldKey == newKey)
             continue;
         update.changed = true;

@@ -122,8 +122,11 @@ public:
     // What was repaired when the file was opened ("tags rebuilt after ..."), or empty.
     const std::string& RecoveryNote() const { return recoveryNote; }
 
-    // Told by the table, under the record's write lock. `before` is empty for an append.
+    // Told by the table, under the record's write lock. `before` is empty for an append,
+    // `after` for a record that left the file.
     void RecordWritten(std::uint32_t recordNumber, std::string_view before, std::string_view after);
+    // Told by the table when record n, which held `before`, left the file.
+    void RecordRemoved(std::uint32_t recordNumber, std::string_view before);
 
     // Reading a tag. Call BeginRead() before an operation; when RestartNeeded() says so
     // afterwards, another process changed the file while it ran: run it again.

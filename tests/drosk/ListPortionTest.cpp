@@ -434,8 +434,9 @@ TEST_F(ListPortion, ACaptureTickOutsideTheControlChoosesTheNeighbourOfTheWindow)
 }
 
 // ConnectToMaster takes a link that the master handed out. On a closed data source it links
-// without filling; the rows come with the first move after the source opens.
-TEST_F(ListPortion, ConnectToMasterOnAClosedSourceFillsOnceTheMasterOpensAndMoves)
+// without filling; the rows come when the source opens, around the record it opens on (the
+// master tells where it stands right after it opened), and follow the next move.
+TEST_F(ListPortion, ConnectToMasterOnAClosedSourceFillsOnceTheMasterOpens)
 {
     Start(100, {{"DataFieldExprList", Variant("NAME")}, {"DataTagList", Variant("CODE")}}, false);
     sarvel::DataSource* people = master->Find("People");
@@ -449,7 +450,8 @@ TEST_F(ListPortion, ConnectToMasterOnAClosedSourceFillsOnceTheMasterOpensAndMove
 
     ASSERT_TRUE(people->Open());
     EXPECT_NE(control->listData, nullptr);
-    EXPECT_TRUE(Rows().empty()) << "opening alone fills nothing";
+    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowCount));
+    EXPECT_EQ(control->selectedRecord, sarvel::CurrentRecord(observer));
     sarvel::GoToRecordNumber(observer, 42);
     EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowCount));
     EXPECT_EQ(control->selectedRecord, 42);

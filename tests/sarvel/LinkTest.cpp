@@ -32,6 +32,11 @@ TEST_F(Links, OpenNotifiesEveryLinkInLinkOrderThenButtonsWithAnActionKind)
         {list, MN_OPENED, 0, 0},
         {button, MN_OPENED, 0, 0},
         {&idleButtonControl, MN_OPENED, 0, 0},
+        // then where the source stands, so that every control shows its record at once
+        {combo, MN_RECORDMOVED, 0, 1},
+        {list, MN_RECORDMOVED, 0, 1},
+        {button, MN_RECORDMOVED, 0, 1},
+        {&idleButtonControl, MN_RECORDMOVED, 0, 1},
         {button, MN_ENABLESTATE, 0, 1},
     };
     EXPECT_EQ(notes, expected);

@@ -170,7 +170,8 @@ TEST_F(MasterControl, ScriptsDriveTheDataSourcesThroughDispatch)
     EXPECT_TRUE(Call("Append", {Variant("People")}).Succeeded());
     EXPECT_EQ(Call("RecNo", {Variant("People")}).result, Variant(std::int32_t {5}));
     EXPECT_TRUE(Call("Pack", {Variant("People")}).Succeeded());
-    EXPECT_EQ(Call("RecCount", {Variant("People")}).result, Variant(std::int32_t {4}));
+    // Jones was marked deleted, and the appended record was left blank: both go.
+    EXPECT_EQ(Call("RecCount", {Variant("People")}).result, Variant(std::int32_t {3}));
     EXPECT_TRUE(Call("Close", {Variant("People")}).Succeeded());
     EXPECT_EQ(Call("Eof", {Variant("People")}).result, Variant(true));
     EXPECT_EQ(Call("Open", {Variant("People")}).result, Variant(true));

@@ -67,7 +67,9 @@ TEST_F(Records, UndoDropsTheBufferAndRefreshRereadsTheRecord)
     RefreshRecord(link);
     EXPECT_EQ(Read(link, 1), "Smith   ");
     EXPECT_EQ(Read(link, 2), " 77.0");
-    EXPECT_EQ(notes, (std::vector<Note>{{combo, MN_FIELDCHANGED, -1, 0}}));
+    // The record state changed, and the lists place the record again in an order that another
+    // program may have changed.
+    EXPECT_EQ(notes, (std::vector<Note>{{combo, MN_FIELDCHANGED, -1, 0}, {combo, MN_RECORDMOVED, 0, 1}}));
     SkipRecords(link, 1);
     EXPECT_EQ(StoredName(directory / "people.dbf", 1), "Smith   ");
 }
@@ -276,6 +278,12 @@ TEST_F(Records, EnableStateOfEachActionKindFollowsThePosition)
     ASSERT_EQ(states.size(), std::size(rows));
     EXPECT_EQ(states[9].second, 0);
     EXPECT_EQ(states[12].second, 0);
+    // The written record may have moved in the order: every link is told where it stands.
+    EXPECT_EQ(NotesWithCode(MN_RECORDMOVED).size(), std::size(rows) + 1);
+    EXPECT_EQ(NotesWithCode(MN_RECORDMOVED).front(), (Note{list, MN_RECORDMOVED, 0, CurrentRecord(link)}));
+    // A flush with nothing to write moves nothing.
+    notes.clear();
+    FlushChanges(link);
     EXPECT_TRUE(NotesWithCode(MN_RECORDMOVED).empty());
 }
 
@@ -311,9 +319,79 @@ TEST_F(Records, AppendAddsABlankRecordAndMovesToIt)
     EXPECT_EQ(NotesWithCode(MN_RECORDMOVED), (std::vector<Note>{{list, MN_RECORDMOVED, 0, 5}}));
     EXPECT_EQ(StoredName(directory / "people.dbf", 2), "Aaron   ");
     // The blank record has its place in the tag at once: first by name.
-    GoBottom(link);
-    GoTop(link);
-    EXPECT_EQ(CurrentRecord(link), 5);
+    velk::ostrad::DataFile* own = GetDataFile(link);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(velk::ostrad::DataGoFirst(own), 0);
+    EXPECT_EQ(velk::ostrad::DataRecordNumber(own), 5);
+    ReleaseDataFile(link, own);
+}
+
+// What a user leaves of an append: a record filled in stays; one left as blank as it came, by
+// moving away, undoing, appending again or closing, goes from the file again.
+TEST_F(Records, AnAppendedRecordLeftBlankIsNotKept)
+{
+    DataSource& people = UsePeople({.tag = "NAME"});
+    ASSERT_TRUE(people.Open());
+    LinkHandle link = LinkAs(list);
+    auto countOnDisk = [&] {
+        auto table = velk::ostrad::Table::Open(directory / "people.dbf", velk::ostrad::Access::ReadOnly);
+        EXPECT_TRUE(table);
+        return table ? (*table)->RecordCount() : 0u;
+    };
+    GoToRecordNumber(link, 3);
+
+    AppendRecord(link);
+    EXPECT_EQ(countOnDisk(), 5u);
+    SkipRecords(link, 1); // away, untouched: gone, and the move lands where it would have
+    EXPECT_EQ(countOnDisk(), 4u);
+    EXPECT_EQ(CurrentRecord(link), 2); // Adams followed the blank record by name
+
+    AppendRecord(link);
+    AppendRecord(link); // a second append from an untouched one replaces it
+    EXPECT_EQ(countOnDisk(), 5u);
+    AssignFieldText(link, 1, "Xu");
+    UndoChanges(link); // typed and undone: never filled
+    EXPECT_EQ(countOnDisk(), 4u);
+    EXPECT_EQ(CurrentRecord(link), 2); // back where the appends started
+    EXPECT_EQ(CanUndo(link), 0);
+
+    AppendRecord(link);
+    AssignFieldText(link, 1, "Xu");
+    GoTop(link); // filled in: kept
+    EXPECT_EQ(countOnDisk(), 5u);
+    EXPECT_EQ(StoredName(directory / "people.dbf", 5), "Xu      ");
+    GoToRecordNumber(link, 5);
+    UndoChanges(link); // a saved record is not undone away
+    EXPECT_EQ(countOnDisk(), 5u);
+
+    AppendRecord(link);
+    AssignFieldText(link, 1, "Yu");
+    FlushChanges(link);
+    UndoChanges(link); // saved filled, then undo: nothing to undo, the record stays
+    EXPECT_EQ(countOnDisk(), 6u);
+
+    AppendRecord(link);
+    people.Close(); // left untouched when the source closes
+    EXPECT_EQ(countOnDisk(), 6u);
+    ASSERT_TRUE(people.Open());
+
+    AppendRecord(link);
+    EXPECT_EQ(CurrentRecord(link), 7);
+    {
+        // Another program appends after it meanwhile: it cannot be cut off the end, so it is
+        // marked deleted for the next pack.
+        auto table = velk::ostrad::Table::Open(directory / "people.dbf");
+        ASSERT_TRUE(table);
+        velk::ostrad::Cursor writer(*table);
+        ASSERT_TRUE(writer.Append());
+        ASSERT_TRUE(writer.AssignText(0, "Other"));
+        ASSERT_TRUE(writer.Flush());
+    }
+    SkipRecords(link, 1);
+    EXPECT_EQ(countOnDisk(), 8u);
+    GoToRecordNumber(link, 7);
+    EXPECT_EQ(IsDeleted(link), 1);
+    EXPECT_TRUE(site.errors.empty());
 }
 
 TEST_F(Records, DeletionMarkThenPackRemovesTheRecordAndMovesToTheFirst)

@@ -1,0 +1,163 @@
+-- What the bound controls show against what the file holds, after the things a user does:
+-- typing and saving a name that moves the record in the list's order, undo, choosing a value
+-- in a value-mode list with a key and the mouse, append left blank or filled, deletion and
+-- pack, search, reindex and refresh. The truth is read through a second, read-only data
+-- source on the same file ("Probe"), walked in the same tag order.
+local m = VelkMaster1
+local function trim(s) return (s:gsub("^%s+", ""):gsub("%s+$", "")) end
+
+-- The file's records in NAME order: names and record numbers.
+local function fileOrder()
+  -- Opened only while it is read: a pack needs the file to itself.
+  assert(m:Open("Probe"))
+  local names, records = {}, {}
+  m:GoTop("Probe")
+  if m:Eof("Probe") then m:Close("Probe") return names, records end
+  repeat
+    names[#names + 1] = trim(m:Field("Probe", "NAME"))
+    records[#records + 1] = m:RecNo("Probe")
+    local before = m:RecNo("Probe")
+    m:Skip("Probe", 1)
+  until m:RecNo("Probe") == before
+  m:Close("Probe")
+  return names, records
+end
+
+local function check(where)
+  local names, records = fileOrder()
+  local list = ui.window(NameList)
+  local rows = list.items
+  assert(#rows > 0, where .. ": the list is empty")
+  -- The rows are a run of the file's order...
+  local first
+  for k = 1, #names do
+    if names[k] == trim(rows[1]) then first = k break end
+  end
+  assert(first, where .. ": row 1 '" .. rows[1] .. "' is no record of the file")
+  for i = 1, #rows do
+    assert(trim(rows[i]) == names[first + i - 1],
+           string.format("%s: row %d shows '%s', the file holds '%s'", where, i, rows[i], tostring(names[first + i - 1])))
+  end
+  -- ...with the master's current record highlighted, and only it.
+  local selected = list.selected[1]
+  assert(selected, where .. ": no row is highlighted")
+  assert(records[first + selected] == m:RecNo("People"),
+         string.format("%s: row %d (record %s) is highlighted, the master is on %d", where, selected,
+                       tostring(records[first + selected]), m:RecNo("People")))
+  -- The combo shows the current record's name, the value list its kind.
+  assert(trim(NameCombo.Text) == trim(m:Field("People", "NAME")),
+         where .. ": the combo shows '" .. NameCombo.Text .. "', the record holds '" .. m:Field("People", "NAME") .. "'")
+  local kinds = ui.window(KindList)
+  local kind = trim(m:Field("People", "KIND"))
+  local shown = kinds.selected[1] and kinds.items[kinds.selected[1] + 1] or ""
+  assert(shown == kind, where .. ": the kind list shows '" .. shown .. "', the record holds '" .. kind .. "'")
+  -- The form's status follows the master's Reposition event.
+  assert(status == string.format("%d of %d", m:RecNo("People"), m:RecCount("People")), where .. ": status " .. status)
+end
+
+local rowHeight = ui.window(NameList).itemheight
+local function clickRow(row) ui.click(NameList, 20, row * rowHeight + rowHeight // 2) end
+
+-- Types `text` at the start of the name combo's field.
+local function typeAtStart(text)
+  ui.focus(NameCombo)
+  ui.key("Home")
+  ui.type(text)
+end
+
+check("start")
+assert(trim(m:Field("People", "NAME")) == "Ada")
+
+-- Typing a name that sorts last, then saving it: the record moves to the end of the order and
+-- the list follows it there.
+typeAtStart("Zz")
+assert(trim(NameCombo.Text) == "ZzAda", NameCombo.Text)
+ui.click(FlushButton, 10, 10)
+check("saved, moved to the end")
+assert(trim(ui.window(NameList).items[#ui.window(NameList).items]) == "ZzAda")
+
+-- Undo puts the record's value back into the combo; the next keystroke starts from it.
+typeAtStart("Q")
+assert(trim(NameCombo.Text) == "QZzAda", NameCombo.Text)
+ui.click(UndoButton, 10, 10)
+check("undone")
+assert(trim(NameCombo.Text) == "ZzAda", NameCombo.Text)
+typeAtStart("Y")
+assert(trim(NameCombo.Text) == "YZzAda", NameCombo.Text)
+m:Undo("People")
+check("undone from the script")
+
+-- A click on another row moves there; the value list shows that record's kind.
+clickRow(1)
+check("clicked row 2")
+
+-- The value list: a key moves its highlight and writes what it shows; so does a click.
+ui.focus(KindList)
+local before = trim(m:Field("People", "KIND"))
+ui.key("Down")
+assert(trim(m:Field("People", "KIND")) ~= before, "Down wrote nothing")
+check("kind by key")
+ui.click(KindList, 20, 3 * ui.window(KindList).itemheight + 4)
+assert(trim(m:Field("People", "KIND")) == "Partner", m:Field("People", "KIND"))
+check("kind by click")
+m:Undo("People")
+assert(trim(m:Field("People", "KIND")) == before)
+check("kind undone")
+
+-- Append left blank: it shows as the first row (a blank name sorts first) and goes again when
+-- the user moves on; the count comes back.
+local count = m:RecCount("People")
+ui.click(AppendButton, 10, 10)
+assert(m:RecCount("People") == count + 1)
+check("appended")
+assert(trim(ui.window(NameList).items[1]) == "")
+ui.click(NextButton, 10, 10)
+assert(m:RecCount("People") == count, m:RecCount("People"))
+check("blank append left")
+-- ... and when it is undone, the form goes back to where it was.
+local back = m:RecNo("People")
+ui.click(AppendButton, 10, 10)
+ui.click(UndoButton, 10, 10)
+assert(m:RecCount("People") == count and m:RecNo("People") == back)
+check("blank append undone")
+-- Filled in, it stays, in its place by name.
+ui.click(AppendButton, 10, 10)
+ui.focus(NameCombo)
+ui.type("Mia")
+ui.click(NextButton, 10, 10)
+assert(m:RecCount("People") == count + 1)
+check("filled append kept")
+
+-- Search moves the list to the record found.
+ui.ondialog(function(dialog)
+  dialog:item(1001):set_text("Karl")
+  dialog:ok()
+end)
+ui.click(SearchButton, 10, 10)
+ui.ondialog(nil)
+assert(trim(m:Field("People", "NAME")) == "Karl")
+check("searched")
+
+-- A deleted record stays in its row until a pack takes it out.
+ui.click(DeleteButton, 10, 10)
+assert(m:Deleted("People"))
+check("deleted")
+ui.click(PackButton, 10, 10)
+assert(m:RecCount("People") == count)
+check("packed")
+for _, name in ipairs(ui.window(NameList).items) do assert(trim(name) ~= "Karl") end
+
+-- Reindex and refresh keep the view where the master stands.
+clickRow(2)
+ui.click(ReindexButton, 10, 10)
+check("reindexed")
+clickRow(3)
+ui.click(RefreshButton, 10, 10)
+check("refreshed")
+
+-- The master's Change event named the fields the user changed, and the record as a whole.
+local seen = table.concat(changes, " ")
+assert(seen:find("People:NAME", 1, true) and seen:find("People:KIND", 1, true) and seen:find("People: ", 1, true),
+       seen)
+assert(#ui.messageboxes() == 0)
+print("records", m:RecCount("People"), moves)
