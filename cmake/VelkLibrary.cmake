@@ -5,7 +5,7 @@
 # the layering holds from the start.
 #
 # The layer table below is the architecture's dependency direction: a library may depend only
-# on libraries of a lower rank, and the three control modules (rank 7) never on each other.
+# on libraries of a lower rank, and the control modules (rank 7) never on each other.
 
 set(VELK_LAYER_platform_com 0)
 set(VELK_LAYER_platform_gfx 0)
@@ -20,6 +20,7 @@ set(VELK_LAYER_foundation 5)
 set(VELK_LAYER_drosk 7)
 set(VELK_LAYER_pavin 7)
 set(VELK_LAYER_tolle 7)
+set(VELK_LAYER_kesto 7)
 set(VELK_LAYER_host 9)
 
 set(VELK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast

@@ -298,7 +298,7 @@ void FormContainer::Show()
 
 bool FormContainer::IsTabStop(const FormControl& control)
 {
-    return control.window && IsWindowVisible(control.window) && IsWindowEnabled(control.window);
+    return !control.actsLikeLabel && control.window && IsWindowVisible(control.window) && IsWindowEnabled(control.window);
 }
 
 FormControl* FormContainer::Find(std::string_view name)
@@ -379,6 +379,8 @@ std::unique_ptr<FormControl> FormContainer::CreateControl(const RegistryStore& r
     void* oleObject = nullptr;
     if (SUCCEEDED(control->object->QueryInterface(control::IOleControlObject::Iid, &oleObject)) && oleObject) {
         control->control = ComPtr<control::IOleControlObject>::Adopt(static_cast<control::IOleControlObject*>(oleObject));
+        DWORD status = 0;
+        control->actsLikeLabel = SUCCEEDED(control->control->QueryMiscStatus(&status)) && (status & control::OLEMISC_ACTSLIKELABEL);
         control->site = MakeComObject<ClientSite>(*this, *control);
         control->control->SetSite(control->site.Get());
     }
@@ -682,22 +684,72 @@ bool FormContainer::PreTranslate(MSG& message)
     FormControl* focused = FindByWindow(message.hwnd);
     if (designHooks && (message.hwnd == window || IsChild(window, message.hwnd)) && designHooks->PreTranslateKey(message))
         return true;
+    if (focused) {
+        activeControl = focused;
+        if (focused->control && focused->control->TranslateAccelerator(&message) == S_OK)
+            return true;
+    }
+    // Alt and a label's accelerator, wherever the focus is on the form.
+    if (message.message == WM_SYSKEYDOWN && userMode && (message.hwnd == window || IsChild(window, message.hwnd)) &&
+        FocusByAccelerator(message.wParam))
+        return true;
     if (!focused)
         return false;
-    activeControl = focused;
-    if (focused->control && focused->control->TranslateAccelerator(&message) == S_OK)
-        return true;
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0)
         return false;
     // Tab and Shift+Tab move the focus through the controls in file order.
-    bool backwards = GetKeyState(VK_SHIFT) < 0;
     auto at = std::find_if(controls.begin(), controls.end(), [&](const auto& control) { return control.get() == focused; });
-    std::size_t count = controls.size();
-    std::size_t index = static_cast<std::size_t>(at - controls.begin());
-    for (std::size_t step = 1; step < count; ++step) {
-        std::size_t next = backwards ? (index + count - step) % count : (index + step) % count;
-        if (IsTabStop(*controls[next])) {
-            SetFocus(controls[next]->window);
+    HWND next = NextFocusable(static_cast<std::size_t>(at - controls.begin()), GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+    if (!next)
+        return false;
+    SetFocus(next);
+    return true;
+}
+
+HWND FormContainer::NextFocusable(std::size_t index, int step) const
+{
+    const std::size_t count = controls.size();
+    for (std::size_t offset = 1; offset < count; ++offset) {
+        std::size_t next = step < 0 ? (index + count - offset) % count : (index + offset) % count;
+        const FormControl& candidate = *controls[next];
+        if (IsTabStop(candidate))
+            return candidate.window;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The character after the first single "&" of a caption, upper-cased; 0 for none ("&&" is a
+// plain "&").
+char AcceleratorOf(const std::string& caption)
+{
+    for (std::size_t at = 0; at + 1 < caption.size(); ++at) {
+        if (caption[at] != '&')
+            continue;
+        if (caption[at + 1] != '&')
+            return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[at + 1])));
+        ++at;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool FormContainer::FocusByAccelerator(WPARAM key)
+{
+    if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')))
+        return false;
+    for (std::size_t index = 0; index < controls.size(); ++index) {
+        FormControl& label = *controls[index];
+        if (!label.actsLikeLabel)
+            continue;
+        CallOutcome caption = InvokeByName(*label.object, "Caption", DISPATCH_PROPERTYGET);
+        if (!caption.Succeeded() || caption.result.Type() != VT_BSTR ||
+            AcceleratorOf(caption.result.GetString()) != static_cast<char>(key))
+            continue;
+        if (HWND next = NextFocusable(index, 1)) {
+            SetFocus(next);
             return true;
         }
     }

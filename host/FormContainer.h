@@ -54,6 +54,7 @@ struct FormControl {
     std::uint32_t cookie = 0;
     HWND window = nullptr; // the control's own window while it is active in place
     bool modified = false;
+    bool actsLikeLabel = false; // skipped by Tab; its accelerator focuses the next control
 };
 
 class FormContainer {
@@ -150,8 +151,12 @@ private:
     void ActivateControls();
     void DrawWindowless(HDC dc);
     bool PreTranslate(MSG& message);
-    // Whether Tab stops at the control: it has a window, shown and enabled.
+    // Whether Tab stops at the control: it has a window, shown and enabled, and is no label.
     static bool IsTabStop(const FormControl& control);
+    bool FocusByAccelerator(WPARAM key);
+    // The tab stop after `index` in tab order; `step` 1 goes forwards, -1 backwards. Null when
+    // there is none.
+    HWND NextFocusable(std::size_t index, int step) const;
     void Problem(const ControlDescription& control, const std::string& place, const std::string& reason);
     void ReleaseControl(FormControl& control);
     void SyncWindowlessExtent(FormControl& control);

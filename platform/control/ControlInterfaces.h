@@ -79,6 +79,7 @@ inline constexpr DWORD OLEMISC_RECOMPOSEONRESIZE = 0x1;
 inline constexpr DWORD OLEMISC_CANTLINKINSIDE = 0x10;
 inline constexpr DWORD OLEMISC_INSIDEOUT = 0x80;
 inline constexpr DWORD OLEMISC_ACTIVATEWHENVISIBLE = 0x100;
+inline constexpr DWORD OLEMISC_ACTSLIKELABEL = 0x2000; // static text: no tab stop; its accelerator is the next control's
 inline constexpr DWORD OLEMISC_SETCLIENTSITEFIRST = 0x20000;
 
 struct IOleControlObject : IUnknown {
