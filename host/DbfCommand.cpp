@@ -130,15 +130,27 @@ int Create(Arguments arguments, std::ostream& out, std::ostream& err)
     return ExitSuccess;
 }
 
+// How long import waits by default for another program's append, import or pack to finish.
+constexpr std::uint32_t DefaultImportWaitSeconds = 60;
+
 int Import(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {"--truncate"}, {});
+    ParsedArguments parsed = Parse(arguments, {"--truncate"}, {"--wait"});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 2)
         return Usage(err, "import takes FILE and CSV");
     ostrad::ImportOptions options;
     options.truncate = parsed.Has("--truncate");
+    std::uint32_t waitSeconds = DefaultImportWaitSeconds;
+    for (const auto& [option, value] : parsed.options)
+        if (option == "--wait" && (!ParseCount(value, waitSeconds) || waitSeconds > 86400))
+            return Usage(err, "--wait takes a number of seconds from 0 to 86400, not '" + std::string(value) + "'");
+    options.wait.limit = std::chrono::seconds(waitSeconds);
+    options.wait.waiting = [&err, waitSeconds](const std::string& what) {
+        err << "velk dbf: " << what << "; waiting up to " << waitSeconds << (waitSeconds == 1 ? " second" : " seconds") << '\n';
+        err.flush();
+    };
     std::filesystem::path csvPath(parsed.positional[1]);
     std::ifstream csv(csvPath, std::ios::binary);
     if (!csv)
@@ -459,7 +471,7 @@ int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
 // Every subcommand of `velk dbf`, in the order the usage lists them.
 constexpr std::array subcommands{
     Subcommand{"create", "create FILE --field NAME:TYPE[:WIDTH[:DEC]]... [--format dbase3|dbase4|foxpro] [--replace]", Create},
-    Subcommand{"import", "import FILE CSV [--truncate]", Import},
+    Subcommand{"import", "import FILE CSV [--truncate] [--wait SECONDS]", Import},
     Subcommand{"info", "info FILE", Info},
     Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno] [--tag NAME]", Dump},
     Subcommand{"pack", "pack FILE", Pack},

@@ -194,7 +194,7 @@ Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::
     }
 
     const CodePage codePage = table.GetCodePage();
-    auto bulk = BulkAppend::Begin(sharedTable);
+    auto bulk = BulkAppend::Begin(sharedTable, options.wait);
     if (!bulk)
         return bulk.GetError();
     auto undo = [&](Error error) -> Result<std::uint32_t> {

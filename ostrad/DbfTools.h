@@ -39,13 +39,14 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
 // Appends the rows of a CSV whose header row names fields of the table (case-insensitive;
 // a DELETED column marks records with *, a RECNO column is ignored). Values are UTF-8 and go
 // through the fields' assignment rules. The rows go in as one bulk append (BulkAppend): the
-// file is refused when another program holds its lock, and on any error nothing of the CSV
+// file waits for another program's lock as `wait` says, and on any error nothing of the CSV
 // stays (both files are cut back to what they held); the error names the CSV row (and line)
 // and field. Text longer than its character field is such an error, unless the excess is
 // blanks (which the field's padding drops anyway); with `truncate` it is cut at the width
 // instead and counted in `valuesCut`. Returns the rows added.
 struct ImportOptions {
     bool truncate = false;
+    LockWait wait; // how long to wait for another program's append, import or pack (BulkAppend::Begin)
 };
 Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& table, std::istream& csv, std::string_view csvName,
                                 const ImportOptions& options = {}, std::uint32_t* valuesCut = nullptr);

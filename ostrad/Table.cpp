@@ -33,8 +33,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 #include "ostrad/CrashPoint.h"
@@ -1301,7 +1303,40 @@ constexpr std::uint64_t LongestRestoredTail = 4096;
 
 BulkAppend::BulkAppend(std::shared_ptr<Table> sharedTable) : table(std::move(sharedTable)) { }
 
-Result<std::unique_ptr<BulkAppend>> BulkAppend::Begin(const std::shared_ptr<Table>& sharedTable)
+namespace {
+
+// Takes a lock as TryLock does, trying again until `wait.limit` has passed; `what` names the
+// holder for the message that it waits.
+Result<bool> TryLockWaiting(const std::function<Result<bool>()>& attempt, const LockWait& wait, const std::string& what)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait.limit;
+    bool told = false;
+    auto pause = std::chrono::milliseconds(10);
+    while (true) {
+        auto locked = attempt();
+        if (!locked || *locked || std::chrono::steady_clock::now() >= deadline)
+            return locked;
+        if (!told && wait.waiting)
+            wait.waiting(what);
+        told = true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - std::chrono::steady_clock::now()));
+        pause = std::min(pause * 2, std::chrono::milliseconds(200));
+    }
+}
+
+std::string WaitedFor(const LockWait& wait)
+{
+    if (wait.limit.count() == 0)
+        return "";
+    const auto seconds = std::chrono::duration<double>(wait.limit).count();
+    char text[48];
+    std::snprintf(text, sizeof text, " (waited %g seconds)", seconds);
+    return text;
+}
+
+} // namespace
+
+Result<std::unique_ptr<BulkAppend>> BulkAppend::Begin(const std::shared_ptr<Table>& sharedTable, const LockWait& wait)
 {
     TableFile& file = *sharedTable->file;
     if (file.readOnly)
@@ -1311,19 +1346,21 @@ Result<std::unique_ptr<BulkAppend>> BulkAppend::Begin(const std::shared_ptr<Tabl
     for (Cursor* cursor : file.cursors)
         OSTRAD_TRY(cursor->Flush());
     std::unique_ptr<BulkAppend> bulk(new BulkAppend(sharedTable));
-    auto locked = file.data.TryLock(0, HeaderPrefixSize, true);
+    auto locked = TryLockWaiting([&] { return file.data.TryLock(0, HeaderPrefixSize, true); }, wait,
+                                 file.Name() + " is locked by another program (an append, an import or a pack is running)");
     if (!locked)
         return locked.GetError();
     if (!*locked)
-        return Error{file.Name(), "is locked by another program (an append or a pack is running); nothing was imported"};
+        return Error{file.Name(), "is locked by another program (an append, an import or a pack is running)" + WaitedFor(wait) + "; nothing was imported"};
     bulk->locked = true;
     file.bulkAppending = true;
     if (file.memo) {
-        auto memoLocked = file.memo->TryLockHeader();
+        auto memoLocked = TryLockWaiting([&] { return file.memo->TryLockHeader(); }, wait,
+                                         file.memo->Path().filename().string() + " is locked by another program (a memo is being written)");
         if (!memoLocked)
             return memoLocked.GetError();
         if (!*memoLocked)
-            return Error{file.memo->Path().filename().string(), "is locked by another program (a memo is being written); nothing was imported"};
+            return Error{file.memo->Path().filename().string(), "is locked by another program (a memo is being written)" + WaitedFor(wait) + "; nothing was imported"};
         bulk->memoLocked = true;
     }
     // The count on disk, read under the lock, decides where the records go.

@@ -11,7 +11,9 @@
 // processes do. Records go down before the count that covers them, so a crash never leaves a
 // count pointing past the data.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -183,12 +185,19 @@ private:
 // Dropping a bulk append uncommitted, or a Commit() that fails before the count, cuts both
 // files back to what they held, so the import leaves nothing behind.
 //
-// Begin refuses at once, rather than wait, when another table (in this or another process)
-// holds the header or memo lock. While it runs, other appends, memo writes, truncation and
-// pack of the same table are refused, and other programs that append wait for the lock.
+// When another table (in this or another process) holds the header or memo lock (an append,
+// another import, a pack), Begin waits for it up to `wait.limit`, telling `wait.waiting` once
+// that it waits; past the limit it is refused and the files are untouched. While it runs,
+// other appends, memo writes, truncation and pack of the same table are refused, and other
+// programs that append wait for the lock.
+struct LockWait {
+    std::chrono::milliseconds limit{0};                 // 0: refuse at once
+    std::function<void(const std::string&)> waiting;    // told what it waits for, once
+};
+
 class BulkAppend {
 public:
-    static Result<std::unique_ptr<BulkAppend>> Begin(const std::shared_ptr<Table>& table);
+    static Result<std::unique_ptr<BulkAppend>> Begin(const std::shared_ptr<Table>& table, const LockWait& wait = {});
     ~BulkAppend();
     BulkAppend(const BulkAppend&) = delete;
     BulkAppend& operator=(const BulkAppend&) = delete;

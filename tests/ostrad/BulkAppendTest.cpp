@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -212,6 +213,51 @@ TEST(BulkAppend, AnImportIsRefusedWhileAnotherProgramHoldsALock)
     }
     ASSERT_TRUE(Import(table, WideCsv(5)));
     EXPECT_EQ(table->RecordCount(), 7u);
+}
+
+// Waiting for another program's lock: told once, then the import goes in when the lock goes;
+// past the limit it is refused and the file is untouched.
+TEST(BulkAppend, AnImportWaitsForAnotherProgramsLockUpToItsLimit)
+{
+    TempDirectory directory;
+    auto table = Make(directory / "wait.dbf", WideFields(), FileFlavour::FoxPro2);
+    ASSERT_TRUE(table);
+    const std::string before = ReadBytes(directory / "wait.dbf");
+    for (const char* file : {"wait.dbf", "wait.fpt"}) {
+        static int other = -1;
+        other = ::open((directory / file).c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 4;
+        ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+        std::vector<std::string> told;
+        ImportOptions options;
+        LockWait& wait = options.wait;
+        wait.limit = std::chrono::milliseconds(100);
+        wait.waiting = [&](const std::string& what) { told.push_back(what); };
+        std::istringstream csv(WideCsv(3));
+        auto refused = ImportCsv(table, csv, "in.csv", options);
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.GetError().Text().find("is locked by another program"), std::string::npos) << refused.GetError().Text();
+        EXPECT_NE(refused.GetError().Text().find("(waited 0.1 seconds); nothing was imported"), std::string::npos) << refused.GetError().Text();
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_TRUE(ReadBytes(directory / "wait.dbf") == before);
+        // The other program lets go while the import waits.
+        told.clear();
+        wait.limit = std::chrono::seconds(30);
+        wait.waiting = [&](const std::string& what) {
+            told.push_back(what);
+            ::close(other);
+        };
+        std::istringstream again(WideCsv(3));
+        auto imported = ImportCsv(table, again, "in.csv", options);
+        ASSERT_TRUE(imported) << imported.GetError().Text();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].substr(0, std::strlen(file)), file);
+        ASSERT_TRUE(table->TruncateTo(0));
+    }
 }
 
 // While a bulk append holds the file, the table's own writers that would share its lock are

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "TempDirectory.h"
@@ -78,6 +80,44 @@ TEST_F(DbfCommand, DumpSelectsRowsAndAddsRecnoAndDeletedColumns)
     EXPECT_EQ(Velk({"dbf", "dump", File("n.dbf"), "--csv"}).out, "N\r\n1\r\n3\r\n4\r\n");
     Outcome plain = Velk({"dbf", "dump", File("n.dbf"), "--recno"});
     EXPECT_EQ(plain.out, "RECNO  N\n1      1\n2      3\n3      4\n");
+}
+
+// Two imports into one file at once: the second waits for the first, and every record of
+// both arrives, with the tag right.
+TEST_F(DbfCommand, ConcurrentImportsWaitForEachOtherAndLoseNothing)
+{
+    ASSERT_EQ(Velk({"dbf", "create", File("two.dbf"), "--field", "N:N:6", "--field", "NOTES:M"}).status, 0);
+    ASSERT_EQ(Velk({"dbf", "index", File("two.dbf"), "--tag", "N", "--key", "N"}).status, 0);
+    for (int part = 0; part < 2; ++part) {
+        std::string csv = "N,NOTES\n";
+        for (int n = 1; n <= 3000; ++n)
+            csv += std::to_string(part * 3000 + n) + ",memo " + std::to_string(n) + "\n";
+        WriteText(directory / ("part" + std::to_string(part) + ".csv"), csv);
+    }
+    std::vector<pid_t> children;
+    for (int part = 0; part < 2; ++part) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Outcome imported = Velk({"dbf", "import", File("two.dbf"), File("part" + std::to_string(part) + ".csv"), "--wait", "60"});
+            _exit(imported.status == 0 && imported.out == "3000 records imported\n" ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Velk({"dbf", "check", File("two.dbf")}).out, "ok\n");
+    Outcome dumped = Velk({"dbf", "dump", File("two.dbf"), "--csv", "--tag", "N"});
+    std::string expected = "N,NOTES\r\n";
+    for (int n = 1; n <= 6000; ++n)
+        expected += std::to_string(n) + ",memo " + std::to_string((n - 1) % 3000 + 1) + "\r\n";
+    EXPECT_TRUE(dumped.out == expected);
+    Outcome badWait = Velk({"dbf", "import", File("two.dbf"), File("part0.csv"), "--wait", "soon"});
+    EXPECT_EQ(badWait.status, 2);
+    EXPECT_NE(badWait.err.find("--wait takes a number of seconds"), std::string::npos);
 }
 
 TEST_F(DbfCommand, ImportErrorsNameRowAndFieldAndLeaveTheFileAsItWas)
