@@ -403,8 +403,10 @@ int Reindex(Arguments arguments, std::ostream& out, std::ostream& err)
     ostrad::CompoundIndex* index = (*table)->Index();
     if (!index)
         return Fail(err, Error{(*table)->FileName(), "has no index to rebuild"});
-    if (auto rebuilt = index->Reindex(); !rebuilt)
+    if (auto rebuilt = index->Reindex(true); !rebuilt)
         return Fail(err, rebuilt.GetError());
+    for (const Error& lost : index->DroppedTags())
+        err << "velk dbf: warning: " << lost.Text() << "; the tag is left out (make it again with velk dbf index)\n";
     out << index->Tags().size() << (index->Tags().size() == 1 ? " tag" : " tags") << " rebuilt\n";
     return ExitSuccess;
 }

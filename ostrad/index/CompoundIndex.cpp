@@ -376,6 +376,11 @@ Result<void> CompoundIndex::Load()
         found.push_back(std::move(tag));
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a->headerOffset < b->headerOffset; });
+    for (std::size_t i = 1; i < found.size(); ++i)
+        if (found[i]->headerOffset == found[i - 1]->headerOffset)
+            for (std::size_t j : {i - 1, i})
+                found[j]->broken = Error{found[j]->Where(), "shares its header (byte " + std::to_string(found[j]->headerOffset) + ") with tag "
+                                                                + found[i + i - 1 - j]->name};
     // Keep the objects of tags already known (cursors point at them); take in new ones.
     for (auto& tag : found) {
         TagTree* existing = FindTag(tag->name);
@@ -1205,6 +1210,15 @@ void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view b
 {
     if (tags.empty())
         return;
+    if (auto damage = Damage()) {
+        // Nothing goes into a damaged file; the tags that were sound fall behind and say so.
+        for (const auto& tag : tags)
+            if (!tag->broken)
+                tag->broken = Error{tag->Where(), "not kept up to date: the index is damaged (velk dbf reindex rebuilds it)"};
+        if (!std::exchange(damageTold, true))
+            Warn(Error{damage->location, damage->reason + "; the index was not kept up to date (velk dbf reindex rebuilds it)"});
+        return;
+    }
     Update update(*this);
     if (auto begun = update.Begin(); !begun) {
         Warn(begun.GetError());
@@ -1505,12 +1519,28 @@ Result<void> CompoundIndex::WriteDirectory()
     return {};
 }
 
+std::optional<Error> CompoundIndex::Damage() const
+{
+    if (loadError)
+        return loadError;
+    if (interrupted)
+        return std::nullopt; // stale trees, not damaged ones: a rebuild repairs them
+    for (const auto& tag : tags)
+        if (tag->broken)
+            return tag->broken;
+    return std::nullopt;
+}
+
 Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyCount)
 {
     if (!ValidTagName(spec.name))
         return Error{FileName(), "tag name '" + spec.name + "' is not 1 to 10 letters, digits or _ starting with a letter"};
     if (loadError)
         return Error{loadError->location, loadError->reason + " (delete the index file to start a new one)"};
+    if (auto damage = Damage())
+        return Error{damage->location, damage->reason + "; nothing was written to the damaged index (velk dbf reindex rebuilds it)"};
+    if (interrupted)
+        return Error{interrupted->location, interrupted->reason};
     auto tag = std::make_unique<TagTree>();
     tag->name = Upper(spec.name);
     tag->indexName = FileName();
@@ -1571,9 +1601,9 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyC
     return result;
 }
 
-Result<void> CompoundIndex::Reindex()
+Result<void> CompoundIndex::Reindex(bool dropUnreadable)
 {
-    OSTRAD_TRY(RebuildTags());
+    OSTRAD_TRY(RebuildTags(dropUnreadable));
     // Fresh trees follow the data whatever a crashed writer left: with no write in progress
     // anywhere, the count of writes in progress can start again from zero.
     if (changeDepth == 0 && WritesInProgressOnDisk() != 0) {
@@ -1589,23 +1619,43 @@ Result<void> CompoundIndex::Reindex()
     return {};
 }
 
-Result<void> CompoundIndex::RebuildTags()
+Result<void> CompoundIndex::RebuildTags(bool dropUnreadable)
 {
     if (loadError)
         return *loadError;
+    dropped.clear();
     for (const auto& tag : tags)
-        if (!tag->key)
-            return Error{tag->Where(), "cannot be rebuilt: " + (tag->broken ? tag->broken->reason : std::string("no key expression"))};
+        if (!tag->key && !dropUnreadable)
+            return Error{tag->Where(), "cannot be rebuilt: " + (tag->broken ? tag->broken->reason : std::string("no key expression"))
+                                           + " (velk dbf reindex leaves it out)"};
+    const bool damaged = Damage().has_value();
     Update update(*this);
     OSTRAD_TRY(update.Begin());
     auto alone = file.TryLock(OpenLockOffset, 1, true);
     if (alone && *alone) {
+        // Cursors keep pointers to the tags they walk: a dropped tag stays an object, unlisted.
+        std::vector<std::unique_ptr<TagTree>> lost;
+        for (auto& tag : tags)
+            if (!tag->key) {
+                dropped.push_back(*tag->broken);
+                lost.push_back(std::move(tag));
+            }
+        std::erase(tags, nullptr);
         auto replaced = ReplaceWithFreshFile();
         (void)file.TryLock(OpenLockOffset, 1, false);
         if (replaced)
             warnings.clear(); // they were about the trees just replaced
+        else
+            for (auto& tag : lost)
+                tags.push_back(std::move(tag));
+        if (replaced)
+            for (auto& tag : lost)
+                retired.push_back(std::move(tag));
         return replaced;
     }
+    // New trees at the end of a damaged file could land where a lost tag's entries point.
+    if (damaged)
+        return Error{FileName(), "is damaged and open in another program: close it there and rebuild the index"};
     // Others read the file: new trees go at its end and each header's root moves to its new tree.
     for (const auto& tagPointer : tags) {
         TagTree& tag = *tagPointer;

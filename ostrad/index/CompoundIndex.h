@@ -103,8 +103,15 @@ public:
     // number of keys it holds goes to `keyCount` when given. The build holds each key's bytes
     // and 20 bytes more per key, and streams the tree into the file.
     Result<TagTree*> CreateTag(const TagSpec& spec, std::size_t* keyCount = nullptr);
-    // Rebuilds every tag from the data.
-    Result<void> Reindex();
+    // Rebuilds every tag from the data. A damaged index is rebuilt only into a fresh file (when
+    // no one else has it open); `dropUnreadable` leaves out the tags whose header is lost
+    // (DroppedTags() names them), which otherwise make the rebuild fail.
+    Result<void> Reindex(bool dropUnreadable = false);
+    const std::vector<Error>& DroppedTags() const { return dropped; }
+    // Why nothing may be written into the index: it failed its own checks when it was read
+    // (unreadable, a tag's header outside the file or shared with another tag, a bad
+    // expression), so a write could land on what another tag's entries still point at.
+    std::optional<Error> Damage() const;
     // Every tag compared with a fresh build from the data: a problem per tag that differs.
     std::vector<Error> Check();
     // Problems met while keeping tags up to date (the tag is left for Reindex to repair).
@@ -191,7 +198,7 @@ private:
     Result<void> WriteDirectory();
 
     Result<void> ReplaceWithFreshFile();
-    Result<void> RebuildTags();
+    Result<void> RebuildTags(bool dropUnreadable = false);
     std::uint32_t WritesInProgressOnDisk() const;
     Result<void> SetWritesInProgress(std::int64_t change, bool absolute);
     // When no program is writing and the file's count of writes in progress is not zero, a
@@ -219,6 +226,9 @@ private:
     bool writerLocked = false; // this object holds the writers' byte shared
     std::optional<Error> interrupted;
     std::string recoveryNote;
+    std::vector<Error> dropped;
+    std::vector<std::unique_ptr<TagTree>> retired; // dropped tags, kept for cursors that point at them
+    bool damageTold = false;
 };
 
 // BeginDataChange and EndDataChange around a scope; no index, nothing to do.

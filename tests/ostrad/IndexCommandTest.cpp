@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -114,6 +115,63 @@ TEST_F(IndexCommands, ReindexAndCheck)
     ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "born", "--key", "AGE"}).status, 0);
     EXPECT_EQ(Velk({"dbf", "reindex", file}).out, "2 tags rebuilt\n");
     EXPECT_EQ(Velk({"dbf", "seek", file, "--tag", "BORN", "25"}).out, "2 exact\n");
+}
+
+// Damaged index files are not written into: a cut file (its tags' headers gone) and one whose
+// directory points two tags at one header. Reindex rebuilds what it can and names what it left out.
+TEST_F(IndexCommands, ADamagedIndexIsNotWrittenIntoUntilReindexRebuildsIt)
+{
+    ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "NAME", "--key", "NAME"}).status, 0);
+    ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "AGES", "--key", "AGE"}).status, 0);
+    const auto cdx = directory / "p.cdx";
+    auto bytes = [&] {
+        std::ifstream in(cdx, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    };
+    const std::string whole = bytes();
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        const char* problem;
+        const char* tagsAfter;
+    } cases[] = {
+        {"cut at 1536", [&] { std::filesystem::resize_file(cdx, 1536); }, "is outside the file", "0 tags rebuilt\n"},
+        {"two tags on one header",
+         [&] {
+             // The directory leaf (at 1024) packs one entry per name from byte 24; the names are
+             // of one length, so the first entry copied over the second points it at the first's header.
+             std::string copy = whole;
+             const std::size_t entryBytes = static_cast<unsigned char>(copy[1024 + 23]);
+             copy.replace(1024 + 24 + entryBytes, entryBytes, copy.substr(1024 + 24, entryBytes));
+             std::ofstream(cdx, std::ios::binary) << copy;
+         },
+         "shares its header", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        const std::string damaged = bytes();
+        Outcome added = Velk({"dbf", "index", file, "--tag", "NEW", "--key", "BORN"});
+        EXPECT_EQ(added.status, 1);
+        EXPECT_NE(added.err.find(c.problem), std::string::npos) << added.err;
+        EXPECT_NE(added.err.find("nothing was written to the damaged index (velk dbf reindex rebuilds it)"), std::string::npos) << added.err;
+        std::ofstream(directory / "more.csv", std::ios::binary) << "NAME,AGE\nZed,9\n";
+        Outcome imported = Velk({"dbf", "import", file, (directory / "more.csv").string()});
+        EXPECT_EQ(imported.status, 0) << imported.err;
+        EXPECT_TRUE(bytes() == damaged);
+        EXPECT_EQ(Velk({"dbf", "check", file}).status, 1);
+        Outcome rebuilt = Velk({"dbf", "reindex", file});
+        EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+        if (c.tagsAfter) {
+            EXPECT_EQ(rebuilt.out, c.tagsAfter);
+            EXPECT_NE(rebuilt.err.find("the tag is left out"), std::string::npos) << rebuilt.err;
+        }
+        EXPECT_EQ(Velk({"dbf", "check", file}).out, "ok\n");
+        ASSERT_EQ(Velk({"dbf", "index", file, "--tag", "NEW", "--key", "BORN"}).status, 0);
+        EXPECT_EQ(Velk({"dbf", "check", file}).out, "ok\n");
+    }
 }
 
 TEST_F(IndexCommands, AFailedImportAndARecreatedFileLeaveNoStaleTags)
