@@ -102,7 +102,7 @@ bool CDroskCtrl::ListScroll(int code, int position)
     const std::optional<int> move = fd::MoveForScrollRequest(access, code, rowRecords.front(), rowCount, position);
     if (!move)
         return false;
-    if (code == SB_THUMBPOSITION)
+    if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
         thumbTracking = true;
     const int moved = *move;
     ClearOnExit tracking(thumbTracking);

@@ -51,6 +51,7 @@ std::optional<int> MoveForScrollRequest(RecordAccess& access, int request, std::
     case SB_LINEDOWN: return access.SkipInTag(1);
     case SB_PAGEUP: return PageBack(access, rowCount);
     case SB_PAGEDOWN: return PageForward(access, rowCount);
+    case SB_THUMBTRACK: // the window follows the thumb while it is dragged
     case SB_THUMBPOSITION:
         return access.GoToPosition(std::clamp(thumbPosition, 0, ROW_WINDOW_SCROLL_RANGE) /
                                    static_cast<double>(ROW_WINDOW_SCROLL_RANGE));

@@ -261,7 +261,7 @@ bool CPavinCtrl::OnRecordScroll(WORD request, int thumbPosition)
 {
     if (!IsRecordMode() || !rowsAllocated)
         return false;
-    if (request == SB_THUMBPOSITION)
+    if (request == SB_THUMBPOSITION || request == SB_THUMBTRACK)
         thumbPositioning = true;
     const int moved = fd::MoveForScrollRequest(access, request, rowRecords.front(), rowCount, thumbPosition)
                           .value_or(fd::DATA_NONE);

@@ -656,6 +656,12 @@ LRESULT CALLBACK_ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_KILLFOCUS:
         FocusChanged(*state, false, reinterpret_cast<HWND>(wParam));
         return 0;
+    case WM_MOUSEWHEEL:
+        // The wheel scrolls a list that shows (dropped or simple); a closed one's parent may
+        // scroll instead.
+        if (state->list != nullptr && (state->dropped || state->Simple()))
+            return SendMessage(state->list, message, wParam, lParam);
+        return DefWindowProc(window, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const POINT point = MAKEPOINT(lParam);

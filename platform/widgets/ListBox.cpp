@@ -9,6 +9,7 @@
 #include "platform/win/VirtualKeys.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -16,6 +17,9 @@
 namespace velk::widgets {
 
 namespace {
+
+// Rows a notch of the wheel scrolls: the desktop's usual setting.
+constexpr int WheelLines = 3;
 
 constexpr int TextIndent = 2;
 
@@ -1056,11 +1060,16 @@ LRESULT CALLBACK_ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         Scroll(*state, message == WM_VSCROLL, LOWORD(static_cast<DWORD_PTR>(wParam)), static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(wParam))));
         return 0;
     case WM_MOUSEWHEEL: {
-        const int notches = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(wParam))) / 120;
-        if (state->MultiColumn())
+        const int notches = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(wParam))) / WHEEL_DELTA;
+        if (state->MultiColumn()) {
             SetTop(*state, state->top - notches * RowsPerColumn(*state));
-        else
-            SetTop(*state, state->top - notches * 3);
+            return 0;
+        }
+        // Three lines a notch, each as a scroll request of its own: a subclass that keeps its
+        // rows elsewhere (the records of a data file) scrolls them as it scrolls for its bar.
+        const WORD request = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+        for (int line = 0; line < std::abs(notches) * WheelLines && IsWindow(window); ++line)
+            SendMessage(window, WM_VSCROLL, MAKEWPARAM(request, 0), 0);
         return 0;
     }
     case WM_LBUTTONDOWN:

@@ -257,9 +257,13 @@ void CookButton(const RawInput& raw)
         QueueCookedInput(Message(target, message, raw.modifiers, ClientPoint(target, raw.point), raw));
 }
 
+// The wheel scrolls what is under the pointer, as desktops do now, even when the focus is
+// elsewhere; away from every enabled window it goes to the focus.
 void CookWheel(const RawInput& raw)
 {
-    HWND target = Input().focus;
+    HWND target = WindowFromPoint(raw.point);
+    if (target == nullptr || !IsWindowEnabled(target))
+        target = Input().focus;
     if (target == nullptr || !IsWindow(target))
         return;
     QueueCookedInput(Message(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(raw.modifiers), raw.value),

@@ -420,7 +420,18 @@ TEST_P(DesktopMode, TheDesktopClosesMovesAndResizesTheWindow)
     POINT expected { 3, 4 };
     ClientToScreen(form, &expected);
     SetCursorPos(expected.x, expected.y); // the desktop's pointer goes there too
-    backend->AdvanceTime(30);
+    // The desktop reports pointer moves of its own (windows moved under the pointer) a little
+    // later; the wheel comes once the pointer is where it was sent.
+    for (int wait = 0; wait < 50; ++wait) {
+        backend->AdvanceTime(20);
+        int x = 0;
+        int y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        POINT cursor {};
+        GetCursorPos(&cursor);
+        if (x == expected.x * scale && y == expected.y * scale && cursor.x == expected.x && cursor.y == expected.y)
+            break;
+    }
     SDL_Event wheel {};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.windowID = SDL_GetWindowID(formWindow);

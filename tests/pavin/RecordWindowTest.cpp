@@ -137,6 +137,39 @@ TEST_F(RecordWindow, ScrollRequestsMoveOnlyTheWindow)
     EXPECT_LT(position, 600);
 }
 
+TEST_F(RecordWindow, TheWheelScrollsThreeRecordsANotchAndTheThumbScrollsWhileDragged)
+{
+    RecordList(1000);
+    HWND list = control->GetSafeHwnd();
+    RECT bounds {};
+    ::GetWindowRect(list, &bounds);
+    const POINT inside {bounds.left + 20, bounds.top + 20};
+    screen.Wheel(-2 * WHEEL_DELTA, inside);
+    EXPECT_EQ(Rows(), Range(7, 16)) << "two notches down";
+    EXPECT_EQ(Current(), 1) << "the wheel moves only the window";
+    screen.Wheel(WHEEL_DELTA, inside);
+    EXPECT_EQ(Rows(), Range(4, 13));
+    screen.Wheel(5 * WHEEL_DELTA, inside);
+    EXPECT_EQ(Rows(), Range(1, 10)) << "it stops at the first record";
+
+    // The thumb, pressed and dragged halfway down the bar: the rows follow before the release.
+    const int arrow = ::GetSystemMetrics(SM_CYVSCROLL);
+    const int barX = bounds.right - 3 - ::GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const POINT thumb {barX, bounds.top + 2 + arrow + 3};
+    screen.MoveMouse(thumb);
+    screen.PressButton(win::MouseButton::Left, thumb);
+    const POINT middle {barX, (bounds.top + bounds.bottom) / 2};
+    screen.MoveMouse(middle);
+    const std::int32_t dragged = Rows().front();
+    EXPECT_GT(dragged, 350);
+    EXPECT_LT(dragged, 650);
+    screen.MoveMouse(POINT {barX, bounds.bottom - arrow - 6});
+    EXPECT_GT(Rows().front(), dragged) << "further down the bar, further through the records";
+    screen.ReleaseButton(win::MouseButton::Left, POINT {barX, bounds.bottom - arrow - 6});
+    EXPECT_GT(Rows().front(), dragged);
+    EXPECT_EQ(Current(), 1);
+}
+
 TEST_F(RecordWindow, TopIndexStartsTheWindowAtARecord)
 {
     RecordList(100);

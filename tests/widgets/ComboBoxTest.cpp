@@ -159,6 +159,36 @@ TEST_F(ComboBox, SetCurSelShowsTheItemAndMinusOneClearsTheText)
     EXPECT_EQ(SendMessage(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("purple")), CB_ERR);
 }
 
+TEST_F(ComboBox, TheWheelScrollsADroppedOrSimpleListThreeRowsANotch)
+{
+    std::initializer_list<const char*> many = { "a01", "a02", "a03", "a04", "a05", "a06", "a07", "a08", "a09", "a10", "a11",
+        "a12", "a13", "a14", "a15", "a16", "a17", "a18", "a19", "a20", "a21", "a22", "a23", "a24", "a25" };
+    for (DWORD kind : { CBS_DROPDOWN, CBS_SIMPLE }) {
+        SCOPED_TRACE(kind == CBS_SIMPLE ? "simple" : "drop-down");
+        Combo(kind, 120, many);
+        SetFocus(EditOf());
+        if (kind == CBS_DROPDOWN)
+            ClickButton();
+        HWND list = DroppedList();
+        for (HWND child = GetWindow(combo, GW_CHILD); kind == CBS_SIMPLE && child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+            if (ClassOf(child) == "ComboLBox")
+                list = child;
+        ASSERT_NE(list, nullptr);
+        RECT field {};
+        GetWindowRect(EditOf(), &field);
+        // Over the field, with the focus in it, and over the list itself.
+        screen.Wheel(-WHEEL_DELTA, POINT { field.left + 5, field.top + 5 });
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3);
+        RECT shown {};
+        GetWindowRect(list, &shown);
+        screen.Wheel(-2 * WHEEL_DELTA, POINT { shown.left + 10, shown.top + 10 });
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 9);
+        screen.Wheel(WHEEL_DELTA, POINT { shown.left + 10, shown.top + 10 });
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 6);
+        DestroyWindow(combo);
+    }
+}
+
 TEST_F(ComboBox, ClickingAnItemChoosesItWithTheClassicNotifications)
 {
     Combo(CBS_DROPDOWN);

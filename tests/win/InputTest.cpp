@@ -338,17 +338,39 @@ TEST_F(Input, PreTranslateHooksSeeKeysFirstAndMayConsumeThem)
     EXPECT_EQ(seen, (std::vector<WPARAM> { VK_UP })) << "the newest hook ran first and consumed Down";
 }
 
-TEST_F(Input, WheelGoesToTheFocusAndUpToParentsThatWantIt)
+TEST_F(Input, WheelGoesToTheWindowUnderThePointerElseTheFocusAndUpToParentsThatWantIt)
 {
     HWND top = CreateTopLevel(0, 0, 100, 100);
     HWND child = CreateChild(top, 0, 0, 50, 50);
+    HWND other = CreateChild(top, 50, 50, 50, 50);
     SetFocus(child);
+    ClearLog();
     screen.Wheel(-120, POINT { 10, 10 });
     auto wheels = LogOf({ WM_MOUSEWHEEL });
     ASSERT_EQ(wheels.size(), 2u) << "the child passed it on through DefWindowProc";
     EXPECT_EQ(wheels[0].window, child);
     EXPECT_EQ(wheels[1].window, top);
     EXPECT_EQ(static_cast<SHORT>(HIWORD(wheels[0].wParam)), -120);
+    EXPECT_EQ(static_cast<SHORT>(LOWORD(wheels[0].lParam)), 10) << "the point, on the screen";
+
+    ClearLog();
+    screen.Wheel(240, POINT { 60, 60 });
+    wheels = LogOf({ WM_MOUSEWHEEL });
+    ASSERT_FALSE(wheels.empty());
+    EXPECT_EQ(wheels[0].window, other) << "under the pointer, though the focus is elsewhere";
+
+    ClearLog();
+    EnableWindow(other, FALSE);
+    screen.Wheel(120, POINT { 60, 60 });
+    wheels = LogOf({ WM_MOUSEWHEEL });
+    ASSERT_FALSE(wheels.empty());
+    EXPECT_EQ(wheels[0].window, top) << "a disabled window's parent is what lies under the pointer";
+
+    ClearLog();
+    screen.Wheel(120, POINT { 500, 500 });
+    wheels = LogOf({ WM_MOUSEWHEEL });
+    ASSERT_FALSE(wheels.empty());
+    EXPECT_EQ(wheels[0].window, child) << "away from every window: the focus";
 }
 
 TEST_F(Input, ADisabledTopLevelWindowTakesNoClicksAndACaptionDragMovesAWindow)
