@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace velk::host {
 namespace {
@@ -20,6 +22,8 @@ struct Command {
     std::string_view synopsis;
     std::string_view summary;
     int (*run)(Arguments arguments, std::ostream& out, std::ostream& err);
+    // What `velk COMMAND --help` adds below the usage and the summary; "" for nothing.
+    std::string_view details = "";
 };
 
 int PrintVersion(Arguments arguments, std::ostream& out, std::ostream& err);
@@ -27,15 +31,19 @@ int PrintHelp(Arguments arguments, std::ostream& out, std::ostream& err);
 
 // Every command of `velk`, in the order `velk help` lists them.
 constexpr std::array commands{
-    Command{"help", "help", "show this help", PrintHelp},
+    Command{"help", "help [COMMAND]", "show this help, or a command's usage", PrintHelp},
     Command{"--version", "--version", "print the version of velk", PrintVersion},
     Command{"dbf", "dbf SUBCOMMAND ...", "create, import, dump, pack and check data files", RunDbfCommand},
     Command{"run", "run FORM.json ...", "run a form, in a window or headless", RunFormCommand},
     Command{"trust", "trust add|remove|list", "trust a folder's forms with the full Lua libraries", RunTrustCommand},
-    Command{"register", "register MODULE|--build [--tests]", "register a control module's classes and type library", RunRegisterOrBuildCommand},
+    Command{"register", "register MODULE|--build [--tests]", "register a control module's classes and type library", RunRegisterOrBuildCommand,
+            "MODULE is a control module's file (build/mine/bin/libdrosk.so). --build registers the\n"
+            "product's modules beside the program into the build's own registry (or VELK_REGISTRY's);\n"
+            "--tests adds the build's test modules.\n"},
     Command{"unregister", "unregister MODULE", "remove a control module's registration", RunUnregisterCommand},
-    Command{"typelib", "typelib MODULE", "print a control module's type library", RunTypeLibraryCommand},
-    Command{"controls", "controls", "list the registered controls", RunControlsCommand},
+    Command{"typelib", "typelib MODULE", "print a control module's type library", RunTypeLibraryCommand,
+            "MODULE is a module's file or a product module's name (sarvel, drosk, pavin, tolle, kesto).\n"},
+    Command{"controls", "controls [--registry FILE]", "list the registered controls", RunControlsCommand},
     Command{"icons", "icons MODULE --sheet PNG", "write a sheet of a control module's built-in icons", RunIconsCommand},
 };
 
@@ -66,13 +74,47 @@ int PrintVersion(Arguments arguments, std::ostream& out, std::ostream& err)
     return ExitSuccess;
 }
 
+bool AsksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+
+// `velk COMMAND --help`, on `out`.
+int PrintCommandHelp(const Command& command, std::ostream& out)
+{
+    if (command.run == RunFormCommand) {
+        PrintRunHelp(out);
+        return ExitSuccess;
+    }
+    out << "usage: velk " << command.synopsis << "\n\n" << char(std::toupper(command.summary.front()))
+        << command.summary.substr(1) << ".\n";
+    if (!command.details.empty())
+        out << '\n' << command.details;
+    return ExitSuccess;
+}
+
 int PrintHelp(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    if (!arguments.empty())
-        return RejectArguments(arguments, "help", err);
-    out << "velk runs forms of data-aware controls over dBASE data files.\n\n";
-    PrintUsage(out);
-    return ExitSuccess;
+    if (arguments.empty() || (arguments.size() == 1 && (AsksForHelp(arguments.front()) || arguments.front() == "help"))) {
+        out << "velk runs forms of data-aware controls over dBASE data files.\n\n";
+        PrintUsage(out);
+        out << "\ndbf subcommands:\n";
+        PrintDbfSynopses(out, "  ");
+        out << "\n`velk help COMMAND` or `velk COMMAND --help` shows a command's usage.\n";
+        return ExitSuccess;
+    }
+    // `velk help COMMAND [SUBCOMMAND]` is `velk COMMAND [SUBCOMMAND] --help`.
+    auto command = std::ranges::find(commands, arguments.front(), &Command::name);
+    if (command == commands.end()) {
+        err << "velk help: no command '" << arguments.front() << "'\n";
+        PrintUsage(err);
+        return ExitUsage;
+    }
+    if (command->run == RunDbfCommand) {
+        std::vector<std::string_view> forwarded(arguments.begin() + 1, arguments.end());
+        forwarded.push_back("--help");
+        return RunDbfCommand(forwarded, out, err);
+    }
+    if (arguments.size() > 1)
+        return RejectArguments(arguments.subspan(1), "help " + std::string(arguments.front()), err);
+    return PrintCommandHelp(*command, out);
 }
 
 } // namespace
@@ -92,7 +134,11 @@ int RunCommandLine(Arguments arguments, std::ostream& out, std::ostream& err)
         PrintUsage(err);
         return ExitUsage;
     }
-    return command->run(arguments.subspan(1), out, err);
+    Arguments rest = arguments.subspan(1);
+    // dbf answers --help itself, per subcommand.
+    if (command->run != RunDbfCommand && command->run != PrintHelp && std::ranges::any_of(rest, AsksForHelp))
+        return PrintCommandHelp(*command, out);
+    return command->run(rest, out, err);
 }
 
 } // namespace velk::host

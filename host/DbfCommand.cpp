@@ -489,20 +489,37 @@ int Usage(std::ostream& err, std::string_view problem)
     if (!problem.empty())
         err << "velk dbf: " << problem << '\n';
     err << "usage:\n";
-    for (const Subcommand& subcommand : subcommands)
-        err << "  velk dbf " << subcommand.synopsis << '\n';
+    PrintDbfSynopses(err, "  ");
     return ExitUsage;
 }
 
+bool AsksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+
 } // namespace
+
+void PrintDbfSynopses(std::ostream& stream, std::string_view indent)
+{
+    for (const Subcommand& subcommand : subcommands)
+        stream << indent << "velk dbf " << subcommand.synopsis << '\n';
+}
 
 int RunDbfCommand(Arguments arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.empty())
         return Usage(err, "");
+    if (AsksForHelp(arguments.front())) {
+        out << "usage:\n";
+        PrintDbfSynopses(out, "  ");
+        out << "\nThe data files' formats, expressions and each subcommand: docs/dbf.md.\n";
+        return ExitSuccess;
+    }
     auto subcommand = std::ranges::find(subcommands, arguments.front(), &Subcommand::name);
     if (subcommand == subcommands.end())
         return Usage(err, "unknown subcommand '" + std::string(arguments.front()) + "'");
+    if (std::ranges::any_of(arguments.subspan(1), AsksForHelp)) {
+        out << "usage: velk dbf " << subcommand->synopsis << '\n';
+        return ExitSuccess;
+    }
     return subcommand->run(arguments.subspan(1), out, err);
 }
 

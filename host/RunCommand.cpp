@@ -72,6 +72,23 @@ constexpr char RunUsage[] =
     "                [--registry FILE] [--screen WxH] [--scale N] [--strict] [--trust] [--timeout SECONDS]\n"
     "                [--handler-limit SECONDS] [--memory-limit MB]\n";
 
+// One line per option, in the usage's order.
+constexpr char RunOptionsHelp[] =
+    "  --design                 open the form in design mode (the form designer)\n"
+    "  --headless               run on a virtual screen without a window; the run ends when the scripts return\n"
+    "  --script FILE.lua        run this script once the form has loaded and shown\n"
+    "  --screenshot FILE.png    write a picture of the form when the run ends\n"
+    "  --transcript FILE        write every event, print, message box and problem of the run\n"
+    "  --registry FILE          create the controls from this registry\n"
+    "  --screen WxH             the size of the virtual screen (16 to 8192 each way)\n"
+    "  --scale N                show the window N times as large\n"
+    "  --strict                 exit 1 when anything went wrong: a problem with the form, an Error event,\n"
+    "                           a message box, a script error\n"
+    "  --trust                  run the form's script with the full Lua libraries\n"
+    "  --timeout SECONDS        stop the whole run after this long\n"
+    "  --handler-limit SECONDS  stop an event handler that runs longer (0: no limit)\n"
+    "  --memory-limit MB        the most memory the scripts may use (0: no limit)\n";
+
 struct RunOptions {
     std::filesystem::path form;
     bool headless = false;
@@ -422,6 +439,12 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
         }
     }
     return status;
+}
+
+void PrintRunHelp(std::ostream& out)
+{
+    out << RunUsage << "\nRuns a form file, in a window or headless.\n\noptions:\n" << RunOptionsHelp
+        << "\nExit status: 0 done, 1 a script or handler error (or --strict), 2 a bad command line or form file.\n";
 }
 
 int RunControlsCommand(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)

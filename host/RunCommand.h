@@ -10,6 +10,8 @@ namespace velk::host {
 // [--transcript FILE] [--registry FILE] [--screen WxH]`. Exit status 0; 1 when a script or
 // an event handler raised an uncaught error; 2 for bad arguments or an unreadable form.
 int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
+// What `velk run --help` prints: the usage and every option.
+void PrintRunHelp(std::ostream& out);
 
 // The registry a command uses: --registry FILE, else VELK_REGISTRY, else the build's own
 // (registry.json beside the program) when there is one, else the user's.

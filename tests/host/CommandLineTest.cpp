@@ -30,6 +30,52 @@ TEST(CommandLine, HelpListsEveryCommand)
     }
 }
 
+// Every command and every dbf subcommand that the top-level help lists answers --help (and
+// `velk help ...`) with its usage on stdout and status 0, and runs nothing.
+TEST(CommandLine, EveryListedCommandPrintsItsUsageOnHelp)
+{
+    std::istringstream listing(RunVelk({"help"}).out);
+    std::vector<std::vector<std::string>> commands;
+    std::string line;
+    while (std::getline(listing, line)) {
+        std::istringstream words(line);
+        std::string first, second, third;
+        words >> first >> second >> third;
+        if (line.starts_with("  velk dbf "))
+            commands.push_back({"dbf", third});
+        else if (line.starts_with("  ") && !first.empty())
+            commands.push_back({first});
+    }
+    ASSERT_GE(commands.size(), 20u);
+    for (const std::vector<std::string>& command : commands) {
+        std::string joined = command.size() == 1 ? command[0] : command[0] + " " + command[1];
+        std::vector<std::vector<std::string_view>> spellings;
+        for (std::string_view help : {"--help", "-h"}) {
+            std::vector<std::string_view> asked(command.begin(), command.end());
+            asked.push_back(help);
+            spellings.push_back(asked);
+        }
+        std::vector<std::string_view> viaHelp{"help"};
+        viaHelp.insert(viaHelp.end(), command.begin(), command.end());
+        spellings.push_back(viaHelp);
+        for (const auto& arguments : spellings) {
+            Outcome outcome = RunVelk(arguments);
+            EXPECT_EQ(outcome.status, 0) << testing::PrintToString(arguments);
+            std::string expected = command[0] == "help" ? "velk runs forms" : "usage: velk " + joined;
+            if (command == std::vector<std::string>{"dbf"})
+                expected = "usage:\n  velk dbf create";
+            EXPECT_TRUE(outcome.out.starts_with(expected)) << testing::PrintToString(arguments) << "\n" << outcome.out;
+            EXPECT_EQ(outcome.err, "") << testing::PrintToString(arguments);
+        }
+    }
+    // --help anywhere on a command line asks for it: nothing runs.
+    Outcome run = RunVelk({"run", "no-such-form.json", "--headless", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--strict"), std::string::npos);
+    EXPECT_EQ(RunVelk({"help", "nosuch"}).status, 2);
+    EXPECT_EQ(RunVelk({"help", "dbf", "nosuch"}).status, 2);
+}
+
 TEST(CommandLine, MisuseExitsTwoWithUsageOnStderr)
 {
     const std::vector<std::vector<std::string_view>> misuses{
