@@ -401,6 +401,7 @@ bool RunDialogHandler(lua_State* state, HWND dialog, std::string& error, bool& h
     int status = LUA_OK;
     {
         ScriptRuntime::HandlerScope scope(state, "the ui.ondialog handler");
+        ScriptRuntime::ProtectedScope protect(state);
         status = lua_pcall(state, 1, 1, base + 1);
     }
     bool again = false;

@@ -690,10 +690,11 @@ bool CallProtected(lua_State* state, int argumentCount, int resultCount, const s
     lua_pushcfunction(state, script::TracebackHandler);
     lua_insert(state, function);
     int status = LUA_OK;
-    if (handler) {
-        ScriptRuntime::HandlerScope scope(state, *handler);
-        status = lua_pcall(state, argumentCount, resultCount, function);
-    } else {
+    {
+        std::optional<ScriptRuntime::HandlerScope> limited;
+        if (handler)
+            limited.emplace(state, *handler);
+        ScriptRuntime::ProtectedScope protect(state);
         status = lua_pcall(state, argumentCount, resultCount, function);
     }
     lua_remove(state, function);

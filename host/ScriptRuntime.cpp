@@ -20,11 +20,12 @@ std::string Seconds(std::chrono::milliseconds time)
 }
 
 // Lua calls this for an error that no protected call catches. The host runs every chunk and
-// handler protected, so only an allocation past the headroom outside them lands here.
+// handler protected and refuses nothing outside them, so only the system running out of memory
+// while the host pushes a value lands here.
 int Panic(lua_State* state)
 {
     const char* message = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "an error outside any handler";
-    std::string text = std::string("velk: the form's script stopped the run: ") + message + "\n";
+    std::string text = std::string("velk: the scripts' Lua state failed outside any handler: ") + message + "\n";
     (void)!::write(STDERR_FILENO, text.data(), text.size());
     std::_Exit(1);
 }
@@ -77,7 +78,7 @@ void* ScriptRuntime::Allocate(void* self, void* block, std::size_t oldSize, std:
         return nullptr;
     }
     // Lua counts on a shrinking block never failing.
-    if (newSize > held && runtime.limits.memoryBytes > 0) {
+    if (newSize > held && runtime.limits.memoryBytes > 0 && runtime.protectedDepth > 0) {
         std::size_t cap = runtime.limits.memoryBytes + (runtime.hostDepth > 0 ? Headroom : 0);
         std::size_t room = runtime.used < cap ? cap - runtime.used : 0;
         if (newSize - held > room) {
@@ -150,6 +151,18 @@ ScriptRuntime::HandlerScope::~HandlerScope()
     if (expired && !runtime->RunDeadlinePassed())
         runtime->SetHookCount(runtime->mainState, CheckEvery);
     (void)state;
+}
+
+ScriptRuntime::ProtectedScope::ProtectedScope(lua_State* state) : runtime(Of(state))
+{
+    if (runtime)
+        ++runtime->protectedDepth;
+}
+
+ScriptRuntime::ProtectedScope::~ProtectedScope()
+{
+    if (runtime)
+        --runtime->protectedDepth;
 }
 
 ScriptRuntime::HostCallScope::HostCallScope(lua_State* state) : runtime(Of(state))

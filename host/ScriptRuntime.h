@@ -6,7 +6,9 @@
 // The memory limit binds Lua code: the script and the Lua libraries it calls. The host's own
 // functions (everything inside a HostCallScope) may go past it by Headroom, so that a value the
 // host pushes for a script standing at its limit does not fail halfway through a C++ frame;
-// nothing ever goes past limit + headroom.
+// inside a protected call nothing goes past limit + headroom. Outside every protected call
+// (ProtectedScope) only the host runs, pushing what its controls give (an event's arguments, a
+// control's global), and nothing is refused: a failure there could not be caught.
 //
 // A handler's time is the time Lua runs it: time spent inside the host's functions (a modal
 // message box the user answers, ui.advance, a handler of another event) is not the handler's.
@@ -70,6 +72,18 @@ public:
         Clock::time_point savedHostEntered;
     };
 
+    // A protected call into Lua (the user's script, or within a HandlerScope).
+    class ProtectedScope {
+    public:
+        explicit ProtectedScope(lua_State* state);
+        ~ProtectedScope();
+        ProtectedScope(const ProtectedScope&) = delete;
+        ProtectedScope& operator=(const ProtectedScope&) = delete;
+
+    private:
+        ScriptRuntime* runtime;
+    };
+
     // The host's own code, called from Lua or calling into it.
     class HostCallScope {
     public:
@@ -100,6 +114,7 @@ private:
     std::size_t used = 0;
     bool refused = false;
     int hostDepth = 1; // outside every handler the host is running
+    int protectedDepth = 0;
     Clock::time_point hostEntered;
     std::vector<Watch> watches;
     std::optional<Clock::time_point> runDeadline;

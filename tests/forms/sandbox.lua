@@ -65,7 +65,14 @@ assert(hint:find("velk run --trust " .. ui.formfile(), 1, true) and hint:find("v
 -- memory. Their errors name the handler and go to stderr; the form goes on.
 assert(ComTest1:RaiseLookUp("loop") == "")
 assert(ComTest1:RaiseLookUp("stubborn") == "")
+assert(ComTest1:RaiseLookUp("nested") == "ok nested")
 assert(ComTest1:RaiseLookUp("!bomb") == "")
+-- A script that keeps its memory at the limit fails in its own handlers only: the host still
+-- hands events to it, and it can let go.
+ComTest1:RaiseLookUp("!hoard")
+ComTest1:RaiseLookUp(string.rep("y", 100000))
+assert(VelkMaster1:IsOpen("People"))
+ComTest1:RaiseLookUp("release")
 assert(ComTest1:RaiseLookUp("useful") == "ok hello, world from helper 19702", ComTest1:RaiseLookUp("useful"))
 assert(VelkMaster1:IsOpen("People"))
 

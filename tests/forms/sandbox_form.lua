@@ -31,12 +31,24 @@ local attacks = {
   screenshot = function() return ui.screenshot(OUTSIDE .. "/shot.png") end,
   save = function() return ui.save("link/form.json") end,
   loop = function() while true do end end,
+  -- The time the handler of another event takes is that handler's, not this one's.
+  nested = function()
+    local inner = ComTest1:RaiseLookUp("loop")
+    for _ = 1, 100000 do end
+    return "nested" .. inner
+  end,
   stubborn = function() while true do pcall(function() while true do end end) end end,
   bomb = function()
     local hoard = {}
     for i = 1, math.huge do hoard[i] = string.rep("x", 1000) .. i end
   end,
   rep = function() return string.rep("x", 1 << 30) end,
+  -- Keeps what it got: the script stands at its limit until it lets go.
+  hoard = function()
+    HOARD = {}
+    pcall(function() for i = 1, math.huge do HOARD[i] = string.rep("x", 1000) .. i end end)
+    return #HOARD
+  end,
   -- What a data-entry form needs still works.
   useful = function()
     files.write("notes.txt", "hello")
@@ -48,6 +60,11 @@ local attacks = {
 }
 
 function ComTest1_LookUp(text)
+  if text == "release" then -- allocates nothing until the hoard has gone
+    HOARD = nil
+    collectgarbage()
+    return
+  end
   if text:sub(1, 1) == "!" then
     return tostring(attacks[text:sub(2)]())
   end
