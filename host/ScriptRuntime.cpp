@@ -107,7 +107,11 @@ void ScriptRuntime::Hook(lua_State* state, lua_Debug* /*debug*/)
         std::string text = runtime->PassedLimit();
         if (text.empty())
             return;
+        // Also on the main thread when a coroutine ran out: catching the error there must not
+        // let the handler go on either.
         runtime->SetHookCount(state, 1);
+        if (state != runtime->mainState)
+            runtime->SetHookCount(runtime->mainState, 1);
         lua_pushlstring(state, text.data(), text.size());
     }
     lua_error(state);

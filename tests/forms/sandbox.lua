@@ -65,6 +65,7 @@ assert(hint:find("velk run --trust " .. ui.formfile(), 1, true) and hint:find("v
 -- memory. Their errors name the handler and go to stderr; the form goes on.
 assert(ComTest1:RaiseLookUp("loop") == "")
 assert(ComTest1:RaiseLookUp("stubborn") == "")
+assert(ComTest1:RaiseLookUp("spinner") == "")
 assert(ComTest1:RaiseLookUp("nested") == "ok nested")
 assert(ComTest1:RaiseLookUp("!bomb") == "")
 -- A script that keeps its memory at the limit fails in its own handlers only: the host still

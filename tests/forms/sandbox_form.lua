@@ -37,6 +37,7 @@ local attacks = {
     for _ = 1, 100000 do end
     return "nested" .. inner
   end,
+  spinner = function() return coroutine.wrap(function() while true do end end)() end,
   stubborn = function() while true do pcall(function() while true do end end) end end,
   bomb = function()
     local hoard = {}
