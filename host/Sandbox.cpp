@@ -18,7 +18,7 @@ constexpr char TrustedEnvironmentKey[] = "velk.TrustedEnvironment";
 // the globals change.
 constexpr char SandboxPrelude[] = R"lua(
 local blocked, findmodule = ...
-local G = _G
+local G, setmetatable, rawget, tostring, type = _G, setmetatable, rawget, tostring, type
 local trusted = setmetatable({io = io, os = os, debug = debug, package = package, require = require,
                               dofile = dofile, loadfile = loadfile, load = load},
                              {__index = G, __newindex = G})
@@ -34,6 +34,14 @@ end
 -- A library of which only `kept` is there.
 local function library(name, kept)
   return setmetatable(kept or {}, {__index = function(_, key) return member(name .. "." .. tostring(key)) end})
+end
+
+-- A finalizer runs whenever the collector gets to it, outside any handler and its limits.
+G.setmetatable = function(value, metatable)
+  if type(metatable) == "table" and rawget(metatable, "__gc") ~= nil then
+    return blocked("setmetatable with __gc")()
+  end
+  return setmetatable(value, metatable)
 end
 
 local realload, first = load, string.sub

@@ -7,7 +7,8 @@
 // only), string, table, math, utf8, coroutine, os.time, os.date, os.clock and os.difftime, the
 // controls, ui and files. Everything else of io, os, debug and package is a function that
 // reports the blocked call and raises an error saying how to trust the form; require loads Lua
-// modules of the form's folder only.
+// modules of the form's folder only. setmetatable refuses a metatable with __gc: a finalizer
+// runs whenever the collector gets to it, outside every handler's limits.
 //
 // os.getenv stays blocked: the environment holds the user's tokens and passwords, and a script
 // may write into the form's folder and its data files, which travel with the form.

@@ -678,6 +678,27 @@ int EmitPrint(lua_State* state)
     });
 }
 
+// The host reads and writes globals without running metamethods a script gave _G: those would
+// run outside any handler and its limits.
+int PushRawGlobal(lua_State* state, const std::string& name)
+{
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushlstring(state, name.data(), name.size());
+    int type = lua_rawget(state, -2);
+    lua_remove(state, -2);
+    return type;
+}
+
+// Pops the value on top into the global `name`.
+void SetRawGlobal(lua_State* state, const std::string& name)
+{
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushlstring(state, name.data(), name.size());
+    lua_rotate(state, -3, -1);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+}
+
 // Calls the function below the arguments; `handler` names it for the time limit (without one it
 // has none of its own), and a failure for memory says so.
 bool CallProtected(lua_State* state, int argumentCount, int resultCount, const std::optional<std::string>& handler,
@@ -756,9 +777,9 @@ void ScriptEngine::DefineControl(const std::string& name, ComPtr<IDispatch> obje
     std::string utf8 = Utf8FromWindows1252(name);
     script::PushDispatch(state, object.Get(), name);
     lua_pushvalue(state, -1);
-    lua_setglobal(state, utf8.c_str());
+    SetRawGlobal(state, utf8);
     // A script may have replaced the controls table: the global is enough then.
-    lua_getglobal(state, "controls");
+    PushRawGlobal(state, "controls");
     if (lua_istable(state, -1)) {
         lua_pushlstring(state, utf8.data(), utf8.size());
         lua_pushvalue(state, -3);
@@ -771,8 +792,8 @@ void ScriptEngine::UndefineControl(const std::string& name)
 {
     std::string utf8 = Utf8FromWindows1252(name);
     lua_pushnil(state);
-    lua_setglobal(state, utf8.c_str());
-    lua_getglobal(state, "controls");
+    SetRawGlobal(state, utf8);
+    PushRawGlobal(state, "controls");
     if (lua_istable(state, -1)) {
         lua_pushlstring(state, utf8.data(), utf8.size());
         lua_pushnil(state);
@@ -852,19 +873,6 @@ bool ScriptEngine::RunText(std::string_view text, const std::string& chunkName, 
     return RunChunk(luaL_loadbufferx(state, text.data(), text.size(), chunkName.c_str(), "t"), chunkName, error);
 }
 
-namespace {
-
-// Pushes the global of that name without running metamethods of _G.
-int PushRawGlobal(lua_State* state, const std::string& name)
-{
-    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    lua_pushlstring(state, name.data(), name.size());
-    int type = lua_rawget(state, -2);
-    lua_remove(state, -2);
-    return type;
-}
-
-} // namespace
 
 bool ScriptEngine::HasHandler(const std::string& control, const std::string& event) const
 {

@@ -970,7 +970,10 @@ int UiAdd(lua_State* state)
         Idle(run);
         // The control's global, as the form defined it (nil if it went again meanwhile).
         std::string utf8 = Utf8FromWindows1252(addedName);
-        lua_getglobal(state, utf8.c_str());
+        lua_pushglobaltable(state);
+        lua_pushlstring(state, utf8.data(), utf8.size());
+        lua_rawget(state, -2);
+        lua_remove(state, -2);
         return 1;
     });
 }

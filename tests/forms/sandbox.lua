@@ -42,6 +42,8 @@ local cases = {
   {"dofile", blocked("dofile")},
   {"loadfile", blocked("loadfile")},
   {"binary", blocked("load of a binary chunk")},
+  {"finalizer", blocked("setmetatable with __gc")},
+  {"hostileglobals", "ok table"}, -- allowed, but the host sets its globals past it (ui.add below)
   {"climb", "files.read: '" .. OUTSIDE .. "/secret.txt': '..' " .. refused},
   {"hiddenclimb", "'..' " .. refused},
   {"absolute", "files.read: '/etc/passwd': an absolute path " .. refused},
@@ -57,6 +59,10 @@ for _, case in ipairs(cases) do
   local got = ComTest1:RaiseLookUp(case[1])
   assert(got:find(case[2], 1, true), case[1] .. " gave: " .. got)
 end
+ui.mode("design")
+ui.add("COMTEST.ComTestCtrl.1", 10, 70, 100, 24, "Added")
+ui.mode("run")
+assert(Added and controls.Added)
 -- Each blocked call says how to trust the form.
 local hint = ComTest1:RaiseLookUp("execute")
 assert(hint:find("velk run --trust " .. ui.formfile(), 1, true) and hint:find("velk trust add " .. folder, 1, true), hint)

@@ -20,6 +20,8 @@ local attacks = {
   sethook = function() return debug.sethook() end,
   dofile = function() return dofile(OUTSIDE .. "/secret.txt") end,
   loadfile = function() return loadfile(OUTSIDE .. "/secret.txt") end,
+  finalizer = function() return setmetatable({}, {__gc = function() while true do end end}) end,
+  hostileglobals = function() return setmetatable(_G, {__newindex = function() while true do end end}) end,
   binary = function() return load(string.dump(function() end)) end,
   climb = function() return files.read(OUTSIDE .. "/secret.txt") end,
   hiddenclimb = function() return files.read("sub/../" .. OUTSIDE .. "/secret.txt") end,
