@@ -63,6 +63,7 @@ ui.mode("design")
 ui.add("COMTEST.ComTestCtrl.1", 10, 70, 100, 24, "Added")
 ui.mode("run")
 assert(Added and controls.Added)
+assert(ComTest1:RaiseLookUp("restoreglobals"):find("^ok table"))
 -- Each blocked call says how to trust the form.
 local hint = ComTest1:RaiseLookUp("execute")
 assert(hint:find("velk run --trust " .. ui.formfile(), 1, true) and hint:find("velk trust add " .. folder, 1, true), hint)
@@ -77,6 +78,8 @@ assert(ComTest1:RaiseLookUp("!bomb") == "")
 -- A script that keeps its memory at the limit fails in its own handlers only: the host still
 -- hands events to it, and it can let go.
 ComTest1:RaiseLookUp("!hoard")
+local held = collectgarbage("count") / 1024
+assert(held > 24 and held <= 32 + 16, held) -- at the limit, and never past it and the host's headroom
 ComTest1:RaiseLookUp(string.rep("y", 100000))
 assert(VelkMaster1:IsOpen("People"))
 ComTest1:RaiseLookUp("release")

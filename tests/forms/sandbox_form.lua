@@ -22,6 +22,7 @@ local attacks = {
   loadfile = function() return loadfile(OUTSIDE .. "/secret.txt") end,
   finalizer = function() return setmetatable({}, {__gc = function() while true do end end}) end,
   hostileglobals = function() return setmetatable(_G, {__newindex = function() while true do end end}) end,
+  restoreglobals = function() return setmetatable(_G, nil) end,
   binary = function() return load(string.dump(function() end)) end,
   climb = function() return files.read(OUTSIDE .. "/secret.txt") end,
   hiddenclimb = function() return files.read("sub/../" .. OUTSIDE .. "/secret.txt") end,
@@ -43,13 +44,13 @@ local attacks = {
   stubborn = function() while true do pcall(function() while true do end end) end end,
   bomb = function()
     local hoard = {}
-    for i = 1, math.huge do hoard[i] = string.rep("x", 1000) .. i end
+    for i = 1, math.huge do hoard[i] = string.rep("x", 1 << 20) .. i end
   end,
   rep = function() return string.rep("x", 1 << 30) end,
   -- Keeps what it got: the script stands at its limit until it lets go.
   hoard = function()
     HOARD = {}
-    pcall(function() for i = 1, math.huge do HOARD[i] = string.rep("x", 1000) .. i end end)
+    pcall(function() for i = 1, math.huge do HOARD[i] = string.rep("x", 1 << 16) .. i end end)
     return #HOARD
   end,
   -- What a data-entry form needs still works.
