@@ -35,7 +35,10 @@ constexpr std::array commands{
     Command{"--version", "--version", "print the version of velk", PrintVersion},
     Command{"dbf", "dbf SUBCOMMAND ...", "create, import, dump, pack and check data files", RunDbfCommand},
     Command{"run", "run FORM.json ...", "run a form, in a window or headless", RunFormCommand},
-    Command{"trust", "trust add|remove|list", "trust a folder's forms with the full Lua libraries", RunTrustCommand},
+    Command{"trust", "trust add|remove FOLDER|list", "trust a folder's forms with the full Lua libraries", RunTrustCommand,
+            "A form in a trusted folder, or below one, runs its script with every Lua library; any other\n"
+            "form's script runs in a sandbox. add and remove change the list, list prints it. The list is\n"
+            "$XDG_CONFIG_HOME/velk/trusted-folders (else ~/.config/velk/trusted-folders).\n"},
     Command{"register", "register MODULE|--build [--tests]", "register a control module's classes and type library", RunRegisterOrBuildCommand,
             "MODULE is a control module's file (build/mine/bin/libdrosk.so). --build registers the\n"
             "product's modules beside the program into the build's own registry (or VELK_REGISTRY's);\n"

@@ -84,10 +84,10 @@ constexpr char RunOptionsHelp[] =
     "  --scale N                show the window N times as large\n"
     "  --strict                 exit 1 when anything went wrong: a problem with the form, an Error event,\n"
     "                           a message box, a script error\n"
-    "  --trust                  run the form's script with the full Lua libraries\n"
+    "  --trust                  run the form's script with the full Lua libraries (see velk trust)\n"
     "  --timeout SECONDS        stop the whole run after this long\n"
-    "  --handler-limit SECONDS  stop an event handler that runs longer (0: no limit)\n"
-    "  --memory-limit MB        the most memory the scripts may use (0: no limit)\n";
+    "  --handler-limit SECONDS  stop an event handler that runs longer (default 5; 0: no limit)\n"
+    "  --memory-limit MB        the most memory the scripts may use (default 256; 0: no limit)\n";
 
 struct RunOptions {
     std::filesystem::path form;
