@@ -235,6 +235,14 @@ Result<void> Cursor::AssignText(std::size_t field, std::string_view text)
     case FieldTypes::Float: {
         if (trimmed.empty())
             return Modify(field, std::string(descriptor.width, ' '));
+        if (std::optional<std::string> stored = FormatDecimalText(trimmed, descriptor.width, descriptor.decimals)) {
+            if (stored->empty() || stored->front() != '*')
+                return Modify(field, *stored);
+            std::string shown = *FormatDecimalText(trimmed, 40 + static_cast<int>(trimmed.size()), descriptor.decimals);
+            shown.erase(0, shown.find_first_not_of(' '));
+            return fail(shown + " does not fit in " + descriptor.type + "(" + std::to_string(descriptor.width) + "," +
+                        std::to_string(descriptor.decimals) + ")");
+        }
         std::optional<double> number = ParseNumber(trimmed);
         if (!number)
             return fail("'" + std::string(text) + "' is not a number");

@@ -1,5 +1,6 @@
 #include "ostrad/Field.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cassert>
 #include <cmath>
@@ -157,28 +158,13 @@ Logical ParseLogical(std::string_view stored)
     }
 }
 
-std::string FormatNumber(double value, int width, int decimals)
+namespace {
+
+// The text of the number whose decimal digits are `digits`, `integerDigits` of them before the
+// point (may be <= 0 or past the digits), rounded half away from zero to `decimals` digits
+// after it, right-aligned in `width`; asterisks over the width when it does not fit.
+std::string PlaceDigits(bool negative, std::string digits, int integerDigits, int width, int decimals)
 {
-    if (width <= 0)
-        return std::string();
-    if (!std::isfinite(value) || std::fabs(value) >= 1e20)
-        return std::string(static_cast<std::size_t>(width), '*');
-    // Round in decimal, on the shortest digits that read back as the same double, so that
-    // 2.675 rounds to 2.68 as it reads rather than to the 2.67 its binary value would give.
-    char scientific[40];
-    const auto converted = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value), std::chars_format::scientific);
-    const std::string_view form(scientific, static_cast<std::size_t>(converted.ptr - scientific));
-    const std::size_t exponentAt = form.find('e');
-    std::string digits;
-    for (char c : form.substr(0, exponentAt))
-        if (c != '.')
-            digits += c;
-    int exponent = 0;
-    std::string_view exponentText = form.substr(exponentAt + 1);
-    if (!exponentText.empty() && exponentText[0] == '+')
-        exponentText.remove_prefix(1);
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    int integerDigits = exponent + 1; // digits before the point (may be <= 0)
     const int keep = integerDigits + decimals;
     if (keep < 0) {
         digits = "0";
@@ -211,10 +197,61 @@ std::string FormatNumber(double value, int width, int decimals)
     for (int i = 0; i < decimals; ++i)
         fraction += digitAt(integerDigits + i);
     const bool isZero = integerPart == "0" && fraction.find_first_not_of('0') == std::string::npos;
-    std::string text = (value < 0 && !isZero ? "-" : "") + integerPart + (decimals > 0 ? "." + fraction : "");
+    std::string text = (negative && !isZero ? "-" : "") + integerPart + (decimals > 0 ? "." + fraction : "");
     if (static_cast<int>(text.size()) > width)
         return std::string(static_cast<std::size_t>(width), '*');
     return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+} // namespace
+
+std::string FormatNumber(double value, int width, int decimals)
+{
+    if (width <= 0)
+        return std::string();
+    if (!std::isfinite(value) || std::fabs(value) >= 1e20)
+        return std::string(static_cast<std::size_t>(width), '*');
+    // Round in decimal, on the shortest digits that read back as the same double, so that
+    // 2.675 rounds to 2.68 as it reads rather than to the 2.67 its binary value would give.
+    char scientific[40];
+    const auto converted = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value), std::chars_format::scientific);
+    const std::string_view form(scientific, static_cast<std::size_t>(converted.ptr - scientific));
+    const std::size_t exponentAt = form.find('e');
+    std::string digits;
+    for (char c : form.substr(0, exponentAt))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    std::string_view exponentText = form.substr(exponentAt + 1);
+    if (!exponentText.empty() && exponentText[0] == '+')
+        exponentText.remove_prefix(1);
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    return PlaceDigits(value < 0, std::move(digits), exponent + 1, width, decimals);
+}
+
+std::optional<std::string> FormatDecimalText(std::string_view text, int width, int decimals)
+{
+    if (width <= 0)
+        return std::string();
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto isDigits = [](std::string_view part) { return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    if ((whole.empty() && fraction.empty()) || !isDigits(whole) || !isDigits(fraction))
+        return std::nullopt;
+    // Leading zeros would only count as integer digits; past the width they cannot fit anyway.
+    const std::size_t significant = std::min(whole.find_first_not_of('0'), whole.size());
+    const std::string_view integer = whole.substr(significant);
+    if (integer.size() > static_cast<std::size_t>(width))
+        return std::string(static_cast<std::size_t>(width), '*');
+    std::string digits(integer);
+    digits += fraction.substr(0, std::min<std::size_t>(fraction.size(), static_cast<std::size_t>(decimals) + 1));
+    return PlaceDigits(negative, std::move(digits), static_cast<int>(integer.size()), width, decimals);
 }
 
 double BinaryNumber(const FieldDescriptor& field, std::string_view stored)

@@ -83,6 +83,11 @@ std::string DateTimeText(std::string_view stored);
 // dBASE's text for a number in a field of `width` with `decimals`: rounded half away from zero,
 // right-aligned, blank-padded; asterisks over the whole width when it does not fit.
 std::string FormatNumber(double value, int width, int decimals);
+// The same for a number given as decimal text (an optional sign, digits with at most one
+// point), digit for digit, never through a double: 123456789012345.6789 stays itself in
+// N(20,4). nullopt for text of another form (an exponent, say), which goes through
+// ParseNumber and FormatNumber instead.
+std::optional<std::string> FormatDecimalText(std::string_view text, int width, int decimals);
 
 // Trims a stored value the way `velk dbf dump --csv` shows it: C and M without trailing
 // blanks, N and F without leading and trailing blanks, D as CCYYMMDD or empty, L as T or F or

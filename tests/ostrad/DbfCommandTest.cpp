@@ -82,6 +82,22 @@ TEST_F(DbfCommand, DumpSelectsRowsAndAddsRecnoAndDeletedColumns)
     EXPECT_EQ(plain.out, "RECNO  N\n1      1\n2      3\n3      4\n");
 }
 
+// Numbers go in as their decimal text, so import and dump give back every digit that fits.
+TEST_F(DbfCommand, NumbersRoundTripDigitForDigit)
+{
+    ASSERT_EQ(Velk({"dbf", "create", File("big.dbf"), "--field", "N:N:20:4", "--field", "F:F:20:0"}).status, 0);
+    const std::string csv = "N,F\n123456789012345.6789,12345678901234567890\n999999999999999.9999,-1234567890123456789\n-0.0001,0\n";
+    WriteText(directory / "big.csv", csv);
+    Outcome imported = Velk({"dbf", "import", File("big.dbf"), File("big.csv")});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(Velk({"dbf", "dump", File("big.dbf"), "--csv"}).out,
+              "N,F\r\n123456789012345.6789,12345678901234567890\r\n999999999999999.9999,-1234567890123456789\r\n-0.0001,0\r\n");
+    WriteText(directory / "wide.csv", "N,F\n9999999999999999.9999,1\n");
+    Outcome wide = Velk({"dbf", "import", File("big.dbf"), File("wide.csv")});
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_NE(wide.err.find("field N: 9999999999999999.9999 does not fit in N(20,4)"), std::string::npos) << wide.err;
+}
+
 // Two imports into one file at once: the second waits for the first, and every record of
 // both arrives, with the tag right.
 TEST_F(DbfCommand, ConcurrentImportsWaitForEachOtherAndLoseNothing)

@@ -38,6 +38,46 @@ TEST(FormatNumber, FollowsDBaseRoundingAlignmentAndOverflow)
         EXPECT_EQ(FormatNumber(c.value, c.width, c.decimals), c.text) << c.value << " in " << c.width << "," << c.decimals;
 }
 
+// Decimal text goes in digit for digit, past what a double holds, with the same rounding,
+// alignment and overflow as a number.
+TEST(FormatDecimalText, KeepsEveryDigitAndRoundsAsNumbersDo)
+{
+    struct Case {
+        const char* text;
+        int width;
+        int decimals;
+        std::optional<std::string> stored;
+    } cases[] = {
+        {"123456789012345.6789", 20, 4, "123456789012345.6789"},
+        {"999999999999999.9999", 20, 4, "999999999999999.9999"},
+        {"-99999999999999.9999", 20, 4, "-99999999999999.9999"},
+        {"12345678901234567890", 20, 0, "12345678901234567890"},
+        {"0.00000000000000000001", 20, 18, "0.000000000000000000"},
+        {"2.675", 6, 2, "  2.68"},
+        {"-2.5", 4, 0, "  -3"},
+        {"-0.004", 5, 2, " 0.00"},
+        {"999.995", 6, 2, "******"},
+        {"00012.5", 5, 1, " 12.5"},
+        {".5", 4, 2, "0.50"},
+        {"+7.", 3, 0, "  7"},
+        {"1234567890123456789012345", 20, 0, "********************"},
+        {"1e3", 6, 0, std::nullopt},
+        {"1.2.3", 6, 0, std::nullopt},
+        {"-", 6, 0, std::nullopt},
+        {".", 6, 0, std::nullopt},
+        {"12a", 6, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDecimalText(c.text, c.width, c.decimals), c.stored) << c.text << " in " << c.width << "," << c.decimals;
+    // Where a double holds the digits, both roads give the same text.
+    for (int i = -2000; i <= 2000; i += 7)
+        for (int decimals : {0, 1, 2, 3}) {
+            const std::string text = std::to_string(i / 1000) + "." + std::to_string(std::abs(i) % 1000 + 1000).substr(1);
+            const std::string signedText = i < 0 && i > -1000 ? "-" + text : text;
+            EXPECT_EQ(*FormatDecimalText(signedText, 8, decimals), FormatNumber(*ParseNumber(signedText), 8, decimals)) << signedText;
+        }
+}
+
 TEST(ParseNumber, ReadsStoredNumbersAndRejectsTheRest)
 {
     struct Case {
