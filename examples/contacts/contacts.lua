@@ -20,18 +20,20 @@ for _, name in ipairs({"NameCombo", "StateCombo", "PhoneCombo", "BirthdayCombo",
   _G[name .. "_Error"] = LogError(name)
 end
 
--- The status button names the customer the list moved to.
+-- The status button shows where the customers stand. The master tells every move, whatever
+-- made it: a navigation button, the list (a click or a key), a search, an append or an undo.
 function ShowPosition()
   local master = VelkMaster1
   Status.Caption = string.format("Record %d of %d", master:RecNo("Customers"), master:RecCount("Customers"))
 end
 
-function CustomerList_Reposition(newRecord, oldRecord)
-  ShowPosition()
+function VelkMaster1_Reposition(source)
+  if source == "Customers" then
+    ShowPosition()
+  end
 end
 
--- The list's navigation keys move the data source without a Reposition (only a choice made
--- with the mouse fires one); the key has done its move by the time it is released.
-function CustomerList_KeyUp(key, shift)
+-- The form's load comes after the data sources opened: the status starts right.
+function Form_Load()
   ShowPosition()
 end

@@ -74,4 +74,43 @@ ui.click(CustomerList, 20, rowHeight + rowHeight // 2)
 assert(m:RecNo("Customers") == 298, m:RecNo("Customers"))
 assert(Status.Caption == "Record 298 of 2000", Status.Caption)
 
+-- The status, the list and the combos stay in step with the file through every navigation
+-- button, a search, an undo and an append.
+local function inStep(where)
+  local name = trim(m:Field("Customers", "NAME"))
+  assert(Status.Caption == string.format("Record %d of %d", m:RecNo("Customers"), m:RecCount("Customers")),
+         where .. ": status " .. Status.Caption)
+  local list = ui.window(CustomerList)
+  local row = list.selected[1]
+  assert(row and trim(list.items[row + 1]) == name, where .. ": the list highlights " .. tostring(row and list.items[row + 1]))
+  assert(trim(NameCombo.Text) == name, where .. ": the name combo shows " .. NameCombo.Text)
+  local categories = ui.window(CategoryList)
+  local category = categories.selected[1] and categories.items[categories.selected[1] + 1] or ""
+  assert(category == trim(m:Field("Customers", "CATEGORY")), where .. ": the category list shows '" .. category .. "'")
+end
+inStep("start")
+for _, button in ipairs({"NextButton", "NextPageButton", "BottomButton", "PrevButton", "PrevPageButton", "TopButton"}) do
+  ui.click(_G[button], 10, 10)
+  inStep(button)
+end
+ui.ondialog(function(dialog)
+  dialog:item(1001):set_text("Zimmerman")
+  dialog:ok()
+end)
+ui.click(SearchButton, 10, 10)
+ui.ondialog(nil)
+assert(trim(m:Field("Customers", "NAME")):find("^Zimmerman"), m:Field("Customers", "NAME"))
+inStep("search")
+ui.focus(NameCombo)
+ui.type("x")
+ui.click(UndoButton, 10, 10)
+inStep("undo")
+local count = m:RecCount("Customers")
+ui.click(AppendButton, 10, 10)
+assert(m:RecCount("Customers") == count + 1)
+inStep("append")
+ui.click(UndoButton, 10, 10)
+assert(m:RecCount("Customers") == count) -- an append left blank and undone is not kept
+inStep("append undone")
+
 print("contacts", m:RecNo("Customers"), BalanceCombo.Text, BirthdayCombo.Text)
