@@ -564,9 +564,13 @@ LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case control::OCM_CTLCOLORMSGBOX:
         // The edit field's, a box's, and the combo box's own field (reflected to the control).
         return AnswerColourRequest(reinterpret_cast<HDC>(wParam));
-    case WM_SIZE:
+    case WM_SIZE: {
+        // The system combo box lays its list out in its own handling: the rows are measured
+        // after it.
+        const LRESULT result = COleControl::WindowProc(message, wParam, lParam);
         ListResized();
-        break;
+        return result;
+    }
     case WM_TIMER:
         if (wParam == AUTO_SCROLL_TIMER_ID)
             ListTimer();

@@ -68,7 +68,7 @@ DialogTemplate FontPageTemplate()
     page.width = 220;
     page.height = 80;
     page.Add(LText("Font:", IDC_STATIC, 0, 2, 40, 8));
-    page.Add(ComboBoxItem(IDC_FONT_NAME, 45, 0, 110, 70, WS_TABSTOP | CBS_DROPDOWN | CBS_SORT));
+    page.Add(ComboBoxItem(IDC_FONT_NAME, 45, 0, 110, 70, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT));
     page.Add(LText("Size:", IDC_STATIC, 0, 20, 40, 8));
     page.Add(EditText(IDC_FONT_SIZE, 45, 18, 40, 12));
     page.Add(AutoCheckBox("Bold", IDC_FONT_BOLD, 0, 36, 60, 10));

@@ -376,7 +376,9 @@ bool CreateChildren(ComboState& state, const CREATESTRUCT& create)
         if (state.edit == nullptr)
             return false;
     }
-    DWORD listStyle = WS_VSCROLL | LBS_COMBOBOX | LBS_NOTIFY | disabled;
+    // The list scrolls itself only when the combo box asks for a bar (WS_VSCROLL); without one,
+    // whoever fills the list drives its bar (ShowScrollBar, SetScrollPos) and the list leaves it alone.
+    DWORD listStyle = (style & WS_VSCROLL) | LBS_COMBOBOX | LBS_NOTIFY | disabled;
     if (style & CBS_SORT)
         listStyle |= LBS_SORT;
     if (style & CBS_DISABLENOSCROLL)

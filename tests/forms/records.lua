@@ -161,3 +161,4 @@ assert(seen:find("People:NAME", 1, true) and seen:find("People:KIND", 1, true) a
        seen)
 assert(#ui.messageboxes() == 0)
 print("records", m:RecCount("People"), moves)
+ui.close()
