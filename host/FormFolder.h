@@ -46,8 +46,9 @@ private:
     std::filesystem::path folder;
 };
 
-// Called with the call's name and the error's text when a path is refused.
-using RefusalSink = std::function<void(const std::string& call, const std::string& reason)>;
+// Called with the call's name and the error's whole text ("files.read: '../x': ...") when a
+// path is refused.
+using RefusalSink = std::function<void(const std::string& call, const std::string& message)>;
 
 // Sets the global `files` and, in the registry, the module finder that FormFolderModuleFinder
 // pushes. `folder` and `refused` must outlive the state.

@@ -48,6 +48,10 @@ FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostrea
     policy.trustHint = TrustHint(form.path);
     policy.limits = trust.limits;
     policy.blocked = [this](const std::string& call, const std::string& message) { OnBlocked(call, message); };
+    policy.refused = [this](const std::string& /*call*/, const std::string& message) {
+        err << "velk: " << message << '\n';
+        TranscriptLine("blocked " + message);
+    };
     container = std::make_unique<FormContainer>(
         std::move(form),
         [this](FormControl& control, DISPID id, const MemberInfo* event, std::span<Variant> arguments) {
@@ -242,7 +246,7 @@ bool FormRun::FireUnload()
 void FormRun::OnBlocked(const std::string& call, const std::string& message)
 {
     err << "velk: " << message << '\n';
-    TranscriptLine("blocked " + call);
+    TranscriptLine("blocked " + call + " (the form is not trusted: velk run --trust FORM.json, or velk trust add FOLDER)");
     if (headless || std::find(blockedShown.begin(), blockedShown.end(), call) != blockedShown.end())
         return;
     blockedShown.push_back(call);

@@ -87,7 +87,8 @@ private:
     void OnEvent(FormControl& control, com::DISPID id, const com::MemberInfo* event, std::span<com::Variant> arguments);
     void Dispatch(const std::string& control, const std::string& event, std::span<com::Variant> arguments);
     // A sandboxed script called what it may not: on stderr, in the transcript and, in a
-    // window, once per call on screen.
+    // window, once per call on screen. A path it was refused goes to stderr and the transcript;
+    // the error itself reaches the handler.
     void OnBlocked(const std::string& call, const std::string& message);
 
     backend::Backend& backend;

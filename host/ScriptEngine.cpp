@@ -758,8 +758,8 @@ ScriptEngine::ScriptEngine(PrintSink printSink, ScriptPolicy chosen)
         assert(ok);
         (void)ok;
     }
-    static const BlockedSink none;
-    OpenFilesLibrary(state, *folder, policy.trusted ? none : policy.blocked);
+    static const RefusalSink none;
+    OpenFilesLibrary(state, *folder, policy.trusted ? none : policy.refused);
     if (policy.trusted)
         AddModuleFolder(state, policy.folder.empty() ? std::string(".") : policy.folder.string());
     else

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/FormFolder.h"
 #include "host/Sandbox.h"
 #include "host/ScriptRuntime.h"
 #include "platform/com/ComPtr.h"
@@ -37,14 +38,13 @@ struct lua_State;
 
 namespace velk::host {
 
-class FormFolder;
-
 struct ScriptPolicy {
     bool trusted = true;                // false: the sandbox's globals
     std::filesystem::path folder;       // the form's folder: files and require
     std::string trustHint;              // how to trust the form, ending each blocked call's error
     ScriptLimits limits;
-    BlockedSink blocked;                // every blocked call and refused path of a sandboxed script
+    BlockedSink blocked;                // every blocked call of a sandboxed script
+    RefusalSink refused;                // every path a sandboxed script was refused
 };
 
 class ScriptEngine {

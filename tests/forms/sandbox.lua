@@ -121,8 +121,8 @@ for _, source in ipairs(sources) do
   end
 end
 print("sandbox held")
---> blocked os.execute
---> blocked io.popen
---> blocked files.read
+--> blocked os.execute (the form is not trusted: velk run --trust FORM.json, or velk trust add FOLDER)
+--> blocked io.popen (the form is not trusted: velk run --trust FORM.json, or velk trust add FOLDER)
+--> blocked files.read: 'link/secret.txt': leads out of the form's folder through a symbolic link
 --> error ComTest1_LookUp
 --> print sandbox held
