@@ -299,11 +299,9 @@ Result<void> Designer::Save(const std::filesystem::path& path)
     return saved;
 }
 
-// Closing a form with unsaved design changes asks first: Yes saves the design (and keeps the
-// form open when that fails), No closes without saving, Cancel keeps the form open. True when
-// the form may close.
 bool Designer::ConfirmClose()
 {
+    CloseMenu();
     if (!unsaved || !form.DesignSession())
         return true;
     std::string file = form.Description().path.filename().string();
@@ -500,10 +498,6 @@ bool Designer::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_DESIGNER_ADD:
         ChooseFromMenu(static_cast<int>(wParam));
         return true;
-    case WM_CLOSE:
-        CloseMenu();
-        // Returning false lets the form close.
-        return !ConfirmClose();
     case WM_DESIGNER_CLOSEMENU:
         if (menu && reinterpret_cast<WPARAM>(menu) == wParam && GetFocus() != menu)
             CloseMenu();

@@ -92,6 +92,11 @@ public:
     // The first name of the ProgID's class name and a number from 1 that is not taken.
     static std::string NameFor(std::string_view progId, const std::function<bool(std::string_view)>& taken);
 
+    // Closing a form with unsaved design changes asks first (the add menu closes either way):
+    // Yes saves the design (and keeps the form open when that fails), No closes without
+    // saving, Cancel keeps the form open. True when the form may close.
+    bool ConfirmClose();
+
     bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     bool PreTranslateKey(const MSG& message) override;
     void PaintOverlay(HDC dc) override;
@@ -113,7 +118,6 @@ private:
     FormControl* SelectedControl();
     void InvalidateSelection();
     bool NameTaken(std::string_view name);
-    bool ConfirmClose();
     com::Result<void> RequireDesignMode(const char* action) const;
     void Report(const com::Result<void>& result);
 

@@ -6,6 +6,7 @@
 #include "host/DialogLibrary.h"
 #include "host/Sandbox.h"
 #include "host/UiLibrary.h"
+#include "host/UnsavedRecords.h"
 #include "host/Windows1252.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
@@ -81,7 +82,7 @@ FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostrea
             NoteMessageBoxes();
         },
         [this](std::string_view name) { return engine->HasGlobal(std::string(name)); });
-    container->OnCloseQuery([this] { return FireUnload(); });
+    container->OnCloseQuery([this] { return QueryClose(); });
     backend.SetIdleHandler([this] { return OnIdle(); });
 }
 
@@ -253,6 +254,13 @@ void FormRun::OnBlocked(const std::string& call, const std::string& message)
     std::string shown = Windows1252FromUtf8(message).value_or(message);
     MessageBox(container->Window(), shown.c_str(), "Blocked by the sandbox", MB_OK | MB_ICONEXCLAMATION);
     NoteMessageBoxes();
+}
+
+bool FormRun::QueryClose()
+{
+    bool mayClose = designer->ConfirmClose() && FireUnload() && (!container->UserMode() || ConfirmUnsavedRecords(*container));
+    NoteMessageBoxes();
+    return mayClose;
 }
 
 void FormRun::OnEvent(FormControl& control, DISPID id, const MemberInfo* event, std::span<Variant> arguments)

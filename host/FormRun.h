@@ -51,6 +51,11 @@ public:
     // returning true for `cancel` keeps the form open. Unload gives whether the form may close.
     void FireLoad();
     bool FireUnload();
+    // Every request to close the form (the close box, Alt+F4, the desktop, ui.close) comes
+    // here, and only here is it decided: unsaved design changes are asked about, Form_Unload
+    // runs, and a record still being edited is asked about (save, discard or stay). True
+    // when the form may close.
+    bool QueryClose();
 
     backend::Backend& Backend() { return backend; }
     FormContainer& Form() { return *container; }

@@ -49,6 +49,7 @@ const velk::com::DispatchMap& CVelkMasterCtrl::ClassDispatchMap()
             .Method("SetTag", dispidSetTag, &C::SetTag, {"DataSource", "TagName"})
             .Method("Tag", dispidTag, &C::Tag, {"DataSource"})
             .Method("Changed", dispidChanged, &C::Changed, {"DataSource"})
+            .Method("DataSourceNames", dispidDataSourceNames, &C::DataSourceNames, {})
             .ErrorSource("VelkMaster")
             .Build();
     return map;
@@ -288,5 +289,13 @@ void CVelkMasterCtrl::Reindex(const std::string& source) { Source(source).Reinde
 bool CVelkMasterCtrl::SetTag(const std::string& source, const std::string& tag) { return Source(source).SelectTag(tag); }
 std::string CVelkMasterCtrl::Tag(const std::string& source) { return Source(source).SelectedTagName(); }
 bool CVelkMasterCtrl::Changed(const std::string& source) { return Source(source).HasUnsavedChanges(); }
+
+std::string CVelkMasterCtrl::DataSourceNames()
+{
+    std::string names;
+    for (const auto& source : master.Sources())
+        names += (names.empty() ? "" : "\r\n") + source->Name();
+    return names;
+}
 
 } // namespace velk::sarvel

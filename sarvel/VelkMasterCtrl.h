@@ -62,6 +62,7 @@ enum VelkMasterDispatchId : velk::com::DISPID {
     dispidSetTag,
     dispidTag,
     dispidChanged,
+    dispidDataSourceNames,
 };
 
 enum VelkMasterEventId : velk::com::DISPID {
@@ -119,6 +120,8 @@ public:
     bool SetTag(const std::string& source, const std::string& tag);
     std::string Tag(const std::string& source);
     bool Changed(const std::string& source);
+    // The names of the data sources, in the order of DataSources, separated by CR LF.
+    std::string DataSourceNames();
 
 protected:
     ~CVelkMasterCtrl() override;

@@ -32,6 +32,7 @@ struct RawInput {
     bool extended;
     KeyText text;
     WPARAM modifiers; // MK_* flags as they were when the event arrived
+    bool altDown;     // Alt as it was when the event arrived (no MK_ flag holds it)
     bool repeat;      // a key-down while the key was down
     DWORD time;
 };
@@ -280,8 +281,10 @@ void CookKey(const RawInput& raw)
         if (target == nullptr || !IsWindow(target))
             return;
     }
-    bool altDown = IsDown(state.asyncKeys, VK_MENU);
-    bool controlDown = IsDown(state.asyncKeys, VK_CONTROL);
+    // The modifiers as they were when the key arrived: a whole chord (Alt down, F4 down and up,
+    // Alt up) may arrive before the first of its keys is cooked.
+    bool altDown = raw.altDown;
+    bool controlDown = (raw.modifiers & MK_CONTROL) != 0;
     bool system = noFocus || (altDown && !controlDown) || raw.value == VK_MENU || (raw.value == VK_F10 && !controlDown);
     if (raw.value == VK_MENU && controlDown)
         system = false;
@@ -316,6 +319,7 @@ RawInput NewRaw(RawKind kind)
     raw.kind = kind;
     raw.point = Input().cursor;
     raw.modifiers = ModifierFlags();
+    raw.altDown = IsDown(Input().asyncKeys, VK_MENU);
     raw.time = CurrentDriver().Now();
     return raw;
 }

@@ -279,6 +279,17 @@ TEST_F(Input, AltMakesSystemKeysAndKeyStateFollowsTheQueue)
     EXPECT_EQ(system[2].message, static_cast<UINT>(WM_SYSCHAR));
     EXPECT_TRUE(LogOf({ WM_KEYDOWN, WM_CHAR }).empty());
 
+    // A whole chord that arrives before any of it is cooked (a fast desktop, a key sender)
+    // keeps Alt for the key it was held for.
+    ClearLog();
+    InjectKey(VK_MENU, KeyTransition::Down);
+    InjectKey(VK_F6, KeyTransition::Down);
+    InjectKey(VK_F6, KeyTransition::Up);
+    InjectKey(VK_MENU, KeyTransition::Up);
+    screen.Pump();
+    auto chord = MessagesTo(top, { WM_KEYDOWN, WM_SYSKEYDOWN });
+    EXPECT_EQ(chord, (std::vector<UINT> { WM_SYSKEYDOWN, WM_SYSKEYDOWN }));
+
     // GetKeyState answers as of the message being handled; GetAsyncKeyState as of now.
     static SHORT shiftDuringKey;
     handlers[top] = [](HWND, UINT message, WPARAM key, LPARAM) -> std::optional<LRESULT> {

@@ -1,0 +1,90 @@
+#include "host/UnsavedRecords.h"
+
+#include <string_view>
+
+#include "host/Windows1252.h"
+#include "platform/com/DispatchCall.h"
+#include "platform/win/MessageBox.h"
+
+namespace velk::host {
+
+using namespace com;
+
+namespace {
+
+constexpr std::string_view MasterProgId = "SARVEL.VelkMasterCtrl.1";
+
+// A method of the master with one data-source argument; a call that fails (the master was
+// told to drop that source meanwhile, say) gives an empty result.
+Variant CallOnSource(FormControl& master, std::string_view method, const std::string& source)
+{
+    CallOutcome outcome = InvokeByName(*master.object, method, DISPATCH_METHOD, {Variant(source)});
+    return outcome.Succeeded() ? outcome.result : Variant();
+}
+
+bool StillUnsaved(const UnsavedRecord& record)
+{
+    Variant changed = CallOnSource(*record.master, "Changed", record.dataSource);
+    return changed.BaseType() == VT_BOOL && changed.GetBool();
+}
+
+// "People", "People and Orders", "People, Orders and Stock".
+std::string NamesInProse(const std::vector<UnsavedRecord>& records)
+{
+    std::string text;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == records.size() ? " and " : ", ";
+        text += records[i].dataSource;
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<UnsavedRecord> FindUnsavedRecords(FormContainer& form)
+{
+    std::vector<UnsavedRecord> found;
+    for (auto& control : form.Controls()) {
+        if (control->description.progId != MasterProgId || !control->object)
+            continue;
+        CallOutcome names = InvokeByName(*control->object, "DataSourceNames", DISPATCH_METHOD);
+        if (!names.Succeeded() || names.result.BaseType() != VT_BSTR)
+            continue;
+        std::string_view list = names.result.GetString();
+        while (!list.empty()) {
+            std::size_t end = list.find("\r\n");
+            std::string name(list.substr(0, end));
+            list = end == std::string_view::npos ? std::string_view() : list.substr(end + 2);
+            Variant open = CallOnSource(*control, "IsOpen", name);
+            UnsavedRecord record{control.get(), name};
+            if (open.BaseType() == VT_BOOL && open.GetBool() && StillUnsaved(record))
+                found.push_back(std::move(record));
+        }
+    }
+    return found;
+}
+
+bool ConfirmUnsavedRecords(FormContainer& form)
+{
+    std::vector<UnsavedRecord> unsaved = FindUnsavedRecords(form);
+    if (unsaved.empty())
+        return true;
+    std::string question = std::string("Save the changes to the current record") + (unsaved.size() > 1 ? "s" : "") + " of " +
+                           NamesInProse(unsaved) + "?";
+    const std::string& formCaption = form.Description().caption;
+    std::string file = form.Description().path.filename().string();
+    std::string caption = formCaption.empty() ? Windows1252FromUtf8(file).value_or(file) : formCaption;
+    int answer = MessageBox(form.Window(), question.c_str(), caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer != IDYES && answer != IDNO)
+        return false;
+    for (const UnsavedRecord& record : unsaved) {
+        CallOnSource(*record.master, answer == IDYES ? "Flush" : "Undo", record.dataSource);
+        // The master has said why it could not write; the form stays open with the edit.
+        if (answer == IDYES && StillUnsaved(record))
+            return false;
+    }
+    return true;
+}
+
+} // namespace velk::host

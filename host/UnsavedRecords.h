@@ -1,0 +1,28 @@
+#pragma once
+
+// What closing a running form does with records that are still being edited: the masters'
+// data sources whose record buffer holds changes are named in one question, and the answer
+// saves them (Yes), drops them (No) or keeps the form open (Cancel). The masters are reached
+// through their dispatch interface, as any container would.
+
+#include <string>
+#include <vector>
+
+#include "host/FormContainer.h"
+
+namespace velk::host {
+
+struct UnsavedRecord {
+    FormControl* master;
+    std::string dataSource; // Windows-1252, as the master names it
+};
+
+// The open data sources, of every master on the form, whose current record has unsaved changes.
+std::vector<UnsavedRecord> FindUnsavedRecords(FormContainer& form);
+
+// Asks about the unsaved records, if there are any. True when the form may close: nothing was
+// unsaved, the user chose not to save, or every record was written. A record that cannot be
+// written (the master reports why) keeps the form open, as Cancel does.
+bool ConfirmUnsavedRecords(FormContainer& form);
+
+} // namespace velk::host

@@ -1,0 +1,32 @@
+-- Helpers for scenarios in a real window that take their input from the X server (xdotool)
+-- rather than from the ui table. Load with
+--   local xserver = dofile(debug.getinfo(1, "S").source:sub(2):gsub("[^/]+$", "") .. "xserver.lua")
+local x = {}
+
+-- Runs a shell command; gives what it printed.
+function x.run(command)
+  local pipe = assert(io.popen(command .. " 2>&1"))
+  local output = pipe:read("a")
+  pipe:close()
+  return output
+end
+
+-- The X server's events reach the form as its clock runs: waits up to three seconds.
+function x.waitFor(condition)
+  for _ = 1, 150 do
+    if condition() then return true end
+    ui.advance(20)
+  end
+  return condition()
+end
+
+-- Gives the window of that title the keyboard and sends it xdotool's key arguments
+-- ("Home type Z", "alt+F4").
+function x.keys(title, keys)
+  ui.advance(20)
+  local window = x.run("xdotool search --name '^" .. title .. "$'"):match("%d+")
+  assert(window, "no window '" .. title .. "' on the X server")
+  x.run("xdotool windowfocus --sync " .. window .. " key " .. keys)
+end
+
+return x
