@@ -1,6 +1,7 @@
 #include "ostrad/index/CompoundIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cctype>
 #include <cerrno>
@@ -222,6 +223,66 @@ CompoundIndex::~CompoundIndex()
 {
     if (counterPage)
         ::munmap(const_cast<unsigned char*>(counterPage), mappedBytes);
+    UnmapNodes();
+}
+
+std::shared_ptr<const Node> CompoundIndex::NodeCache::Find(std::uint32_t offset)
+{
+    if (auto found = newer.find(offset); found != newer.end())
+        return found->second;
+    auto found = older.find(offset);
+    if (found == older.end())
+        return nullptr;
+    std::shared_ptr<const Node> node = found->second;
+    Put(offset, node); // still in use: it moves up a generation
+    return node;
+}
+
+void CompoundIndex::NodeCache::Put(std::uint32_t offset, std::shared_ptr<const Node> node)
+{
+    if (newer.size() >= MaxCachedNodes / 2) {
+        older = std::move(newer);
+        newer = {};
+    }
+    if (newer.empty())
+        newer.reserve(MaxCachedNodes / 2);
+    newer[offset] = std::move(node);
+}
+
+void CompoundIndex::NodeCache::Erase(std::uint32_t offset)
+{
+    newer.erase(offset);
+    older.erase(offset);
+}
+
+void CompoundIndex::NodeCache::Clear()
+{
+    newer.clear();
+    older.clear();
+}
+
+void CompoundIndex::UnmapNodes()
+{
+    if (nodeMap)
+        ::munmap(const_cast<unsigned char*>(nodeMap), nodeBytes);
+    nodeMap = nullptr;
+    nodeBytes = 0;
+}
+
+Result<void> CompoundIndex::MapNodes()
+{
+    UnmapNodes();
+    auto size = file.Size();
+    if (!size)
+        return size.GetError();
+    if (*size == 0)
+        return {};
+    void* mapped = ::mmap(nullptr, *size, PROT_READ, MAP_SHARED, file.Descriptor(), 0);
+    if (mapped == MAP_FAILED)
+        return Error{FileName(), "cannot map the index: " + SystemErrorText(errno)};
+    nodeMap = static_cast<const unsigned char*>(mapped);
+    nodeBytes = *size;
+    return {};
 }
 
 std::filesystem::path CompoundIndex::PathFor(const std::filesystem::path& dataPath)
@@ -309,6 +370,7 @@ Result<void> CompoundIndex::MapCounter()
     if (counterPage)
         ::munmap(const_cast<unsigned char*>(counterPage), mappedBytes);
     counterPage = nullptr;
+    UnmapNodes(); // the file may be another one now (a rebuild replaces it): mapped again when read
     auto size = file.Size();
     if (!size)
         return size.GetError();
@@ -319,6 +381,15 @@ Result<void> CompoundIndex::MapCounter()
     if (mapped == MAP_FAILED)
         return Error{FileName(), "cannot map the header: " + SystemErrorText(errno)};
     counterPage = static_cast<const volatile unsigned char*>(mapped);
+    return {};
+}
+
+Result<void> CompoundIndex::WriteCounter(std::uint32_t value)
+{
+    char counter[4];
+    PutLittle32(counter, value);
+    OSTRAD_TRY(file.WriteAt(ChangeCounterOffset, std::string_view(counter, 4)));
+    knownCounter = value;
     return {};
 }
 
@@ -459,7 +530,7 @@ Result<void> CompoundIndex::Reload()
     // Optimistic passes first: a reader holds writers off only node by node.
     for (int attempt = 0; attempt < 4; ++attempt) {
         knownCounter = CounterOnDisk();
-        cache.clear();
+        cache.Clear();
         restart = false;
         Result<void> loaded = Load();
         if (!std::exchange(restart, false))
@@ -471,7 +542,7 @@ Result<void> CompoundIndex::Reload()
         return Error{FileName(), "cannot lock the index: " + SystemErrorText(errno)};
     readLocked = true;
     knownCounter = CounterOnDisk();
-    cache.clear();
+    cache.Clear();
     restart = false;
     Result<void> loaded = Load();
     readLocked = false;
@@ -489,13 +560,36 @@ void CompoundIndex::BeginRead()
     (void)table.Refresh();
 }
 
+void CompoundIndex::BeginLockedRead()
+{
+    BeginRead();
+    if (!LockShared(file.Descriptor(), UpdateLockOffset))
+        return; // the reads lock node by node, as without this
+    readLocked = true;
+    if (counterPage && CounterOnDisk() != knownCounter) {
+        // Changed between BeginRead and the lock: nothing changes now, one pass reads it.
+        knownCounter = CounterOnDisk();
+        cache.Clear();
+        if (auto loaded = Load(); !loaded)
+            Warn(loaded.GetError());
+        (void)table.Refresh();
+    }
+}
+
+void CompoundIndex::EndLockedRead()
+{
+    if (!std::exchange(readLocked, false))
+        return;
+    UnlockByte(file.Descriptor(), UpdateLockOffset);
+}
+
 Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::uint32_t offset)
 {
-    if (auto cached = cache.find(offset); cached != cache.end()) {
+    if (auto cached = cache.Find(offset)) {
         // Two tags that point at one node (a corrupt file) would read it with two key lengths.
-        if (cached->second->keyLength != tag.keyLength)
+        if (cached->keyLength != tag.keyLength)
             return Error{tag.Where(), "node at byte " + std::to_string(offset) + " also belongs to a tag with another key length"};
-        return cached->second;
+        return cached;
     }
     if (!file.IsOpen())
         return Error{tag.Where(), "the index file is not open"};
@@ -509,33 +603,47 @@ Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::u
         if (offset + NodeSize > fileEnd)
             return Error{tag.Where(), "node pointer " + std::to_string(offset) + " is past the end of the file (" + std::to_string(fileEnd) + " bytes)"};
     }
+    if (offset + NodeSize > nodeBytes) {
+        OSTRAD_TRY(MapNodes());
+        if (offset + NodeSize > nodeBytes)
+            return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is cut short"};
+    }
+    // A writer makes the change counter odd before its first write and even again after its
+    // last (Update), so a node copied while the counter stood at the even value this reader
+    // knows, both before and after the copy, is whole. An odd counter (a writer at work, or one
+    // that died at work) sends the copy through the shared update lock, which waits for the
+    // writer. Holding the update lock, nothing can change.
+    const bool checkCounter = !updating && !readLocked && counterPage;
+    auto changedUnderfoot = [&] {
+        cache.Clear(); // it belongs to the old tree; the caller starts again (BeginRead)
+        restart = true;
+        return Error{tag.Where(), "the index changed while it was read"};
+    };
     char bytes[NodeSize];
-    const bool lockEachRead = !updating && !readLocked;
-    if (lockEachRead) {
+    if (!checkCounter) {
+        std::memcpy(bytes, nodeMap + offset, NodeSize);
+    } else if ((knownCounter & 1) == 0) {
+        if (CounterOnDisk() != knownCounter)
+            return changedUnderfoot();
+        std::memcpy(bytes, nodeMap + offset, NodeSize);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (CounterOnDisk() != knownCounter)
+            return changedUnderfoot();
+    } else {
         if (!LockShared(file.Descriptor(), UpdateLockOffset))
             return Error{tag.Where(), "cannot lock the index: " + SystemErrorText(errno)};
-        if (counterPage && CounterOnDisk() != knownCounter) {
-            // What is cached belongs to the old tree; the caller starts again (BeginRead).
-            UnlockByte(file.Descriptor(), UpdateLockOffset);
-            cache.clear();
-            restart = true;
-            return Error{tag.Where(), "the index changed while it was read"};
-        }
-    }
-    auto got = file.ReadAt(offset, bytes, NodeSize);
-    if (lockEachRead)
+        const bool changed = CounterOnDisk() != knownCounter;
+        if (!changed)
+            std::memcpy(bytes, nodeMap + offset, NodeSize);
         UnlockByte(file.Descriptor(), UpdateLockOffset);
-    if (!got)
-        return got.GetError();
-    if (*got != NodeSize)
-        return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is cut short"};
+        if (changed)
+            return changedUnderfoot();
+    }
     auto decoded = DecodeNode(std::string_view(bytes, NodeSize), offset, tag.keyLength, tag.Pad(), tag.Where());
     if (!decoded)
         return decoded.GetError();
-    if (cache.size() >= MaxCachedNodes)
-        cache.clear();
     auto node = std::make_shared<const Node>(std::move(*decoded));
-    cache.emplace(offset, node);
+    cache.Put(offset, node);
     return node;
 }
 
@@ -547,7 +655,7 @@ Result<void> CompoundIndex::WriteNode(TagTree& tag, const Node& node)
     if (!bytes)
         return Error{tag.Where(), "node at byte " + std::to_string(node.offset) + " does not fit its node when rewritten (reindex to repair)"};
     OSTRAD_TRY(file.WriteAt(node.offset, *bytes));
-    cache[node.offset] = std::make_shared<const Node>(node);
+    cache.Put(node.offset, std::make_shared<const Node>(node));
     fileEnd = std::max<std::uint64_t>(fileEnd, node.offset + NodeSize);
     return {};
 }
@@ -570,12 +678,10 @@ public:
     {
         if (!locked)
             return;
-        if (changed) {
-            char counter[4];
-            PutLittle32(counter, index.knownCounter + 1);
-            if (index.file.WriteAt(ChangeCounterOffset, std::string_view(counter, 4)))
-                index.knownCounter += 1;
-        }
+        // Even again: the tree is whole. (Should this write fail, readers go through the lock
+        // until the next writer evens the counter.)
+        if (announced)
+            (void)index.WriteCounter(index.knownCounter + 1);
         index.updating = false;
         index.file.Unlock(UpdateLockOffset, 1);
     }
@@ -588,18 +694,20 @@ public:
         index.updating = true;
         if (index.CounterOnDisk() != index.knownCounter)
             OSTRAD_TRY(index.Reload()); // nothing changes under the lock: one pass
-        
+        // Readers that copy nodes without the lock check the counter around each copy: it
+        // turns odd before the first node is written and even after the last (the destructor).
+        OSTRAD_TRY(index.WriteCounter(index.knownCounter + ((index.knownCounter & 1) ? 2 : 1)));
+        announced = true;
         auto size = index.file.Size();
         if (!size)
             return size.GetError();
         index.fileEnd = *size;
         return {};
     }
-    bool changed = false;
-
 private:
     CompoundIndex& index;
     bool locked = false;
+    bool announced = false; // the counter was made odd
 };
 
 bool CompoundIndex::AppendKey(TagTree& tag, RecordSource& record, std::string& keys)
@@ -1239,7 +1347,6 @@ void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view b
         }
         if (oldKey == newKey)
             continue;
-        update.changed = true;
         if (oldKey) {
             auto erased = EraseEntry(tag, *oldKey, recordNumber);
             if (!erased) {
@@ -1515,7 +1622,7 @@ Result<void> CompoundIndex::WriteDirectory()
     if (!bytes)
         return Error{FileName(), "too many tags for the tag directory"};
     OSTRAD_TRY(file.WriteAt(directory.offset, *bytes));
-    cache.erase(directory.offset);
+    cache.Erase(directory.offset);
     return {};
 }
 
@@ -1596,7 +1703,6 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyC
         tags.push_back(std::move(tag));
         result = tags.back().get();
     }
-    update.changed = true;
     OSTRAD_TRY(WriteDirectory());
     return result;
 }
@@ -1668,7 +1774,6 @@ Result<void> CompoundIndex::RebuildTags(bool dropUnreadable)
             return root.GetError();
         fileEnd = stream.Next();
         tag.root = *root;
-        update.changed = true;
         OSTRAD_TRY(WriteHeaderRoot(tag));
         tag.broken.reset();
     }
@@ -1746,7 +1851,7 @@ Result<void> CompoundIndex::ReplaceWithFreshFile()
     (void)file.Lock(UpdateLockOffset, 1);
     if (writerLocked && !LockShared(file.Descriptor(), WritersLockOffset))
         writerLocked = false;
-    cache.clear();
+    cache.Clear();
     fileEnd = end;
     for (std::size_t i = 0; i < tags.size(); ++i) {
         tags[i]->headerOffset = placed[i].first;

@@ -139,6 +139,10 @@ public:
     // afterwards, another process changed the file while it ran: run it again.
     void BeginRead();
     bool RestartNeeded() { return std::exchange(restart, false); }
+    // For a reader that a busy writer keeps restarting: BeginRead, then the shared update lock
+    // until EndLockedRead, so writers wait and the operation runs once.
+    void BeginLockedRead();
+    void EndLockedRead();
     std::uint64_t ChangeCount() const { return knownCounter; }
 
     // The first place whose entry is at least (key, record) in stored order, and the path
@@ -181,6 +185,7 @@ private:
     Result<void> MapCounter();
     void Warn(Error problem);
     std::uint32_t CounterOnDisk() const;
+    Result<void> WriteCounter(std::uint32_t value);
 
     Result<std::shared_ptr<const cdx::Node>> ReadNode(TagTree& tag, std::uint32_t offset);
     Result<void> WriteNode(TagTree& tag, const cdx::Node& node);
@@ -218,7 +223,26 @@ private:
     bool updating = false; // this object holds the update lock
     bool readLocked = false; // this object holds the update lock shared: no writer can change the tree
     std::uint64_t fileEnd = 0;
-    std::unordered_map<std::uint32_t, std::shared_ptr<const cdx::Node>> cache;
+    // Decoded nodes by offset, in two generations: when the newer fills up it becomes the
+    // older and the older is dropped, so the nodes every walk passes through (the upper
+    // levels) stay while the leaves come and go.
+    class NodeCache {
+    public:
+        std::shared_ptr<const cdx::Node> Find(std::uint32_t offset);
+        void Put(std::uint32_t offset, std::shared_ptr<const cdx::Node> node);
+        void Erase(std::uint32_t offset);
+        void Clear();
+
+    private:
+        std::unordered_map<std::uint32_t, std::shared_ptr<const cdx::Node>> newer, older;
+    };
+    NodeCache cache;
+    // The whole file mapped for reading (nodeBytes bytes of it), remapped when it grows: an
+    // unchanged index is read without a system call.
+    const unsigned char* nodeMap = nullptr;
+    std::size_t nodeBytes = 0;
+    Result<void> MapNodes();
+    void UnmapNodes();
     std::vector<std::unique_ptr<TagTree>> tags;
     std::optional<Error> loadError;
     std::vector<Warning> warnings;

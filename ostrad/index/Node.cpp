@@ -110,24 +110,25 @@ int CompareEntries(std::string_view key, std::uint32_t record, std::string_view 
 Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::string& where)
 {
     assert(bytes.size() == NodeSize && keyLength >= 1 && keyLength <= MaxKeyLength);
-    const std::string place = where + ": node at byte " + std::to_string(offset);
+    // Named only when something is wrong: a node decodes on every cache miss of a walk.
+    auto place = [&] { return where + ": node at byte " + std::to_string(offset); };
     const char* data = bytes.data();
     Node node;
     node.offset = offset;
     node.keyLength = keyLength;
     const std::uint16_t attributes = Little16(data + AttributesOffset);
     if (attributes > 3)
-        return Error{place, "node attributes " + std::to_string(attributes) + " are not those of a node"};
+        return Error{place(), "node attributes " + std::to_string(attributes) + " are not those of a node"};
     node.isLeaf = (attributes & AttributeLeaf) != 0;
     node.isRoot = (attributes & AttributeRoot) != 0;
     const std::size_t count = Little16(data + KeyCountOffset);
     node.left = Little32(data + LeftOffset);
     node.right = Little32(data + RightOffset);
-    node.keys.reserve(count * keyLength);
+    node.keys.reserve((count + 1) * keyLength);
     node.records.reserve(count);
     if (!node.isLeaf) {
         if (InteriorEntriesOffset + count * (keyLength + 8) > NodeSize)
-            return Error{place, std::to_string(count) + " keys of " + std::to_string(keyLength) + " bytes do not fit an interior node"};
+            return Error{place(), std::to_string(count) + " keys of " + std::to_string(keyLength) + " bytes do not fit an interior node"};
         node.children.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const char* entry = data + InteriorEntriesOffset + i * (keyLength + 8);
@@ -135,7 +136,7 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
             node.records.push_back(Big32(entry + keyLength));
             const std::uint32_t child = Big32(entry + keyLength + 4);
             if (child == 0 || child % NodeSize != 0 || child == offset)
-                return Error{place, "child pointer " + std::to_string(child) + " of key " + std::to_string(i + 1) + " is not a node"};
+                return Error{place(), "child pointer " + std::to_string(child) + " of key " + std::to_string(i + 1) + " is not a node"};
             node.children.push_back(child);
         }
     } else {
@@ -146,14 +147,14 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
         if (count > 0) {
             if (entryBytes < 1 || entryBytes > 8 || recordBits < 1 || recordBits > 32 || duplicateBits > 8 || trailingBits > 8
                 || recordBits + duplicateBits + trailingBits > entryBytes * 8)
-                return Error{place, "impossible leaf bit layout (" + std::to_string(recordBits) + ", " + std::to_string(duplicateBits) + ", "
+                return Error{place(), "impossible leaf bit layout (" + std::to_string(recordBits) + ", " + std::to_string(duplicateBits) + ", "
                                         + std::to_string(trailingBits) + " bits in " + std::to_string(entryBytes) + " bytes)"};
             if (LeafEntriesOffset + count * entryBytes > NodeSize)
-                return Error{place, std::to_string(count) + " keys do not fit a leaf"};
+                return Error{place(), std::to_string(count) + " keys do not fit a leaf"};
         }
         std::size_t keyEnd = NodeSize; // key bytes are packed down from here
         const std::size_t tableEnd = LeafEntriesOffset + count * entryBytes;
-        std::string previous(keyLength, pad);
+        node.keys.assign(keyLength, pad); // the key before the first: all padding
         for (std::size_t i = 0; i < count; ++i) {
             std::uint64_t field = 0;
             for (unsigned b = 0; b < entryBytes; ++b)
@@ -162,23 +163,24 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
             const std::size_t duplicate = static_cast<std::size_t>((field >> recordBits) & ((1u << duplicateBits) - 1));
             const std::size_t trailing = static_cast<std::size_t>((field >> (recordBits + duplicateBits)) & ((1u << trailingBits) - 1));
             if (duplicate + trailing > keyLength || (i == 0 && duplicate > 0))
-                return Error{place, "key " + std::to_string(i + 1) + " repeats " + std::to_string(duplicate) + " and pads "
+                return Error{place(), "key " + std::to_string(i + 1) + " repeats " + std::to_string(duplicate) + " and pads "
                                         + std::to_string(trailing) + " bytes of a " + std::to_string(keyLength) + "-byte key"};
             const std::size_t stored = keyLength - duplicate - trailing;
             if (stored > keyEnd - tableEnd)
-                return Error{place, "key " + std::to_string(i + 1) + " runs into the entry table (keys longer than the node holds)"};
+                return Error{place(), "key " + std::to_string(i + 1) + " runs into the entry table (keys longer than the node holds)"};
             keyEnd -= stored;
-            std::string key = previous.substr(0, duplicate);
-            key.append(data + keyEnd, stored);
-            key.append(trailing, pad);
-            node.keys += key;
+            // Each key is built after the one before it, whose first bytes it repeats.
+            const std::size_t previous = node.keys.size() - keyLength;
+            node.keys.append(node.keys, previous, duplicate);
+            node.keys.append(data + keyEnd, stored);
+            node.keys.append(trailing, pad);
             node.records.push_back(record);
-            previous = std::move(key);
         }
+        node.keys.erase(0, keyLength);
     }
     for (std::size_t i = 1; i < node.Count(); ++i)
         if (CompareEntries(node.Key(i - 1), node.records[i - 1], node.Key(i), node.records[i]) >= 0)
-            return Error{place, "keys " + std::to_string(i) + " and " + std::to_string(i + 1) + " are out of order"};
+            return Error{place(), "keys " + std::to_string(i) + " and " + std::to_string(i + 1) + " are out of order"};
     return node;
 }
 

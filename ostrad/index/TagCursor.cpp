@@ -6,7 +6,8 @@
 namespace velk::ostrad {
 namespace {
 
-constexpr int MaxRestarts = 8;
+// Restarts before an operation holds writers off for its whole run (it then cannot restart).
+constexpr int OptimisticAttempts = 4;
 
 } // namespace
 
@@ -17,7 +18,7 @@ auto TagCursor::Run(Cursor& cursor, Operation operation) -> decltype(operation()
 {
     // Pending changes reach the table (and so the tag) before the walk.
     OSTRAD_TRY(cursor.Flush());
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0; attempt < OptimisticAttempts; ++attempt) {
         index.BeginRead();
         if (tag.broken)
             return *tag.broken;
@@ -25,9 +26,20 @@ auto TagCursor::Run(Cursor& cursor, Operation operation) -> decltype(operation()
         if (!index.RestartNeeded())
             return result;
         rememberedValid = false;
-        if (attempt == MaxRestarts)
-            return Error{tag.Where(), "the index keeps changing under this reader"};
     }
+    struct LockedRead {
+        CompoundIndex& index;
+        ~LockedRead() { index.EndLockedRead(); }
+    } locked{index};
+    index.BeginLockedRead();
+    if (tag.broken)
+        return *tag.broken;
+    auto result = operation();
+    if (index.RestartNeeded()) {
+        rememberedValid = false;
+        return Error{tag.Where(), "the index keeps changing under this reader"};
+    }
+    return result;
 }
 
 Result<TagCursor::Located> TagCursor::Locate(Cursor& cursor)

@@ -517,6 +517,60 @@ TEST_F(IndexTags, AnotherProcessesChangesAreSeenAndBothKeepTheTagRight)
     EXPECT_TRUE(problems.empty()) << problems.front().Text();
 }
 
+TEST_F(IndexTags, SeeksBesideAWriterInAnotherProcessAlwaysFindTheirKeys)
+{
+    CreateTable(400);
+    AddTag({"NAME", "NAME", "", false, false});
+    DataFile data(table);
+    IndexTag* tag = data.TagByName("NAME");
+    ASSERT_NE(tag, nullptr);
+    // The writer changes the first 40 records and appends, splitting and rewriting nodes all
+    // over the tree, while this process seeks the names of records it never touches: every
+    // seek must land on its name, never fail on a node caught half written.
+    pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        int status = 0;
+        {
+            auto own = Table::Open(DataPath());
+            if (!own)
+                ::_exit(10);
+            Cursor cursor(*own);
+            for (int i = 0; i < 400 && status == 0; ++i) {
+                if (!cursor.GoTo(1 + static_cast<std::uint32_t>(i % 40)) || !cursor.AssignText(0, "Moved " + std::to_string(i * 7919 % 1000)) || !cursor.Flush())
+                    status = 11;
+                if (i % 4 == 0 && (!cursor.Append() || !cursor.AssignText(0, "New " + std::to_string(i)) || !cursor.Flush()))
+                    status = 12;
+            }
+        }
+        ::_exit(status);
+    }
+    int seeks = 0;
+    int status = 0;
+    while (::waitpid(writer, &status, WNOHANG) == 0 || seeks < 1000) {
+        const Person& wanted = expected[200 + static_cast<std::size_t>(seeks % 200)];
+        ++seeks;
+        if (wanted.name.empty())
+            continue;
+        KeyValue value;
+        value.text = wanted.name;
+        auto found = tag->Seek(data.GetCursor(), value, SeekMode::AtLeast);
+        ASSERT_TRUE(found) << found.GetError().Text();
+        ASSERT_EQ(*found, Move::Done);
+        // A record the writer changes may still stand in the tag under its old key for a
+        // moment (its data goes down before its keys); any other record must hold the name.
+        const std::uint32_t record = data.GetCursor().RecordNumber();
+        if (record > 40 && record <= 400) {
+            std::string_view name = data.GetCursor().RawText(0);
+            ASSERT_EQ(name.substr(0, wanted.name.size()), wanted.name) << "seek " << seeks << ", record " << record;
+        }
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::vector<Error> problems = table->Index()->Check();
+    EXPECT_TRUE(problems.empty()) << problems.front().Text();
+}
+
 TEST_F(IndexTags, CheckFindsATagOutOfStepAndReindexRepairsIt)
 {
     CreateTable(200);
