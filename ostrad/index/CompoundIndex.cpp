@@ -654,6 +654,7 @@ Result<void> CompoundIndex::WriteNode(TagTree& tag, const Node& node)
     // A node another writer packed tighter than this encoder does may not fit once rewritten.
     if (!bytes)
         return Error{tag.Where(), "node at byte " + std::to_string(node.offset) + " does not fit its node when rewritten (reindex to repair)"};
+    OSTRAD_TRY(AnnounceWrite());
     OSTRAD_TRY(file.WriteAt(node.offset, *bytes));
     cache.Put(node.offset, std::make_shared<const Node>(node));
     fileEnd = std::max<std::uint64_t>(fileEnd, node.offset + NodeSize);
@@ -680,7 +681,7 @@ public:
             return;
         // Even again: the tree is whole. (Should this write fail, readers go through the lock
         // until the next writer evens the counter.)
-        if (announced)
+        if (std::exchange(index.announced, false))
             (void)index.WriteCounter(index.knownCounter + 1);
         index.updating = false;
         index.file.Unlock(UpdateLockOffset, 1);
@@ -694,10 +695,6 @@ public:
         index.updating = true;
         if (index.CounterOnDisk() != index.knownCounter)
             OSTRAD_TRY(index.Reload()); // nothing changes under the lock: one pass
-        // Readers that copy nodes without the lock check the counter around each copy: it
-        // turns odd before the first node is written and even after the last (the destructor).
-        OSTRAD_TRY(index.WriteCounter(index.knownCounter + ((index.knownCounter & 1) ? 2 : 1)));
-        announced = true;
         auto size = index.file.Size();
         if (!size)
             return size.GetError();
@@ -707,8 +704,20 @@ public:
 private:
     CompoundIndex& index;
     bool locked = false;
-    bool announced = false; // the counter was made odd
 };
+
+// Readers that copy nodes without the lock check the change counter around each copy: it turns
+// odd before the first write of an update and even after its last (Update's destructor). An
+// update that writes nothing (a damaged index refusing a change) leaves the file as it was.
+Result<void> CompoundIndex::AnnounceWrite()
+{
+    assert(updating);
+    if (announced)
+        return {};
+    OSTRAD_TRY(WriteCounter(knownCounter + ((knownCounter & 1) ? 2 : 1)));
+    announced = true;
+    return {};
+}
 
 bool CompoundIndex::AppendKey(TagTree& tag, RecordSource& record, std::string& keys)
 {
@@ -1072,6 +1081,7 @@ Result<void> CompoundIndex::WriteHeaderRoot(TagTree& tag)
 {
     char root[4];
     PutLittle32(root, tag.root);
+    OSTRAD_TRY(AnnounceWrite());
     return file.WriteAt(tag.headerOffset + RootOffset, std::string_view(root, 4));
 }
 
@@ -1621,6 +1631,7 @@ Result<void> CompoundIndex::WriteDirectory()
     std::optional<std::string> bytes = EncodeNode(directory, ' ');
     if (!bytes)
         return Error{FileName(), "too many tags for the tag directory"};
+    OSTRAD_TRY(AnnounceWrite());
     OSTRAD_TRY(file.WriteAt(directory.offset, *bytes));
     cache.Erase(directory.offset);
     return {};
@@ -1685,6 +1696,7 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyC
     // The tree goes down first and its header after it, so the header never points at nodes
     // that are not there yet; the directory write below makes the tag part of the file.
     const std::uint64_t headerAt = (fileEnd + NodeSize - 1) / NodeSize * NodeSize;
+    OSTRAD_TRY(AnnounceWrite());
     NodeStream stream(file, headerAt + HeaderSize, FileName());
     auto root = BuildTree(*sorted, stream, tag->Pad());
     if (!root)
@@ -1768,6 +1780,7 @@ Result<void> CompoundIndex::RebuildTags(bool dropUnreadable)
         auto sorted = CollectSorted(*this, table, tag);
         if (!sorted)
             return sorted.GetError();
+        OSTRAD_TRY(AnnounceWrite());
         NodeStream stream(file, (fileEnd + NodeSize - 1) / NodeSize * NodeSize, FileName());
         auto root = BuildTree(*sorted, stream, tag.Pad());
         if (!root)

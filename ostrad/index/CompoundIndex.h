@@ -186,6 +186,7 @@ private:
     void Warn(Error problem);
     std::uint32_t CounterOnDisk() const;
     Result<void> WriteCounter(std::uint32_t value);
+    Result<void> AnnounceWrite();
 
     Result<std::shared_ptr<const cdx::Node>> ReadNode(TagTree& tag, std::uint32_t offset);
     Result<void> WriteNode(TagTree& tag, const cdx::Node& node);
@@ -221,6 +222,7 @@ private:
     std::uint32_t knownCounter = 0;
     bool restart = false;
     bool updating = false; // this object holds the update lock
+    bool announced = false; // this update made the change counter odd
     bool readLocked = false; // this object holds the update lock shared: no writer can change the tree
     std::uint64_t fileEnd = 0;
     // Decoded nodes by offset, in two generations: when the newer fills up it becomes the
