@@ -7,6 +7,7 @@
 // own scroll bar links) has a tip whose tools name the new windows.
 
 #include "drosk/DroskCtrl.h"
+#include "foundation/HoverTip.h"
 #include "platform/widgets/ToolTip.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Timers.h"
@@ -38,6 +39,8 @@ void CDroskCtrl::CreateToolTip()
         delete created;
         return;
     }
+    // The same pale yellow as the tips of the list and the button, so that a form's tips match.
+    ::SendMessage(created->GetSafeHwnd(), TTM_SETTIPBKCOLOR, foundation::TIP_FILL_COLOUR, 0);
     tooltip = created;
     tooltipPending = false;
     tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));

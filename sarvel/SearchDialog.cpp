@@ -10,19 +10,24 @@ velk::win::DialogTemplate SearchTemplate(const std::string& tag)
 {
     velk::win::DialogTemplate dialog;
     dialog.width = 186;
-    dialog.height = tag.empty() ? 70 : 52;
+    dialog.height = tag.empty() ? 70 : 62;
     dialog.style |= DS_CENTER;
     dialog.caption = "Search";
     int y = 8;
+    int valueLeft = 50;
     if (tag.empty()) {
         dialog.Add(velk::win::LText("Field:", velk::win::IDC_STATIC, 7, y + 2, 40, 8));
         dialog.Add(velk::win::ComboBoxItem(IDC_SEARCH_FIELD, 50, y, 129, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
         y += 18;
         dialog.Add(velk::win::LText("Value:", velk::win::IDC_STATIC, 7, y + 2, 40, 8));
     } else {
-        dialog.Add(velk::win::LText("Find in " + tag + ":", velk::win::IDC_STATIC, 7, y + 2, 42, 8));
+        // A tag's name is as long as ten characters: the label gets a line of its own above
+        // the value, so that it shows whole.
+        dialog.Add(velk::win::LText("Find in " + tag + ":", velk::win::IDC_STATIC, 7, y, 172, 8));
+        y += 11;
+        valueLeft = 7;
     }
-    dialog.Add(velk::win::EditText(IDC_SEARCH_VALUE, 50, y, 129, 12));
+    dialog.Add(velk::win::EditText(IDC_SEARCH_VALUE, valueLeft, y, 179 - valueLeft, 12));
     y += 20;
     dialog.Add(velk::win::DefPushButton("OK", IDOK, 75, y, 50, 14));
     dialog.Add(velk::win::PushButton("Cancel", IDCANCEL, 129, y, 50, 14));

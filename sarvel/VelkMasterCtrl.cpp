@@ -182,7 +182,14 @@ void CVelkMasterCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&)
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
     HFONT previous = ::SelectObject(*dc, GetFontHandle());
-    ::DrawText(*dc, displayName.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // The name goes inside the raised edge: centred when it fits, else from its start with an
+    // ellipsis, never over the edge.
+    CRect inside = box;
+    inside.DeflateRect(3, 2);
+    SIZE name {};
+    ::GetTextExtentPoint(*dc, displayName.c_str(), static_cast<int>(displayName.size()), &name);
+    const UINT placing = name.cx <= inside.Width() ? DT_CENTER : DT_LEFT | DT_END_ELLIPSIS;
+    ::DrawText(*dc, displayName.c_str(), -1, &inside, placing | DT_VCENTER | DT_SINGLELINE);
     ::SelectObject(*dc, previous);
 }
 

@@ -269,6 +269,10 @@ bool SdlBackend::StartVideo(std::string* error)
     // only a signal makes SDL ask the program to quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // With only an X display named, SDL is asked for X alone: its error then says why X failed
+    // instead of what the drivers tried after it found.
+    if (x11Display && *x11Display && (!waylandDisplay || !*waylandDisplay))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     // Without a desktop SDL falls back to drivers that show nothing (or take over the console);

@@ -35,10 +35,11 @@ assert(trim(PhoneCombo.Text) == "(555) 000-1111", PhoneCombo.Text)
 m:GoTo("People", 2)
 assert(field("BORN") == "19990412" and field("PHONE") == "(555) 123-456_" and tonumber(field("AMOUNT")) == 1234.5,
        "the record kept what was typed")
--- The pointer resting on a combo shows its tip, pale yellow, just below the pointer.
+-- The pointer resting on a combo shows its tip just below the pointer, in the pale yellow of the
+-- list's and the button's tips.
 ui.move(PhoneCombo, 40, 10)
 ui.advance(600)
 local r, g, b = ui.pixel(42, 32, PhoneCombo)
-assert(r == 255 and g == 255 and b == 225, string.format("%d %d %d", r, g, b))
+assert(r == 255 and g == 255 and b == 128, string.format("%d %d %d", r, g, b))
 print("entered", trim(BornCombo.Text), trim(PhoneCombo.Text), trim(AmountCombo.Text))
 --> print entered	19990412	(555) 123-456_	1234.50
