@@ -95,7 +95,6 @@ public:
         PositiveLeader, // stored as nothing
         Separator, // stored as nothing
         DecimalChar, // stored as "."
-        SignTrailer, // the negative trailer of a number whose negative leader is empty: "-"
     };
     struct NumberElement {
         NumberKind kind = NumberKind::None;
@@ -103,7 +102,11 @@ public:
     };
 
 private:
-    enum class LoneZero { Replace, Keep };
+    // What a formatting pass follows. Loading a stored value: a minus before a value whose
+    // digits are all zero is no sign. Editing, and reading a display: the sign stands as the
+    // user typed or saw it, also on a zero («-0.00»), so that a minus can be typed before the
+    // digits. Inserting also lets a typed digit replace the lone zero of an empty value.
+    enum class Pass { Load, Edit, Insert };
 
     // Where the input positions of a date picture or a mask lie; rebuilt when Mask changes.
     struct PictureLayout {
@@ -145,7 +148,7 @@ private:
 
     // Common skeleton steps, dispatched by type.
     void DeleteRange(int a, int b);
-    void FormattingPass(LoneZero loneZero);
+    void FormattingPass(Pass pass);
     void PlaceCaret();
     std::string Strip(int start, int end);
 
@@ -175,8 +178,7 @@ private:
     // Numbers.
     NumberElement ClassifyNumberPosition(int position);
     NumberElement NumberElementAt(int position) const;
-    void FormatNumber(LoneZero loneZero);
-    bool FormatNumberPass(LoneZero loneZero, bool forceNotNegative);
+    void FormatNumber(Pass pass);
     std::string StripNumber(int start, int end);
     int NumberRawIndex(int position);
     int ReadNumberRawIndex(int position);
@@ -215,7 +217,9 @@ private:
     int numberLeaderLength = 0;
     int numberTrailerStart = 0;
     bool numberNegative = false;
-    bool numberUnmarkedSign = false; // negative, with neither a negative leader nor trailer
+    // Negative with an empty NegativeLeader: the sign has no place of its own before the digits,
+    // so the stored form carries it before everything the display positions stand for.
+    bool numberSignBeforeBody = false;
 };
 
 } // namespace velk::format

@@ -91,7 +91,7 @@ int CFormatter::SetStored(const std::string& text)
         break;
     case TypeNumeric:
         rawText = text;
-        FormatNumber(LoneZero::Keep);
+        FormatNumber(Pass::Load);
         break;
     default:
         rawText = text;
@@ -117,7 +117,7 @@ int CFormatter::SetDisplayText(const std::string& text)
         displayText = text;
         ReadNumberDisplay();
         rawText = StripNumber(-1, 0);
-        FormatNumber(LoneZero::Keep);
+        FormatNumber(Pass::Edit);
         break;
     default:
         rawText = text;
@@ -159,7 +159,7 @@ int CFormatter::InsertText(const std::string& text, int selStart, int selEnd)
     if (type == TypeNone)
         acceptedCount = Length(text);
     else
-        FormattingPass(LoneZero::Replace);
+        FormattingPass(Pass::Insert);
 
     rawCaret = ClampToInt(static_cast<long long>(rawCaret) + acceptedCount);
     if (type == TypeNumeric) {
@@ -223,12 +223,13 @@ int CFormatter::Backspace(int repeatCount, int selStart, int selEnd)
         break;
     case TypeNumeric: {
         DeleteRangeNumber(a, b);
-        FormatNumber(LoneZero::Keep);
+        FormatNumber(Pass::Edit);
         PlaceCaretNumber();
+        // The caret steps back over the point, the positive leader or the trailer, but not
+        // over the negative leader: before it, a digit typed would go in front of the sign.
         if (caret > 0) {
             const NumberKind kind = ClassifyNumberPosition(caret - 1).kind;
-            if (kind == NumberKind::DecimalChar || kind == NumberKind::NegativeLeader
-                || kind == NumberKind::PositiveLeader || caret - 1 >= numberTrailerStart)
+            if (kind == NumberKind::DecimalChar || kind == NumberKind::PositiveLeader || caret - 1 >= numberTrailerStart)
                 caret -= 1;
         }
         break;
@@ -285,7 +286,7 @@ int CFormatter::DeleteForward(int repeatCount, int selStart, int selEnd)
         // Nothing counts as inserted.
         insertStart = ClampToInt(static_cast<long long>(Length(rawText)) + 1);
         insertEnd = insertStart;
-        FormatNumber(LoneZero::Keep);
+        FormatNumber(Pass::Edit);
         rawCaret = ClampToInt(static_cast<long long>(rawCaret) + acceptedCount);
         PlaceCaretNumber();
         if (caret < Length(displayText)) {
@@ -313,7 +314,7 @@ void CFormatter::DeleteSelection(int selStart, int selEnd)
         caret = rawCaret;
         return;
     }
-    FormattingPass(LoneZero::Keep);
+    FormattingPass(Pass::Edit);
     PlaceCaret();
 }
 
@@ -355,7 +356,7 @@ void CFormatter::DeleteRange(int a, int b)
     }
 }
 
-void CFormatter::FormattingPass(LoneZero loneZero)
+void CFormatter::FormattingPass(Pass pass)
 {
     switch (Type()) {
     case TypeDate:
@@ -365,7 +366,7 @@ void CFormatter::FormattingPass(LoneZero loneZero)
         FormatMask();
         break;
     case TypeNumeric:
-        FormatNumber(loneZero);
+        FormatNumber(pass);
         break;
     default:
         displayText = rawText;

@@ -10,12 +10,17 @@
 // leaders for both signs). Position, not text, decides: the leader is the leader of the sign on
 // display at the display's start, the trailer that sign's trailer at its end, and the sign on
 // display is the one the formatting pass produced. A display handed in from outside is read
-// once (ReadNumberDisplay): it is negative when it begins with NegativeLeader and ends with
-// NegativeTrailer and does not fit the positive pair as well, or fits both but the negative
-// pair is the longer; a text that both pairs fit equally is not negative. So a minus sign is
-// never stored for a number that is not negative. When the negative leader is empty the
-// negative trailer carries the sign, so that editing a negative number keeps it negative; when
-// both are empty the sign stands, without a character of its own, before the first position.
+// once (ReadNumberDisplay): it is negative when a negative mark stands in its place (the
+// NegativeLeader at the start, the NegativeTrailer at the end: one of them is enough, so «-5»
+// with the trailer ">" is still -5) and the positive pair does not explain the text as well;
+// a text that both readings fit equally is not negative. A text that begins with "-" and fits
+// neither leader is negative too. So a minus sign is never stored for a number that is not
+// negative, and a sign that is shown is always stored.
+//
+// Where the sign is kept. With a NegativeLeader the sign is the leader's place. With an empty
+// one the sign has no place before the digits (the trailer, if any, only shows it): the stored
+// form then carries the "-" first («-1234.50», never «1234.50-»), and every display position of
+// the number's body stands after that sign, so typing and deleting never touch it.
 
 #include "format/CFormatter.h"
 #include "format/FormatterInternal.h"
@@ -31,8 +36,7 @@ namespace {
 bool CountsAsStored(CFormatter::NumberKind kind)
 {
     using Kind = CFormatter::NumberKind;
-    return kind == Kind::Digit || kind == Kind::NegativeLeader || kind == Kind::DecimalChar
-        || kind == Kind::SignTrailer;
+    return kind == Kind::Digit || kind == Kind::NegativeLeader || kind == Kind::DecimalChar;
 }
 
 char StoredFormOf(CFormatter::NumberKind kind, char shown)
@@ -42,7 +46,6 @@ char StoredFormOf(CFormatter::NumberKind kind, char shown)
     case Kind::Digit:
         return shown;
     case Kind::NegativeLeader:
-    case Kind::SignTrailer:
         return '-';
     case Kind::DecimalChar:
         return '.';
@@ -94,13 +97,27 @@ void CFormatter::ReadNumberDisplay()
         && StartsWith(text, s.PositiveLeader) && EndsWith(text, s.PositiveTrailer);
     const std::size_t negativeLength = s.NegativeLeader.size() + s.NegativeTrailer.size();
     const std::size_t positiveLength = s.PositiveLeader.size() + s.PositiveTrailer.size();
+    std::size_t negativeLeader = fitsNegative ? s.NegativeLeader.size() : 0;
+    std::size_t negativeTrailer = fitsNegative ? s.NegativeTrailer.size() : 0;
     numberNegative = fitsNegative && (!fitsPositive || negativeLength > positiveLength);
+    if (!numberNegative && !fitsPositive) {
+        // One negative mark in its place is enough: a value typed or set without its trailer
+        // («-5», «(5») is negative all the same, and so is one with a plain "-" before it.
+        if (!s.NegativeLeader.empty() && StartsWith(text, s.NegativeLeader))
+            negativeLeader = s.NegativeLeader.size();
+        else if (StartsWith(text, "-"))
+            negativeLeader = 1;
+        if (!s.NegativeTrailer.empty() && text.size() >= negativeLeader + s.NegativeTrailer.size()
+            && EndsWith(text, s.NegativeTrailer))
+            negativeTrailer = s.NegativeTrailer.size();
+        numberNegative = negativeLeader + negativeTrailer > 0;
+    }
 
     numberLeaderLength = 0;
     numberTrailerStart = length;
     if (numberNegative) {
-        numberLeaderLength = Length(s.NegativeLeader);
-        numberTrailerStart = length - Length(s.NegativeTrailer);
+        numberLeaderLength = static_cast<int>(negativeLeader);
+        numberTrailerStart = length - static_cast<int>(negativeTrailer);
     } else if (fitsPositive) {
         numberLeaderLength = Length(s.PositiveLeader);
         numberTrailerStart = length - Length(s.PositiveTrailer);
@@ -110,10 +127,8 @@ void CFormatter::ReadNumberDisplay()
     for (int p = 0; p < numberLeaderLength; ++p)
         numberKinds[static_cast<std::size_t>(p)]
             = numberNegative ? NumberKind::NegativeLeader : NumberKind::PositiveLeader;
-    numberUnmarkedSign = numberNegative && s.NegativeLeader.empty() && s.NegativeTrailer.empty();
-    if (numberNegative && s.NegativeLeader.empty())
-        for (int p = numberTrailerStart; p < length; ++p)
-            numberKinds[static_cast<std::size_t>(p)] = NumberKind::SignTrailer;
+    // A display read from outside keeps its sign in its leader when it has one.
+    numberSignBeforeBody = numberNegative && numberLeaderLength == 0;
 
     // The decimal character: where a display of this formatter has it (Decimals digits before
     // the trailer), else its last occurrence.
@@ -158,8 +173,6 @@ inline CFormatter::NumberElement CFormatter::NumberElementAt(int position) const
     case NumberKind::NegativeLeader:
     case NumberKind::PositiveLeader:
         return {kind, numberLeaderLength - position};
-    case NumberKind::SignTrailer:
-        return {kind, length - position};
     default:
         return {kind, 1};
     }
@@ -173,18 +186,7 @@ CFormatter::NumberElement CFormatter::ClassifyNumberPosition(int position)
 
 // --- the formatting pass ------------------------------------------------------------------
 
-void CFormatter::FormatNumber(LoneZero loneZero)
-{
-    const int entryCaret = rawCaret;
-    if (!FormatNumberPass(loneZero, false)) {
-        // Every digit on display is zero: a zero is never negative (no «-0.00»).
-        rawCaret = entryCaret;
-        FormatNumberPass(loneZero, true);
-    }
-}
-
-// Returns FALSE when the pass produced a negative number whose shown digits are all zero.
-bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
+void CFormatter::FormatNumber(Pass pass)
 {
     const FormatSettings& s = settings;
     const std::string& raw = rawText;
@@ -224,10 +226,10 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
     bool negative = false;
     bool integerOpen = true;
     bool pointShown = false;
-    bool nonZeroShown = false;
     int integerShown = 0;
     int decimalShown = 0;
     int skippedZeros = 0;
+    bool skippingLeadingZeros = true;
     int i = 0;
 
     const auto finish = [&]() {
@@ -236,10 +238,9 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
         const std::string& trailer = negative ? s.NegativeTrailer : s.PositiveTrailer;
         numberTrailerStart = Length(displayText);
         displayText += trailer;
-        numberKinds.insert(numberKinds.end(), trailer.size(),
-            negative && s.NegativeLeader.empty() ? NumberKind::SignTrailer : NumberKind::None);
+        numberKinds.insert(numberKinds.end(), trailer.size(), NumberKind::None);
         numberNegative = negative;
-        numberUnmarkedSign = negative && s.NegativeLeader.empty() && s.NegativeTrailer.empty();
+        numberSignBeforeBody = negative && s.NegativeLeader.empty();
         numberKindsDisplay = displayText;
     };
 
@@ -253,15 +254,19 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
                 append('0', NumberKind::Digit);
         }
         finish();
-        return true;
+        return;
     }
 
-    // Sign.
+    // Sign: a minus anywhere toggles it. A loaded value whose digits are all zero is not
+    // negative («-0.00» shows « 0.00»), but one whose digits are not is, however few decimals
+    // show (-0.001 at two decimals shows «-0.00»). While editing, the sign the user typed
+    // stands also on a zero, so that the minus can come first.
     const bool hasMinus = raw.find('-') != std::string::npos;
-    if (n >= 2) {
-        const bool zeroStart = rawAt(0) == '0' || (rawAt(0) == '-' && (rawAt(1) == '0' || rawAt(1) == '.'));
+    const bool keepsTypedSign = pass != Pass::Load;
+    if (n >= 2 || (keepsTypedSign && raw == "-")) {
+        const bool zeroStart = rawAt(0) == '0' || (rawAt(0) == '-' && (n == 1 || rawAt(1) == '0' || rawAt(1) == '.'));
         const bool allDigitsZero = std::none_of(raw.begin(), raw.end(), [](char c) { return IsDigit(c) && c != '0'; });
-        if (zeroStart && allDigitsZero) {
+        if (zeroStart && allDigitsZero && !keepsTypedSign) {
             negative = false;
         } else if (rawAt(0) == '-') {
             negative = raw.find('-', 1) == std::string::npos;
@@ -271,11 +276,6 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
             negative = true;
             acceptedCount += 1;
         }
-    }
-    if (forceNotNegative && negative) {
-        // The sign the raw text asked for is dropped; its "-" no longer stands on display.
-        negative = false;
-        acceptedCount = rawAt(0) == '-' ? -1 : 0;
     }
 
     // Leader.
@@ -292,12 +292,11 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
     // A typed digit replaces a lone zero: only one digit typed in front of the zero of an
     // empty value («0», with Decimals above 0 followed by the point and the decimals)
     // qualifies, so that «50» pasted before «0» is 500 and «0000» pasted before «0.00» is 0.
-    if (loneZero == LoneZero::Replace && integerLimit > 0) {
+    if (pass == Pass::Insert && integerLimit > 0) {
         const int sign = negative ? 1 : 0;
         const bool loneShape = decimals == 0 ? n == 2 + sign : n - decimals == 3 + sign && rawAt(2 + sign) == '.';
         if (n >= 2 + sign && loneShape && IsDigit(rawAt(sign)) && oldCaret == sign && rawAt(sign + 1) == '0') {
             append(rawAt(sign), NumberKind::Digit);
-            nonZeroShown = nonZeroShown || rawAt(sign) != '0';
             integerShown = 1;
             i = 2 + sign;
             acceptedCount += 1;
@@ -309,10 +308,11 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
             const char rc = rawAt(i);
             if (IsDigit(rc) && integerOpen) {
                 if (integerShown < integerLimit) {
-                    // A zero before the first integer digit on display is a leading zero,
-                    // also behind a character that the pass ignores («x05» shows «5»).
-                    const bool leadingZero = rc == '0' && integerShown == 0;
+                    // Only a zero at the first raw position, or right after a leading
+                    // minus, is a leading zero.
+                    const bool leadingZero = rc == '0' && skippingLeadingZeros && (i == 0 || (i == 1 && rawAt(0) == '-'));
                     if (leadingZero) {
+                        skippingLeadingZeros = false;
                         while (i < n && rawAt(i) == '0') {
                             i += 1;
                             skippedZeros += 1;
@@ -324,7 +324,6 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
                                     skippedZeros -= 1;
                             } else if (IsDigit(next)) {
                                 append(next, NumberKind::Digit);
-                                nonZeroShown = nonZeroShown || next != '0';
                                 counted(i);
                                 integerShown += 1;
                                 i += 1;
@@ -334,7 +333,6 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
                         }
                     } else {
                         append(rc, NumberKind::Digit);
-                        nonZeroShown = nonZeroShown || rc != '0';
                         counted(i);
                         integerShown += 1;
                         i += 1;
@@ -345,7 +343,6 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
             } else if (IsDigit(rc)) {
                 if (decimalShown < decimals) {
                     append(rc, NumberKind::Digit);
-                    nonZeroShown = nonZeroShown || rc != '0';
                     counted(i);
                     decimalShown += 1;
                 }
@@ -411,7 +408,6 @@ bool CFormatter::FormatNumberPass(LoneZero loneZero, bool forceNotNegative)
 
     finish();
     acceptedCount -= skippedZeros;
-    return !(negative && !nonZeroShown);
 }
 
 // --- stripping ----------------------------------------------------------------------------
@@ -433,7 +429,7 @@ std::string CFormatter::StripNumber(int start, int end)
     std::string result(displayText.size() + 1, ' ');
     std::size_t taken = 0;
     int p = std::max(start, 0);
-    if (numberUnmarkedSign && p == 0 && last >= 0)
+    if (numberSignBeforeBody && p == 0 && last >= 0)
         result[taken++] = '-';
     while (p <= last && p < displayLength) {
         const NumberElement element = NumberElementAt(p);
@@ -463,7 +459,7 @@ int CFormatter::NumberRawIndex(int position)
         if (position >= numberTrailerStart)
             return -2;
     }
-    int count = numberUnmarkedSign && position > 0 ? 1 : 0;
+    int count = numberSignBeforeBody ? 1 : 0;
     int q = 0;
     while (q < position) {
         const NumberElement element = NumberElementAt(q);
@@ -504,22 +500,29 @@ void CFormatter::DeleteRangeNumber(int a, int b)
     const int s = ReadNumberRawIndex(a);
     const int e = ReadNumberRawIndex(b - 1);
     if (s >= 0 && e >= 0 && e >= s) {
-        // A deletion never removes the sign or the point, also when it runs to the end.
         const int rawLength = Length(rawText);
-        const std::string left = Substring(rawText, 0, s);
-        const std::string removed = Substring(rawText, s, static_cast<long long>(e) + 1);
-        const std::string right
-            = e >= rawLength ? std::string() : Substring(rawText, static_cast<long long>(e) + 1, rawLength);
-        std::string rebuilt;
-        if (removed.find('-') != std::string::npos)
-            rebuilt += '-';
-        rebuilt += left;
-        if (removed.find('.') != std::string::npos)
-            rebuilt += '.';
-        rebuilt += right;
-        rawText = std::move(rebuilt);
+        if (e >= rawLength) {
+            // The range runs into the trailer: everything from its start goes.
+            rawText = Substring(rawText, 0, s);
+        } else {
+            // Inside the number a deletion never removes the sign or the point.
+            const std::string left = Substring(rawText, 0, s);
+            const std::string removed = Substring(rawText, s, static_cast<long long>(e) + 1);
+            const std::string right = Substring(rawText, static_cast<long long>(e) + 1, rawLength);
+            std::string rebuilt;
+            if (removed.find('-') != std::string::npos)
+                rebuilt += '-';
+            rebuilt += left;
+            if (removed.find('.') != std::string::npos)
+                rebuilt += '.';
+            rebuilt += right;
+            rawText = std::move(rebuilt);
+        }
+        // Deleting every digit empties the value: no sign or point is left over («-.»).
+        if (std::none_of(rawText.begin(), rawText.end(), IsDigit))
+            rawText.clear();
     }
-    rawCaret = s;
+    rawCaret = std::min(s, Length(rawText));
 }
 
 void CFormatter::PlaceCaretNumber()
@@ -534,7 +537,7 @@ void CFormatter::PlaceCaretNumber()
             caret = element.length;
         return;
     }
-    int passed = numberUnmarkedSign ? 1 : 0;
+    int passed = numberSignBeforeBody ? 1 : 0;
     while (caret < length && passed < rawCaret) {
         const NumberElement element = NumberElementAt(caret);
         if (element.length == 0) {

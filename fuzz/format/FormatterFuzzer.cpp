@@ -117,6 +117,19 @@ bool DisplayTellsItsNumber(const FormatSettings& s)
     return true;
 }
 
+// A zero behind a character the pass ignores («x05») is shown, not skipped as a leading zero;
+// read back, the display begins with that zero and drops it. The number is the same.
+bool ShowsLeadingZero(const std::string& display, const FormatSettings& s)
+{
+    std::size_t at = display.find_first_of("0123456789");
+    if (at == std::string::npos || display[at] != '0')
+        return false;
+    at += 1;
+    if (s.ThouSeparatorEnabled && !s.ThouSeparatorChar.empty() && at < display.size() && display[at] == s.ThouSeparatorChar[0])
+        at += 1;
+    return at < display.size() && display[at] >= '0' && display[at] <= '9';
+}
+
 // shapedByPicture: the display was last built from the current picture (any operation but
 // SetDisplayText and a settings change without reloading). numericDisplay: it was last built
 // by the numeric type.
@@ -137,7 +150,7 @@ void CheckInvariants(const CFormatter& formatter, bool shapedByPicture, bool num
         if (empty.GetDisplay().size() != display.size())
             Fail("display length differs from the picture's", formatter);
     }
-    if (type == 3 && numericDisplay && DisplayTellsItsNumber(formatter.settings)) {
+    if (type == 3 && numericDisplay && DisplayTellsItsNumber(formatter.settings) && !ShowsLeadingZero(display, formatter.settings)) {
         CFormatter reread = formatter;
         reread.SetDisplayText(display);
         if (reread.GetDisplay() != display)

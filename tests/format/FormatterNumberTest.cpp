@@ -29,6 +29,12 @@ const auto parentheses = Number([](FormatSettings& s) {
     s.NegativeLeader = "(";
     s.NegativeTrailer = ")";
 });
+// The sign shown only by a trailer: «1,234.50-».
+const auto minusTrailer = Number([](FormatSettings& s) {
+    s.ThouSeparatorEnabled = true;
+    s.NegativeLeader = "";
+    s.NegativeTrailer = "-";
+});
 
 class NumberFormat : public ::testing::TestWithParam<Case> { };
 
@@ -51,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Loading, NumberFormat,
         Case {"LoneZero", Number(), Stored("0"), {}, " 0.00", "0", {}},
         Case {"NegativeZeroIsZero", Number(), Stored("-0.00"), {}, " 0.00", "-0.00", {}},
         Case {"NegativeFraction", Number(), Stored("-0.5"), {}, "-0.50", "-0.5", {}},
+        Case {"NegativeBelowTheShownDecimalsStaysNegative", Number(), Stored("-0.001"), {}, "-0.00", "-0.001", {}},
+        Case {"ZeroBehindAnIgnoredCharacterIsNoLeadingZero", Number(), Stored("x05"), {}, " 05.00", "x05", {}},
         Case {"BarePoint", Number(), Stored(".5"), {}, " 0.50", ".5", {}},
         Case {"PointIgnoredWithoutDecimals", noDecimals, Stored("12.7"), {}, " 127", "12.7", {}},
         Case {"LeadingZeroSkipped", noDecimals, Stored("-05"), {}, "-5", "-05", {}},
@@ -62,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(Loading, NumberFormat,
             " 1.5000000000", "1.5", {}},
         Case {"NegativeInParentheses", parentheses, Stored("-5"), {}, "(5.00)", "-5", {}},
         Case {"DisplayTextReformatted", grouped, Display("$1,234.5"), {}, " 1,234.50", "1234.5", {}},
-        Case {"DisplayTextOfANegative", parentheses, Display("(12.5)"), {}, "(12.50)", "-12.5", {}}),
+        Case {"DisplayTextOfANegative", parentheses, Display("(12.5)"), {}, "(12.50)", "-12.5", {}},
+        Case {"DisplayTextWithoutItsTrailerKeepsTheSign", parentheses, Display("(5"), {}, "(5.00)", "-5", {}},
+        Case {"DisplayTextWithMinusWithoutTheTrailerKeepsTheSign",
+            Number([](FormatSettings& s) { s.NegativeTrailer = ">"; }), Display("-5"), {}, "-5.00>", "-5", {}},
+        Case {"DisplayTextWithABareMinusIsNegative", parentheses, Display("-5"), {}, "(5.00)", "-5", {}},
+        Case {"DisplayTextOfATrailingMinusStoresTheSignFirst", minusTrailer, Display("1,234.50-"), {}, "1,234.50-",
+            "-1234.50", {}}),
     RowName);
 
 INSTANTIATE_TEST_SUITE_P(Typing, NumberFormat,
@@ -80,11 +94,19 @@ INSTANTIATE_TEST_SUITE_P(Typing, NumberFormat,
             "FullIntegerPartMovesTheCaretPastThePoint", maxLength5, Stored("1"), {Type("2", 2)}, " 12.00", "12.00", 4},
         Case {"IntegerDigitBeyondMaxLengthDroppedCaretIntoDecimals", maxLength5, Stored("12"), {Type("3", 3)}, " 12.00",
             "12.00", 4},
-        Case {"MinusOnZeroStaysZero", Number(), Stored(""), {Type("-", 1)}, " 0.00", "0.00", 1},
-        Case {"JunkBeforeAZeroIsNoNegativeZero", Number(), Stored(""), {Insert("-a", 1, 1)}, " 0.00", "0.00", 1},
+        Case {"MinusOnZeroShowsTheSign", Number(), Stored(""), {Type("-", 1)}, "-0.00", "-0.00", 1},
+        Case {"MinusFirstThenTheDigits", grouped, Stored(""), {Type("-1234.5", 1)}, "-1,234.50", "-1234.50", 8},
+        Case {"MinusFirstOverTheWholeValue", grouped, Stored("77"), {Key('-', 1, 0, 6), Type("12")}, "-12.00",
+            "-12.00", 3},
+        Case {"MinusFirstThenAZeroAndDecimals", Number(), Stored(""), {Type("-0.5", 1)}, "-0.50", "-0.50", 4},
+        Case {"SecondMinusOnZeroTakesTheSignAway", Number(), Stored(""), {Type("-", 1), Type("-")}, " 0.00", "0.00", 1},
+        Case {"TrailerMinusTypedLastIsStoredFirst", minusTrailer, Stored(""), {Type("1234.5-", 1)}, "1,234.50-",
+            "-1234.50", 7},
+        Case {"TrailerMinusTypedFirst", minusTrailer, Stored(""), {Type("-1234.5", 1)}, "1,234.50-", "-1234.50", 7},
+        Case {"TrailerMinusTypedTwiceIsPositive", minusTrailer, Stored("12"), {Type("-", 3), Type("-")}, " 12.00",
+            "12.00", {}},
         Case {"OtherCharactersIgnored", Number(), Stored("12"), {Type("x", 2)}, " 12.00", "12.00", 2},
-        Case {"ZerosPastedBeforeTheLoneZeroStayZero", Number(), Stored(""), {Insert("0000", 1, 1)}, " 0.00", "0.00", 1},
-        Case {"LeadingZeroBehindAnIgnoredCharacter", Number(), Stored("x05"), {}, " 5.00", "x05", {}}),
+        Case {"ZerosPastedBeforeTheLoneZeroStayZero", Number(), Stored(""), {Insert("0000", 1, 1)}, " 0.00", "0.00", 1}),
     RowName);
 
 INSTANTIATE_TEST_SUITE_P(Deleting, NumberFormat,
@@ -98,7 +120,15 @@ INSTANTIATE_TEST_SUITE_P(Deleting, NumberFormat,
         Case {"DeleteForwardRemovesADecimal", Number(), Stored("12.34"), {Delete(4)}, " 12.40", "12.4", 4},
         Case {"DeleteForwardOnTheSeparatorRemovesTheDigitAfter", grouped, Stored("1234"), {Delete(2)}, " 134.00",
             "134.00", 2},
-        Case {"DeleteAllLeavesSignAndPoint", Number(), Stored("-12.50"), {DeleteSelected(0, 6)}, " 0.00", "-.", 1},
+        Case {"DeleteAllLeavesAnEmptyValue", Number(), Stored("-12.50"), {DeleteSelected(0, 6)}, " 0.00", "", 1},
+        Case {"DeleteAllWithTheTrailerLeavesAnEmptyValue", parentheses, Stored("-5"), {DeleteSelected(0, 6)}, " 0.00",
+            "", 1},
+        Case {"CutAllOfATrailerMinusLeavesAnEmptyValue", minusTrailer, Stored("-1234.5"), {DeleteSelected(0, 9)},
+            " 0.00", "", 1},
+        Case {"DeleteIntoTheTrailerRemovesTheRest", parentheses, Stored("-12.5"), {BackSelection(2, 7)}, "(1.00)", "-1",
+            {}},
+        Case {"BackspaceOverTheOnlyDigitKeepsTheSign", Number(), Stored("-5"), {Back(2), Type("7")}, "-7.00", "-7.00",
+            2},
         Case {"DeleteLeadingDigitLeavesNoLeadingZero", Number(), Stored("105"), {Delete(1)}, " 5.00", "05.00", 1},
         Case {"EditOfParenthesisedNegativeStoresMinus", parentheses, Stored("-5"), {Delete(6)}, "(5.00)", "-5.00", 5},
         Case {"CopyStripsToTheStoredForm", Number([](FormatSettings& s) {
@@ -146,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(AmbiguousSettings, NumberFormat,
                   s.NegativeLeader = "";
                   s.NegativeTrailer = "-";
               }),
-            Stored("-5"), {Back(4)}, "5.00-", "5.0-", 3},
+            Stored("-5"), {Back(4)}, "5.00-", "-5.0", 3},
         Case {"NegativeWithoutAnyMarkKeepsItsSign", Number([](FormatSettings& s) {
                   s.PositiveLeader = "";
                   s.NegativeLeader = "";
