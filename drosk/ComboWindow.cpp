@@ -18,6 +18,7 @@
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Timers.h"
@@ -31,6 +32,12 @@ namespace fd = foundation;
 namespace {
 
 constexpr UINT_PTR AUTO_SCROLL_TIMER_ID = 1;
+// Posted to the control window when the edit field lost the focus with a date the field does
+// not hold: the report waits until the focus has moved.
+constexpr UINT WM_CHECK_LEFT_DATE = WM_APP + 0x51;
+
+constexpr unsigned char CHORD_SELECT_ALL = 1; // Ctrl+A
+constexpr unsigned char CHORD_UNDO = 26;      // Ctrl+Z
 
 enum : std::int16_t {
     KEY_BACKSPACE = 8,
@@ -79,6 +86,21 @@ std::string ClipboardText(HWND owner)
     }
     ::CloseClipboard();
     return text;
+}
+
+// A single-line field takes the first line of what is pasted; no line break or other control
+// character goes into the value.
+std::string FirstLineOf(const std::string& text)
+{
+    std::string line;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (c == '\r' || c == '\n')
+            break;
+        if (code >= 0x20 && code != 0x7F)
+            line += c;
+    }
+    return line;
 }
 
 class SetWhileInScope {
@@ -260,6 +282,12 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
     if (IsMouseMessage(message))
         RelayToToolTip(window, message, wParam, lParam);
+    if (message == WM_KILLFOCUS) {
+        const LRESULT result = ::CallWindowProc(previous, window, message, wParam, lParam);
+        if (dateUnwritten && GetSafeHwnd())
+            ::PostMessage(GetSafeHwnd(), WM_CHECK_LEFT_DATE, 0, 0);
+        return result;
+    }
     if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR)
         return ::CallWindowProc(previous, window, message, wParam, lParam);
 
@@ -324,9 +352,154 @@ void CDroskCtrl::EditSelection(int& start, int& end) const
 
 void CDroskCtrl::EditValueChanged()
 {
-    if (editLink != fd::LinkHandle::None && editFieldIndex > 0)
-        WriteBack();
+    if (editLink != fd::LinkHandle::None && editFieldIndex > 0) {
+        // A date on its way (a digit typed of eight) is not a date the master can store: it
+        // stays in the field until it is one, or is blank.
+        dateUnwritten = editFormat.settings.FormatType == 1 && !DateReadyToWrite();
+        if (!dateUnwritten)
+            WriteBack();
+    }
     FollowValueInList();
+}
+
+bool CDroskCtrl::DateReadyToWrite() const
+{
+    const std::string stored = editFormat.GetStored();
+    const bool blank = std::all_of(stored.begin(), stored.end(), [](char c) { return c == ' '; });
+    const bool digits = stored.size() == 8
+                        && std::all_of(stored.begin(), stored.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return blank || (digits && IsValidStoredDate(stored));
+}
+
+void CDroskCtrl::CheckLeftDate()
+{
+    if (!dateUnwritten || dateCheckRunning || !editWindow || !::IsWindow(editWindow))
+        return;
+    SetWhileInScope running(dateCheckRunning);
+    const std::string shown = editFormat.GetDisplay();
+    const std::string report = displayName + ": \"" + shown + "\" is not a valid date, so it was not stored.\n\n"
+                               "Choose OK to correct it, or Cancel to go back to the date the record holds.";
+    const int answer = ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OKCANCEL | MB_ICONWARNING);
+    if (!editWindow || !::IsWindow(editWindow))
+        return;
+    if (answer == IDCANCEL) {
+        dateUnwritten = false;
+        undoValue.reset();
+        LoadEditValue();
+        RefreshEditWindowFromFormat();
+        return;
+    }
+    ::SetFocus(editWindow);
+    const int caret = editFormat.GetCaret();
+    ::SendMessage(editWindow, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+}
+
+bool CDroskCtrl::EditSourceIsReadOnly() const
+{
+    return editLink != fd::LinkHandle::None && editFieldIndex > 0 && sarvel::IsDataSourceReadOnly(editLink) != 0;
+}
+
+bool CDroskCtrl::RefuseEditOfReadOnlySource()
+{
+    if (!EditSourceIsReadOnly())
+        return false;
+    ::MessageBeep(MB_OK);
+    if (!std::exchange(readOnlyReported, true)) {
+        const std::string report = displayName + ": the data source " + DataSourceEdit
+                                   + " is read-only, so its records cannot be changed here.";
+        ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OK | MB_ICONINFORMATION);
+    }
+    return true;
+}
+
+void CDroskCtrl::ShowReadOnlyState()
+{
+    if (editWindow && ::IsWindow(editWindow))
+        ::SendMessage(editWindow, EM_SETREADONLY, EditSourceIsReadOnly() ? TRUE : FALSE, 0);
+}
+
+namespace {
+
+// The characters a value takes in the field: the form WriteBack writes, without the blanks at
+// its end (the field pads with blanks, so they take no room of their own).
+std::size_t WrittenLength(const format::CFormatter& formatter)
+{
+    const format::FormatSettings& settings = formatter.settings;
+    std::string value = settings.FormatStripping == 1 || settings.FormatStripping == 3 ? formatter.GetStored()
+                                                                                        : formatter.GetDisplay();
+    while (!value.empty() && value.back() == ' ')
+        value.pop_back();
+    return value.size();
+}
+
+} // namespace
+
+bool CDroskCtrl::ValueFitsField(const format::CFormatter& before) const
+{
+    // Numbers keep to MaxLength in the format itself, and a date always has its eight digits.
+    const std::int16_t type = editFormat.settings.FormatType;
+    if (type == 1 || type == 3 || editFormat.settings.MaxLength <= 0)
+        return true;
+    const std::size_t length = WrittenLength(editFormat);
+    // A value already longer than the field (MaxLength lowered after it was loaded) may still
+    // be typed over, as long as it does not grow.
+    return length <= static_cast<std::size_t>(editFormat.settings.MaxLength) || length <= WrittenLength(before);
+}
+
+bool CDroskCtrl::InsertFitting(const std::string& inserted, int start, int end)
+{
+    const format::CFormatter before = editFormat;
+    editFormat.InsertText(inserted, start, end);
+    if (ValueFitsField(before))
+        return true;
+    // The longest beginning of the text that fits; nothing longer than the field can.
+    std::size_t length = std::min<std::size_t>(inserted.size(), static_cast<std::size_t>(editFormat.settings.MaxLength));
+    for (;; --length) {
+        editFormat = before;
+        if (length == 0)
+            return false;
+        editFormat.InsertText(inserted.substr(0, length), start, end);
+        if (ValueFitsField(before))
+            return false;
+    }
+}
+
+void CDroskCtrl::RememberUndo(const format::CFormatter& before)
+{
+    if (before.GetDisplay() != editFormat.GetDisplay() || before.GetStored() != editFormat.GetStored())
+        undoValue = before;
+}
+
+void CDroskCtrl::UndoLastEdit()
+{
+    if (!undoValue) {
+        ::MessageBeep(MB_OK);
+        return;
+    }
+    format::CFormatter restored = *undoValue;
+    restored.settings = editFormat.settings;
+    undoValue = editFormat;
+    editFormat = restored;
+    RefreshEditWindowFromFormat();
+    EditValueChanged();
+    FireEvent(eventidChange);
+}
+
+void CDroskCtrl::EditChord(unsigned char chord)
+{
+    switch (chord) {
+    case CHORD_SELECT_ALL:
+        ::SendMessage(editWindow, EM_SETSEL, 0, static_cast<LPARAM>(-1));
+        break;
+    case CHORD_UNDO:
+        if (!RefuseEditOfReadOnlySource())
+            UndoLastEdit();
+        break;
+    default:
+        // Esc closes a dropped list through its key-down; Tab and the other chords have no
+        // meaning for the value.
+        break;
+    }
 }
 
 void CDroskCtrl::TypeCharacter(char typed, int repeat)
@@ -336,11 +509,26 @@ void CDroskCtrl::TypeCharacter(char typed, int repeat)
     // The control characters of paste, cut, copy, Backspace and Enter are the key handler's.
     if (key == 0 || key == 22 || key == 24 || key == 3 || key == 8 || key == 13)
         return;
+    // No control character is ever typed into the value, whatever the format.
+    const auto character = static_cast<unsigned char>(key);
+    if (character < 0x20 || character == 0x7F) {
+        EditChord(character);
+        return;
+    }
+    if (RefuseEditOfReadOnlySource())
+        return;
     int start = 0;
     int end = 0;
     EditSelection(start, end);
-    if (editFormat.TypeChar(static_cast<char>(key), repeat, start, end) != 0)
-        RefreshEditWindowFromFormat();
+    const format::CFormatter before = editFormat;
+    if (!InsertFitting(std::string(static_cast<std::size_t>(std::max(repeat, 1)), static_cast<char>(character)), start,
+                       end)) {
+        ::MessageBeep(MB_OK);
+        if (editFormat.GetDisplay() == before.GetDisplay())
+            return;
+    }
+    RefreshEditWindowFromFormat();
+    RememberUndo(before);
     EditValueChanged();
     FireEvent(eventidChange);
 }
@@ -352,8 +540,19 @@ bool CDroskCtrl::EditKeyDown(std::int16_t key, int repeat)
     int start = 0;
     int end = 0;
     EditSelection(start, end);
+    const format::CFormatter before = editFormat;
     auto copy = [&] { PutOnClipboard(editWindow, editFormat.CopySelection(start, end)); };
-    auto paste = [&] { return editFormat.InsertText(ClipboardText(editWindow), start, end) != 0; };
+    // A paste takes what the field has room for; the rest is refused with a beep.
+    auto paste = [&] {
+        if (!InsertFitting(FirstLineOf(ClipboardText(editWindow)), start, end))
+            ::MessageBeep(MB_OK);
+        return true;
+    };
+    // Keys that would change the value of a read-only source are refused before they do.
+    const bool changes = key == KEY_BACKSPACE || (key == KEY_DELETE) || (key == KEY_INSERT && shiftDown)
+                         || ((key == KEY_V || key == KEY_X) && ctrlDown);
+    if (changes && RefuseEditOfReadOnlySource())
+        return true;
     bool consumed = false;
     bool edited = false; // the value may have changed: it goes to the field
     switch (key) {
@@ -414,6 +613,7 @@ bool CDroskCtrl::EditKeyDown(std::int16_t key, int repeat)
     }
     if (consumed) {
         RefreshEditWindowFromFormat();
+        RememberUndo(before);
         FireEvent(eventidChange);
     }
     if (edited)
@@ -571,6 +771,9 @@ LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ListResized();
         return result;
     }
+    case WM_CHECK_LEFT_DATE:
+        CheckLeftDate();
+        return 0;
     case WM_TIMER:
         if (wParam == AUTO_SCROLL_TIMER_ID)
             ListTimer();

@@ -256,6 +256,7 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Color(exchange, "ContainerColor", ContainerColor, 0x8000000F);
     PX_Long(exchange, "ContainerID", ContainerID, 0);
     if (exchange->IsLoading()) {
+        maxLengthAsked = edit.MaxLength;
         // The loaded value is what Text reads back; no setter runs, so nothing is written
         // anywhere and nothing is validated.
         if (StoresStoredForm(edit.FormatStripping))
@@ -606,7 +607,11 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
     }
     format::FormatSettings& edit = editFormat.settings;
     if (foundation::IsNameSet(DataSourceEdit) && editLink != foundation::LinkHandle::None && editFieldIndex > 0) {
-        edit.MaxLength = sarvel::FieldWidth(editLink, editFieldIndex);
+        // The field's width, or less when asked for less: the edit never takes more than the
+        // field holds.
+        const std::int32_t width = sarvel::FieldWidth(editLink, editFieldIndex);
+        maxLengthAsked = value;
+        edit.MaxLength = value > 0 ? std::min(width, value) : width;
     } else {
         std::int32_t least = 1;
         if (edit.FormatType == 3)
@@ -615,6 +620,7 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
             least = static_cast<std::int32_t>(edit.Mask.size());
         if (value < least)
             ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " MaxLength property is too small");
+        maxLengthAsked = value;
         edit.MaxLength = value;
     }
     SendCombo(CB_LIMITTEXT, static_cast<WPARAM>(std::max(edit.MaxLength, 0)));
@@ -657,6 +663,9 @@ void CDroskCtrl::WriteText(const std::string& value)
     // earlier load would put that older value back.
     if (!inNotification)
         textRefreshPending = false;
+    // A value set from outside replaces what the user typed: it cannot be undone into it.
+    undoValue.reset();
+    dateUnwritten = false;
     WriteBack();
     if (!IsRunMode()) {
         SetText(Text);

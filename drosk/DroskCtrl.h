@@ -8,6 +8,7 @@
 // The control's window is the system combo box, subclassed; its edit child is the edit portion.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,9 @@ public:
     UINT_PTR autoScrollTimer = 0;
     bool shiftDown = false;
     bool ctrlDown = false;
+    // MaxLength as the form or a script set it; a bound edit portion holds the field's width
+    // unless this is lower.
+    std::int32_t maxLengthAsked = 256;
     foundation::RecordAccess access;
 
     bool IsListBound() const { return foundation::IsNameSet(DataSourceList); }
@@ -317,6 +321,9 @@ public:
     LRESULT EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void TypeCharacter(char typed, int repeat);
+    // The edit field lost the focus: a date the user left incomplete or invalid is reported
+    // once (posted, so that the focus change completes first).
+    void CheckLeftDate();
     // A key-down of the edit field; true: the control consumed it.
     bool EditKeyDown(std::int16_t key, int repeat);
     WNDPROC editProcedure = nullptr; // the edit field's procedure before the subclass
@@ -374,6 +381,29 @@ private:
     LRESULT UnmanagedKey(UINT message, WPARAM wParam, LPARAM lParam);
     // After an edit: the value goes to the field and the list follows it.
     void EditValueChanged();
+    // --- Typing safeguards ------------------------------------------------------------------
+    // A Ctrl+letter chord, Esc or another control character that reached the edit field as a
+    // character: never typed into the value; Ctrl+A selects all, Ctrl+Z undoes the last edit.
+    void EditChord(unsigned char chord);
+    // Inserts as much of `text` at the selection as the field can hold (MaxLength); false when
+    // some of it had to be left out.
+    bool InsertFitting(const std::string& text, int start, int end);
+    // After an insertion: the value still fits the field, or did not grow.
+    bool ValueFitsField(const format::CFormatter& before) const;
+    // The edit's value before the last edit of the field (Ctrl+Z swaps the two).
+    void RememberUndo(const format::CFormatter& before);
+    void UndoLastEdit();
+    // The edit portion's data source is read-only: the edit is refused (a beep), and the first
+    // refusal since the link says why. True when refused.
+    bool RefuseEditOfReadOnlySource();
+    bool EditSourceIsReadOnly() const;
+    void ShowReadOnlyState();
+    // A date is written to the field only once it is a valid date or blank.
+    bool DateReadyToWrite() const;
+    std::optional<format::CFormatter> undoValue;
+    bool readOnlyReported = false;
+    bool dateUnwritten = false;   // the edit shows a date the field does not hold yet
+    bool dateCheckRunning = false;
     void FindEditWindow();
     void CreateToolTip();
     void AddListTool();

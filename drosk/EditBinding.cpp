@@ -19,7 +19,6 @@ namespace {
 using foundation::IsNameSet;
 using foundation::LinkHandle;
 
-constexpr std::int32_t FIELD_LENGTH_TO_ASK = 256;
 constexpr std::int16_t FIELD_DECIMALS_TO_ASK = 2;
 
 // Sets a flag for a scope; an early return or an exception cannot leave it set.
@@ -34,22 +33,37 @@ private:
     bool& flag;
 };
 
-// The leading numeric part of a text as a number; 0.0 when there is none.
-double LeadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// The leading numeric part of a text as a number; 0.0 when there is none (and for «-0.00»,
+// the zero a minus typed first stands on).
+double LeadingNumber(const std::string& text)
+{
+    const double number = std::strtod(text.c_str(), nullptr);
+    return number == 0.0 ? 0.0 : number;
+}
+
+// A character field holds its value padded with blanks to its width; the edit shows the value
+// without them, so the caret never stands among them and nothing typed lands behind them.
+std::string WithoutPadding(std::string value)
+{
+    while (!value.empty() && value.back() == ' ')
+        value.pop_back();
+    return value;
+}
 
 } // namespace
 
-// A linked, resolved field gives its own width and decimals; the setters cannot refuse them,
-// but the list portion's check can, and a notification must not raise into the master.
+// A linked, resolved field gives its own width (unless MaxLength asks for less) and decimals;
+// the setters cannot refuse them, but the list portion's check can, and a notification must not
+// raise into the master.
 static void TakeFieldShape(CDroskCtrl& control, bool maxLengthFirst)
 {
     try {
         if (maxLengthFirst) {
-            control.SetMaxLength(FIELD_LENGTH_TO_ASK);
+            control.SetMaxLength(control.maxLengthAsked);
             control.SetDecimals(FIELD_DECIMALS_TO_ASK);
         } else {
             control.SetDecimals(FIELD_DECIMALS_TO_ASK);
-            control.SetMaxLength(FIELD_LENGTH_TO_ASK);
+            control.SetMaxLength(control.maxLengthAsked);
         }
     } catch (const com::DispatchException&) {
         // The field's shape could not be taken; the settings stay as they were.
@@ -65,9 +79,11 @@ void CDroskCtrl::LinkEditPortion()
                                        &CDroskCtrl::EditNotification);
         if (editLink != LinkHandle::None) {
             if (sarvel::IsDataSourceOpen(editLink)) {
+                readOnlyReported = false;
                 if (ResolveEditField()) {
                     TakeFieldShape(*this, true);
                     LoadEditValue();
+                    ShowReadOnlyState();
                 } else {
                     // Without a field there is nothing to show, not the value of before.
                     SetValueFromData("");
@@ -106,7 +122,11 @@ void CDroskCtrl::ApplyLoadedValue()
 {
     std::string value;
     sarvel::ReadFieldText(editLink, editFieldIndex, value);
+    value = WithoutPadding(std::move(value));
     FlagScope guard(writeBackActive);
+    // What the user had typed belongs to the value that is replaced.
+    undoValue.reset();
+    dateUnwritten = false;
     lastFieldValue = value;
     textRefreshPending = true;
     SetValueFromData(value);
@@ -153,8 +173,10 @@ void CDroskCtrl::EditNotify(int code, std::int32_t* data)
                 InvalidateControl();
             break;
         case foundation::MN_OPENED:
+            readOnlyReported = false;
             if (IsNameSet(DataFieldEdit) && editLink != LinkHandle::None && ResolveEditField())
                 TakeFieldShape(*this, true);
+            ShowReadOnlyState();
             break;
         case foundation::MN_LINKDROPPED:
             editLink = LinkHandle::None;

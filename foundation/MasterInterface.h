@@ -55,6 +55,7 @@ using sarvel::GoTop;
 using sarvel::InvokeSearch;
 using sarvel::IsBof;
 using sarvel::IsDataSourceOpen;
+using sarvel::IsDataSourceReadOnly;
 using sarvel::IsDeleted;
 using sarvel::IsEof;
 using sarvel::IsLinkBusy;

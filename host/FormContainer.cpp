@@ -16,6 +16,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
 #include "platform/gfx/GdiObjects.h"
+#include "platform/widgets/Edit.h"
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/MessageLoop.h"
@@ -703,6 +704,9 @@ bool FormContainer::PreTranslate(MSG& message)
     if (!next)
         return false;
     SetFocus(next);
+    // Entering a field with Tab selects all of its text, so typing replaces it.
+    if (HWND field = GetFocus(); field && (SendMessage(field, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessage(field, EM_SETSEL, 0, -1);
     return true;
 }
 

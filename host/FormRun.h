@@ -86,6 +86,9 @@ public:
     // Handler errors (each with its traceback) that were reported while the form ran.
     int HandlerErrors() const { return handlerErrors; }
 
+    // The backend's beep count at the last ui.beeps.
+    int beepsSeen = 0;
+
 private:
     // A modal loop has nothing to do: the script's dialog handler may act on the dialog.
     bool OnIdle();

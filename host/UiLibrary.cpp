@@ -253,6 +253,10 @@ void PushListState(lua_State* state, HWND window, bool combo, DWORD style)
     lua_setfield(state, -2, "selected");
     SetField(state, "top", static_cast<lua_Integer>(SendMessage(window, combo ? CB_GETTOPINDEX : LB_GETTOPINDEX, 0, 0)));
     SetField(state, "itemheight", static_cast<lua_Integer>(SendMessage(window, combo ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT, 0, 0)));
+    if (combo) {
+        lua_pushboolean(state, SendMessage(window, CB_GETDROPPEDSTATE, 0, 0) != 0);
+        lua_setfield(state, -2, "dropped");
+    }
 }
 
 void PushWindow(lua_State* state, HWND window, int depth)
@@ -580,6 +584,18 @@ int UiMessageBoxes(lua_State* state)
             SetField(state, "style", static_cast<lua_Integer>(boxes[index].style));
             lua_rawseti(state, -2, static_cast<lua_Integer>(index + 1));
         }
+        return 1;
+    });
+}
+
+// The refusal beeps since the last call.
+int UiBeeps(lua_State* state)
+{
+    return Guarded(state, [&] {
+        FormRun& run = RunOf(state);
+        Idle(run);
+        const int now = run.Backend().Beeps();
+        lua_pushinteger(state, now - std::exchange(run.beepsSeen, now));
         return 1;
     });
 }
@@ -1051,6 +1067,7 @@ void OpenUiLibrary(lua_State* state, FormRun& run, UiFileAccess access)
         {"pixel", UiPixel},
         {"messageboxes", UiMessageBoxes},
         {"answer", UiAnswer},
+        {"beeps", UiBeeps},
         {"events", UiEvents},
         {"clipboard", UiClipboard},
         {"window", UiWindow},

@@ -67,6 +67,12 @@ void SendEnableState(LinkHandle link)
         source->SendEnableState(link);
 }
 
+int IsDataSourceReadOnly(LinkHandle link)
+{
+    DataSource* source = SourceOf(link);
+    return source && source->IsOpen() && source->IsReadOnly() ? 1 : 0;
+}
+
 int IsLinkBusy(LinkHandle link)
 {
     DataSource* source = SourceOf(link);

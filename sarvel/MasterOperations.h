@@ -28,6 +28,8 @@ int LinkControlDirect(void* control, LinkHandle link, int kind, int actionKind, 
 void UnlinkControl(void* control, LinkHandle link);
 int IsDataSourceOpen(LinkHandle link);
 int IsLinkBusy(LinkHandle link); // nonzero while the data source broadcasts or opens
+// Nonzero when the data source takes no changes: ReadOnly=1, or a file the user may only read.
+int IsDataSourceReadOnly(LinkHandle link);
 
 // Enumerations: one name per call. `cookie` 0 starts; it comes back 0 with the last name (or
 // with "" when there is nothing to enumerate).

@@ -68,6 +68,11 @@ public:
     const std::vector<RecordedBox>& MessageBoxes() const { return boxes; }
     void ClearMessageBoxes() { boxes.clear(); }
 
+    // Refusal beeps (MessageBeep) so far; the desktop has no sound of its own for them, so
+    // both backends only count them.
+    void Beep() override { beeps += 1; }
+    int Beeps() const { return beeps; }
+
     // What a loop (a modal one above all) does when it would wait for input: the handler may
     // inject input or advance time and returns true, or returns false when it has nothing more to
     // give. Headless, a loop without a handler, or whose handler returned false, ends as if WM_QUIT
@@ -92,6 +97,7 @@ private:
     bool inIdle = false;
     std::deque<int> answers;
     std::vector<RecordedBox> boxes;
+    int beeps = 0;
 };
 
 } // namespace velk::backend

@@ -506,6 +506,9 @@ void KeyDown(EditState& state, int key, LPARAM flags)
 void Character(EditState& state, unsigned char character, int repeat)
 {
     switch (character) {
+    case 1: // Ctrl+A
+        SetSelection(state, 0, state.text.size());
+        return;
     case 3: // Ctrl+C
         Copy(state);
         return;

@@ -42,6 +42,8 @@ public:
     virtual std::optional<int> AnswerMessageBox(const MessageBoxRecord& /*box*/) { return std::nullopt; }
     // The modal box that AnswerMessageBox left to the user was answered.
     virtual void MessageBoxAnswered(int /*answer*/) { }
+    // MessageBeep: a field refused what was typed.
+    virtual void Beep() { }
 };
 
 // The driver in use; the window system keeps no ownership. Until one is installed a built-in

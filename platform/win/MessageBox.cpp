@@ -52,6 +52,12 @@ void SetModalMessageBox(ModalMessageBox implementation) { Modal() = std::move(im
 
 using namespace velk::win;
 
+BOOL MessageBeep(UINT /*type*/)
+{
+    CurrentDriver().Beep();
+    return TRUE;
+}
+
 int MessageBox(HWND owner, const char* text, const char* caption, UINT style)
 {
     if (owner != nullptr && !IsWindow(owner))

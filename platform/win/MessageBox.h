@@ -51,6 +51,8 @@ inline constexpr int IDCONTINUE = 11;
 
 // Returns the id of the button that answered the box; 0 when the box could not be shown.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT style);
+// The refusal sound (a key that a field cannot take); the driver makes it.
+BOOL MessageBeep(UINT type);
 
 namespace velk::win {
 
