@@ -67,7 +67,12 @@ constexpr DISPID DispidAmbientFormConfined = 0x5A01;
 
 class ClientSite final : public ComImplements<control::IOleClientSite> {
 public:
-    ClientSite(FormContainer& owner, FormControl& placed) : container(&owner), control(&placed) { }
+    // A probe's site answers as design mode, whatever mode the form is in: the probe is a
+    // fresh control whose saved defaults are wanted, which must not start (a master would
+    // open and publish its data sources).
+    enum class Role { Placed, Probe };
+    ClientSite(FormContainer& owner, FormControl& placed, Role siteRole = Role::Placed)
+        : container(&owner), control(&placed), role(siteRole) { }
 
     // The container is going: from now on the site answers nothing.
     void Detach()
@@ -95,7 +100,7 @@ public:
             return E_UNEXPECTED;
         switch (id) {
         case DISPID_AMBIENT_USERMODE:
-            *value = Variant(container->UserMode());
+            *value = Variant(role == Role::Placed && container->UserMode());
             return S_OK;
         case DISPID_AMBIENT_DISPLAYNAME:
             *value = Variant(control->description.name);
@@ -163,6 +168,7 @@ public:
 private:
     FormContainer* container;
     FormControl* control;
+    Role role;
 };
 
 FormContainer::FormContainer(FormDescription description, EventCallback eventCallback, ProblemCallback problemCallback)
@@ -793,16 +799,91 @@ Result<ControlDescription> FormContainer::Persisted(FormControl& control)
     ComPtr<control::CPropertyBag> bag = MakeComObject<control::CPropertyBag>();
     if (HRESULT status = control.persist->Save(bag.Get(), true); FAILED(status))
         return Error{"", where + " could not save: " + DescribeHResult(status)};
+    auto written = [&](const std::string& name) -> const nlohmann::ordered_json* {
+        for (const auto& [givenName, value] : control.description.properties)
+            if (givenName == name)
+                return &value;
+        return nullptr;
+    };
     description.properties.clear();
     for (const auto& [name, value] : bag->Entries()) {
         std::string why;
         std::optional<nlohmann::ordered_json> json = JsonFromBagValue(value, why);
         if (!json)
             return Error{"", where + ": property '" + Utf8FromWindows1252(name) + "': " + why};
+        // A list of records written as a JSON array stays one.
+        const nlohmann::ordered_json* before = written(name);
+        if (before && before->is_array() && value.Value().Type() == VT_BSTR) {
+            if (std::optional<nlohmann::ordered_json> records = RecordsFromText(value.Value().GetString()))
+                json = std::move(records);
+        }
         description.properties.emplace_back(name, std::move(*json));
     }
     control.modified = false;
     return description;
+}
+
+std::optional<std::vector<std::pair<std::string, nlohmann::ordered_json>>> FormContainer::DefaultsOf(const FormControl& control)
+{
+    if (!registryStore || !control.persist)
+        return std::nullopt;
+    std::optional<CLSID> clsid = registryStore->FindProgId(control.description.progId);
+    std::optional<ClassEntry> entry = clsid ? registryStore->FindClass(*clsid) : std::nullopt;
+    std::string error;
+    const LoadedModule* module = entry ? ModuleFor(entry->modulePath, error) : nullptr;
+    ComPtr<IClassFactory> factory;
+    if (!module || FAILED(module->GetClassFactory(*clsid, factory)) || !factory)
+        return std::nullopt;
+    void* object = nullptr;
+    if (FAILED(factory->CreateInstance(nullptr, IID_IDispatch, &object)) || !object)
+        return std::nullopt;
+    ComPtr<IDispatch> fresh = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(object));
+    void* oleObject = nullptr;
+    void* persistObject = nullptr;
+    if (FAILED(fresh->QueryInterface(control::IOleControlObject::Iid, &oleObject)) || !oleObject)
+        return std::nullopt;
+    auto ole = ComPtr<control::IOleControlObject>::Adopt(static_cast<control::IOleControlObject*>(oleObject));
+    if (FAILED(fresh->QueryInterface(control::IPersistPropertyBag::Iid, &persistObject)) || !persistObject)
+        return std::nullopt;
+    auto persist = ComPtr<control::IPersistPropertyBag>::Adopt(static_cast<control::IPersistPropertyBag*>(persistObject));
+    // The probe answers to the control's name, as its defaults may (a caption, a tooltip).
+    FormControl probe;
+    probe.description = control.description;
+    ComPtr<ClientSite> site = MakeComObject<ClientSite>(*this, probe, ClientSite::Role::Probe);
+    // Loaded from nothing, as a control of the file whose properties are all left out is.
+    ComPtr<control::CPropertyBag> empty = MakeComObject<control::CPropertyBag>();
+    ComPtr<control::CPropertyBag> bag = MakeComObject<control::CPropertyBag>();
+    ComPtr<control::CErrorLog> log = MakeComObject<control::CErrorLog>();
+    bool saved = SUCCEEDED(ole->SetSite(site.Get())) && SUCCEEDED(persist->Load(empty.Get(), log.Get()))
+        && SUCCEEDED(persist->Save(bag.Get(), true));
+    ole->SetSite(nullptr);
+    site->Detach();
+    if (!saved)
+        return std::nullopt;
+    std::vector<std::pair<std::string, nlohmann::ordered_json>> defaults;
+    for (const auto& [name, value] : bag->Entries()) {
+        std::string why;
+        if (std::optional<nlohmann::ordered_json> json = JsonFromBagValue(value, why))
+            defaults.emplace_back(name, std::move(*json));
+    }
+    return defaults;
+}
+
+void FormContainer::LeaveOutDefaults(const FormControl& control, ControlDescription& description)
+{
+    // The form's rect gives the size and the form itself its identity: the control's own copies
+    // of them would only repeat what loading sets anyway.
+    std::erase_if(description.properties, [](const auto& entry) {
+        return entry.first == "_ExtentX" || entry.first == "_ExtentY" || entry.first == "ContainerID";
+    });
+    std::optional<std::vector<std::pair<std::string, nlohmann::ordered_json>>> defaults = DefaultsOf(control);
+    if (!defaults)
+        return;
+    // The version stamp stays: it keeps the entry from being empty, which would make a control
+    // start as a new one (whose defaults may differ from those of one loaded without them).
+    std::erase_if(description.properties, [&](const auto& entry) {
+        return entry.first != "_Version" && std::find(defaults->begin(), defaults->end(), entry) != defaults->end();
+    });
 }
 
 Result<void> FormContainer::Save(const std::filesystem::path& path)
@@ -815,6 +896,7 @@ Result<void> FormContainer::Save(const std::filesystem::path& path)
         Result<ControlDescription> description = Persisted(*control);
         if (!description)
             return Error{path.string(), description.GetError().reason};
+        LeaveOutDefaults(*control, description.Value());
         saved.controls.push_back(std::move(description).Value());
     }
     return SaveFormFile(saved, path);
@@ -826,6 +908,10 @@ Result<void> FormContainer::SaveDesign(const std::filesystem::path& path)
         return Save(path);
     FormDescription saved = form;
     saved.controls = *designState;
+    for (ControlDescription& description : saved.controls) {
+        if (FormControl* control = Find(description.name); control && control->description.progId == description.progId)
+            LeaveOutDefaults(*control, description);
+    }
     return SaveFormFile(saved, path);
 }
 

@@ -159,6 +159,11 @@ private:
     HWND NextFocusable(std::size_t index, int step) const;
     void Problem(const ControlDescription& control, const std::string& place, const std::string& reason);
     void ReleaseControl(FormControl& control);
+    // What a new control of the same class, named as this one, saves; nothing when it cannot
+    // be made.
+    std::optional<std::vector<std::pair<std::string, nlohmann::ordered_json>>> DefaultsOf(const FormControl& control);
+    // A form file holds only what differs from a new control's defaults.
+    void LeaveOutDefaults(const FormControl& control, ControlDescription& description);
     void SyncWindowlessExtent(FormControl& control);
 
     FormDescription form;

@@ -284,6 +284,49 @@ com::Result<FormLoad> LoadFormFile(const std::filesystem::path& path)
     return ParseFormFile(text.str(), path);
 }
 
+namespace {
+
+// A value on one line, spaced as people write it by hand: {"Name": "People", "Tag": "NAME"}.
+std::string Inline(const ordered_json& value)
+{
+    std::string text;
+    if (value.is_object()) {
+        for (const auto& [key, member] : value.items())
+            text += (text.empty() ? "" : ", ") + ordered_json(key).dump() + ": " + Inline(member);
+        return "{" + text + "}";
+    }
+    if (value.is_array()) {
+        for (const ordered_json& element : value)
+            text += (text.empty() ? "" : ", ") + Inline(element);
+        return "[" + text + "]";
+    }
+    return value.dump();
+}
+
+// The form's settings a line each, then each control on two lines (what it is and where, then
+// its properties), as the guides write forms.
+std::string FormFileText(const ordered_json& document)
+{
+    std::string text = "{\n";
+    for (const auto& [key, value] : document.items()) {
+        if (key == "controls")
+            continue;
+        text += "  " + ordered_json(key).dump() + ": " + Inline(value) + ",\n";
+    }
+    text += "  \"controls\": [";
+    bool first = true;
+    for (const ordered_json& control : document["controls"]) {
+        text += first ? "\n" : ",\n";
+        first = false;
+        text += "    {\"progid\": " + control["progid"].dump() + ", \"name\": " + control["name"].dump() +
+                ", \"rect\": " + Inline(control["rect"]) + ",\n     \"properties\": " + Inline(control["properties"]) + "}";
+    }
+    text += first ? "]\n}\n" : "\n  ]\n}\n";
+    return text;
+}
+
+} // namespace
+
 com::Result<void> SaveFormFile(const FormDescription& form, const std::filesystem::path& path)
 {
     ordered_json document;
@@ -318,7 +361,7 @@ com::Result<void> SaveFormFile(const FormDescription& form, const std::filesyste
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file)
             return com::Error{path.string(), "cannot write the form file"};
-        file << document.dump(2) << '\n';
+        file << FormFileText(document);
         if (!file.flush()) {
             file.close();
             std::filesystem::remove(temporary, error);

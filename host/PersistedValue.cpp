@@ -1,6 +1,7 @@
 #include "host/PersistedValue.h"
 
 #include <array>
+#include <charconv>
 #include <limits>
 
 #include "host/Windows1252.h"
@@ -154,7 +155,119 @@ std::optional<Variant> FontFromJson(const ordered_json& value, std::string& why)
     return Variant(ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(dispatch)));
 }
 
+constexpr std::string_view RecordLineBreak = "\r\n";
+
+std::string EscapedRecordValue(std::string_view value)
+{
+    std::string escaped;
+    for (char c : value) {
+        switch (c) {
+        case '%': escaped += "%25"; break;
+        case ';': escaped += "%3B"; break;
+        case '=': escaped += "%3D"; break;
+        case '\r': escaped += "%0D"; break;
+        case '\n': escaped += "%0A"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::optional<Variant> RecordsFromJson(const ordered_json& records, std::string& why)
+{
+    std::string text;
+    std::size_t number = 0;
+    for (const ordered_json& record : records) {
+        ++number;
+        std::string place = "record " + std::to_string(number);
+        if (!record.is_object()) {
+            why = place + ": expected an object of \"Key\": value, got " + record.dump();
+            return std::nullopt;
+        }
+        std::string line;
+        for (const auto& [key, value] : record.items()) {
+            if (key.empty() || key.find_first_of(";=%\r\n") != std::string::npos) {
+                why = place + ": '" + key + "' cannot be a key";
+                return std::nullopt;
+            }
+            std::string shown;
+            if (value.is_string())
+                shown = value.get<std::string>();
+            else if (value.is_boolean())
+                shown = value.get<bool>() ? "true" : "false";
+            else if (value.is_number_integer())
+                shown = value.dump();
+            else {
+                why = place + ": " + key + ": a value is a string, a whole number or a boolean, got " + value.dump();
+                return std::nullopt;
+            }
+            std::optional<std::string> windowsKey = Windows1252FromUtf8(key);
+            std::optional<std::string> windowsValue = Windows1252FromUtf8(shown);
+            if (!windowsKey || !windowsValue) {
+                why = place + ": " + key + ": holds a character that Windows-1252 cannot show";
+                return std::nullopt;
+            }
+            line += (line.empty() ? "" : ";") + *windowsKey + "=" + EscapedRecordValue(*windowsValue);
+        }
+        text += (number == 1 ? "" : std::string(RecordLineBreak)) + line;
+    }
+    return Variant(std::move(text));
+}
+
 } // namespace
+
+std::optional<ordered_json> RecordsFromText(const std::string& windowsText)
+{
+    ordered_json records = ordered_json::array();
+    std::string_view rest = windowsText;
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        ordered_json record = ordered_json::object();
+        while (!line.empty()) {
+            std::size_t next = line.find(';');
+            std::string_view item = line.substr(0, next);
+            line = next == std::string_view::npos ? std::string_view() : line.substr(next + 1);
+            std::size_t equals = item.find('=');
+            if (equals == std::string_view::npos || equals == 0)
+                return std::nullopt;
+            std::string value;
+            for (std::size_t at = equals + 1; at < item.size(); ++at) {
+                if (item[at] == '%') {
+                    // Any %XX, as the master reads it.
+                    unsigned code = 0;
+                    auto [digitsEnd, error] = at + 2 < item.size() ? std::from_chars(item.data() + at + 1, item.data() + at + 3, code, 16)
+                                                              : std::from_chars_result{nullptr, std::errc::invalid_argument};
+                    if (error != std::errc() || digitsEnd != item.data() + at + 3)
+                        return std::nullopt;
+                    value += static_cast<char>(code);
+                    at += 2;
+                } else {
+                    value += item[at];
+                }
+            }
+            std::string key = Utf8FromWindows1252(std::string(item.substr(0, equals)));
+            if (record.contains(key))
+                return std::nullopt;
+            // A number comes back as the number it was written from ("007" stays text).
+            bool digits = !value.empty() && value.size() < 10 && value.find_first_not_of("0123456789") == std::string::npos
+                && (value == "0" || value.front() != '0');
+            if (digits)
+                record[key] = std::stoi(value);
+            else if (value == "true" || value == "false")
+                record[key] = value == "true";
+            else
+                record[key] = Utf8FromWindows1252(value);
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
 
 std::optional<Variant> BagValueFromJson(const ordered_json& value, PersistedKind kind, const std::filesystem::path& formFolder,
                                         std::string& why)
@@ -191,6 +304,8 @@ std::optional<Variant> BagValueFromJson(const ordered_json& value, PersistedKind
     }
     if (value.is_object())
         return FontFromJson(value, why);
+    if (value.is_array())
+        return RecordsFromJson(value, why);
     why = std::string("a value of type ") + value.type_name() + " is not a property value";
     return std::nullopt;
 }

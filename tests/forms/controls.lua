@@ -70,7 +70,9 @@ file:close()
 os.remove(path)
 assert(text:find('"Label": "changed"', 1, true), text)
 assert(text:find('"rect": %[%s*20,%s*40,%s*50,%s*20%s*%]'), text)
-assert(text:find('"ContainerID"', 1, true), text)
+-- Only what differs from a new control's defaults is written; never the form's identity.
+assert(not text:find('"ContainerID"', 1, true) and not text:find('"Ratio"', 1, true), text)
+assert(text:find('"Count": 4', 1, true), text)
 
 print("controls done")
 --> print controls done
