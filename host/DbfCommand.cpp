@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -94,6 +95,21 @@ bool ParseCount(std::string_view text, std::uint32_t& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// The code page `--codepage NAME` asks for (nullopt when not given); false after a usage
+// message when NAME is not one.
+bool CodePageOption(const ParsedArguments& parsed, std::optional<ostrad::CodePage>& codePage, std::ostream& err)
+{
+    for (const auto& [option, value] : parsed.options)
+        if (option == "--codepage") {
+            codePage = ostrad::CodePageByName(value);
+            if (!codePage) {
+                Usage(err, "--codepage '" + std::string(value) + "' is not a code page this engine knows (1252, 437, 850, 852, 866, 1250, 1251, UTF-8, GBK, Mazovia, ...)");
+                return false;
+            }
+        }
+    return true;
+}
+
 int Create(Arguments arguments, std::ostream& out, std::ostream& err)
 {
     ParsedArguments parsed = Parse(arguments, {"--replace"}, {"--field", "--format"});
@@ -174,12 +190,15 @@ int Import(Arguments arguments, std::ostream& out, std::ostream& err)
 
 int Info(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {}, {});
+    ParsedArguments parsed = Parse(arguments, {}, {"--codepage"});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 1)
         return Usage(err, "info takes one FILE");
-    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
+    std::optional<ostrad::CodePage> codePage;
+    if (!CodePageOption(parsed, codePage, err))
+        return ExitUsage;
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
     if (!table)
         return Fail(err, table.GetError());
     WarnAboutIndex(**table, err);
@@ -191,7 +210,7 @@ int Info(Arguments arguments, std::ostream& out, std::ostream& err)
 
 int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {"--csv", "--deleted", "--recno"}, {"--from", "--limit", "--tag"});
+    ParsedArguments parsed = Parse(arguments, {"--csv", "--deleted", "--recno"}, {"--from", "--limit", "--tag", "--codepage"});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 1)
@@ -214,7 +233,10 @@ int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
             options.limit = limit;
         }
     }
-    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
+    std::optional<ostrad::CodePage> codePage;
+    if (!CodePageOption(parsed, codePage, err))
+        return ExitUsage;
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
     if (!table)
         return Fail(err, table.GetError());
     WarnAboutIndex(**table, err);
@@ -275,21 +297,24 @@ int Check(Arguments arguments, std::ostream& out, std::ostream& err)
 // logicals T or F); a parse error is "error at P: REASON" on stderr, exit status 1.
 int Eval(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {}, {"--record"});
+    ParsedArguments parsed = Parse(arguments, {}, {"--record", "--codepage"});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 2)
         return Usage(err, "eval takes a FILE and an EXPR");
+    std::optional<ostrad::CodePage> codePage;
+    if (!CodePageOption(parsed, codePage, err))
+        return ExitUsage;
     std::uint32_t record = 1;
     for (const auto& [option, value] : parsed.options)
         if (option == "--record" && (!ParseCount(value, record) || record == 0))
             return Usage(err, "--record needs a record number from 1, not '" + std::string(value) + "'");
-    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
     if (!table)
         return Fail(err, table.GetError());
     WarnAboutIndex(**table, err);
-    ostrad::CodePage codePage = (*table)->GetCodePage();
-    auto text = ostrad::FromUtf8(parsed.positional[1], codePage);
+    const ostrad::CodePage textCodePage = (*table)->GetCodePage();
+    auto text = ostrad::FromUtf8(parsed.positional[1], textCodePage);
     if (!text)
         return Usage(err, "EXPR, " + text.GetError().Text());
     ostrad::DataFile data(*table);
@@ -305,12 +330,12 @@ int Eval(Arguments arguments, std::ostream& out, std::ostream& err)
     ostrad::ParseError error;
     ostrad::Expr* expression = ostrad::ExprParse(&data, *text, &error);
     if (!expression) {
-        err << "error at " << error.position << ": " << ostrad::ToUtf8(error.reason, codePage) << '\n';
+        err << "error at " << error.position << ": " << ostrad::ToUtf8(error.reason, textCodePage) << '\n';
         return ExitFailure;
     }
     // The whole text result, also past a zero byte that CHR(0) may have put into it.
     std::string_view result = expression->expression.EvaluateText(data.CurrentRecord());
-    out << expression->type << ' ' << expression->length << " [" << ostrad::ToUtf8(result, codePage) << "]\n";
+    out << expression->type << ' ' << expression->length << " [" << ostrad::ToUtf8(result, textCodePage) << "]\n";
     ostrad::ExprFree(expression);
     return ExitSuccess;
 }
@@ -416,12 +441,15 @@ int Reindex(Arguments arguments, std::ostream& out, std::ostream& err)
 // VALUE is a key value in the tag's type (text; a number; CCYYMMDD; T or F), never an expression.
 int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {}, {"--tag"});
+    ParsedArguments parsed = Parse(arguments, {}, {"--tag", "--codepage"});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 2 || !parsed.Has("--tag"))
         return Usage(err, "seek takes FILE --tag NAME VALUE");
-    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly);
+    std::optional<ostrad::CodePage> codePage;
+    if (!CodePageOption(parsed, codePage, err))
+        return ExitUsage;
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
     if (!table)
         return Fail(err, table.GetError());
     WarnAboutIndex(**table, err);
@@ -474,14 +502,14 @@ int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
 constexpr std::array subcommands{
     Subcommand{"create", "create FILE --field NAME:TYPE[:WIDTH[:DEC]]... [--format dbase3|dbase4|foxpro] [--replace]", Create},
     Subcommand{"import", "import FILE CSV [--truncate] [--wait SECONDS]", Import},
-    Subcommand{"info", "info FILE", Info},
-    Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno] [--tag NAME]", Dump},
+    Subcommand{"info", "info FILE [--codepage CP]", Info},
+    Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno] [--tag NAME] [--codepage CP]", Dump},
     Subcommand{"pack", "pack FILE", Pack},
     Subcommand{"check", "check FILE", Check},
-    Subcommand{"eval", "eval FILE EXPR [--record N]", Eval},
+    Subcommand{"eval", "eval FILE EXPR [--record N] [--codepage CP]", Eval},
     Subcommand{"index", "index FILE --tag NAME --key EXPR [--for COND] [--unique] [--descending]", Index},
     Subcommand{"reindex", "reindex FILE", Reindex},
-    Subcommand{"seek", "seek FILE --tag NAME VALUE", Seek},
+    Subcommand{"seek", "seek FILE --tag NAME VALUE [--codepage CP]", Seek},
 };
 
 int Usage(std::ostream& err, std::string_view problem)

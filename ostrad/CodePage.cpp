@@ -1,115 +1,96 @@
 #include "ostrad/CodePage.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace velk::ostrad {
 namespace {
 
-// The characters of bytes 0x80 to 0xFF; bytes 0x00 to 0x7F are ASCII in every code page here.
-// Bytes a code page leaves unassigned stand for the C1 control of the same value, so every
-// byte round-trips.
-constexpr std::uint16_t windows1252[128] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,
-    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
-    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
-    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF,
-    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,
-    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
-    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7,
-    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,
-    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,
-    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,
-    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
-    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
-};
-constexpr std::uint16_t dos437[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-constexpr std::uint16_t dos850[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
-    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
-    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,
-    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
-    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
-    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
-    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
-    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
-};
-constexpr std::uint16_t windows1250[128] = {
-    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
-};
-constexpr std::uint16_t windows1251[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+// high*: the characters of bytes 0x80 to 0xFF (0x00 to 0x7F are ASCII in every page here);
+// upper*/lower*: each byte in the other case; gbkCharacters: GBK's two-byte characters.
+#include "CodePageTables.inc"
+
+struct SingleByte {
+    const std::uint16_t* high;
+    const std::uint8_t* upper;
+    const std::uint8_t* lower;
 };
 
-const std::uint16_t* HighHalf(CodePage codePage)
-{
-    switch (codePage) {
-    case CodePage::Dos437: return dos437;
-    case CodePage::Dos850: return dos850;
-    case CodePage::Windows1250: return windows1250;
-    case CodePage::Windows1251: return windows1251;
-    case CodePage::Windows1252: break;
+#define VELK_SINGLE_BYTE(name) SingleByte{high##name, upper##name, lower##name}
+// In the order of the CodePage enumeration, up to Latin1.
+constexpr std::array<SingleByte, 21> singleBytePages{
+    VELK_SINGLE_BYTE(Windows1252), VELK_SINGLE_BYTE(Dos437),      VELK_SINGLE_BYTE(Dos850),      VELK_SINGLE_BYTE(Windows1250),
+    VELK_SINGLE_BYTE(Windows1251), VELK_SINGLE_BYTE(Dos852),      VELK_SINGLE_BYTE(Dos866),      VELK_SINGLE_BYTE(Dos865),
+    VELK_SINGLE_BYTE(Dos861),      VELK_SINGLE_BYTE(Dos737),      VELK_SINGLE_BYTE(Dos857),      VELK_SINGLE_BYTE(Dos860),
+    VELK_SINGLE_BYTE(Dos863),      VELK_SINGLE_BYTE(Windows874),  VELK_SINGLE_BYTE(Windows1253), VELK_SINGLE_BYTE(Windows1254),
+    VELK_SINGLE_BYTE(Windows1255), VELK_SINGLE_BYTE(Windows1256), VELK_SINGLE_BYTE(Windows1257), VELK_SINGLE_BYTE(MacRoman),
+    VELK_SINGLE_BYTE(Mazovia),
+};
+#undef VELK_SINGLE_BYTE
+
+// Latin-1's bytes are their own characters; its cases are those of Windows-1252 but for the
+// bytes 0x80 to 0x9F, which are controls there.
+struct Latin1Tables {
+    std::uint16_t high[128];
+    std::uint8_t upper[256];
+    std::uint8_t lower[256];
+    Latin1Tables()
+    {
+        for (int i = 0; i < 128; ++i)
+            high[i] = static_cast<std::uint16_t>(0x80 + i);
+        for (int i = 0; i < 256; ++i) {
+            const bool control = i >= 0x80 && i < 0xA0;
+            upper[i] = control ? static_cast<std::uint8_t>(i) : upperWindows1252[i];
+            lower[i] = control ? static_cast<std::uint8_t>(i) : lowerWindows1252[i];
+            if (upper[i] >= 0x80 && upper[i] < 0xA0)
+                upper[i] = static_cast<std::uint8_t>(i);
+            if (lower[i] >= 0x80 && lower[i] < 0xA0)
+                lower[i] = static_cast<std::uint8_t>(i);
+        }
     }
-    return windows1252;
+};
+const Latin1Tables latin1;
+
+const SingleByte* SingleByteOf(CodePage codePage)
+{
+    static const SingleByte latin1Page{latin1.high, latin1.upper, latin1.lower};
+    const auto index = static_cast<std::size_t>(codePage);
+    if (index < singleBytePages.size())
+        return &singleBytePages[index];
+    return codePage == CodePage::Latin1 ? &latin1Page : nullptr;
 }
+
+constexpr std::uint8_t GbkFirstLead = 0x81, GbkLastLead = 0xFE, GbkFirstTrail = 0x40, GbkLastTrail = 0xFE;
+constexpr std::size_t GbkTrails = GbkLastTrail - GbkFirstTrail + 1;
+
+bool IsGbkLead(unsigned char byte) { return byte >= GbkFirstLead && byte <= GbkLastLead; }
+
+char32_t GbkCharacter(unsigned char lead, unsigned char trail)
+{
+    if (!IsGbkLead(lead) || trail < GbkFirstTrail || trail > GbkLastTrail)
+        return 0;
+    return gbkCharacters[(lead - GbkFirstLead) * GbkTrails + (trail - GbkFirstTrail)];
+}
+
+// GBK's characters sorted by code point with their two bytes, for encoding; built at first use.
+const std::vector<std::pair<char16_t, std::uint16_t>>& GbkEncoding()
+{
+    static const std::vector<std::pair<char16_t, std::uint16_t>> table = [] {
+        std::vector<std::pair<char16_t, std::uint16_t>> entries;
+        for (std::size_t i = 0; i < std::size(gbkCharacters); ++i)
+            if (gbkCharacters[i] != 0)
+                entries.emplace_back(static_cast<char16_t>(gbkCharacters[i]),
+                                     static_cast<std::uint16_t>((GbkFirstLead + i / GbkTrails) << 8 | (GbkFirstTrail + i % GbkTrails)));
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }();
+    return table;
+}
+
+constexpr char32_t UnmappedBase = 0xF700; // U+F700 + byte: a byte with no character
 
 void AppendUtf8(std::string& out, char32_t c)
 {
@@ -118,58 +99,239 @@ void AppendUtf8(std::string& out, char32_t c)
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
-} // namespace
-
-CodePage CodePageOfLanguageDriver(std::uint8_t driver)
+// The UTF-8 sequence at `at`: its character and length, or length 0 when malformed.
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view utf8, std::size_t at)
 {
-    switch (driver) {
-    case 0x01: return CodePage::Dos437;
-    case 0x02: return CodePage::Dos850;
-    case 0xC8: return CodePage::Windows1250;
-    case 0xC9: return CodePage::Windows1251;
-    default: return CodePage::Windows1252; // 0x03, 0x57 and the rest
+    auto lead = static_cast<unsigned char>(utf8[at]);
+    char32_t c = 0;
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        return {lead, 1};
+    } else if ((lead & 0xE0) == 0xC0) {
+        c = lead & 0x1F;
+        length = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+        c = lead & 0x0F;
+        length = 3;
+    } else if ((lead & 0xF8) == 0xF0) {
+        c = lead & 0x07;
+        length = 4;
+    }
+    bool valid = length > 0 && at + length <= utf8.size();
+    for (std::size_t i = 1; valid && i < length; ++i) {
+        auto continuation = static_cast<unsigned char>(utf8[at + i]);
+        valid = (continuation & 0xC0) == 0x80;
+        c = (c << 6) | (continuation & 0x3F);
+    }
+    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {0, 0};
+    return {c, length};
+}
+
+std::string UpperAscii(std::string_view name)
+{
+    std::string upper;
+    for (char c : name)
+        if (c != ' ' && c != '-' && c != '_')
+            upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return upper;
+}
+
+template <bool upper>
+void ChangeCase(std::string_view text, char* out, CodePage codePage)
+{
+    if (const SingleByte* page = SingleByteOf(codePage)) {
+        const std::uint8_t* table = upper ? page->upper : page->lower;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            out[i] = static_cast<char>(table[static_cast<unsigned char>(text[i])]);
+        return;
+    }
+    const unsigned char first = upper ? 'a' : 'A';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (codePage == CodePage::Gbk && IsGbkLead(c) && i + 1 < text.size()) {
+            out[i] = text[i];
+            ++i;
+            out[i] = text[i]; // a trail byte may look like an ASCII letter
+            continue;
+        }
+        out[i] = static_cast<char>(c ^ (static_cast<unsigned char>(c - first) < 26 ? 0x20 : 0));
     }
 }
+
+} // namespace
+
+std::optional<CodePage> LanguageDriverCodePage(std::uint8_t driver)
+{
+    switch (driver) {
+    case 0x01: case 0x09: case 0x0B: case 0x0D: case 0x0F: case 0x11: case 0x15: case 0x18: case 0x19: case 0x1B:
+        return CodePage::Dos437;
+    case 0x02: case 0x0A: case 0x0E: case 0x10: case 0x12: case 0x14: case 0x16: case 0x1A: case 0x1D: case 0x25: case 0x37:
+        return CodePage::Dos850;
+    case 0x03: case 0x57: case 0x58: case 0x59: return CodePage::Windows1252;
+    case 0x04: return CodePage::MacRoman;
+    case 0x08: case 0x17: case 0x66: return CodePage::Dos865;
+    case 0x1C: case 0x6C: return CodePage::Dos863;
+    case 0x1F: case 0x22: case 0x23: case 0x40: case 0x64: case 0x87: return CodePage::Dos852;
+    case 0x24: return CodePage::Dos860;
+    case 0x26: case 0x65: return CodePage::Dos866;
+    case 0x4D: case 0x7A: return CodePage::Gbk;
+    case 0x50: case 0x7C: return CodePage::Windows874;
+    case 0x67: return CodePage::Dos861;
+    case 0x69: return CodePage::Mazovia;
+    case 0x6A: case 0x86: return CodePage::Dos737;
+    case 0x6B: case 0x88: return CodePage::Dos857;
+    case 0x7D: return CodePage::Windows1255;
+    case 0x7E: return CodePage::Windows1256;
+    case 0xC8: return CodePage::Windows1250;
+    case 0xC9: return CodePage::Windows1251;
+    case 0xCA: return CodePage::Windows1254;
+    case 0xCB: return CodePage::Windows1253;
+    case 0xCC: return CodePage::Windows1257;
+    default: return std::nullopt;
+    }
+}
+
+CodePage CodePageOfLanguageDriver(std::uint8_t driver) { return LanguageDriverCodePage(driver).value_or(CodePage::Windows1252); }
 
 std::uint8_t LanguageDriverOf(CodePage codePage)
 {
     switch (codePage) {
+    case CodePage::Windows1252: return 0x03;
     case CodePage::Dos437: return 0x01;
     case CodePage::Dos850: return 0x02;
     case CodePage::Windows1250: return 0xC8;
     case CodePage::Windows1251: return 0xC9;
-    case CodePage::Windows1252: break;
+    case CodePage::Dos852: return 0x64;
+    case CodePage::Dos866: return 0x65;
+    case CodePage::Dos865: return 0x66;
+    case CodePage::Dos861: return 0x67;
+    case CodePage::Dos737: return 0x6A;
+    case CodePage::Dos857: return 0x6B;
+    case CodePage::Dos860: return 0x24;
+    case CodePage::Dos863: return 0x6C;
+    case CodePage::Windows874: return 0x7C;
+    case CodePage::Windows1253: return 0xCB;
+    case CodePage::Windows1254: return 0xCA;
+    case CodePage::Windows1255: return 0x7D;
+    case CodePage::Windows1256: return 0x7E;
+    case CodePage::Windows1257: return 0xCC;
+    case CodePage::MacRoman: return 0x04;
+    case CodePage::Mazovia: return 0x69;
+    case CodePage::Gbk: return 0x7A;
+    case CodePage::Latin1:
+    case CodePage::Utf8: return 0x00;
     }
     return 0x03;
+}
+
+std::optional<CodePage> CodePageByName(std::string_view name)
+{
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t' || name.front() == '\r' || name.front() == '\n' || name.front() == '\xEF'))
+        name.remove_prefix(name.front() == '\xEF' && name.starts_with("\xEF\xBB\xBF") ? 3 : 1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r' || name.back() == '\n' || name.back() == '\0'))
+        name.remove_suffix(1);
+    std::string key = UpperAscii(name);
+    for (std::string_view prefix : {"WINDOWS", "ANSI", "CP", "IBM", "DOS", "MSDOS"})
+        if (key.starts_with(prefix) && key.size() > prefix.size() && key[prefix.size()] >= '0' && key[prefix.size()] <= '9')
+            key.erase(0, prefix.size());
+    static constexpr std::pair<std::string_view, CodePage> names[] = {
+        {"UTF8", CodePage::Utf8}, {"65001", CodePage::Utf8},
+        {"1252", CodePage::Windows1252}, {"437", CodePage::Dos437}, {"850", CodePage::Dos850},
+        {"1250", CodePage::Windows1250}, {"1251", CodePage::Windows1251}, {"852", CodePage::Dos852},
+        {"866", CodePage::Dos866}, {"865", CodePage::Dos865}, {"861", CodePage::Dos861}, {"737", CodePage::Dos737},
+        {"857", CodePage::Dos857}, {"860", CodePage::Dos860}, {"863", CodePage::Dos863}, {"874", CodePage::Windows874},
+        {"1253", CodePage::Windows1253}, {"1254", CodePage::Windows1254}, {"1255", CodePage::Windows1255},
+        {"1256", CodePage::Windows1256}, {"1257", CodePage::Windows1257}, {"10000", CodePage::MacRoman},
+        {"MACROMAN", CodePage::MacRoman}, {"620", CodePage::Mazovia}, {"MAZOVIA", CodePage::Mazovia},
+        {"936", CodePage::Gbk}, {"GBK", CodePage::Gbk}, {"GB2312", CodePage::Gbk},
+        {"ISO88591", CodePage::Latin1}, {"88591", CodePage::Latin1}, {"LATIN1", CodePage::Latin1}, {"28591", CodePage::Latin1},
+    };
+    for (const auto& [known, codePage] : names)
+        if (key == known)
+            return codePage;
+    return std::nullopt;
 }
 
 std::string_view CodePageName(CodePage codePage)
 {
     switch (codePage) {
+    case CodePage::Windows1252: return "Windows-1252";
     case CodePage::Dos437: return "437";
     case CodePage::Dos850: return "850";
     case CodePage::Windows1250: return "Windows-1250";
     case CodePage::Windows1251: return "Windows-1251";
-    case CodePage::Windows1252: break;
+    case CodePage::Dos852: return "852";
+    case CodePage::Dos866: return "866";
+    case CodePage::Dos865: return "865";
+    case CodePage::Dos861: return "861";
+    case CodePage::Dos737: return "737";
+    case CodePage::Dos857: return "857";
+    case CodePage::Dos860: return "860";
+    case CodePage::Dos863: return "863";
+    case CodePage::Windows874: return "Windows-874";
+    case CodePage::Windows1253: return "Windows-1253";
+    case CodePage::Windows1254: return "Windows-1254";
+    case CodePage::Windows1255: return "Windows-1255";
+    case CodePage::Windows1256: return "Windows-1256";
+    case CodePage::Windows1257: return "Windows-1257";
+    case CodePage::MacRoman: return "Mac Roman";
+    case CodePage::Mazovia: return "Mazovia";
+    case CodePage::Latin1: return "ISO-8859-1";
+    case CodePage::Gbk: return "GBK (936)";
+    case CodePage::Utf8: return "UTF-8";
     }
     return "Windows-1252";
 }
 
 std::string ToUtf8(std::string_view text, CodePage codePage)
 {
-    const std::uint16_t* high = HighHalf(codePage);
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        AppendUtf8(out, byte < 0x80 ? byte : high[byte - 0x80]);
+    if (const SingleByte* page = SingleByteOf(codePage)) {
+        for (char c : text) {
+            auto byte = static_cast<unsigned char>(c);
+            AppendUtf8(out, byte < 0x80 ? byte : page->high[byte - 0x80]);
+        }
+        return out;
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++at;
+        } else if (codePage == CodePage::Utf8) {
+            auto [c, length] = DecodeUtf8(text, at);
+            if (length == 0) {
+                AppendUtf8(out, UnmappedBase + byte);
+                ++at;
+            } else {
+                out.append(text.substr(at, length));
+                at += length;
+            }
+        } else {
+            char32_t c = at + 1 < text.size() ? GbkCharacter(byte, static_cast<unsigned char>(text[at + 1])) : 0;
+            if (c != 0) {
+                AppendUtf8(out, c);
+                at += 2;
+            } else {
+                AppendUtf8(out, byte == 0x80 ? 0x20AC : UnmappedBase + byte);
+                ++at;
+            }
+        }
     }
     return out;
 }
@@ -179,59 +341,64 @@ Result<std::string> FromUtf8(std::string_view utf8, CodePage codePage)
     // Every code page here keeps ASCII as it is: plain text needs no decoding.
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return std::string(utf8);
-    const std::uint16_t* high = HighHalf(codePage);
+    const SingleByte* page = SingleByteOf(codePage);
     std::string out;
     out.reserve(utf8.size());
     std::size_t characterNumber = 0;
     for (std::size_t at = 0; at < utf8.size();) {
         ++characterNumber;
-        auto lead = static_cast<unsigned char>(utf8[at]);
-        char32_t c = 0;
-        std::size_t length = 0;
-        if (lead < 0x80) {
-            c = lead;
-            length = 1;
-        } else if ((lead & 0xE0) == 0xC0) {
-            c = lead & 0x1F;
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            c = lead & 0x0F;
-            length = 3;
-        } else if ((lead & 0xF8) == 0xF0) {
-            c = lead & 0x07;
-            length = 4;
-        }
-        bool valid = length > 0 && at + length <= utf8.size();
-        for (std::size_t i = 1; valid && i < length; ++i) {
-            auto continuation = static_cast<unsigned char>(utf8[at + i]);
-            valid = (continuation & 0xC0) == 0x80;
-            c = (c << 6) | (continuation & 0x3F);
-        }
-        static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!valid || c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        auto [c, length] = DecodeUtf8(utf8, at);
+        if (length == 0)
             return Error{"character " + std::to_string(characterNumber), "malformed UTF-8"};
-        at += length;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
+        if (c < 0x80 || codePage == CodePage::Utf8) {
+            out.append(utf8.substr(at, length));
+            at += length;
             continue;
         }
-        int byte = -1;
-        for (int i = 0; i < 128; ++i)
-            if (high[i] == c) {
-                byte = 0x80 + i;
-                break;
+        at += length;
+        int encoded = -1;
+        if (page) {
+            for (int i = 0; i < 128; ++i)
+                if (page->high[i] == c) {
+                    encoded = 0x80 + i;
+                    break;
+                }
+            if (encoded >= 0) {
+                out += static_cast<char>(encoded);
+                continue;
             }
-        if (byte < 0) {
-            static constexpr char hex[] = "0123456789ABCDEF";
-            std::string name = "U+";
-            for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
-                name += hex[(c >> shift) & 0xF];
-            return Error{"character " + std::to_string(characterNumber),
-                         name + " has no place in code page " + std::string(CodePageName(codePage))};
+        } else if (c == 0x20AC) {
+            out += '\x80';
+            continue;
+        } else if (c < 0x10000) {
+            const auto& table = GbkEncoding();
+            auto found = std::lower_bound(table.begin(), table.end(), std::pair<char16_t, std::uint16_t>(static_cast<char16_t>(c), 0));
+            if (found != table.end() && found->first == c) {
+                out += static_cast<char>(found->second >> 8);
+                out += static_cast<char>(found->second & 0xFF);
+                continue;
+            }
         }
-        out += static_cast<char>(byte);
+        static constexpr char hex[] = "0123456789ABCDEF";
+        std::string name = "U+";
+        for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+            name += hex[(c >> shift) & 0xF];
+        return Error{"character " + std::to_string(characterNumber), name + " has no place in code page " + std::string(CodePageName(codePage))};
     }
     return out;
+}
+
+void ToUpper(std::string_view text, char* out, CodePage codePage) { ChangeCase<true>(text, out, codePage); }
+void ToLower(std::string_view text, char* out, CodePage codePage) { ChangeCase<false>(text, out, codePage); }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b, CodePage codePage)
+{
+    if (a.size() != b.size())
+        return false;
+    std::string upperA(a.size(), '\0'), upperB(b.size(), '\0');
+    ToUpper(a, upperA.data(), codePage);
+    ToUpper(b, upperB.data(), codePage);
+    return upperA == upperB;
 }
 
 } // namespace velk::ostrad

@@ -46,8 +46,13 @@ Date Date::FromDayNumber(std::int64_t dayNumber)
 
 std::optional<Date> Date::FromStored(std::string_view stored)
 {
-    if (stored.find_first_not_of(' ') == std::string_view::npos)
+    // Blanks, zero bytes and "00000000" (what some writers store for no date) are the empty
+    // date; a field wider than 8 holds the date in its first 8 bytes and padding after them.
+    if (stored.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos
+        || (stored.size() >= 8 && stored.find_first_not_of(std::string_view(" \0" "0", 3)) == std::string_view::npos))
         return Date();
+    if (stored.size() > 8 && stored.find_first_not_of(std::string_view(" \0", 2), 8) == std::string_view::npos)
+        stored = stored.substr(0, 8);
     if (stored.size() != 8)
         return std::nullopt;
     int parts[3] = {0, 0, 0};

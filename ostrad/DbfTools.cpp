@@ -18,19 +18,29 @@ std::string HexByte(std::uint8_t value)
 }
 
 // The value of a field of the cursor's current record as dump shows it, in the file's code page.
+// A null value (Visual FoxPro's _NullFlags) shows as empty; a memo as its whole text.
 Result<std::string> DumpValue(Cursor& cursor, std::size_t field)
 {
-    const FieldDescriptor& descriptor = cursor.GetTable().Fields()[field];
-    if (descriptor.IsMemo()) {
-        auto text = cursor.MemoText(field);
-        if (!text)
-            return text.GetError();
-        std::string_view trimmed = *text;
-        while (!trimmed.empty() && trimmed.back() == ' ')
-            trimmed.remove_suffix(1);
-        return std::string(trimmed);
-    }
+    Table& table = cursor.GetTable();
+    const FieldDescriptor& descriptor = table.Fields()[field];
+    const FieldDescriptor* nullFlags = table.NullFlagsField();
+    if (nullFlags && IsNullValue(descriptor, cursor.RecordBytes(), nullFlags))
+        return std::string();
+    if (descriptor.IsMemo())
+        return cursor.MemoText(field);
+    if (nullFlags)
+        return TrimmedText(descriptor, StoredValue(descriptor, cursor.RecordBytes(), nullFlags));
     return TrimmedText(descriptor, cursor.RawText(field));
+}
+
+// The fields a listing shows: all but the table's own system columns (_NullFlags).
+std::vector<std::size_t> ShownFields(const Table& table)
+{
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < table.Fields().size(); ++i)
+        if (!table.Fields()[i].IsSystem())
+            shown.push_back(i);
+    return shown;
 }
 
 std::size_t Utf8Length(std::string_view text)
@@ -75,13 +85,14 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
             return moved.GetError();
     }
 
+    const std::vector<std::size_t> shown = ShownFields(table);
     std::vector<std::string> names;
     if (options.recordNumbers)
         names.emplace_back("RECNO");
     if (options.deleted)
         names.emplace_back("DELETED");
-    for (const FieldDescriptor& field : fields)
-        names.push_back(ToUtf8(field.name, codePage));
+    for (std::size_t field : shown)
+        names.push_back(ToUtf8(fields[field].name, codePage));
 
     // The plain listing streams too: its columns are as wide as the fields (memos shown cut
     // to a line of MemoColumnWidth), so no record needs to be seen before the first is written.
@@ -91,8 +102,8 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
         widths.push_back(std::max<std::size_t>(5, std::to_string(table.RecordCount() + 1).size()));
     if (options.deleted)
         widths.push_back(7);
-    for (const FieldDescriptor& field : fields)
-        widths.push_back(std::max<std::size_t>(Utf8Length(ToUtf8(field.name, codePage)), field.IsMemo() ? MemoColumnWidth : field.width));
+    for (std::size_t field : shown)
+        widths.push_back(std::max<std::size_t>(Utf8Length(ToUtf8(fields[field].name, codePage)), fields[field].IsMemo() ? MemoColumnWidth : fields[field].width));
     std::string line;
     auto writeRow = [&](std::vector<std::string>& cells) {
         line.clear();
@@ -143,7 +154,7 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
             values.push_back(std::to_string(cursor.RecordNumber()));
         if (options.deleted)
             values.emplace_back(cursor.IsDeleted() ? "*" : "");
-        for (std::size_t field = 0; field < fields.size(); ++field) {
+        for (std::size_t field : shown) {
             auto value = DumpValue(cursor, field);
             if (!value)
                 return value.GetError();
@@ -284,7 +295,10 @@ void DescribeTable(Table& table, std::ostream& out)
     out << "records: " << table.RecordCount() << '\n';
     out << "header length: " << table.HeaderLength() << '\n';
     out << "record length: " << table.RecordLength() << '\n';
-    out << "code page: " << CodePageName(table.GetCodePage()) << " (language driver " << HexByte(table.LanguageDriver()) << ")\n";
+    out << "code page: " << CodePageName(table.GetCodePage()) << " (" << table.CodePageSource();
+    if (table.CodePageSource().find("language driver") == std::string::npos)
+        out << ", language driver " << HexByte(table.LanguageDriver());
+    out << ")\n";
     out << "production index flag: " << (table.HasProductionIndexFlag() ? "set" : "clear") << '\n';
     if (table.GetMemoFormat() == MemoFormat::None) {
         out << "memo file: none\n";
@@ -300,7 +314,31 @@ void DescribeTable(Table& table, std::ostream& out)
         out << "  " << ++number << ' ' << ToUtf8(field.name, codePage) << ' ' << field.type << ' ' << field.width;
         if (field.IsNumeric())
             out << ' ' << static_cast<int>(field.decimals);
+        if (field.IsSystem())
+            out << " (system)";
+        else if (field.flags & FieldFlags::Nullable)
+            out << " (nullable)";
         out << '\n';
+    }
+    if (CompoundIndex* index = table.Index()) {
+        out << "index: " << index->FileName();
+        if (index->LoadError()) {
+            out << " (unreadable: " << ToUtf8(index->LoadError()->Text(), codePage) << ")\n";
+            return;
+        }
+        out << ", " << index->Tags().size() << (index->Tags().size() == 1 ? " tag" : " tags") << '\n';
+        for (const auto& tag : index->Tags()) {
+            out << "  " << ToUtf8(tag->name, codePage) << ": " << ToUtf8(tag->keySource, codePage);
+            if (!tag->forSource.empty())
+                out << " FOR " << ToUtf8(tag->forSource, codePage);
+            if (tag->unique)
+                out << " UNIQUE";
+            if (tag->descending)
+                out << " DESCENDING";
+            if (tag->broken)
+                out << " (unusable: " << ToUtf8(tag->broken->reason, codePage) << ")";
+            out << '\n';
+        }
     }
 }
 
@@ -312,13 +350,13 @@ std::string FieldProblem(const FieldDescriptor& field, std::string_view stored)
     switch (field.type) {
     case FieldTypes::Numeric:
     case FieldTypes::Float:
-        if (stored.find_first_not_of(' ') == std::string_view::npos || stored.find_first_not_of('*') == std::string_view::npos)
+        if (stored.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos || stored.find_first_not_of('*') == std::string_view::npos)
             return {};
         return ParseNumber(stored) ? std::string() : "'" + std::string(stored) + "' is not a number";
     case FieldTypes::Date:
         return Date::FromStored(stored) ? std::string() : "'" + std::string(stored) + "' is not a date";
     case FieldTypes::Logical:
-        return std::string_view("TtFfYyNn? ").find(stored[0]) != std::string_view::npos ? std::string()
+        return stored.empty() || std::string_view("TtFfYyNn? \0", 11).find(stored[0]) != std::string_view::npos ? std::string()
                                                                                           : "'" + std::string(stored) + "' is not a logical value";
     default:
         return {};

@@ -10,17 +10,20 @@
 namespace velk::ostrad {
 namespace {
 
-std::string_view TrimBlanks(std::string_view text)
+// Blanks and the zero bytes some writers pad with.
+constexpr std::string_view Padding(" \0", 2);
+
+std::string_view TrimPadding(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t first = text.find_first_not_of(Padding);
     if (first == std::string_view::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return text.substr(first, text.find_last_not_of(Padding) - first + 1);
 }
 
 std::string_view TrimTrailing(std::string_view text)
 {
-    const std::size_t last = text.find_last_not_of(' ');
+    const std::size_t last = text.find_last_not_of(Padding);
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
@@ -124,10 +127,7 @@ Result<FieldSpec> ParseFieldSpec(std::string_view text)
 
 std::optional<double> ParseNumber(std::string_view stored)
 {
-    std::string_view text = TrimBlanks(stored);
-    // Some writers pad numbers with NUL bytes.
-    while (!text.empty() && text.back() == '\0')
-        text.remove_suffix(1);
+    std::string_view text = TrimPadding(stored);
     if (text.empty())
         return std::nullopt;
     bool negative = false;
@@ -301,12 +301,20 @@ std::string TrimmedText(const FieldDescriptor& field, std::string_view stored)
         return DateTimeText(stored);
     switch (field.type) {
     case FieldTypes::Numeric:
-    case FieldTypes::Float:
-        return std::string(TrimBlanks(stored));
-    case FieldTypes::Date: {
-        std::string_view text = TrimBlanks(stored);
-        return std::string(text);
+    case FieldTypes::Float: {
+        // Asterisks (a value too wide for the field, as another tool wrote it) read as blank.
+        std::string_view text = TrimPadding(stored);
+        return text.find_first_not_of('*') == std::string_view::npos ? std::string() : std::string(text);
     }
+    case FieldTypes::Date: {
+        std::optional<Date> date = Date::FromStored(stored);
+        if (date)
+            return date->IsEmpty() ? std::string() : date->ToStored();
+        return std::string(TrimPadding(stored));
+    }
+    case FieldTypes::Varbinary:
+    case FieldTypes::NullFlags:
+        return std::string(stored);
     case FieldTypes::Logical:
         switch (ParseLogical(stored)) {
         case Logical::True: return "T";
@@ -317,6 +325,31 @@ std::string TrimmedText(const FieldDescriptor& field, std::string_view stored)
     default:
         return std::string(TrimTrailing(stored));
     }
+}
+
+bool IsNullValue(const FieldDescriptor& field, std::string_view record, const FieldDescriptor* nullFlags)
+{
+    if (!nullFlags || field.nullBit < 0 || static_cast<std::size_t>(field.nullBit / 8) >= nullFlags->width)
+        return false;
+    const auto byte = static_cast<unsigned char>(record[nullFlags->offset + static_cast<std::size_t>(field.nullBit / 8)]);
+    if ((byte >> (field.nullBit % 8) & 1) == 0)
+        return false;
+    // A null value's bytes are blank (or zero). Some writers blank a new record's _NullFlags
+    // too, which sets bits of fields that hold values: the value wins.
+    return record.substr(field.offset, field.width).find_first_not_of(Padding) == std::string_view::npos;
+}
+
+std::string_view StoredValue(const FieldDescriptor& field, std::string_view record, const FieldDescriptor* nullFlags)
+{
+    std::string_view stored = record.substr(field.offset, field.width);
+    if (field.lengthBit < 0 || !nullFlags || field.width == 0 || static_cast<std::size_t>(field.lengthBit / 8) >= nullFlags->width)
+        return stored;
+    const auto byte = static_cast<unsigned char>(record[nullFlags->offset + static_cast<std::size_t>(field.lengthBit / 8)]);
+    if ((byte >> (field.lengthBit % 8) & 1) == 0)
+        return stored;
+    // The value is shorter than the field: its length is in the field's last byte.
+    const std::size_t length = static_cast<unsigned char>(stored.back());
+    return stored.substr(0, std::min<std::size_t>(length, field.width - 1u));
 }
 
 } // namespace velk::ostrad

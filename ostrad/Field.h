@@ -25,7 +25,18 @@ inline constexpr char Logical = 'L';   // T, F, Y, N, ? or blank
 inline constexpr char Memo = 'M';      // memo-file block number
 inline constexpr char Binary = 'B';    // memo-file block number (binary data)
 inline constexpr char General = 'G';   // memo-file block number (OLE data)
+inline constexpr char Blob = 'W';      // memo-file block number (binary data; Visual FoxPro)
+inline constexpr char Varchar = 'V';   // text of up to the width (Visual FoxPro; length in _NullFlags)
+inline constexpr char Varbinary = 'Q'; // bytes of up to the width (as V)
+inline constexpr char NullFlags = '0'; // _NullFlags: a bit per nullable field and per V or Q field
 } // namespace FieldTypes
+
+// The descriptor's flags byte (offset 18) as Visual FoxPro writes it.
+namespace FieldFlags {
+inline constexpr std::uint8_t System = 0x01;   // a column of the table's own (_NullFlags), not data
+inline constexpr std::uint8_t Nullable = 0x02; // has a bit in _NullFlags that marks it null
+inline constexpr std::uint8_t Binary = 0x04;
+} // namespace FieldFlags
 
 struct FieldDescriptor {
     std::string name;           // upper case, 1 to 10 characters
@@ -33,12 +44,17 @@ struct FieldDescriptor {
     std::uint16_t width = 0;    // bytes in the record
     std::uint8_t decimals = 0;  // digits after the point (N, F)
     std::uint32_t offset = 0;   // from the start of the record; the deletion flag is byte 0
+    std::uint8_t flags = 0;     // FieldFlags (0 in files other than Visual FoxPro's)
+    std::int16_t nullBit = -1;   // the bit of _NullFlags that marks the value null; -1 for none
+    std::int16_t lengthBit = -1; // V, Q: the bit of _NullFlags that says the last byte holds the length
 
     // B of width 8 is a FoxPro (0x30 family) double, not a memo pointer.
     bool IsMemo() const
     {
-        return type == FieldTypes::Memo || type == FieldTypes::General || (type == FieldTypes::Binary && width != 8);
+        return type == FieldTypes::Memo || type == FieldTypes::General || type == FieldTypes::Blob
+            || (type == FieldTypes::Binary && width != 8);
     }
+    bool IsSystem() const { return (flags & FieldFlags::System) != 0; }
     // FoxPro (0x30 family) binary numbers: I integer, Y currency, B double.
     bool IsBinaryNumber() const
     {
@@ -94,6 +110,14 @@ std::optional<std::string> FormatDecimalText(std::string_view text, int width, i
 // empty; FoxPro binary numbers as their shortest decimal text, T as DateTimeText. Memo fields
 // must be given the memo's text, not the block number.
 std::string TrimmedText(const FieldDescriptor& field, std::string_view stored);
+
+// Whether `field` is null in `record` (the whole record's bytes) by the bits of the table's
+// _NullFlags field `nullFlags` (null when the table has none).
+bool IsNullValue(const FieldDescriptor& field, std::string_view record, const FieldDescriptor* nullFlags);
+
+// The stored bytes of `field` in `record`: for V and Q fields only the value's own bytes (the
+// last byte gives their count when _NullFlags says so), for every other field all its bytes.
+std::string_view StoredValue(const FieldDescriptor& field, std::string_view record, const FieldDescriptor* nullFlags);
 
 // A typed value of a field (memo fields as character text).
 struct Value {

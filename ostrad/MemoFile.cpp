@@ -109,7 +109,7 @@ Result<MemoFile> MemoFile::Create(const std::filesystem::path& path, MemoFormat 
     return memo;
 }
 
-Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::string& problem) const
+Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::string& problem, Content content) const
 {
     auto size = file.Size();
     if (!size)
@@ -162,12 +162,22 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
         if (!got)
             return got.GetError();
         std::string_view piece(chunk.data(), *got);
-        std::size_t end = piece.find('\x1A');
-        if (end != std::string_view::npos) {
-            text.append(piece.substr(0, end));
-            return std::optional<std::string>(std::move(text));
+        if (content == Content::Text) {
+            std::size_t end = piece.find('\x1A');
+            if (end != std::string_view::npos) {
+                text.append(piece.substr(0, end));
+                return std::optional<std::string>(std::move(text));
+            }
+            text.append(piece);
+        } else {
+            const std::size_t from = text.empty() ? 0 : text.size() - 1; // the pair may straddle two blocks
+            text.append(piece);
+            std::size_t end = text.find("\x1A\x1A", from);
+            if (end != std::string::npos) {
+                text.resize(end);
+                return std::optional<std::string>(std::move(text));
+            }
         }
-        text.append(piece);
         if (*got < chunk.size())
             break;
     }

@@ -27,8 +27,19 @@
 // | 11     | 1    | type letter                                                |
 // | 12     | 4    | FoxPro: offset of the field in the record; else reserved   |
 // | 16     | 1    | width                                                      |
-// | 17     | 1    | decimals                                                   |
-// | 18     | 14   | reserved                                                   |
+// | 17     | 1    | decimals; a C field's high byte of its width when wider    |
+// |        |      | than 255 (the widths then add up to the record length)     |
+// | 18     | 1    | Visual FoxPro: flags (0x01 system, 0x02 nullable, 0x04     |
+// |        |      | binary); else reserved                                     |
+// | 19     | 13   | reserved                                                   |
+//
+// The descriptors end with 0x0D (some writers put 0x0A or 0x00 there, or nothing when they
+// fill the header). The record may be longer than its fields: the rest is padding.
+// A Visual FoxPro _NullFlags field (type 0, flags 0x01) holds, in field order, a bit for
+// each V or Q field (set: the value is shorter than the field and its last byte is the
+// length) and then a bit for each nullable field (set: the value is null).
+// dBASE 7 files (version 0x8C, or 0x04 with a language driver name at 32 and 48-byte
+// descriptors from 68) are recognised and refused.
 
 #include <algorithm>
 #include <cassert>
@@ -36,11 +47,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
 #include "ostrad/CrashPoint.h"
 #include "ostrad/Cursor.h"
+#include "ostrad/DatabaseContainer.h"
 #include "ostrad/FileHandle.h"
 #include "ostrad/MemoFile.h"
 #include "ostrad/index/CompoundIndex.h"
@@ -62,6 +75,10 @@ constexpr std::size_t DescriptorTypeOffset = 11;
 constexpr std::size_t DescriptorDisplacementOffset = 12;
 constexpr std::size_t DescriptorWidthOffset = 16;
 constexpr std::size_t DescriptorDecimalsOffset = 17;
+constexpr std::size_t DescriptorFlagsOffset = 18;
+constexpr std::size_t DBase7DescriptorsOffset = 68;
+constexpr std::size_t DBase7DescriptorSize = 48;
+constexpr std::size_t DBase7WidthOffset = 33;
 constexpr char DescriptorTerminator = 0x0D;
 constexpr char EndOfFileMarker = 0x1A;
 constexpr std::uint8_t ProductionIndexFlag = 0x01;
@@ -124,6 +141,25 @@ bool IsKnownVersion(std::uint8_t version)
     }
 }
 
+// dBASE 7 keeps the language driver's name at 32 and 48-byte descriptors from 68: version
+// 0x8C always, version 0x04 when those descriptors (and not 32-byte ones) fill the header
+// and their widths make the record length.
+bool IsDBase7(std::uint8_t version, std::string_view header)
+{
+    if (version == 0x8C)
+        return true;
+    if (version != 0x04 || header.size() < DBase7DescriptorsOffset + 1)
+        return false;
+    const std::size_t recordLength = Little16(header.data() + RecordLengthOffset);
+    std::size_t widths = 1;
+    std::size_t at = DBase7DescriptorsOffset;
+    while (at + DBase7DescriptorSize <= header.size() && header[at] != DescriptorTerminator) {
+        widths += static_cast<unsigned char>(header[at + DBase7WidthOffset]);
+        at += DBase7DescriptorSize;
+    }
+    return at < header.size() && header[at] == DescriptorTerminator && at > DBase7DescriptorsOffset && widths == recordLength;
+}
+
 bool IsFoxProVersion(std::uint8_t version) { return version == 0xF5 || version == 0xFB || (version >= 0x30 && version <= 0x32); }
 
 Date HeaderDate(const char* at)
@@ -153,6 +189,15 @@ bool IsUpperCaseExtension(const std::filesystem::path& path)
     return std::any_of(extension.begin(), extension.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+// Whether `path` ends in `extension` (lower case, with its dot), in any case.
+bool IsExtension(const std::filesystem::path& path, std::string_view extension)
+{
+    std::string found = path.extension().string();
+    for (char& c : found)
+        c = static_cast<char>(c + 32 * (c >= 'A' && c <= 'Z'));
+    return found == extension;
+}
+
 // The memo file beside a data file: the extension the version implies first, then the other,
 // each in the case of the data file's extension first.
 std::vector<std::filesystem::path> MemoCandidates(const std::filesystem::path& path, bool foxProFirst)
@@ -170,6 +215,37 @@ std::vector<std::filesystem::path> MemoCandidates(const std::filesystem::path& p
         candidates.push_back(second);
     }
     return candidates;
+}
+
+// The file beside `path` with its base name and `extension`, whatever the case of either
+// (`b_daten.DBF` has its memo in `b_daten.DBt`): the usual spellings first, then a look
+// through the folder.
+std::optional<std::filesystem::path> FindBeside(const std::filesystem::path& path, std::string_view extension)
+{
+    std::error_code ignored;
+    std::string lower(extension), upper(extension);
+    for (char& c : upper)
+        c = static_cast<char>(c - 32 * (c >= 'a' && c <= 'z'));
+    for (const std::string& spelling : IsUpperCaseExtension(path) ? std::vector<std::string>{upper, lower} : std::vector<std::string>{lower, upper}) {
+        std::filesystem::path candidate = path;
+        candidate.replace_extension(spelling);
+        if (std::filesystem::is_regular_file(candidate, ignored))
+            return candidate;
+    }
+    auto folded = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(c + 32 * (c >= 'A' && c <= 'Z'));
+        return text;
+    };
+    const std::string wanted = folded(path.stem().string() + lower);
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::filesystem::directory_iterator entries(folder, ignored);
+    for (std::size_t looked = 0; !ignored && entries != std::filesystem::directory_iterator() && looked < 100000; entries.increment(ignored), ++looked)
+        if (folded(entries->path().filename().string()) == wanted && entries->is_regular_file(ignored))
+            return entries->path();
+    return std::nullopt;
 }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix)
@@ -242,7 +318,13 @@ struct TableFile {
     std::uint16_t recordLength = 0;
     std::uint32_t recordCount = 0;
     std::vector<FieldDescriptor> fields;
+    const FieldDescriptor* nullFlags = nullptr; // the _NullFlags field among `fields`, if any
     MemoFormat memoFormat = MemoFormat::None;
+    std::string backlink;                      // Visual FoxPro: the 263 bytes naming the database container
+    std::optional<LongFieldNames> longNames;   // read from the container at the first name not found
+    std::optional<CodePage> requestedCodePage; // what the opener asked for
+    CodePage codePage = CodePage::Windows1252;
+    std::string codePageSource;
 
     std::vector<Warning> warnings;
     bool updateDateWritten = false;
@@ -279,6 +361,8 @@ struct TableFile {
     }
 
     Result<void> ParseHeader(std::string_view header, std::uint64_t fileSize);
+    void ApplyNullFlags();
+    void ChooseCodePage();
     Result<void> CheckCountAgainstSize(std::uint64_t fileSize);
     Result<std::string_view> Record(std::uint32_t recordNumber);
     void StoreInCache(std::uint32_t recordNumber, std::string_view bytes);
@@ -291,6 +375,9 @@ Result<void> TableFile::ParseHeader(std::string_view header, std::uint64_t fileS
 {
     const std::string name = Name();
     version = static_cast<std::uint8_t>(header[VersionOffset]);
+    if (IsDBase7(version, header))
+        return Error{name + ": header byte 0", "the file is a dBASE 7 table (version " + Hex(version)
+                                                   + ", 48-byte field descriptors), which this engine does not read"};
     if (!IsKnownVersion(version))
         return Error{name + ": header byte 0", "version byte " + Hex(version) + " is not a known data-file version"};
     lastUpdate = HeaderDate(header.data() + UpdateDateOffset);
@@ -300,22 +387,24 @@ Result<void> TableFile::ParseHeader(std::string_view header, std::uint64_t fileS
     tableFlags = static_cast<std::uint8_t>(header[TableFlagsOffset]);
     languageDriver = static_cast<std::uint8_t>(header[LanguageDriverOffset]);
 
-    if (headerLength < HeaderPrefixSize + DescriptorSize + 1)
-        return Error{name + ": header byte 8", "header length " + std::to_string(headerLength) + " is too short for one field"};
+    if (headerLength < HeaderPrefixSize)
+        return Error{name + ": header byte 8", "header length " + std::to_string(headerLength) + " is shorter than the 32-byte header"};
     if (headerLength > fileSize)
         return Error{name + ": header byte 8", "header length " + std::to_string(headerLength) + " goes past the end of the file ("
                                                    + std::to_string(fileSize) + " bytes)"};
-    if (recordLength < 2)
-        return Error{name + ": header byte 10", "record length " + std::to_string(recordLength) + " is too short for one field"};
+    if (recordLength < 1)
+        return Error{name + ": header byte 10", "record length 0 leaves no room for the deletion flag"};
     if (header.size() < headerLength)
         return Error{name + ": header", "header is cut short"};
 
     fields.clear();
     std::size_t at = HeaderPrefixSize;
-    std::uint32_t offset = 1;
     bool terminated = false;
     while (at < headerLength) {
-        if (header[at] == DescriptorTerminator) {
+        // 0x0D ends the descriptors; some writers end them with 0x0A or 0x00 instead (no name
+        // starts with either), and some leave no end byte when the descriptors fill the header.
+        const char first = header[at];
+        if (first == DescriptorTerminator || first == '\n' || first == '\0') {
             terminated = true;
             break;
         }
@@ -342,32 +431,100 @@ Result<void> TableFile::ParseHeader(std::string_view header, std::uint64_t fileS
             return Error{place, "field " + field.name + " has impossible type byte " + Hex(static_cast<unsigned char>(field.type))};
         field.width = static_cast<unsigned char>(descriptor[DescriptorWidthOffset]);
         field.decimals = static_cast<std::uint8_t>(descriptor[DescriptorDecimalsOffset]);
-        if (field.width == 0)
-            return Error{place, "field " + field.name + " has width 0"};
+        field.flags = static_cast<std::uint8_t>(descriptor[DescriptorFlagsOffset]);
         if (field.IsNumeric() && field.decimals > 0 && field.decimals >= field.width)
             return Error{place, "field " + field.name + " has " + std::to_string(field.decimals) + " decimals in width "
                                     + std::to_string(field.width)};
-        if (!field.IsNumeric())
-            field.decimals = field.type == FieldTypes::Character ? field.decimals : 0;
-        field.offset = offset;
-        offset += field.width;
+        if (!field.IsNumeric() && field.type != FieldTypes::Character)
+            field.decimals = 0;
         fields.push_back(std::move(field));
         at += DescriptorSize;
     }
-    if (!terminated)
+    if (!terminated && at != headerLength)
         return Error{name + ": header byte " + std::to_string(at), "field descriptors are not ended by 0x0D within the header length "
                                                                         + std::to_string(headerLength)};
-    if (fields.empty())
-        return Error{name + ": header byte 32", "the file has no fields"};
-    if (offset != recordLength)
-        return Error{name + ": header byte 10", "field widths add up to " + std::to_string(offset - 1)
+    if (terminated && version >= 0x30 && version <= 0x32)
+        backlink.assign(header.substr(at + 1, std::min<std::size_t>(263, headerLength - at - 1)));
+    // Character fields wider than 255 bytes keep the high byte of their width in the decimals
+    // byte. Taken so only when the widths read that way are those the record length holds: a
+    // writer may leave other bytes there.
+    std::uint64_t plain = 1, wide = 1;
+    for (const FieldDescriptor& field : fields) {
+        plain += field.width;
+        wide += field.width + (field.type == FieldTypes::Character ? 256u * field.decimals : 0u);
+    }
+    const bool wideCharacters = wide != plain && wide == recordLength;
+    if (!wideCharacters && plain > recordLength)
+        return Error{name + ": header byte 10", "field widths add up to " + std::to_string(plain - 1)
                                                     + " bytes plus the deletion flag, but the record length is " + std::to_string(recordLength)};
-    for (FieldDescriptor& field : fields)
-        if (field.type == FieldTypes::Character)
+    // A record longer than its fields holds padding that no field reads.
+    std::uint32_t offset = 1;
+    for (FieldDescriptor& field : fields) {
+        if (field.type == FieldTypes::Character) {
+            if (wideCharacters)
+                field.width = static_cast<std::uint16_t>(field.width + 256u * field.decimals);
             field.decimals = 0;
+        }
+        field.offset = offset;
+        offset += field.width;
+    }
+    ApplyNullFlags();
 
     blockRecords = static_cast<std::uint32_t>(std::max<std::size_t>(1, CacheBlockBytes / recordLength));
     return CheckCountAgainstSize(fileSize);
+}
+
+void TableFile::ApplyNullFlags()
+{
+    nullFlags = nullptr;
+    for (const FieldDescriptor& field : fields)
+        if (field.type == FieldTypes::NullFlags && field.IsSystem())
+            nullFlags = &field;
+    if (!nullFlags)
+        return;
+    std::int16_t bit = 0;
+    for (FieldDescriptor& field : fields) {
+        if (&field == nullFlags)
+            continue;
+        if (field.type == FieldTypes::Varchar || field.type == FieldTypes::Varbinary)
+            field.lengthBit = bit++;
+        if (field.flags & FieldFlags::Nullable)
+            field.nullBit = bit++;
+    }
+}
+
+void TableFile::ChooseCodePage()
+{
+    if (requestedCodePage) {
+        codePage = *requestedCodePage;
+        codePageSource = "asked for";
+        return;
+    }
+    // A .cpg file beside the data file names the code page (its first line).
+    if (std::optional<std::filesystem::path> cpg = FindBeside(path, ".cpg")) {
+        std::ifstream stream(*cpg, std::ios::binary);
+        std::string line;
+        std::getline(stream, line);
+        if (std::optional<CodePage> named = CodePageByName(line)) {
+            codePage = *named;
+            codePageSource = cpg->filename().string();
+            return;
+        }
+        Warn(cpg->filename().string(), "code page '" + line.substr(0, 40) + "' is not known; the language driver decides");
+    }
+    if (std::optional<CodePage> driven = LanguageDriverCodePage(languageDriver)) {
+        codePage = *driven;
+        codePageSource = "language driver " + Hex(languageDriver);
+        return;
+    }
+    codePage = CodePage::Windows1252;
+    if (languageDriver == 0) {
+        codePageSource = "no language driver";
+        return;
+    }
+    codePageSource = "unknown language driver " + Hex(languageDriver);
+    Warn(Name() + ": header byte 29", "language driver " + Hex(languageDriver)
+                                          + " is not known; text is read as Windows-1252 (--codepage or a .cpg file names the right one)");
 }
 
 Result<void> TableFile::CheckCountAgainstSize(std::uint64_t fileSize)
@@ -471,11 +628,12 @@ Table::~Table() = default;
 
 namespace {
 
-Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& path, Access access)
+Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& path, Access access, std::optional<CodePage> codePage)
 {
     auto tableFile = std::make_unique<TableFile>();
     TableFile& table = *tableFile;
     table.path = path;
+    table.requestedCodePage = codePage;
     bool writable = access == Access::ReadWrite;
     // A file with no write permission for anyone is read-only, also for a user (root) whom
     // the system would let write it.
@@ -524,15 +682,23 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
         return got.GetError();
     header.resize(*got);
     OSTRAD_TRY(table.ParseHeader(header, *size));
+    table.ChooseCodePage();
 
     const bool hasMemoFields = std::any_of(table.fields.begin(), table.fields.end(), [](const FieldDescriptor& field) { return field.IsMemo(); });
     if (hasMemoFields) {
         const bool foxPro = IsFoxProVersion(table.version);
-        for (const std::filesystem::path& candidate : MemoCandidates(path, foxPro || table.version == 0x03)) {
+        std::vector<std::filesystem::path> candidates = MemoCandidates(path, foxPro || table.version == 0x03);
+        // A database container (.dbc) keeps its memos in a .dct.
+        if (std::optional<std::filesystem::path> container = FindBeside(path, ".dct"); container && IsExtension(path, ".dbc"))
+            candidates.insert(candidates.begin(), *container);
+        for (std::string_view extension : {foxPro ? ".fpt" : ".dbt", foxPro ? ".dbt" : ".fpt"})
+            if (std::optional<std::filesystem::path> found = FindBeside(path, extension))
+                candidates.push_back(*found);
+        for (const std::filesystem::path& candidate : candidates) {
             std::error_code ignored;
             if (!std::filesystem::is_regular_file(candidate, ignored))
                 continue;
-            const bool isFpt = candidate.extension() == ".fpt" || candidate.extension() == ".FPT";
+            const bool isFpt = IsExtension(candidate, ".fpt") || IsExtension(candidate, ".dct");
             const bool dBase4 = (table.version & 0x07) == 0x04 || table.version == 0x8B || table.version == 0xCB || table.version == 0x8E;
             MemoFormat format = isFpt ? MemoFormat::FoxPro : dBase4 ? MemoFormat::DBase4 : MemoFormat::DBase3;
             auto memo = MemoFile::Open(candidate, format, writable);
@@ -567,9 +733,9 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
 
 } // namespace
 
-Result<std::shared_ptr<Table>> Table::Open(const std::filesystem::path& path, Access access)
+Result<std::shared_ptr<Table>> Table::Open(const std::filesystem::path& path, Access access, std::optional<CodePage> codePage)
 {
-    auto opened = OpenTableFile(path, access);
+    auto opened = OpenTableFile(path, access, codePage);
     if (!opened)
         return opened.GetError();
     std::shared_ptr<Table> table(new Table(std::move(*opened)));
@@ -671,7 +837,8 @@ bool Table::IsReadOnly() const { return file->readOnly; }
 std::uint8_t Table::Version() const { return file->version; }
 Date Table::LastUpdate() const { return file->lastUpdate; }
 std::uint8_t Table::LanguageDriver() const { return file->languageDriver; }
-CodePage Table::GetCodePage() const { return CodePageOfLanguageDriver(file->languageDriver); }
+CodePage Table::GetCodePage() const { return file->codePage; }
+const std::string& Table::CodePageSource() const { return file->codePageSource; }
 bool Table::HasProductionIndexFlag() const { return (file->tableFlags & ProductionIndexFlag) != 0; }
 std::uint16_t Table::HeaderLength() const { return file->headerLength; }
 std::uint16_t Table::RecordLength() const { return file->recordLength; }
@@ -684,15 +851,42 @@ const std::vector<Warning>& Table::Warnings() const { return file->warnings; }
 
 int Table::FieldIndex(std::string_view name) const
 {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    for (std::size_t i = 0; i < file->fields.size(); ++i) {
-        const std::string& candidate = file->fields[i].name;
-        if (candidate.size() == name.size()
-            && std::equal(candidate.begin(), candidate.end(), name.begin(), [&](char a, char b) { return upper(a) == upper(b); }))
+    for (std::size_t i = 0; i < file->fields.size(); ++i)
+        if (EqualIgnoringCase(file->fields[i].name, name, file->codePage))
             return static_cast<int>(i);
+    if (name.size() <= 10 || file->backlink.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos)
+        return -1;
+    const LongFieldNames& longNames = LoadLongNames();
+    std::size_t data = 0;
+    for (std::size_t i = 0; i < file->fields.size(); ++i) {
+        if (file->fields[i].IsSystem())
+            continue;
+        if (data < longNames.names.size() && EqualIgnoringCase(longNames.names[data], name, file->codePage))
+            return static_cast<int>(i);
+        ++data;
     }
     return -1;
 }
+
+const LongFieldNames& Table::LoadLongNames() const
+{
+    if (!file->longNames) {
+        const std::size_t dataFields = static_cast<std::size_t>(
+            std::count_if(file->fields.begin(), file->fields.end(), [](const FieldDescriptor& field) { return !field.IsSystem(); }));
+        file->longNames = ReadLongFieldNames(file->path, file->backlink, dataFields);
+    }
+    return *file->longNames;
+}
+
+std::string Table::UnknownFieldReason(std::string_view name) const
+{
+    if (name.size() <= 10 || FieldIndex(name) >= 0 || file->backlink.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos)
+        return {};
+    const LongFieldNames& longNames = LoadLongNames();
+    return longNames.problem.empty() ? "the database container names no such field" : longNames.problem;
+}
+
+const FieldDescriptor* Table::NullFlagsField() const { return file->nullFlags; }
 
 Result<std::string_view> Table::RecordBytes(std::uint32_t recordNumber) { return file->Record(recordNumber); }
 
@@ -955,7 +1149,7 @@ Result<std::string> Table::ReadMemo(const FieldDescriptor& field, std::string_vi
         return std::string();
     }
     std::string problem;
-    auto text = file->memo->Read(*block, problem);
+    auto text = file->memo->Read(*block, problem, field.type == FieldTypes::Memo ? MemoFile::Content::Text : MemoFile::Content::Binary);
     if (!text)
         return text.GetError();
     if (!text->has_value()) {
@@ -1258,7 +1452,7 @@ Result<PackSummary> Table::Pack()
     // Reopen the new files in place of the old, keeping this object (cursors point at it).
     lock.Release();
     backToShared.data = nullptr; // the old file closes below; the new one takes its own shared lock
-    auto reopened = OpenTableFile(table.path, Access::ReadWrite);
+    auto reopened = OpenTableFile(table.path, Access::ReadWrite, table.requestedCodePage);
     if (!reopened)
         return reopened.GetError();
     std::vector<Cursor*> cursors = std::move(table.cursors);

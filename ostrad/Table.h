@@ -31,6 +31,7 @@ namespace velk::ostrad {
 
 class Cursor;
 class CompoundIndex; // the production index (ostrad/index/CompoundIndex.h)
+struct LongFieldNames; // ostrad/DatabaseContainer.h
 struct TableFile; // the open files, the header, the cache (Table.cpp)
 
 enum class Access : std::uint8_t { ReadWrite, ReadOnly };
@@ -64,7 +65,12 @@ public:
     // base name, by the version byte; either is tried). A file that is read-only on disk opens
     // read-only whatever `access` asks. A file longer or shorter than its header says opens
     // with the records that are whole and a warning.
-    static Result<std::shared_ptr<Table>> Open(const std::filesystem::path& path, Access access = Access::ReadWrite);
+    //
+    // The text's code page is `codePage` when given; otherwise the one a .cpg file beside the
+    // data file names (its first line, as "UTF-8" or "1252"); otherwise the language driver's.
+    // A driver this engine does not know reads as Windows-1252 with a warning saying so.
+    static Result<std::shared_ptr<Table>> Open(const std::filesystem::path& path, Access access = Access::ReadWrite,
+                                               std::optional<CodePage> codePage = std::nullopt);
 
     // Creates a new empty data file (and memo file when a field needs one) and opens it.
     static Result<std::shared_ptr<Table>> Create(const std::filesystem::path& path, std::span<const FieldSpec> fields,
@@ -83,6 +89,8 @@ public:
     Date LastUpdate() const;             // bytes 1-3; the empty date when they are not a date
     std::uint8_t LanguageDriver() const; // byte 29 as found
     CodePage GetCodePage() const;
+    // Where GetCodePage() came from: "language driver 0x03", "a.cpg", "--codepage", ...
+    const std::string& CodePageSource() const;
     bool HasProductionIndexFlag() const; // byte 28, bit 0
     std::uint16_t HeaderLength() const;
     std::uint16_t RecordLength() const;
@@ -91,6 +99,12 @@ public:
     // Fields, in record order. FieldIndex is case-insensitive and returns -1 when there is no such field.
     std::span<const FieldDescriptor> Fields() const { return fieldsView; }
     int FieldIndex(std::string_view name) const;
+    // Why a name longer than 10 characters names no field, when the table belongs to a Visual
+    // FoxPro database container (which keeps long names; FieldIndex finds fields by them too);
+    // empty otherwise.
+    std::string UnknownFieldReason(std::string_view name) const;
+    // The Visual FoxPro _NullFlags field (see IsNullValue, StoredValue), or null.
+    const FieldDescriptor* NullFlagsField() const;
 
     MemoFormat GetMemoFormat() const;
     std::filesystem::path MemoPath() const; // empty without a memo file
@@ -167,6 +181,7 @@ public:
 private:
     friend class Cursor;
     friend class BulkAppend;
+    const LongFieldNames& LoadLongNames() const;
     explicit Table(std::unique_ptr<TableFile> file);
     void Attach(Cursor* cursor);
     void Detach(Cursor* cursor);

@@ -3,11 +3,14 @@
 // buffer or is a view of an argument's, so nothing here allocates.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "ostrad/expression/NumberText.h"
+
 #include "ostrad/expression/Program.h"
 
 namespace velk::ostrad {
@@ -134,6 +137,20 @@ void Evaluate(Program& program, int index)
     switch (node.op) {
     case Op::Constant: break;
     case Op::Field: EvaluateField(program, node); break;
+    case Op::BinaryNumberField: {
+        // Little-endian: I a 32-bit integer, Y a 64-bit integer in ten-thousandths, B a double.
+        std::string_view stored = program.record->RawText(node.field);
+        std::uint64_t bits = 0;
+        for (std::size_t i = stored.size(); i-- > 0;)
+            bits = bits << 8 | static_cast<unsigned char>(stored[i]);
+        if (node.fieldType == 'I')
+            node.number = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
+        else if (node.fieldType == 'Y')
+            node.number = static_cast<double>(static_cast<std::int64_t>(bits)) / 10000.0;
+        else
+            node.number = std::bit_cast<double>(bits);
+        break;
+    }
     case Op::MemoField: {
         program.record->MemoText(node.field, node.memo);
         std::size_t length = std::min<std::size_t>(node.memo.size(), static_cast<std::size_t>(node.width));

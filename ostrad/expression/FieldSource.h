@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "ostrad/CodePage.h"
+
 namespace velk::ostrad {
 
 struct FieldInfo {
@@ -27,6 +29,15 @@ public:
     virtual std::optional<FieldInfo> Resolve(std::string_view name) const = 0;
     // The name by which ALIAS->FIELD may name the table itself (its file's base name).
     virtual std::string_view Alias() const = 0;
+    // The code page of the fields' text: UPPER and LOWER change its letters.
+    virtual CodePage TextCodePage() const { return CodePage::Windows1252; }
+    // Why `name` (which Resolve did not find) names no field, when there is more to say than
+    // that; empty otherwise.
+    virtual std::string UnknownFieldReason(std::string_view name) const
+    {
+        (void)name;
+        return {};
+    }
 };
 
 class RecordSource {

@@ -320,13 +320,15 @@ void EvaluateFunction(Program& program, Node& node)
     case Fn::Ltrim:
     case Fn::Rtrim:
     case Fn::Trim: {
+        // Zero bytes, which some writers pad character fields with, trim as blanks do.
+        constexpr std::string_view padding(" \0", 2);
         std::string_view text = TextOf(argument(0));
         if (id == Fn::Alltrim || id == Fn::Ltrim) {
-            std::size_t start = text.find_first_not_of(' ');
+            std::size_t start = text.find_first_not_of(padding);
             text.remove_prefix(start == std::string_view::npos ? text.size() : start);
         }
         if (id != Fn::Ltrim) {
-            std::size_t end = text.find_last_not_of(' ');
+            std::size_t end = text.find_last_not_of(padding);
             text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
         }
         SetText(node, text.data(), static_cast<int>(text.size()));
@@ -334,14 +336,13 @@ void EvaluateFunction(Program& program, Node& node)
     }
     case Fn::Upper:
     case Fn::Lower: {
-        // ASCII letters only: what the other letters are depends on the file's code page.
+        // The letters of the file's code page, so that "müller" and "MÜLLER" share a key.
         std::string_view text = TextOf(argument(0));
         char* out = node.buffer.get();
-        const unsigned char first = id == Fn::Upper ? 'a' : 'A';
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            auto c = static_cast<unsigned char>(text[i]);
-            out[i] = static_cast<char>(c ^ (static_cast<unsigned char>(c - first) < 26 ? 0x20 : 0));
-        }
+        if (id == Fn::Upper)
+            ToUpper(text, out, program.codePage);
+        else
+            ToLower(text, out, program.codePage);
         SetText(node, out, static_cast<int>(text.size()));
         break;
     }

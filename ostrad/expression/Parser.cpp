@@ -84,7 +84,7 @@ private:
     // Adds a node, folds it when it reads nothing of the record, and returns its index.
     int Add(Node node)
     {
-        if (node.op == Op::Field || node.op == Op::MemoField)
+        if (node.op == Op::Field || node.op == Op::MemoField || node.op == Op::BinaryNumberField)
             node.readsRecord = true;
         for (int i = 0; i < node.argumentCount; ++i)
             if (program.At(node.arguments[i]).readsRecord)
@@ -487,7 +487,8 @@ private:
         if (!field) {
             if (FindFunction(fieldName->text))
                 return FailNode(fieldName->position, "function " + Upper(fieldName->text) + " needs ()");
-            return FailNode(fieldName->position, "unknown field " + std::string(fieldName->text));
+            std::string reason = fields.UnknownFieldReason(fieldName->text);
+            return FailNode(fieldName->position, "unknown field " + std::string(fieldName->text) + (reason.empty() ? "" : " (" + reason + ")"));
         }
         Node node;
         node.position = fieldName->position;
@@ -496,8 +497,19 @@ private:
         node.fieldWidth = field->width;
         node.type = TypeOfField(field->type);
         node.canonical = Upper(fieldName->text);
-        bool memo = field->type == 'M' || field->type == 'B' || field->type == 'G';
-        node.op = memo ? Op::MemoField : Op::Field;
+        const bool binaryNumber = (field->type == 'I' && field->width == 4) || (field->type == 'Y' && field->width == 8)
+                               || (field->type == 'B' && field->width == 8);
+        const bool memo = !binaryNumber && (field->type == 'M' || field->type == 'B' || field->type == 'G' || field->type == 'W');
+        node.op = memo ? Op::MemoField : binaryNumber ? Op::BinaryNumberField : Op::Field;
+        if (binaryNumber) {
+            node.type = 'N';
+            // As wide as any value of the field: an integer of 32 bits, a currency of four decimals.
+            const int width = field->type == 'I' ? 11 : 20;
+            const int decimals = field->type == 'Y' ? 4 : field->type == 'B' ? std::min<int>(field->decimals, 18) : 0;
+            node.width = width;
+            node.decimals = static_cast<std::uint8_t>(decimals);
+            return Add(std::move(node));
+        }
         switch (node.type) {
         case 'C': node.width = memo ? MemoTextLimit : std::min<int>(field->width, MaxTextLength); break;
         case 'N':
@@ -576,6 +588,7 @@ bool Compile(std::string_view text, const FieldResolver& fields, Program& progra
 {
     program = Program();
     program.source = std::string(text);
+    program.codePage = fields.TextCodePage(); // before parsing: constants fold as they go
     Parser parser(fields, program, error);
     if (!parser.Run(text))
         return false;

@@ -40,7 +40,8 @@ inline constexpr DayNumber BlankDay = 0;
 enum class Op : std::uint8_t {
     Constant,
     Field,     // C, N, D, L fields
-    MemoField, // M, B, G fields, read as character text
+    MemoField, // M, B, G, W fields, read as character text
+    BinaryNumberField, // FoxPro I, Y and 8-byte B fields, read as numbers
     Negate,
     Add,
     Subtract,
@@ -98,6 +99,7 @@ struct Node {
 
 struct Program {
     std::vector<Node> nodes;
+    CodePage codePage = CodePage::Windows1252; // of the text UPPER and LOWER change
     int root = -1;
     std::string source;
     std::vector<int> schedule;      // the nodes that are not constant, arguments before their users

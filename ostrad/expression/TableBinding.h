@@ -16,6 +16,8 @@ public:
     explicit TableFields(const Table& table);
     std::optional<FieldInfo> Resolve(std::string_view name) const override;
     std::string_view Alias() const override { return alias; }
+    std::string UnknownFieldReason(std::string_view name) const override { return table.UnknownFieldReason(name); }
+    CodePage TextCodePage() const override { return table.GetCodePage(); }
 
 private:
     const Table& table;

@@ -500,7 +500,8 @@ Result<void> CompoundIndex::LoadTag(TagTree& tag, std::string_view header)
         return Error{tag.Where(), "key expression '" + tag.keySource + "': " + key.GetError().reason};
     tag.keyType = key.Value().Type();
     const std::size_t wanted = tag.keyType == 'C' ? tag.keyLength : tag.keyType == 'L' ? 1 : 8;
-    if (tag.keyLength != wanted)
+    const bool integerKeys = tag.keyType == 'N' && tag.keyLength == IntegerKeyLength;
+    if (tag.keyLength != wanted && !integerKeys)
         return Error{tag.Where(), "key length " + std::to_string(tag.keyLength) + " does not fit a key of type " + tag.keyType};
     tag.key.emplace(key.TakeValue());
     tag.filter.reset();
@@ -745,7 +746,7 @@ std::string CompoundIndex::KeyIgnoringFilter(TagTree& tag, RecordSource& record)
 {
     assert(tag.key);
     switch (tag.keyType) {
-    case 'N': return EncodeNumber(tag.key->EvaluateNumber(record));
+    case 'N': return EncodeNumberKey(tag.key->EvaluateNumber(record), tag.keyLength);
     case 'D': return EncodeDate(tag.key->EvaluateDate(record));
     case 'L': return std::string(1, tag.key->EvaluateLogical(record) ? 'T' : 'F');
     default: {

@@ -1,5 +1,6 @@
 #include "ostrad/index/KeyEncoding.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -21,8 +22,29 @@ std::string EncodeNumber(double value)
     return key;
 }
 
+std::string EncodeInteger(double value)
+{
+    const double clamped = std::isnan(value) ? 0 : std::clamp(std::trunc(value), -2147483648.0, 2147483647.0);
+    const std::uint32_t bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(clamped)) ^ 0x80000000u;
+    std::string key(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        key[static_cast<std::size_t>(i)] = static_cast<char>(bits >> (24 - 8 * i));
+    return key;
+}
+
+std::string EncodeNumberKey(double value, std::size_t keyLength)
+{
+    return keyLength == IntegerKeyLength ? EncodeInteger(value) : EncodeNumber(value);
+}
+
 double DecodeNumber(std::string_view key)
 {
+    if (key.size() == IntegerKeyLength) {
+        std::uint32_t bits = 0;
+        for (char c : key)
+            bits = bits << 8 | static_cast<unsigned char>(c);
+        return static_cast<double>(static_cast<std::int32_t>(bits ^ 0x80000000u));
+    }
     std::uint64_t bits = 0;
     for (std::size_t i = 0; i < 8 && i < key.size(); ++i)
         bits = bits << 8 | static_cast<unsigned char>(key[i]);
@@ -53,7 +75,7 @@ Result<std::string> EncodeSeekValue(const KeyValue& value, char keyType, std::si
     case 'N':
         if (value.type != 'N')
             return mismatch();
-        return EncodeNumber(value.number);
+        return EncodeNumberKey(value.number, keyLength);
     case 'D':
         if (value.type != 'D')
             return mismatch();

@@ -15,6 +15,13 @@ namespace velk::ostrad::cdx {
 
 // The 8 sortable bytes of a number (-0 as 0; every NaN alike, after +infinity).
 std::string EncodeNumber(double value);
+// Tags that other programs keep on integer (I) fields hold 4-byte keys: the 32-bit integer
+// big-endian with its sign bit flipped. A number key of that length is one of those.
+inline constexpr std::size_t IntegerKeyLength = 4;
+std::string EncodeInteger(double value); // truncated, and clamped to 32 bits
+// A number key of `keyLength` (8, or IntegerKeyLength) bytes.
+std::string EncodeNumberKey(double value, std::size_t keyLength);
+// Either form, told apart by the key's length.
 double DecodeNumber(std::string_view key);
 // A date as its Julian day number, the blank date as 0.
 std::string EncodeDate(Date date);

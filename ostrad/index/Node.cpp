@@ -117,7 +117,8 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
     node.offset = offset;
     node.keyLength = keyLength;
     const std::uint16_t attributes = Little16(data + AttributesOffset);
-    if (attributes > 3)
+    // Bit 0x04 is set by some writers in a root that is also a leaf; nothing here reads it.
+    if (attributes > 7)
         return Error{place(), "node attributes " + std::to_string(attributes) + " are not those of a node"};
     node.isLeaf = (attributes & AttributeLeaf) != 0;
     node.isRoot = (attributes & AttributeRoot) != 0;

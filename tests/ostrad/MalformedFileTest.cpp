@@ -19,8 +19,6 @@ TEST(MalformedFile, RefusesToOpenWithAnErrorNamingFileAndPlace)
         const char* reason;
     } cases[] = {
         {"truncated-header.dbf", "truncated-header.dbf: header", "shorter than a 32-byte header"},
-        {"zero-width-field.dbf", "zero-width-field.dbf: field 1 at header byte 32", "width 0"},
-        {"widths-do-not-add-up.dbf", "widths-do-not-add-up.dbf: header byte 10", "record length is 12"},
         {"header-length-past-end.dbf", "header-length-past-end.dbf: header byte 8", "past the end of the file"},
         {"no-terminator.dbf", "no-terminator.dbf: header byte 96", "not ended by 0x0D"},
         {"unknown-version.dbf", "unknown-version.dbf: header byte 0", "0x77"},

@@ -1,0 +1,126 @@
+// Files as other programs write them (tests/ostrad/others, README.md there says where each
+// comes from): read as those programs read them, checked without complaint where they are sound.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RunVelk.h"
+#include "TempDirectory.h"
+
+namespace {
+
+std::string Other(const std::string& name) { return (std::filesystem::path("others") / name).string(); }
+
+TEST(OtherWriters, DumpReadsHeadersAndValuesAsTheirWritersMeantThem)
+{
+    struct Case {
+        const char* file;
+        const char* csv;
+    } cases[] = {
+        // Descriptors ended by 0x0A, by 0x00, or by nothing when they fill the header.
+        {"end-0a.dbf", "NAME,N\r\nAnna,7\r\nBo,12\r\n"},
+        {"end-00.dbf", "NAME,N\r\nAnna,7\r\nBo,12\r\n"},
+        {"end-none.dbf", "NAME,N\r\nAnna,7\r\nBo,12\r\n"},
+        {"no-fields.dbf", "\r\n\r\n\r\n"},
+        {"wide-character.dbf", nullptr}, // below: 300 bytes of text
+        {"zero-width.dbf", "A,NOTHING,B\r\nab,,1\r\n"},
+        {"record-padding.dbf", "A\r\nab\r\n"},
+        // NUL cells and NUL padding are blank; 00000000 is no date; a date may sit in a wider field.
+        {"values.dbf", "NAME,AMOUNT,DAY,WIDE\r\nEva,,,20180101\r\nTom,12.5,,\r\nIda,,19991231,\r\n"},
+        // .DBt beside .DBF; the text memo keeps its blanks, the binary one its lone 0x1A.
+        {"Mixed.DBF", "NOTE,PIC\r\nkept blanks   ,\x01\x1A\x02\xC3\xBF\xC3\xBF\xC3\xBF\r\n"},
+        {"gbk.dbf", "\xE5\x90\x8D\xE7\xA7\xB0\r\n\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\r\n"},
+        {"utf8-cpg.dbf", "NAME\r\nZo\xC3\xAB \xC3\x9F\r\n"},
+        {"mazovia.dbf", "A1,A2\r\n2020-01-04,English\r\n2020-01-04,\xC5\x9A\xE2\x95\xAB\xC3\xAA\xC3\xAB\xCF\x84\xE2\x8C\xA1\xC5\x9B\r\n"},
+        // V and Q cut to their length where _NullFlags says so; null values blank; _NullFlags not shown.
+        {"nullflags.dbf", "NAME,CODE,QTY\r\nAnn,\x01\x02,42\r\n,\x01\x02\x03\x04,\r\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome dumped = Velk({"dbf", "dump", Other(c.file), "--csv"});
+        ASSERT_EQ(dumped.status, 0) << c.file << ": " << dumped.err;
+        EXPECT_EQ(dumped.err, "") << c.file;
+        const std::string expected = c.csv ? std::string(c.csv) : "TEXT,N\r\n" + std::string(299, 'x') + "y,5\r\n";
+        EXPECT_EQ(dumped.out, expected) << c.file;
+        // Its writer left the deletion flags zero: check says so.
+        if (std::string(c.file) == "mazovia.dbf")
+            continue;
+        Outcome checked = Velk({"dbf", "check", Other(c.file)});
+        EXPECT_EQ(checked.status, 0) << c.file << ": " << checked.out;
+    }
+}
+
+TEST(OtherWriters, DBase7IsRefusedSayingWhatItIs)
+{
+    Outcome dumped = Velk({"dbf", "dump", Other("dbase7.dbf")});
+    EXPECT_EQ(dumped.status, 1);
+    EXPECT_NE(dumped.err.find("dbase7.dbf: header byte 0: the file is a dBASE 7 table (version 0x8C, 48-byte field descriptors)"),
+              std::string::npos) << dumped.err;
+}
+
+// An unknown language driver reads as Windows-1252 with a warning, never silently;
+// --codepage says what the header does not.
+TEST(OtherWriters, UnknownLanguageDriverWarnsAndCodePageOptionDecides)
+{
+    Outcome guessed = Velk({"dbf", "dump", Other("unknown-driver.dbf"), "--csv"});
+    ASSERT_EQ(guessed.status, 0);
+    EXPECT_NE(guessed.err.find("language driver 0xF0 is not known; text is read as Windows-1252"), std::string::npos) << guessed.err;
+    EXPECT_NE(Velk({"dbf", "check", Other("unknown-driver.dbf")}).status, 0);
+
+    Outcome told = Velk({"dbf", "dump", Other("unknown-driver.dbf"), "--csv", "--codepage", "850"});
+    ASSERT_EQ(told.status, 0) << told.err;
+    EXPECT_EQ(told.out, "NAME\r\nJ\xC3\xB6rg\r\n");
+    EXPECT_EQ(told.err, "");
+    EXPECT_NE(Velk({"dbf", "info", Other("utf8-cpg.dbf")}).out.find("code page: UTF-8 (utf8-cpg.cpg"), std::string::npos);
+
+    Outcome wrong = Velk({"dbf", "dump", Other("unknown-driver.dbf"), "--codepage", "klingon"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("--codepage 'klingon' is not a code page"), std::string::npos) << wrong.err;
+}
+
+// UPPER and LOWER change the letters of the file's code page, and leave a GBK character's
+// trail byte alone even where it looks like an ASCII letter.
+TEST(OtherWriters, CaseFunctionsFollowTheCodePage)
+{
+    struct Case {
+        const char* file;
+        const char* expression;
+        const char* result;
+    } cases[] = {
+        {"cp1252-case.dbf", "UPPER(NAME)", "C 10 [M\xC3\x9CLLER \xC3\x98\xC5\xB8\xC3\x89]"},
+        {"cp1252-case.dbf", "LOWER(UPPER(NAME)) == NAME", "L 1 [T]"},
+        {"cp1252-case.dbf", "UPPER('\xC3\xA4') == '\xC3\x84'", "L 1 [T]"},
+        {"gbk.dbf", "LOWER('\xE4\xB8\x84') == '\xE4\xB8\x84'", "L 1 [T]"}, // GBK 81 41: its trail byte is an A
+        // ê and ë have no upper case in the code page: they stay.
+        {"mazovia.dbf", "UPPER(A2)", "C 7 [\xC5\x9A\xE2\x95\xAB\xC3\xAA\xC3\xAB\xCF\x84\xE2\x8C\xA1\xC5\x9A]"},
+    };
+    for (const Case& c : cases) {
+        Outcome evaluated = Velk({"dbf", "eval", Other(c.file), c.expression, "--record", std::string(c.file) == "mazovia.dbf" ? "2" : "1"});
+        EXPECT_EQ(evaluated.status, 0) << c.expression << ": " << evaluated.err;
+        EXPECT_EQ(evaluated.out, std::string(c.result) + "\n") << c.file << ": " << c.expression;
+    }
+}
+
+// A Visual FoxPro table: its .cdx tag on an integer field holds 4-byte keys and names the
+// field by the long name its database container keeps; the root leaf carries attribute 7.
+TEST(OtherWriters, CompoundIndexOfAnotherProgramSeeksAndChecks)
+{
+    Outcome info = Velk({"dbf", "info", Other("types.dbf")});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("index: types.CDX, 1 tag\n  TYPE_ID: contact_type_id\n"), std::string::npos) << info.out;
+    EXPECT_EQ(Velk({"dbf", "seek", Other("types.dbf"), "--tag", "TYPE_ID", "2"}).out, "2 exact\n");
+    EXPECT_EQ(Velk({"dbf", "seek", Other("types.dbf"), "--tag", "TYPE_ID", "1"}).out, "1 exact\n");
+    Outcome checked = Velk({"dbf", "check", Other("types.dbf")});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+
+    // Without its container the long name cannot resolve, and the tag says exactly why.
+    TempDirectory directory;
+    for (const char* name : {"types.dbf", "types.CDX"})
+        std::filesystem::copy_file(std::filesystem::path("others") / name, directory / name);
+    Outcome alone = Velk({"dbf", "info", (directory / "types.dbf").string()});
+    EXPECT_NE(alone.out.find("unknown field contact_type_id (its long field names are in database container foxpro-db-test.dbc, "
+                             "which is not beside it)"),
+              std::string::npos) << alone.out;
+}
+
+} // namespace
