@@ -382,6 +382,11 @@ std::vector<Error> CheckTable(const std::filesystem::path& path, std::size_t lim
     }
     Table& table = **opened;
     const auto fields = table.Fields();
+    // Smaller blocks than any writer uses put memo blocks inside the memo file's header.
+    constexpr std::uint32_t SmallestMemoBlock = 32;
+    if (table.HasMemoFile() && table.MemoBlockSize() < SmallestMemoBlock)
+        add(Error{table.MemoPath().filename().string() + ": header", "block size " + std::to_string(table.MemoBlockSize())
+                                                                         + " is smaller than any writer uses (" + std::to_string(SmallestMemoBlock) + ")"});
     for (std::uint32_t recordNumber = 1; recordNumber <= table.RecordCount(); ++recordNumber) {
         auto bytes = table.RecordBytes(recordNumber);
         if (!bytes) {

@@ -120,6 +120,11 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
                   + std::to_string(*size) + " bytes)";
         return std::optional<std::string>();
     }
+    if (offset < MemoHeaderSize) {
+        problem = "memo block " + std::to_string(block) + " lies inside the header of " + file.name + " (its first "
+                  + std::to_string(MemoHeaderSize) + " bytes)";
+        return std::optional<std::string>();
+    }
     const std::uint64_t available = *size - offset;
     if (format == MemoFormat::FoxPro || format == MemoFormat::DBase4) {
         char head[8];
@@ -151,6 +156,10 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
             auto read = file.ReadAt(offset + 8, text.data(), text.size());
             if (!read)
                 return read.GetError();
+            // Read all the same; the problem is for those who check.
+            if (const std::uint32_t type = GetBig32(head); format == MemoFormat::FoxPro && type > 2)
+                problem = "memo in block " + std::to_string(block) + " of " + file.name + " has unknown type " + std::to_string(type)
+                          + " (0 picture, 1 text, 2 object)";
             return std::optional<std::string>(std::move(text));
         }
         // A dBASE IV file may hold blocks that an older writer left in dBASE III form.
@@ -181,7 +190,8 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
         if (*got < chunk.size())
             break;
     }
-    // No end marker before the end of the file: what is there is the memo.
+    // No end marker before the end of the file: what is there is the memo, with the problem told.
+    problem = "memo in block " + std::to_string(block) + " of " + file.name + " has no end marker (0x1A) before the end of the file";
     return std::optional<std::string>(std::move(text));
 }
 

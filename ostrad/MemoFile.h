@@ -66,7 +66,9 @@ public:
     enum class Content : std::uint8_t { Text, Binary };
 
     // The memo in block `block` (> 0). nullopt with `problem` set when the block is past the
-    // end of the file or does not hold a memo; an I/O failure is an error.
+    // end of the file, inside its header, or does not hold a memo; an I/O failure is an error.
+    // A memo that reads but is not as it should be (no end marker, an unknown type) comes with
+    // `problem` set too.
     Result<std::optional<std::string>> Read(std::uint32_t block, std::string& problem, Content content = Content::Text) const;
 
     // Writes `text` over the memo in `oldBlock` when it fits in the blocks that memo takes,

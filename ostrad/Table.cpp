@@ -1156,6 +1156,8 @@ Result<std::string> Table::ReadMemo(const FieldDescriptor& field, std::string_vi
         file->Warn(place(), problem + "; read as an empty memo");
         return std::string();
     }
+    if (!problem.empty())
+        file->Warn(place(), problem);
     return std::move(**text);
 }
 

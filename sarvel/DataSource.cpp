@@ -486,9 +486,23 @@ bool DataSource::AssignNumber(int fieldNumber, double value)
 
 std::optional<std::string> DataSource::FieldText(int fieldNumber)
 {
-    if (!Descriptor(fieldNumber))
+    const ostrad::FieldDescriptor* descriptor = Descriptor(fieldNumber);
+    if (!descriptor)
         return std::nullopt;
-    return ostrad::FieldText(data->FieldByIndex(static_cast<std::size_t>(fieldNumber - 1)));
+    const ostrad::Table& table = data->GetTable();
+    const std::size_t warned = table.Warnings().size();
+    std::string text = ostrad::FieldText(data->FieldByIndex(static_cast<std::size_t>(fieldNumber - 1)));
+    // A bad memo pointer or block reads as what could be read, with a warning; the form hears
+    // of it once per record and field, not at every repaint.
+    if (descriptor->IsMemo() && table.Warnings().size() > warned) {
+        const auto where = std::make_pair(data->GetCursor().RecordNumber(), fieldNumber);
+        if (std::find(memoProblemsTold.begin(), memoProblemsTold.end(), where) == memoProblemsTold.end()) {
+            memoProblemsTold.push_back(where);
+            if (!Report(MASTER_ERR_MEMO, "Data source " + Name() + ": " + table.Warnings()[warned].Text()))
+                return std::nullopt;
+        }
+    }
+    return text;
 }
 
 bool DataSource::HasUnsavedChanges() const { return data && data->GetCursor().HasPendingChanges(); }

@@ -191,6 +191,7 @@ private:
     std::uint32_t untouchedAppend = 0;    // the record Append made, while nobody filled it
     std::uint32_t recordBeforeAppend = 0; // where Undo of that record goes back to
     std::shared_ptr<Liveness> liveness = std::make_shared<Liveness>();
+    std::vector<std::pair<std::uint32_t, int>> memoProblemsTold; // (record, field) whose bad memo was reported
 };
 
 } // namespace velk::sarvel

@@ -67,6 +67,7 @@ inline constexpr int MASTER_ERR_WRITE = -320;        // the record buffer could 
 inline constexpr int MASTER_ERR_VALUE = -330;        // a field refused an assigned value
 inline constexpr int MASTER_ERR_TAG = -340;          // no such tag
 inline constexpr int MASTER_ERR_MAINTENANCE = -350;  // pack, reindex or refresh failed
+inline constexpr int MASTER_ERR_MEMO = -360;         // a memo field's pointer or block is bad (it reads as found, or empty)
 
 // The sentinel names.
 inline constexpr const char* NATURAL_ORDER = "<Natural Order>";

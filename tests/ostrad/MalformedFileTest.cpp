@@ -68,6 +68,32 @@ TEST(MalformedFile, OpensWhatIsSoundAndWarns)
     }
 }
 
+// Memo damage that reading gets past (an empty memo, or the text as found) and check reports.
+TEST(MalformedFile, CheckReportsMemoDamage)
+{
+    struct Case {
+        const char* file;
+        const char* memo; // as read
+        const char* problem;
+    } cases[] = {
+        {"memo-pointer-in-header.dbf", "", "memo-pointer-in-header.dbf: record 1, field NOTES: memo block 3 lies inside the header of memo-pointer-in-header.fpt"},
+        {"memo-unknown-type.dbf", "Hi", "memo-unknown-type.dbf: record 1, field NOTES: memo in block 8 of memo-unknown-type.fpt has unknown type 7"},
+        {"memo-block-size-one.dbf", "Hi", "memo-block-size-one.fpt: header: block size 1 is smaller than any writer uses (32)"},
+        {"memo-no-terminator.dbf", "no end marker here", "memo-no-terminator.dbf: record 1, field NOTES: memo in block 1 of memo-no-terminator.dbt has no end marker (0x1A)"},
+    };
+    for (const Case& c : cases) {
+        auto table = Table::Open(std::filesystem::path("malformed") / c.file, Access::ReadOnly);
+        ASSERT_TRUE(table) << c.file << ": " << table.GetError().Text();
+        Cursor cursor(*table);
+        ASSERT_EQ(*cursor.GoFirst(), Move::Done);
+        const std::size_t notes = static_cast<std::size_t>((*table)->FieldIndex("NOTES"));
+        EXPECT_EQ(*cursor.MemoText(notes), c.memo) << c.file;
+        auto problems = CheckTable(std::filesystem::path("malformed") / c.file);
+        ASSERT_EQ(problems.size(), 1u) << c.file;
+        EXPECT_EQ(problems[0].Text().substr(0, std::string_view(c.problem).size()), c.problem);
+    }
+}
+
 // A memo header that claims a free block far past the end must not make writes land there.
 TEST(MalformedFile, MemoWritesIgnoreAFreeBlockPastTheEnd)
 {

@@ -493,5 +493,23 @@ TEST_F(Records, FieldStructureComesFromTheDataFile)
     EXPECT_EQ(FieldDecimals(link, -1), 0);
 }
 
+// A bad memo pointer reads as an empty memo and raises one Error event per record and field,
+// with what the command line's warning says, not one per read.
+TEST_F(Records, ABadMemoPointerRaisesAnErrorEventOnce)
+{
+    for (const char* name : {"memo-pointer-past-end.dbf", "memo-pointer-past-end.fpt"})
+        std::filesystem::copy_file(std::filesystem::path("../ostrad/malformed") / name, directory / name);
+    DataSourceSettings settings;
+    settings.file = "memo-pointer-past-end.dbf";
+    DataSource& source = UsePeople(settings);
+    ASSERT_TRUE(source.Open());
+    LinkHandle link = LinkAs(combo);
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(Read(link, 1), "");
+    ASSERT_EQ(site.errors.size(), 1u);
+    EXPECT_EQ(site.errors[0].first, MASTER_ERR_MEMO);
+    EXPECT_NE(site.errors[0].second.find("memo block 999 is past the end of memo-pointer-past-end.fpt"), std::string::npos) << site.errors[0].second;
+}
+
 } // namespace
 } // namespace sarveltest
