@@ -788,12 +788,21 @@ std::string CDroskCtrl::GetList(std::int32_t index)
 {
     RequireRunModeForRead();
     if (IsListBound()) {
-        // Row i of a bound list is the record in entry i of rowRecords.
-        if (index < 0 || index >= static_cast<std::int32_t>(rowRecords.size()) || rowRecords[static_cast<std::size_t>(index)] < 1)
+        // The index of a bound list is a record number, whatever rows are shown; the list data
+        // file goes back to where it stood.
+        if (index < 1 || index > access.RecordCount())
             return "";
-        if (access.GoToRecord(rowRecords[static_cast<std::size_t>(index)]) != foundation::DATA_OK)
+        const std::int32_t back = access.CurrentRecordNumber();
+        if (access.GoToRecord(index) != foundation::DATA_OK)
             return "";
-        return CurrentListValue(ListValueForm::Stored);
+        const std::string value = CurrentListValue(ListValueForm::Stored);
+        access.GoToRecord(back);
+        const std::int16_t stripping = listFormat.settings.FormatStripping;
+        if (stripping == 2)
+            listFormat.SetDisplayText(value);
+        else
+            listFormat.SetStored(value);
+        return StoresStoredForm(stripping) ? listFormat.GetStored() : listFormat.GetDisplay();
     }
     if (index < 0)
         return "";

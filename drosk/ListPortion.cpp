@@ -594,12 +594,21 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
         } else if ((fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != 0) && row >= 0) {
             editFormat.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));
             WriteBack();
+        } else if (row >= 0 && !IsManaged()) {
+            // A plain combo's field takes the chosen item; Text follows it as it follows typing.
+            Text = widgets::ComboItemText(GetSafeHwnd(), row);
+            editFormat.SetDisplayText(Text);
         }
         break;
     }
     case CBN_EDITCHANGE:
-        if (editFormat.settings.FormatType == 0)
+        if (editFormat.settings.FormatType == 0) {
             Text = WindowText();
+            // A plain combo's field is edited by the system edit; Text reads the value through
+            // editFormat, which follows it here. A managed one edits editFormat itself.
+            if (!IsManaged())
+                editFormat.SetDisplayText(Text);
+        }
         break;
     case CBN_DROPDOWN: {
         if (!(bound || fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != 0) || Style != 0)
@@ -649,7 +658,11 @@ void CDroskCtrl::ConnectToMaster(std::int32_t masterLink, const std::string& dat
 
 void CDroskCtrl::SetDataSourceList(const std::string& value)
 {
+    const bool wasBound = listLink != LinkHandle::None;
     UnlinkListPortion();
+    // The old source's rows go with its link.
+    if (wasBound && GetSafeHwnd())
+        EmptyList();
     DataSourceList = value;
     DataExprList = "";
     DataTagList = "";

@@ -250,6 +250,10 @@ void CPavinCtrl::OnUserChoice()
 void CPavinCtrl::OnDataSourceChanged()
 {
     UnlinkList();
+    // The old source's rows go with its link: rows that name no record of the new source
+    // would show what it does not hold.
+    if (runStarted && GetSafeHwnd())
+        RemoveAllRows();
     DataExpr.clear();
     DataTag.clear();
     if (runStarted)

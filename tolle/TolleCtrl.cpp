@@ -230,8 +230,12 @@ void CTolleCtrl::DoPropExchange(CPropExchange* exchange)
     // Visibility is kept as the integer 1 or 0 rather than as an automation boolean.
     std::int32_t visibility = Visibility ? 1 : 0;
     PX_Long(exchange, "Visibility", visibility, 1);
-    if (exchange->IsLoading())
+    if (exchange->IsLoading()) {
         Visibility = visibility != 0;
+        // Loaded scaling to its picture: the first draw takes the picture's size, as switching
+        // ScaleButton on would, instead of keeping the stored size until the next resize.
+        scalePending = ScaleButton && UseBitmaps;
+    }
     EndPropExchange();
 }
 
@@ -269,10 +273,13 @@ BOOL CTolleCtrl::OnSetExtent(SIZE* himetric)
         if (width != savedWidth || height != savedHeight || scalePending) {
             if (CPictureHolder* picture = SelectPicture(FaceState::Up)) {
                 short type = picture->GetType();
-                if (type != PICTYPE_NONE && type != PICTYPE_UNINITIALIZED)
+                // Only a picture that is there gives the size; until then (a built-in icon
+                // while the control is still loading) the size is taken at the next chance.
+                if (type != PICTYPE_NONE && type != PICTYPE_UNINITIALIZED) {
                     *himetric = picture->GetSizeHimetric();
-                sizeFromPicture = true;
-                scalePending = false;
+                    sizeFromPicture = true;
+                    scalePending = false;
+                }
             }
         }
     }
@@ -284,10 +291,19 @@ void CTolleCtrl::SizeStepBeforeDraw()
     int width = 0;
     int height = 0;
     GetControlSize(&width, &height);
-    if (firstSizeCapture) {
+    const bool scaling = ScaleButton && UseBitmaps;
+    // A built-in icon is loaded by drawing it; a size still to be taken from it needs it now.
+    if (scalePending && scaling && DefaultBitmaps != 0)
+        tolle::SelectPicture(*this, FaceState::Up, false);
+    if (firstSizeCapture || (scalePending && scaling)) {
+        firstSizeCapture = false;
+        if (scalePending && scaling) {
+            SetControlSize(width, height); // the extent step replaces it by the picture's size
+            GetControlSize(&width, &height);
+            sizeFromPicture = false;
+        }
         savedWidth = width;
         savedHeight = height;
-        firstSizeCapture = false;
     } else if (sizeFromPicture) {
         savedWidth = width;
         savedHeight = height;

@@ -1,7 +1,8 @@
 -- A bound combo's list has the scroll bar that tracks where its rows stand in the file, in a
 -- dropped list and in a simple combo: it shows when the records outnumber the rows, and its
 -- arrows, page areas and thumb scroll the rows (without choosing a record). A simple combo made
--- taller shows more rows.
+-- taller shows more rows. List(i) of a bound combo reads record i; a plain combo's Text follows
+-- what is typed.
 local m = VelkMaster1
 local function trim(s) return (s:gsub("^%s+", ""):gsub("%s+$", "")) end
 local function rows(combo)
@@ -86,4 +87,24 @@ ui.resize(SimpleCombo, w, h + 4 * itemHeight)
 assert(#ui.window(SimpleCombo).items == simpleRows + 4,
        "rows after growing: " .. #ui.window(SimpleCombo).items .. ", before " .. simpleRows)
 expect("first row after growing", "Brian", trim(ui.window(SimpleCombo).items[1]))
+-- List(i) is record i of the list's file, whichever rows are shown, shaped by the list format;
+-- outside the record numbers it is "".
+expect("List(1)", "Olav", trim(DropCombo.List[1]))
+expect("List(20)", "Petra", trim(DropCombo.List[20]))
+expect("List(0)", "", DropCombo.List[0])
+expect("List(21)", "", DropCombo.List[21])
+expect("AgeList.List(2), display form", "+29", trim(AgeList.List[2]))
+expect("rows unmoved by List", "Brian", trim(ui.window(SimpleCombo).items[1]))
+
+-- A plain combo's Text is what its field shows as the user types.
+ui.focus(PlainCombo)
+ui.type("Blu")
+expect("Text while typing", "Blu", PlainCombo.Text)
+ui.key("Backspace")
+expect("Text after Backspace", "Bl", PlainCombo.Text)
+ui.dropdown(PlainCombo)
+ui.key("Down")
+ui.key("Enter")
+expect("Text after choosing an item", "Red", PlainCombo.Text)
+
 ui.close()

@@ -155,6 +155,23 @@ clickRow(3)
 ui.click(RefreshButton, 10, 10)
 check("refreshed")
 
+-- A new DataSource at run time: the old source's rows go; nothing shows until DataExpr is
+-- set; then the rows are the new source's, and a click moves it, not the old one.
+assert(m:Open("Probe"))
+local people = m:RecNo("People")
+NameList.DataSource = "Probe"
+assert(#ui.window(NameList).items == 0, "the old rows stay: " .. #ui.window(NameList).items)
+clickRow(1)
+assert(m:RecNo("People") == people)
+NameList.DataExpr = "NAME"
+NameList.DataTag = "NAME"
+local items = ui.window(NameList).items
+assert(#items > 0 and trim(items[1]) == "Bert", tostring(items[1])) -- Ada is ZzAda now
+clickRow(2)
+assert(trim(m:Field("Probe", "NAME")) == trim(ui.window(NameList).items[3]), m:Field("Probe", "NAME"))
+assert(m:RecNo("People") == people)
+m:Close("Probe")
+
 -- The master's Change event named the fields the user changed, and the record as a whole.
 local seen = table.concat(changes, " ")
 assert(seen:find("People:NAME", 1, true) and seen:find("People:KIND", 1, true) and seen:find("People: ", 1, true),

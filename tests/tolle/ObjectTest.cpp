@@ -252,6 +252,44 @@ TEST_F(Object, ScaleToPictureMakesEveryResizeSpringBackAtTheNextDraw)
     EXPECT_EQ(width, 150) << "without ScaleButton the picture is stretched instead";
 }
 
+// A button saved scaling to its built-in icon takes the icon's size at its first draw after
+// loading, in design mode and in run mode, without waiting for a resize; one saved without
+// scaling keeps its stored size.
+TEST_F(Object, ALoadedScalingButtonTakesItsPicturesSizeAtOnce)
+{
+    for (bool userMode : {false, true}) {
+        for (bool scale : {true, false}) {
+            site->SetUserMode(false);
+            ComPtr<CTolleCtrl> button = NewButton();
+            Put(*button, "DefaultBitmaps", Variant(std::int16_t {5}));
+            Put(*button, "UseBitmaps", Variant(true));
+            button->ScaleButton = scale; // no setter: the saved size stays as it is
+            button->SetControlSize(90, 50);
+            ComPtr<CPropertyBag> bag = com::MakeComObject<CPropertyBag>();
+            ASSERT_EQ(button->Save(bag.Get(), true), com::S_OK);
+
+            site->SetUserMode(userMode);
+            ComPtr<CTolleCtrl> loaded = com::MakeComObject<CTolleCtrl>();
+            loaded->UseMaster(master);
+            loaded->SetSite(site.Get());
+            ASSERT_EQ(loaded->Load(bag.Get(), nullptr), com::S_OK);
+            Draw(*loaded);
+            int width = 0;
+            int height = 0;
+            loaded->GetControlSize(&width, &height);
+            const std::string where = std::string(userMode ? "run" : "design") + (scale ? ", scaling" : ", not scaling");
+            EXPECT_EQ(width, scale ? 32 : 90) << where;
+            EXPECT_EQ(height, scale ? 32 : 50) << where;
+            if (!userMode) {
+                loaded->SetControlSize(120, 60);
+                Draw(*loaded);
+                loaded->GetControlSize(&width, &height);
+                EXPECT_EQ(width, scale ? 32 : 120) << where << ": a resize in the designer after the load";
+            }
+        }
+    }
+}
+
 TEST_F(Object, OnlyTheUpPictureOfTheSetInUseReappliesTheSize)
 {
     site->SetUserMode(false);
