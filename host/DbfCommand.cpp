@@ -1,4 +1,5 @@
 #include "host/DbfCommand.h"
+#include "host/ProgressBar.h"
 
 #include <algorithm>
 #include <array>
@@ -178,10 +179,14 @@ int Import(Arguments arguments, std::ostream& out, std::ostream& err)
     if ((*table)->IsReadOnly())
         return Fail(err, Error{(*table)->FileName(), "file is read-only"});
     std::uint32_t cut = 0;
-    auto added = ostrad::ImportCsv(*table, csv, csvPath.filename().string(), options, &cut);
+    // A CSV's rows are not counted before the import: how far it is goes by the bytes read.
+    std::error_code sizeError;
+    const auto csvSize = static_cast<double>(std::filesystem::file_size(csvPath, sizeError));
+    auto added = WithProgress(err, "import", "rows", [&] { return ostrad::ImportCsv(*table, csv, csvPath.filename().string(), options, &cut); },
+                              [&](std::uint64_t, std::uint64_t) { return sizeError || csvSize <= 0 ? -1.0 : static_cast<double>(csv.tellg()) / csvSize; });
     if (!added)
         return Fail(err, added.GetError());
-    out << *added << " records imported";
+    out << *added << (*added == 1 ? " record imported" : " records imported");
     if (options.truncate)
         out << ", " << cut << (cut == 1 ? " value" : " values") << " cut to the field's width";
     out << '\n';
@@ -264,7 +269,7 @@ int Pack(Arguments arguments, std::ostream& out, std::ostream& err)
     WarnAboutIndex(**table, err);
     if ((*table)->IsReadOnly())
         return Fail(err, Error{(*table)->FileName(), "file is read-only"});
-    auto packed = (*table)->Pack();
+    auto packed = WithProgress(err, "pack", "records", [&] { return (*table)->Pack(); });
     if (!packed)
         return Fail(err, packed.GetError());
     out << packed->recordsKept << " records kept, " << packed->recordsRemoved << " removed";
@@ -355,7 +360,11 @@ ostrad::IndexTag* FindTag(ostrad::DataFile& data, std::string_view name, std::os
     } else if (ostrad::TagTree* broken = index->FindTag(name); broken && broken->broken) {
         Fail(err, *broken->broken);
     } else {
-        err << "velk dbf: " << index->FileName() << " has no tag " << name << "; its tags:";
+        err << "velk dbf: " << index->FileName() << " has no tag " << name;
+        if (index->Tags().empty())
+            err << "; it has no tags";
+        else
+            err << "; its tags:";
         for (const auto& tag : index->Tags())
             err << ' ' << tag->name;
         err << '\n';
@@ -405,7 +414,7 @@ int Index(Arguments arguments, std::ostream& out, std::ostream& err)
     if (!index)
         return Fail(err, index.GetError());
     std::size_t keys = 0;
-    auto created = (*index)->CreateTag(spec, &keys);
+    auto created = WithProgress(err, "index", "records", [&] { return (*index)->CreateTag(spec, &keys); });
     if (!created)
         return Fail(err, created.GetError());
     out << "tag " << (*created)->name << ": " << keys << (keys == 1 ? " key" : " keys") << '\n';
@@ -428,7 +437,7 @@ int Reindex(Arguments arguments, std::ostream& out, std::ostream& err)
     ostrad::CompoundIndex* index = (*table)->Index();
     if (!index)
         return Fail(err, Error{(*table)->FileName(), "has no index to rebuild"});
-    if (auto rebuilt = index->Reindex(true); !rebuilt)
+    if (auto rebuilt = WithProgress(err, "reindex", "records", [&] { return index->Reindex(true); }); !rebuilt)
         return Fail(err, rebuilt.GetError());
     for (const Error& lost : index->DroppedTags())
         err << "velk dbf: warning: " << lost.Text() << "; the tag is left out (make it again with velk dbf index)\n";

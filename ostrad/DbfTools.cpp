@@ -6,6 +6,7 @@
 #include "ostrad/CodePage.h"
 #include "ostrad/Csv.h"
 #include "ostrad/Engine.h"
+#include "ostrad/Progress.h"
 #include "ostrad/index/CompoundIndex.h"
 
 namespace velk::ostrad {
@@ -218,6 +219,7 @@ Result<std::uint32_t> ImportCsv(const std::shared_ptr<Table>& sharedTable, std::
         Cursor cursor(sharedTable);
         std::vector<std::string> values;
         while (true) {
+            ReportProgress(added, 0);
             auto row = reader.Next(values);
             if (!row) {
                 cursor.Discard();

@@ -56,6 +56,7 @@
 #include "ostrad/DatabaseContainer.h"
 #include "ostrad/FileHandle.h"
 #include "ostrad/MemoFile.h"
+#include "ostrad/Progress.h"
 #include "ostrad/index/CompoundIndex.h"
 
 namespace velk::ostrad {
@@ -1368,6 +1369,7 @@ Result<PackSummary> Table::Pack()
         return Result<PackSummary>(error);
     };
     for (std::uint32_t recordNumber = 1; recordNumber <= table.recordCount; ++recordNumber) {
+        ReportProgress(recordNumber, table.recordCount);
         auto bytes = table.Record(recordNumber);
         if (!bytes)
             return failed(bytes.GetError());

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ostrad/CrashPoint.h"
+#include "ostrad/Progress.h"
 #include "ostrad/Table.h"
 #include "ostrad/expression/TableBinding.h"
 #include "ostrad/index/CdxLayout.h"
@@ -1440,6 +1441,7 @@ Result<SortedKeys> CollectSorted(CompoundIndex& index, Table& table, TagTree& ta
     sorted.order.reserve(count);
     std::string bytes;
     for (std::uint32_t number = 1; number <= count; ++number) {
+        ReportProgress(number, count);
         auto record = table.RecordBytes(number);
         if (!record)
             return record.GetError();

@@ -186,7 +186,7 @@ TEST_F(DbfCommand, ImportTruncateCutsLongTextAndCountsIt)
               "twelve chars,,4.00,,\r\nAlso much to,,5.00,,\r\n");
     WriteText(directory / "fits.csv", "NAME\nfits\n");
     EXPECT_EQ(Velk({"dbf", "import", File("people.dbf"), File("fits.csv"), "--truncate"}).out,
-              "1 records imported, 0 values cut to the field's width\n");
+              "1 record imported, 0 values cut to the field's width\n");
 }
 
 TEST_F(DbfCommand, ExitStatusTwoForBadArgumentsAndOneForBadFiles)

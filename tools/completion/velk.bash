@@ -10,7 +10,7 @@ _velk_options()
         icons) echo "--sheet --help" ;;
         trust) echo "add remove list --help" ;;
         "dbf create") echo "--field --format --replace --help" ;;
-        "dbf import") echo "--truncate --help" ;;
+        "dbf import") echo "--truncate --wait --help" ;;
         "dbf dump") echo "--csv --from --limit --deleted --recno --tag --help" ;;
         "dbf eval") echo "--record --help" ;;
         "dbf index") echo "--tag --key --for --unique --descending --help" ;;
@@ -52,7 +52,7 @@ _velk()
         --script) COMPREPLY=($(compgen -f -X '!*.lua' -- "$current") $(compgen -d -- "$current")); return ;;
         --screenshot|--sheet) COMPREPLY=($(compgen -f -X '!*.png' -- "$current") $(compgen -d -- "$current")); return ;;
         --transcript|--registry) COMPREPLY=($(compgen -f -- "$current")); return ;;
-        --screen|--scale|--timeout|--handler-limit|--memory-limit|--field|--from|--limit|--record|--tag|--key|--for)
+        --screen|--scale|--timeout|--handler-limit|--memory-limit|--field|--from|--limit|--record|--tag|--key|--for|--wait)
             return ;;
     esac
     if [[ $current == -* ]]; then
