@@ -4,7 +4,7 @@
 Usage: interop.py VELK CHECK, where CHECK is one of the functions named in CHECKS. Each check
 works in a fresh temporary folder and exits 1 with a list of differences when the two sides
 disagree. The Python peers (python3-dbf, python3-dbfread) are the Debian packages, which belong
-to /usr/bin/python3.
+to /usr/bin/python3; GDAL is gdal-bin's ogr2ogr.
 """
 
 import csv
@@ -212,8 +212,86 @@ def perl_xbase_files_read_by_us():
             read_by_us('Perl XBase/' + kind, path, PEER_FIELDS, PEER_ROWS)
 
 
+def gdal_rows(path):
+    """The records of a data file as GDAL reads it (its CSV driver writes UTF-8), as lists of text."""
+    run = subprocess.run(['ogr2ogr', '-f', 'CSV', '/vsistdout/', path], capture_output=True, check=True)
+    rows = list(csv.reader(io.StringIO(run.stdout.decode('utf-8'), newline='')))
+    return rows[0], [[cell.replace('/', '') if len(cell) == 10 and cell[4:5] == '/' else cell for cell in row] for row in rows[1:]]
+
+
+# GDAL reads and writes C, D, N, F and L fields (a memo field reads as its block number).
+GDAL_FIELDS = [f for f in ALL_FIELDS if f[1] in 'CDNFL']
+
+
+def ours_read_by_gdal():
+    with tempfile.TemporaryDirectory() as folder:
+        for flavour in ('dbase3', 'dbase4', 'foxpro'):
+            path = make_ours(folder, flavour, ALL_FIELDS)
+            names, rows = gdal_rows(path)
+            wanted = [names.index(field[0]) for field in GDAL_FIELDS]
+            compare('GDAL/' + flavour, GDAL_FIELDS, KEPT_ROWS, [[row[i] for i in wanted] for row in rows])
+
+
+def gdal_files_read_by_us():
+    # GDAL writes a boolean as N(1) and an F field as N; empty dates as 00000000 and empty
+    # numbers as asterisks; the code page in a .cpg beside the file.
+    fields = [('NAME', 'C', 20, 0), ('BORN', 'D', 8, 0), ('BALANCE', 'N', 12, 2), ('RATE', 'N', 8, 3)]
+    types = '"String(20)","Date","Real(12.2)","Real(8.3)"'
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, 'rows.csv')
+        with open(source, 'w', encoding='utf-8', newline='') as stream:
+            writer = csv.writer(stream, lineterminator='\r\n')
+            writer.writerow([f[0] for f in fields])
+            for row in PEER_ROWS:
+                writer.writerow([row[f[0]][:4] + '/' + row[f[0]][4:6] + '/' + row[f[0]][6:] if f[1] == 'D' and row[f[0]] else row[f[0]] for f in fields])
+        with open(os.path.join(folder, 'rows.csvt'), 'w') as stream:
+            stream.write(types + '\n')
+        path = os.path.join(folder, 'gdal.dbf')
+        subprocess.run(['ogr2ogr', '-f', 'ESRI Shapefile', '-lco', 'ENCODING=CP1252', path, source], capture_output=True, check=True)
+        read_by_us('GDAL', path, fields, PEER_ROWS)
+        # GDAL appending to a file of ours, and we to the result.
+        ours = make_ours(folder, 'dbase3', [f for f in ALL_FIELDS if f[1] in 'CDNF'])
+        subprocess.run(['ogr2ogr', '-append', '-f', 'ESRI Shapefile', ours, path, '-nln', 'dbase3'], capture_output=True, check=True)
+        ours_fields = [f for f in ALL_FIELDS if f[1] in 'CDNF']
+        expected = [dict(row) for row in KEPT_ROWS] + [dict(row) for row in PEER_ROWS]
+        read_by_us('GDAL appending to ours', ours, ours_fields, expected)
+
+
+def killed_import_read_by_peers():
+    """An import killed before it raised the count leaves records past it; the next writer of
+    ours cuts them, and every peer then reads what we read."""
+    fields = [f for f in ALL_FIELDS if f[1] in 'CDNFLM']
+    with tempfile.TemporaryDirectory() as folder:
+        path = make_ours(folder, 'dbase3', fields)
+        with open(path, 'r+b') as stream:
+            header = bytearray(stream.read(32))
+            count = int.from_bytes(header[4:8], 'little')
+            # What the kill leaves: the same file with the count it had before the rows.
+            stream.seek(4)
+            stream.write((1).to_bytes(4, 'little'))
+        import dbfread
+        if len(list(dbfread.DBF(path, encoding='cp1252'))) != count:
+            fail('dbfread no longer reads records past the count: the check shows nothing')
+        buffer = io.StringIO()
+        writer = csv.writer(buffer, lineterminator='\r\n')
+        writer.writerow([f[0] for f in fields])
+        writer.writerow([PEER_ROWS[2][f[0]] for f in fields])
+        extra = os.path.join(folder, 'extra.csv')
+        with open(extra, 'w', encoding='utf-8', newline='') as stream:
+            stream.write(buffer.getvalue())
+        velk('import', path, extra)
+        velk('check', path)
+        expected = [KEPT_ROWS[0], PEER_ROWS[2]]
+        compare('dbfread after the cut', fields, expected, [list(record.values()) for record in dbfread.DBF(path, encoding='cp1252')])
+        names, rows = gdal_rows(path)
+        wanted = [names.index(f[0]) for f in fields if f[1] != 'M']
+        compare('GDAL after the cut', [f for f in fields if f[1] != 'M'], expected, [[row[i] for i in wanted] for row in rows])
+        read_by_us('ours after the cut', path, fields, expected)
+
+
 CHECKS = {f.__name__: f for f in (ours_read_by_dbfread, ours_read_by_python_dbf, ours_read_by_perl_xbase,
-                                  python_dbf_files_read_by_us, perl_xbase_files_read_by_us)}
+                                  python_dbf_files_read_by_us, perl_xbase_files_read_by_us, ours_read_by_gdal,
+                                  gdal_files_read_by_us, killed_import_read_by_peers)}
 
 if __name__ == '__main__':
     if len(sys.argv) != 3 or sys.argv[2] not in CHECKS:
