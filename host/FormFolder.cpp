@@ -113,25 +113,12 @@ Result<std::string> FormFolder::Read(std::string_view relative, std::size_t larg
     return text;
 }
 
-Result<void> FormFolder::Write(std::string_view relative, std::string_view text, WriteMode mode) const
+namespace {
+
+Result<void> WriteAll(int file, std::string_view relative, std::string_view text)
 {
-    Result<fs::path> path = Resolve(relative);
-    if (!path)
-        return path.GetError();
-    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (mode == WriteMode::Append ? O_APPEND : 0);
-    Descriptor file(::open(path->c_str(), flags, 0666));
-    if (file.Get() < 0)
-        return OpenError(relative, errno);
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0)
-        return OpenError(relative, errno);
-    if (!S_ISREG(status.st_mode))
-        return Error{Quoted(relative), "is not a regular file"};
-    // Truncated only now that the file is known to be a regular file of the folder.
-    if (mode == WriteMode::Replace && ::ftruncate(file.Get(), 0) != 0)
-        return OpenError(relative, errno);
     while (!text.empty()) {
-        ssize_t count = ::write(file.Get(), text.data(), text.size());
+        ssize_t count = ::write(file, text.data(), text.size());
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -139,6 +126,67 @@ Result<void> FormFolder::Write(std::string_view relative, std::string_view text,
         text.remove_prefix(static_cast<std::size_t>(count));
     }
     return {};
+}
+
+// The mode a new file gets: what the user's umask leaves of 0666.
+mode_t NewFileMode()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+Result<void> FormFolder::Write(std::string_view relative, std::string_view text, WriteMode mode) const
+{
+    Result<fs::path> path = Resolve(relative);
+    if (!path)
+        return path.GetError();
+    if (mode == WriteMode::Append) {
+        Descriptor file(::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+        if (file.Get() < 0)
+            return OpenError(relative, errno);
+        struct stat status {};
+        if (::fstat(file.Get(), &status) != 0)
+            return OpenError(relative, errno);
+        if (!S_ISREG(status.st_mode))
+            return Error{Quoted(relative), "is not a regular file"};
+        return WriteAll(file.Get(), relative, text);
+    }
+    // A replacement is written beside the file and renamed over it, so that a failed write leaves
+    // the old content whole. The rename replaces whatever lies at the path and follows no link.
+    struct stat existing {};
+    mode_t fileMode = NewFileMode();
+    bool exists = ::lstat(path->c_str(), &existing) == 0;
+    if (exists) {
+        if (S_ISLNK(existing.st_mode))
+            return OpenError(relative, ELOOP);
+        if (!S_ISREG(existing.st_mode))
+            return Error{Quoted(relative), "is not a regular file"};
+        fileMode = existing.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return OpenError(relative, errno);
+    }
+    std::string temporary = path->string() + ".XXXXXX";
+    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.Get() < 0 && errno == EACCES && exists) {
+        // A folder that takes no new file may still hold a file that can be written: in place.
+        Descriptor inPlace(::open(path->c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (inPlace.Get() < 0)
+            return OpenError(relative, errno);
+        return WriteAll(inPlace.Get(), relative, text);
+    }
+    if (file.Get() < 0)
+        return OpenError(relative, errno);
+    Result<void> written = WriteAll(file.Get(), relative, text);
+    if (written && ::fchmod(file.Get(), fileMode) != 0)
+        written = OpenError(relative, errno);
+    if (written && ::rename(temporary.c_str(), path->c_str()) != 0)
+        written = OpenError(relative, errno);
+    if (!written)
+        ::unlink(temporary.c_str());
+    return written;
 }
 
 namespace {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -146,6 +148,31 @@ TEST(FormFolder, ReadsNoMoreThanItIsAllowed)
     Result<std::string> refused = folder.Read("big.txt", 99);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.GetError().Text().find("larger (100 bytes)"), std::string::npos) << refused.GetError().Text();
+}
+
+TEST(FormFolder, AReplacementThatFailsLeavesTheOldTextWhole)
+{
+    Scratch scratch;
+    FormFolder folder(scratch.root);
+    ASSERT_TRUE(folder.Write("notes.txt", "old text", FormFolder::WriteMode::Replace));
+    // A file size limit makes the write fail halfway, as a full disk would.
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Result<void> failed = folder.Write("notes.txt", std::string(10000, 'x'), FormFolder::WriteMode::Replace);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(failed);
+    Result<std::string> kept = folder.Read("notes.txt", 100);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, "old text");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.root), fs::directory_iterator()), 1) << "a work file was left";
+    ASSERT_TRUE(folder.Write("notes.txt", "new", FormFolder::WriteMode::Replace));
+    ASSERT_TRUE(folder.Write("notes.txt", " and more", FormFolder::WriteMode::Append));
+    EXPECT_EQ(*folder.Read("notes.txt", 100), "new and more");
 }
 
 } // namespace
