@@ -245,6 +245,12 @@ bool CDroskCtrl::EnlargeForDroppedList(const CRect& bounds)
 void CDroskCtrl::ShowTextAtDesignTime()
 {
     const std::string value = Text;
+    // The control's own name, which Text starts as, is no date: the design view shows an empty
+    // date field and leaves Text as it is (a mask already shows its empty picture).
+    if (editFormat.settings.FormatType == 1 && value == displayName) {
+        editFormat.SetDisplayText("");
+        return;
+    }
     if (editFormat.settings.FormatStripping == 0)
         WriteText(value);
     else
@@ -300,8 +306,11 @@ void CDroskCtrl::DrawImitation(CDC& dc, const CRect& bounds)
     if (!shown.empty()) {
         ::SetTextColor(context, TranslateColor(GetForeColor()));
         ::SetBkColor(context, back);
-        const UINT alignment = ::SetTextAlign(context, TA_LEFT | TA_TOP);
-        ::ExtTextOut(context, textBox.left, textBox.top, ETO_CLIPPED, &textBox, shown.data(),
+        // An amount lines up at the right, as in the field at run time.
+        const bool number = editFormat.settings.FormatType == 3;
+        const UINT alignment = ::SetTextAlign(context, (number ? TA_RIGHT : TA_LEFT) | TA_TOP);
+        const int right = Style != 1 ? buttonBox.left - 1 : textBox.right - 1;
+        ::ExtTextOut(context, number ? right : textBox.left, textBox.top, ETO_CLIPPED, &textBox, shown.data(),
                      static_cast<UINT>(shown.size()), nullptr);
         ::SetTextAlign(context, alignment);
     }

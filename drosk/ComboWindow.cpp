@@ -241,6 +241,9 @@ void CDroskCtrl::FindEditWindow()
         editWindow = first;
     else if (HWND last = ::GetWindow(first, GW_HWNDLAST); HasClass(last, "Edit"))
         editWindow = last;
+    // Amounts line up at the right, as numbers do in the classic look.
+    if (editWindow && editFormat.settings.FormatType == 3)
+        ::SetWindowLong(editWindow, GWL_STYLE, ::GetWindowLong(editWindow, GWL_STYLE) | static_cast<LONG>(ES_RIGHT));
 }
 
 bool CDroskCtrl::IsManaged() const

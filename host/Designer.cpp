@@ -354,7 +354,19 @@ void Designer::OpenMenu(POINT client)
     HWND window = form.Window();
     if (!window)
         return;
-    menuItems = Palette();
+    // The menu names each control as its user type name ("VelkCombo Control"), in that order;
+    // a class without one shows its ProgID.
+    std::vector<std::pair<std::string, std::string>> entries; // shown, ProgID
+    if (const com::RegistryStore* registry = form.Registry()) {
+        for (const auto& [clsid, entry] : registry->Classes()) {
+            if (!entry.progId.empty())
+                entries.emplace_back(entry.userTypeName.empty() ? entry.progId : entry.userTypeName, entry.progId);
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    menuItems.clear();
+    for (const auto& entry : entries)
+        menuItems.push_back(entry.second);
     if (menuItems.empty()) {
         if (onError)
             onError("no controls are registered; `velk register MODULE` registers a module's controls");
@@ -372,17 +384,19 @@ void Designer::OpenMenu(POINT client)
     SetProp(menu, MenuOwnerProperty, reinterpret_cast<HANDLE>(this));
     menuBaseProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtr(menu, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Designer::MenuProcedure)));
-    for (const std::string& item : menuItems)
-        SendMessage(menu, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    // The desktop's menu face, not the list box's default system font.
+    SendMessage(menu, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    for (const auto& entry : entries)
+        SendMessage(menu, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.first.c_str()));
 
     int widest = 0;
     if (HDC dc = GetDC(menu)) {
         HGDIOBJ previous = nullptr;
         if (auto font = reinterpret_cast<HFONT>(SendMessage(menu, WM_GETFONT, 0, 0)))
             previous = SelectObject(dc, font);
-        for (const std::string& item : menuItems) {
+        for (const auto& entry : entries) {
             SIZE extent{};
-            GetTextExtentPoint32(dc, item.c_str(), static_cast<int>(item.size()), &extent);
+            GetTextExtentPoint32(dc, entry.first.c_str(), static_cast<int>(entry.first.size()), &extent);
             widest = std::max<int>(widest, extent.cx);
         }
         if (previous)

@@ -5,6 +5,9 @@
 #include "platform/com/DispatchError.h"
 #include "platform/control/OleControl.h"
 #include "platform/control/StockPages.h"
+#include "platform/gfx/Color.h"
+#include "platform/widgets/Button.h"
+#include "platform/win/Painting.h"
 #include "platform/win/DialogManager.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
@@ -22,6 +25,80 @@ constexpr int ButtonWidth = 50;
 constexpr int ButtonHeight = 14;
 
 int CeilDiv(long long value, long long divisor) { return static_cast<int>((value + divisor - 1) / divisor); }
+
+// The tabs are the frame's radio buttons drawn as the tabs of a sheet: the one in front stands
+// two pixels higher and opens into the page below it (the frame leaves out the sheet's top edge
+// there); the button itself keeps the checking, the focus and the keys.
+constexpr char TabProcedureProperty[] = "VelkPropertyTabProcedure";
+constexpr int TabPadding = 6; // pixels each side of a tab's title
+
+void FillLine(HDC dc, int left, int top, int right, int bottom, int colour)
+{
+    RECT line {left, top, right, bottom};
+    ::FillRect(dc, &line, ::GetSysColorBrush(colour));
+}
+
+void DrawTab(HWND tab, HDC dc)
+{
+    RECT client {};
+    ::GetClientRect(tab, &client);
+    const int right = client.right;
+    const int bottom = client.bottom;
+    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    const bool front = ::SendMessage(tab, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const int top = front ? 0 : 2;
+    FillLine(dc, 0, top + 2, 1, bottom, COLOR_BTNHIGHLIGHT);
+    FillLine(dc, 1, top + 1, 2, top + 2, COLOR_BTNHIGHLIGHT);
+    FillLine(dc, 2, top, right - 2, top + 1, COLOR_BTNHIGHLIGHT);
+    FillLine(dc, right - 2, top + 1, right - 1, top + 2, COLOR_3DDKSHADOW);
+    FillLine(dc, right - 1, top + 2, right, bottom, COLOR_3DDKSHADOW);
+    FillLine(dc, right - 2, top + 2, right - 1, bottom, COLOR_BTNSHADOW);
+    std::string title(static_cast<std::size_t>(::GetWindowTextLength(tab)) + 1, '\0');
+    title.resize(static_cast<std::size_t>(::GetWindowText(tab, title.data(), static_cast<int>(title.size()))));
+    HFONT previous = static_cast<HFONT>(::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(tab, WM_GETFONT, 0, 0))));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    RECT text {2, top + 1, right - 2, bottom};
+    ::DrawText(dc, title.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (::GetFocus() == tab) {
+        RECT measured = text;
+        ::DrawText(dc, title.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+        const int width = measured.right - measured.left;
+        const int height = measured.bottom - measured.top;
+        RECT focus {(right - width) / 2 - 2, text.top + (text.bottom - text.top - height) / 2 - 1, 0, 0};
+        focus.right = focus.left + width + 4;
+        focus.bottom = focus.top + height + 2;
+        ::DrawFocusRect(dc, &focus);
+    }
+    ::SelectObject(dc, previous);
+}
+
+LRESULT TabProcedure(HWND tab, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto previous = reinterpret_cast<WNDPROC>(::GetProp(tab, TabProcedureProperty));
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        if (wParam != 0) {
+            DrawTab(tab, reinterpret_cast<HDC>(wParam));
+            return 0;
+        }
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(tab, &paint);
+        DrawTab(tab, dc);
+        ::EndPaint(tab, &paint);
+        return 0;
+    }
+    case WM_NCDESTROY:
+        ::RemoveProp(tab, TabProcedureProperty);
+        ::SetWindowLongPtr(tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        break;
+    default:
+        break;
+    }
+    return ::CallWindowProc(previous, tab, message, wParam, lParam);
+}
 
 } // namespace
 
@@ -127,6 +204,27 @@ BOOL CPropertyFrame::OnInitDialog()
     CDialog::OnInitDialog();
     RECT area = pageArea;
     MapDialogRect(&area);
+    // Each tab as wide as its title, side by side along the top of the sheet.
+    int tabLeft = area.left - 1;
+    for (int index = 0; index < PageCount(); ++index) {
+        HWND tab = ::GetDlgItem(m_hWnd, IDC_FIRST_TAB + index);
+        RECT placed {};
+        ::GetWindowRect(tab, &placed);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
+        HDC dc = ::GetDC(tab);
+        HFONT previous = static_cast<HFONT>(::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(tab, WM_GETFONT, 0, 0))));
+        SIZE title {};
+        const std::string& text = titles[static_cast<std::size_t>(index)];
+        ::GetTextExtentPoint(dc, text.c_str(), static_cast<int>(text.size()), &title);
+        ::SelectObject(dc, previous);
+        ::ReleaseDC(tab, dc);
+        const int width = title.cx + 2 * TabPadding;
+        ::SetWindowPos(tab, nullptr, tabLeft, placed.top, width, area.top - 2 - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetProp(tab, TabProcedureProperty, reinterpret_cast<HANDLE>(::GetWindowLongPtr(tab, GWLP_WNDPROC)));
+        ::SetWindowLongPtr(tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TabProcedure));
+        tabLeft += width;
+    }
+    sheetArea = RECT {area.left - 3, area.top - 2, area.right + 3, area.bottom + 3};
     HWND lastTab = pages.empty() ? HWND_TOP : ::GetDlgItem(m_hWnd, IDC_FIRST_TAB + PageCount() - 1);
     for (ComPtr<IPropertyPage>& page : pages) {
         HWND window = nullptr;
@@ -151,6 +249,25 @@ void CPropertyFrame::ShowOnly(int index)
     }
     Page(index)->Show(SW_SHOW);
     active = index;
+    for (int each = 0; each < PageCount(); ++each)
+        ::InvalidateRect(::GetDlgItem(m_hWnd, IDC_FIRST_TAB + each), nullptr, FALSE);
+    ::InvalidateRect(m_hWnd, &sheetArea, TRUE);
+}
+
+void CPropertyFrame::OnPaint()
+{
+    CPaintDC dc(m_hWnd);
+    if (sheetArea.right <= sheetArea.left)
+        return;
+    ::DrawEdge(dc.GetSafeHdc(), &sheetArea, EDGE_RAISED, BF_RECT);
+    // The tab in front opens into its page: no edge under it but its own left line.
+    if (HWND front = active >= 0 ? ::GetDlgItem(m_hWnd, IDC_FIRST_TAB + active) : nullptr) {
+        RECT tab {};
+        ::GetWindowRect(front, &tab);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tab), 2);
+        RECT opening {tab.left + 1, sheetArea.top, tab.right - 2, sheetArea.top + 2};
+        ::FillRect(dc.GetSafeHdc(), &opening, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
 }
 
 bool CPropertyFrame::SetActivePage(int index)

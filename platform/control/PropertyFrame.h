@@ -48,6 +48,7 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnPaint() override;
 
 private:
     class Site;
@@ -59,6 +60,7 @@ private:
     std::vector<std::string> titles;
     ComPtr<IPropertyPageSite> site;
     RECT pageArea {0, 0, 0, 0}; // dialog units until the dialog maps it
+    RECT sheetArea {0, 0, 0, 0}; // the edge around the pages, in client pixels
     int active = -1;
 };
 

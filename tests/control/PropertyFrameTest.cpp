@@ -9,6 +9,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/control/AboutBox.h"
 #include "platform/control/PropertyFrame.h"
+#include "platform/win/Painting.h"
 #include "platform/control/StockPages.h"
 #include "platform/widgets/SystemClasses.h"
 #include "platform/win/DialogManager.h"
@@ -87,8 +88,23 @@ TEST_F(PropertyFrameTest, ControlsFrameHasOneTabPerPageInItsOrderAndCancelWrites
         [&] {
             HWND frame = ::GetActiveWindow();
             caption = Text(frame);
-            for (int id = CPropertyFrame::IDC_FIRST_TAB; HWND tab = ::GetDlgItem(frame, id); ++id)
+            RECT previous {};
+            for (int id = CPropertyFrame::IDC_FIRST_TAB; HWND tab = ::GetDlgItem(frame, id); ++id) {
                 tabs.push_back(Text(tab));
+                // Side by side, each wide enough for its title.
+                RECT rect {};
+                ::GetWindowRect(tab, &rect);
+                if (id > CPropertyFrame::IDC_FIRST_TAB) {
+                    EXPECT_EQ(rect.left, previous.right) << Text(tab);
+                }
+                previous = rect;
+                HDC dc = ::GetDC(tab);
+                ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(tab, WM_GETFONT, 0, 0)));
+                SIZE title {};
+                ::GetTextExtentPoint(dc, Text(tab).c_str(), static_cast<int>(Text(tab).size()), &title);
+                ::ReleaseDC(tab, dc);
+                EXPECT_GE(rect.right - rect.left, title.cx + 4) << Text(tab);
+            }
             applyEnabledAtStart = ::IsWindowEnabled(::GetDlgItem(frame, CPropertyFrame::ID_APPLY_NOW)) != FALSE;
             // The first page is in front: the label edit of the General page is visible.
             HWND label = ::GetDlgItem(::GetWindow(::GetDlgItem(frame, CPropertyFrame::IDC_FIRST_TAB + 3), GW_HWNDNEXT), idcLabel);

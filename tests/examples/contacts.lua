@@ -47,6 +47,13 @@ assert(count(top, black) == 0 and count(top, shadow) > 0 and count(top, face) > 
 assert(count(nextIcon, black) > 0 and count(nextIcon, shadow) == 0 and count(nextIcon, face) > #nextIcon // 2)
 -- The phone combo shows its text.
 assert(count(line(PhoneCombo, 3, 60, 10, 2), dark) > 0)
+-- The balance, an amount, lines up at the right of its field: dark pixels only in the right part.
+local balance = ui.window(BalanceCombo).client[3]
+assert(count(line(BalanceCombo, 3, balance // 2, 10, 2), dark) == 0)
+assert(count(line(BalanceCombo, balance // 2, balance - 22, 10), dark) > 0)
+-- The buttons' tips are words.
+assert(PrevPageButton.ToolTipText == "Previous page" and NextPageButton.ToolTipText == "Next page")
+assert(CustomerList.ToolTipText == "Customers", CustomerList.ToolTipText)
 
 -- The master starts on the first customer by name.
 assert(m:RecNo("Customers") == 174, m:RecNo("Customers"))

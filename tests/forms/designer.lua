@@ -99,12 +99,15 @@ fails("no control named 'Second'", ui.rect, "Second")
 
 -- The right button opens the menu of registered controls; choosing one adds it at the point
 -- (snapped: 122,62 -> 124,64) with its own size and a name of its class, and selects it.
--- Escape closes the menu and adds nothing; the keys choose as well.
+-- Escape closes the menu and adds nothing; the keys choose as well. The menu names the
+-- controls by their user type names, in that order.
 ui.click(form, 122, 62, "right")
 local menu = ui.window(ui.menu())
 local row
 for index, item in ipairs(menu.items) do
-  if item == "CTLTEST.TestCtrl.1" then row = index end
+  if item == "TestCtrl Control" then row = index end
+  assert(not item:find("%.%d+$"), "a ProgID on the menu: " .. item)
+  if index > 1 then assert(menu.items[index - 1] < item, table.concat(menu.items, ",")) end
 end
 assert(row, table.concat(menu.items, ","))
 ui.click(ui.menu(), 10, (row - 1) * menu.itemheight + menu.itemheight // 2)
