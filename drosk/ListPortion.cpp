@@ -290,7 +290,9 @@ void CDroskCtrl::FillRows()
     std::int32_t filled = 0;
     bool atEnd = false;
     while (filled < rowCount && !atEnd) {
-        const std::string rowText = CurrentListValue(ListValueForm::Row);
+        std::string rowText = CurrentListValue(ListValueForm::Row);
+        if (access.CurrentIsDeleted())
+            rowText = std::string(fd::DELETED_ROW_MARK) + rowText;
         rowRecords[static_cast<std::size_t>(filled)] = access.CurrentRecordNumber();
         SendCombo(CB_INSERTSTRING, static_cast<WPARAM>(filled), reinterpret_cast<LPARAM>(rowText.c_str()));
         ++filled;

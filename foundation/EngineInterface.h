@@ -24,6 +24,7 @@ using ostrad::DataFieldNumber;
 using ostrad::DataGoFirst;
 using ostrad::DataGoLast;
 using ostrad::DataGoRecord;
+using ostrad::DataIsDeleted;
 using ostrad::DataPosition;
 using ostrad::DataRecordCount;
 using ostrad::DataRecordNumber;
@@ -61,5 +62,8 @@ inline constexpr int EXPR_LOGICAL = 'L';
 // shows when its order holds no record.
 inline constexpr const char* NATURAL_ORDER_TAG = "<Natural Order>";
 inline constexpr const char* NO_TAG_ENTRIES = "<No Tag Entries>";
+// What a bound list's row of a record marked deleted begins with: the record stays in its place
+// in the order (the master still moves to it) until a pack takes it out of the file.
+inline constexpr const char* DELETED_ROW_MARK = "*";
 
 } // namespace velk::foundation

@@ -175,6 +175,8 @@ std::int32_t RecordAccess::RecordCount()
     return static_cast<std::int32_t>(DataRecordCount(fields.listData));
 }
 
+bool RecordAccess::CurrentIsDeleted() { return fields.listData && DataIsDeleted(fields.listData); }
+
 std::int32_t RecordAccess::ScrollPositionOf(std::int32_t record)
 {
     if (!fields.listData)

@@ -63,6 +63,9 @@ public:
     int GoToRecord(std::int32_t record); // the tag is not reselected; a record below 1 gives 3
     std::int32_t CurrentRecordNumber();
     std::int32_t RecordCount();
+    // The current record carries the deletion mark (in the file; a mark still in the master's
+    // record buffer is not there yet).
+    bool CurrentIsDeleted();
     // Where `record` lies in the tag order, 0 to 1000 (the list's scroll range); the data file
     // stays on the record it was on.
     std::int32_t ScrollPositionOf(std::int32_t record);

@@ -105,6 +105,7 @@ int DataGoRecord(DataFile* data, std::uint32_t recordNumber)
 
 std::uint32_t DataRecordNumber(DataFile* data) { return data ? data->GetCursor().RecordNumber() : 0; }
 std::uint32_t DataRecordCount(DataFile* data) { return data ? data->GetTable().RecordCount() : 0; }
+bool DataIsDeleted(DataFile* data) { return data && !data->GetCursor().IsEof() && data->GetCursor().IsDeleted(); }
 
 double DataPosition(DataFile* data)
 {

@@ -134,6 +134,7 @@ int DataSkip(DataFile* data, std::int32_t count);
 int DataGoRecord(DataFile* data, std::uint32_t recordNumber); // 3 for 0 or past the last record
 std::uint32_t DataRecordNumber(DataFile* data);               // RecordCount() + 1 at end of file; 0 for none
 std::uint32_t DataRecordCount(DataFile* data);
+bool DataIsDeleted(DataFile* data);                  // the current record carries the deletion mark
 double DataPosition(DataFile* data);                    // 0.0 to 1.0 of the selected order
 int DataSetPosition(DataFile* data, double fraction);   // fractions outside 0..1 are clamped
 IndexTag* DataSelectedTag(DataFile* data);

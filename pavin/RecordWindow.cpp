@@ -210,6 +210,8 @@ void CPavinCtrl::FillWindow()
     bool end = false;
     while (filled < rowCount && !end) {
         std::string itemText = RecordValueText();
+        if (access.CurrentIsDeleted())
+            itemText = std::string(fd::DELETED_ROW_MARK) + itemText;
         rowRecords[static_cast<std::size_t>(filled)] = access.CurrentRecordNumber();
         InsertRow(filled, itemText);
         if (access.SkipInTag(1) == fd::DATA_EOF)

@@ -6,7 +6,8 @@
 local m = VelkMaster1
 local function trim(s) return (s:gsub("^%s+", ""):gsub("%s+$", "")) end
 
--- The file's records in NAME order: names and record numbers.
+-- The file's records in NAME order: the rows they make (a record marked deleted in the file
+-- shows with a leading "*") and their record numbers.
 local function fileOrder()
   -- Opened only while it is read: a pack needs the file to itself.
   assert(m:Open("Probe"))
@@ -14,7 +15,7 @@ local function fileOrder()
   m:GoTop("Probe")
   if m:Eof("Probe") then m:Close("Probe") return names, records end
   repeat
-    names[#names + 1] = trim(m:Field("Probe", "NAME"))
+    names[#names + 1] = (m:Deleted("Probe") and "*" or "") .. trim(m:Field("Probe", "NAME"))
     records[#records + 1] = m:RecNo("Probe")
     local before = m:RecNo("Probe")
     m:Skip("Probe", 1)
@@ -138,10 +139,18 @@ ui.ondialog(nil)
 assert(trim(m:Field("People", "NAME")) == "Karl")
 check("searched")
 
--- A deleted record stays in its row until a pack takes it out.
+-- A deleted record stays in its row, marked once the mark is in the file, until a pack takes
+-- it out.
 ui.click(DeleteButton, 10, 10)
 assert(m:Deleted("People"))
-check("deleted")
+check("deleted, not saved yet")
+ui.click(FlushButton, 10, 10)
+check("deleted and saved")
+local marked = 0
+for _, row in ipairs(ui.window(NameList).items) do
+  if row:sub(1, 1) == "*" then marked = marked + 1; assert(trim(row) == "*Karl", row) end
+end
+assert(marked == 1, marked)
 ui.click(PackButton, 10, 10)
 assert(m:RecCount("People") == count)
 check("packed")
