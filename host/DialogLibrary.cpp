@@ -208,12 +208,25 @@ int ItemText(lua_State* state)
     });
 }
 
+bool IsCombo(HWND item)
+{
+    return IsClass(item, "ComboBox");
+}
+
 int ItemSetText(lua_State* state)
 {
     return Guarded(state, [&] {
         HWND item = CheckItem(state, "set_text");
         std::string text = CheckWindowsText(state, "item:set_text", 2, "text");
         SetWindowText(item, text.c_str());
+        // A combo box tells its owner of an edit only when the user made it; text set here
+        // stands for the user's typing, so the owner hears of it as it would of that.
+        if (IsCombo(item)) {
+            const auto id = static_cast<WORD>(GetDlgCtrlID(item));
+            const auto handle = reinterpret_cast<LPARAM>(item);
+            SendMessage(GetParent(item), WM_COMMAND, MAKEWPARAM(id, CBN_EDITUPDATE), handle);
+            SendMessage(GetParent(item), WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), handle);
+        }
         win::PumpUntilIdle();
         return 0;
     });
@@ -229,11 +242,6 @@ int ItemClick(lua_State* state)
         win::PumpUntilIdle();
         return 0;
     });
-}
-
-bool IsCombo(HWND item)
-{
-    return IsClass(item, "ComboBox");
 }
 
 int ItemSelect(lua_State* state)

@@ -565,10 +565,21 @@ IDispatch* FormContainer::AmbientFont()
     return ambientFont.Get();
 }
 
+HWND FormContainer::WindowOf(FormControl& control)
+{
+    // A control may make its window again (a style that only a new window can take); the
+    // one it has now is the one it answers with.
+    HWND current = nullptr;
+    if (control.window && control.control && SUCCEEDED(control.control->GetControlWindow(&current)))
+        control.window = current;
+    return control.window;
+}
+
 FormControl* FormContainer::FindByWindow(HWND target)
 {
     for (auto& control : controls) {
-        if (control->window && (control->window == target || IsChild(control->window, target)))
+        HWND controlWindow = WindowOf(*control);
+        if (controlWindow && (controlWindow == target || IsChild(controlWindow, target)))
             return control.get();
     }
     return nullptr;

@@ -128,6 +128,8 @@ public:
     std::vector<std::unique_ptr<FormControl>>& Controls() { return controls; }
     FormControl* Find(std::string_view name);
     FormControl* FindByWindow(HWND window);
+    // The control's window as it is now (null while it has none).
+    HWND WindowOf(FormControl& control);
 
     // The form window was closed (by the user or the script).
     bool Closed() const { return closed; }

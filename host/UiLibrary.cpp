@@ -61,7 +61,7 @@ HWND CheckTarget(lua_State* state, FormRun& run, const std::string& call, int in
         auto found = std::find_if(controls.begin(), controls.end(), [&](const auto& control) { return control->object.Get() == object; });
         if (found == controls.end())
             Fail(call + ": argument " + std::to_string(index) + " (target): that object is not a control of the form");
-        window = (*found)->window;
+        window = run.Form().WindowOf(**found);
         if (!window)
             Fail(call + ": argument " + std::to_string(index) + " (target): control '" +
                  Utf8FromWindows1252((*found)->description.name) + "' has no window");
@@ -70,7 +70,7 @@ HWND CheckTarget(lua_State* state, FormRun& run, const std::string& call, int in
         FormControl* control = run.Form().Find(name);
         if (!control)
             Fail(call + ": argument " + std::to_string(index) + " (target): no control named '" + Utf8FromWindows1252(name) + "'");
-        window = control->window;
+        window = run.Form().WindowOf(*control);
         if (!window)
             Fail(call + ": argument " + std::to_string(index) + " (target): control '" + Utf8FromWindows1252(name) + "' has no window");
     } else if (lua_type(state, index) == LUA_TLIGHTUSERDATA) {

@@ -52,6 +52,10 @@ ui.ondialog(function()
   frame:apply()
   assert(Step.DataAction == 6, Step.DataAction)
   assert(Step.DataSource == "ORDERS", Step.DataSource)
+  -- A name typed into the data source's field (set_text stands for typing) is applied too.
+  frame:item(361):set_text("CUSTOMER")
+  frame:apply()
+  assert(Step.DataSource == "CUSTOMER", Step.DataSource)
   frame:cancel()
   return false
 end)
