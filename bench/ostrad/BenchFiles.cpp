@@ -61,10 +61,10 @@ const std::vector<TagSpec> fiveTags = {
     {"ACTIVEID", "ID", "ACTIVE", false, false},
 };
 
-void FillPerson(Cursor& cursor, std::uint32_t i)
+void FillPerson(Cursor& cursor, std::uint32_t i, std::uint32_t memoEvery)
 {
     FillCommon(cursor, i, std::string(surnames[i % 8]) + " " + std::to_string(i));
-    if (i % 100 == 0)
+    if (i % memoEvery == 0)
         (void)cursor.AssignText(6, "Note for record " + std::to_string(i + 1) + ": called about the account.");
 }
 
@@ -75,11 +75,14 @@ std::string ScrambledName(std::uint32_t i)
     return std::string(surnames[scrambled % 8]) + " " + std::to_string(scrambled);
 }
 
-std::filesystem::path PeopleFile(std::uint32_t records)
+std::filesystem::path PeopleFile(std::uint32_t records, std::uint32_t memoEvery)
 {
     const std::string count = std::to_string(records);
-    return MadeOnce(BenchDirectory(), "people-" + count + ".dbf", "people v2, " + count + " records, a memo in one of 100", {".fpt"},
-                    [&](const std::filesystem::path& path) { CreateFilled(path, peopleFields, records, FillPerson); });
+    const std::string name = memoEvery == 100 ? "people-" + count + ".dbf" : "people-memo" + std::to_string(memoEvery) + "-" + count + ".dbf";
+    return MadeOnce(BenchDirectory(), name, "people v2, " + count + " records, a memo in one of " + std::to_string(memoEvery), {".fpt"},
+                    [&](const std::filesystem::path& path) {
+                        CreateFilled(path, peopleFields, records, [&](Cursor& cursor, std::uint32_t i) { FillPerson(cursor, i, memoEvery); });
+                    });
 }
 
 std::filesystem::path TaggedFile(std::uint32_t records)

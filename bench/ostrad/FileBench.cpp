@@ -67,6 +67,30 @@ void OpenAndReadOneRecord(benchmark::State& state)
 }
 BENCHMARK(OpenAndReadOneRecord)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
+// What `velk dbf dump --csv` does, in the process, to a stream that drops what it is given: on
+// the people file with a memo in one record of 100 (0) and in one of 5 (1).
+void DumpCsv(benchmark::State& state)
+{
+    const auto path = PeopleFile(1'000'000, state.range(0) == 0 ? 100 : 5);
+    struct NullBuffer : std::streambuf {
+        int overflow(int c) override { return c; }
+        std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+    } null;
+    std::ostream out(&null);
+    for (auto _ : state) {
+        auto table = Table::Open(path, Access::ReadOnly);
+        if (!table)
+            Fail(table.GetError());
+        Cursor cursor(*table);
+        DumpOptions options;
+        options.csv = true;
+        if (auto dumped = DumpTable(cursor, out, options); !dumped)
+            Fail(dumped.GetError());
+    }
+    ReportPeakMemory(state);
+}
+BENCHMARK(DumpCsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void Append100000Records(benchmark::State& state)
 {
     const auto path = BenchDirectory() / "append.dbf";
