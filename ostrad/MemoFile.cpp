@@ -1,6 +1,7 @@
 #include "ostrad/MemoFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <unistd.h>
 
@@ -109,12 +110,46 @@ Result<MemoFile> MemoFile::Create(const std::filesystem::path& path, MemoFormat 
     return memo;
 }
 
-Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::string& problem, Content content) const
+Result<std::size_t> MemoFile::ReadThroughWindow(std::uint64_t offset, char* buffer, std::size_t size) const
 {
+    constexpr std::size_t WindowBytes = 64 * 1024;
+    if (size > WindowBytes / 2)
+        return file.ReadAt(offset, buffer, size);
+    if (offset < windowAt || offset + size > windowAt + window.size()) {
+        const std::uint64_t start = offset / 4096 * 4096;
+        window.resize(WindowBytes);
+        auto got = file.ReadAt(start, window.data(), WindowBytes);
+        if (!got) {
+            window.clear();
+            return got.GetError();
+        }
+        window.resize(*got);
+        windowAt = start;
+    }
+    if (offset >= windowAt + window.size())
+        return std::size_t{0}; // past the end of the file
+    const std::size_t available = std::min<std::uint64_t>(size, windowAt + window.size() - offset);
+    std::memcpy(buffer, window.data() + (offset - windowAt), available);
+    return available;
+}
+
+Result<std::uint64_t> MemoFile::SizeCovering(std::uint64_t end) const
+{
+    if (end <= knownSize)
+        return knownSize;
     auto size = file.Size();
     if (!size)
         return size.GetError();
+    knownSize = *size;
+    return knownSize;
+}
+
+Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::string& problem, Content content) const
+{
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize;
+    auto size = SizeCovering(offset + 8);
+    if (!size)
+        return size.GetError();
     if (block == 0 || offset >= *size) {
         problem = "memo block " + std::to_string(block) + " is past the end of " + file.name + " ("
                   + std::to_string(*size) + " bytes)";
@@ -128,7 +163,7 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
     const std::uint64_t available = *size - offset;
     if (format == MemoFormat::FoxPro || format == MemoFormat::DBase4) {
         char head[8];
-        auto got = file.ReadAt(offset, head, sizeof head);
+        auto got = ReadThroughWindow(offset, head, sizeof head);
         if (!got)
             return got.GetError();
         const bool dBase4Block = format == MemoFormat::DBase4 && *got == 8 && std::equal(head, head + 4, DBase4BlockSignature);
@@ -148,12 +183,19 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
                 length -= 8;
             }
             if (length > available - 8) {
+                // The file may have grown since its size was last seen.
+                auto now = SizeCovering(offset + 8 + length);
+                if (!now)
+                    return now.GetError();
+                size = now;
+            }
+            if (length > *size - offset - 8) {
                 problem = "memo in block " + std::to_string(block) + " of " + file.name + " claims " + std::to_string(length)
                           + " bytes, past the end of the file";
                 return std::optional<std::string>();
             }
             std::string text(static_cast<std::size_t>(length), '\0');
-            auto read = file.ReadAt(offset + 8, text.data(), text.size());
+            auto read = ReadThroughWindow(offset + 8, text.data(), text.size());
             if (!read)
                 return read.GetError();
             // Read all the same; the problem is for those who check.
@@ -166,8 +208,15 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
     }
     std::string text;
     std::string chunk(blockSize, '\0');
-    for (std::uint64_t at = offset; at < *size; at += blockSize) {
-        auto got = file.ReadAt(at, chunk.data(), chunk.size());
+    for (std::uint64_t at = offset;; at += blockSize) {
+        if (at >= *size) {
+            size = SizeCovering(at + 1);
+            if (!size)
+                return size.GetError();
+            if (at >= *size)
+                break;
+        }
+        auto got = ReadThroughWindow(at, chunk.data(), chunk.size());
         if (!got)
             return got.GetError();
         std::string_view piece(chunk.data(), *got);
@@ -228,6 +277,7 @@ std::uint32_t MemoFile::BlocksFor(std::size_t encodedLength) const
 
 Result<std::uint32_t> MemoFile::Write(std::uint32_t oldBlock, std::string_view text)
 {
+    DropReadCache();
     if (oldBlock > 0) {
         std::string problem;
         auto old = Read(oldBlock, problem);
@@ -271,11 +321,13 @@ Result<std::uint32_t> MemoFile::EndBlock() const
 
 Result<void> MemoFile::WriteBlocks(std::uint32_t firstBlock, std::string_view encoded) const
 {
+    DropReadCache();
     return file.WriteAt(static_cast<std::uint64_t>(firstBlock) * blockSize, encoded);
 }
 
 Result<void> MemoFile::SetNextFreeBlock(std::uint32_t block) const
 {
+    DropReadCache();
     char head[4];
     if (format == MemoFormat::FoxPro)
         PutBig32(head, block);
@@ -297,6 +349,7 @@ Result<std::uint32_t> MemoFile::NextFreeBlock() const
 
 Result<void> MemoFile::CutTo(std::uint32_t blocks) const
 {
+    DropReadCache();
     const std::uint64_t size = std::max<std::uint64_t>(static_cast<std::uint64_t>(blocks) * blockSize, MemoHeaderSize);
     if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) != 0)
         return Error{file.name, "cannot shorten the file: " + SystemErrorText(errno)};
@@ -305,6 +358,7 @@ Result<void> MemoFile::CutTo(std::uint32_t blocks) const
 
 Result<void> MemoFile::RestoreTo(std::uint64_t size, std::string_view head) const
 {
+    DropReadCache();
     if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) != 0)
         return Error{file.name, "cannot shorten the file: " + SystemErrorText(errno)};
     return file.WriteAt(0, head);
@@ -312,6 +366,7 @@ Result<void> MemoFile::RestoreTo(std::uint64_t size, std::string_view head) cons
 
 Result<std::uint32_t> MemoFile::Append(std::string_view text)
 {
+    DropReadCache();
     auto encoded = EncodeForAppend(text);
     if (!encoded)
         return encoded.GetError();

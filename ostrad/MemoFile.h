@@ -103,10 +103,25 @@ public:
     // The blocks that a memo of `text` takes as this format stores it.
     std::uint32_t BlocksForText(std::size_t length) const { return BlocksFor(length + (format == MemoFormat::DBase3 ? 2 : 8)); }
 
+    // Forgets what reads kept of the file (another program may have written it since).
+    void DropReadCache() const
+    {
+        window.clear();
+        knownSize = 0;
+    }
+
 private:
     MemoFile() = default;
     std::string Encode(std::string_view text) const; // header and text, padded to whole blocks
+    // Reads through a window of the file, so that memos read one after another (a dump, a
+    // scan) cost a system call per window rather than two or three per memo.
+    Result<std::size_t> ReadThroughWindow(std::uint64_t offset, char* buffer, std::size_t size) const;
+    // The file's size as last seen, seen again when `end` lies past it.
+    Result<std::uint64_t> SizeCovering(std::uint64_t end) const;
 
+    mutable std::string window;      // the bytes of the file from windowAt on
+    mutable std::uint64_t windowAt = 0;
+    mutable std::uint64_t knownSize = 0;
     FileHandle file;
     std::filesystem::path path;
     MemoFormat format = MemoFormat::None;

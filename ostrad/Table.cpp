@@ -367,7 +367,12 @@ struct TableFile {
     Result<void> CheckCountAgainstSize(std::uint64_t fileSize);
     Result<std::string_view> Record(std::uint32_t recordNumber);
     void StoreInCache(std::uint32_t recordNumber, std::string_view bytes);
-    void DropCache() { cache.clear(); }
+    void DropCache()
+    {
+        cache.clear();
+        if (memo)
+            memo->DropReadCache();
+    }
     Result<void> WriteUpdateDate();
     Result<void> CutUncounted(bool memoLocked, bool alone);
 };
