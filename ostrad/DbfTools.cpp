@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 #include "ostrad/CodePage.h"
 #include "ostrad/Csv.h"
@@ -32,6 +33,35 @@ Result<std::string> DumpValue(Cursor& cursor, std::size_t field)
     if (nullFlags)
         return TrimmedText(descriptor, StoredValue(descriptor, cursor.RecordBytes(), nullFlags));
     return TrimmedText(descriptor, cursor.RawText(field));
+}
+
+// Appends text in the file's code page to a CSV line as UTF-8, quoted when it holds a comma, a
+// quote or a line break. Plain ASCII, the usual case, is copied after one look at each byte.
+void AppendCsvText(std::string& line, std::string_view text, CodePage codePage)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') {
+            AppendCsvField(line, ToUtf8(text, codePage));
+            return;
+        }
+    line.append(text);
+}
+
+// Appends a field's value as DumpValue gives it, straight from the record where the stored text
+// only needs trimming (no string is made for it). `nullable`: the table has null flags.
+Result<void> AppendCsvValue(Cursor& cursor, std::size_t field, CodePage codePage, bool nullable, std::string& line)
+{
+    const FieldDescriptor& descriptor = cursor.GetTable().Fields()[field];
+    if (!nullable && !descriptor.IsMemo())
+        if (std::optional<std::string_view> view = TrimmedView(descriptor, cursor.RawText(field))) {
+            AppendCsvText(line, *view, codePage);
+            return {};
+        }
+    auto value = DumpValue(cursor, field);
+    if (!value)
+        return value.GetError();
+    AppendCsvText(line, *value, codePage);
+    return {};
 }
 
 // The fields a listing shows: all but the table's own system columns (_NullFlags).
@@ -143,8 +173,42 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
     writeRow(names);
     std::uint32_t written = 0;
     std::vector<std::string> values;
+    // CSV rows go into the line straight from the records, and out in large writes.
+    constexpr std::size_t CsvWriteBytes = 64 * 1024;
+    const bool nullable = table.NullFlagsField() != nullptr;
+    line.clear();
     while (*moved != Move::EndOfFile && !(options.limit && written >= *options.limit)) {
         if (!options.deleted && cursor.IsDeleted()) {
+            moved = options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
+            if (!moved)
+                return moved.GetError();
+            continue;
+        }
+        if (options.csv) {
+            bool first = true;
+            auto separate = [&] {
+                if (!std::exchange(first, false))
+                    line += ',';
+            };
+            if (options.recordNumbers) {
+                separate();
+                line += std::to_string(cursor.RecordNumber());
+            }
+            if (options.deleted) {
+                separate();
+                if (cursor.IsDeleted())
+                    line += '*';
+            }
+            for (std::size_t field : shown) {
+                separate();
+                OSTRAD_TRY(AppendCsvValue(cursor, field, codePage, nullable, line));
+            }
+            line += CsvLineEnd;
+            if (line.size() >= CsvWriteBytes) {
+                out << line;
+                line.clear();
+            }
+            ++written;
             moved = options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
             if (!moved)
                 return moved.GetError();
@@ -167,6 +231,8 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
         if (!moved)
             return moved.GetError();
     }
+    if (options.csv)
+        out << line;
     out.flush();
     return {};
 }

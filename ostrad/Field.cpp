@@ -13,18 +13,25 @@ namespace {
 // Blanks and the zero bytes some writers pad with.
 constexpr std::string_view Padding(" \0", 2);
 
-std::string_view TrimPadding(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(Padding);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(Padding) - first + 1);
-}
+// A byte test rather than find_*_not_of(Padding), which looks each byte up in the set: every
+// field of every record of a dump or a scan passes through here.
+bool IsPadding(char c) { return c == ' ' || c == '\0'; }
 
 std::string_view TrimTrailing(std::string_view text)
 {
-    const std::size_t last = text.find_last_not_of(Padding);
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    std::size_t end = text.size();
+    while (end > 0 && IsPadding(text[end - 1]))
+        --end;
+    return text.substr(0, end);
+}
+
+std::string_view TrimPadding(std::string_view text)
+{
+    text = TrimTrailing(text);
+    std::size_t first = 0;
+    while (first < text.size() && IsPadding(text[first]))
+        ++first;
+    return text.substr(first);
 }
 
 bool IsNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
@@ -290,8 +297,33 @@ std::string DateTimeText(std::string_view stored)
     return date.ToStored() + time;
 }
 
+std::optional<std::string_view> TrimmedView(const FieldDescriptor& field, std::string_view stored)
+{
+    if (field.IsBinaryNumber() && stored.size() == field.width)
+        return std::nullopt;
+    switch (field.type) {
+    case 'T':
+    case FieldTypes::Date:
+    case FieldTypes::Logical:
+        return std::nullopt;
+    case FieldTypes::Numeric:
+    case FieldTypes::Float: {
+        // Asterisks (a value too wide for the field, as another tool wrote it) read as blank.
+        std::string_view text = TrimPadding(stored);
+        return text.find_first_not_of('*') == std::string_view::npos ? std::string_view() : text;
+    }
+    case FieldTypes::Varbinary:
+    case FieldTypes::NullFlags:
+        return stored;
+    default:
+        return TrimTrailing(stored);
+    }
+}
+
 std::string TrimmedText(const FieldDescriptor& field, std::string_view stored)
 {
+    if (std::optional<std::string_view> view = TrimmedView(field, stored))
+        return std::string(*view);
     if (field.IsBinaryNumber() && stored.size() == field.width) {
         char text[40];
         auto converted = std::to_chars(text, text + sizeof text, BinaryNumber(field, stored));
@@ -299,32 +331,18 @@ std::string TrimmedText(const FieldDescriptor& field, std::string_view stored)
     }
     if (field.type == 'T')
         return DateTimeText(stored);
-    switch (field.type) {
-    case FieldTypes::Numeric:
-    case FieldTypes::Float: {
-        // Asterisks (a value too wide for the field, as another tool wrote it) read as blank.
-        std::string_view text = TrimPadding(stored);
-        return text.find_first_not_of('*') == std::string_view::npos ? std::string() : std::string(text);
-    }
-    case FieldTypes::Date: {
+    if (field.type == FieldTypes::Date) {
         std::optional<Date> date = Date::FromStored(stored);
         if (date)
             return date->IsEmpty() ? std::string() : date->ToStored();
         return std::string(TrimPadding(stored));
     }
-    case FieldTypes::Varbinary:
-    case FieldTypes::NullFlags:
-        return std::string(stored);
-    case FieldTypes::Logical:
-        switch (ParseLogical(stored)) {
-        case Logical::True: return "T";
-        case Logical::False: return "F";
-        case Logical::Unknown: return "";
-        }
-        return "";
-    default:
-        return std::string(TrimTrailing(stored));
+    switch (ParseLogical(stored)) {
+    case Logical::True: return "T";
+    case Logical::False: return "F";
+    case Logical::Unknown: return "";
     }
+    return "";
 }
 
 bool IsNullValue(const FieldDescriptor& field, std::string_view record, const FieldDescriptor* nullFlags)

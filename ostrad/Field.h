@@ -110,6 +110,9 @@ std::optional<std::string> FormatDecimalText(std::string_view text, int width, i
 // empty; FoxPro binary numbers as their shortest decimal text, T as DateTimeText. Memo fields
 // must be given the memo's text, not the block number.
 std::string TrimmedText(const FieldDescriptor& field, std::string_view stored);
+// The same, as a part of `stored`, for the types whose value only needs trimming (C, N, F and
+// the like); nullopt for the others, whose text TrimmedText makes.
+std::optional<std::string_view> TrimmedView(const FieldDescriptor& field, std::string_view stored);
 
 // Whether `field` is null in `record` (the whole record's bytes) by the bits of the table's
 // _NullFlags field `nullFlags` (null when the table has none).

@@ -228,14 +228,24 @@ TEST(Cursor, CursorsShareATableAndSeeEachOthersWrites)
     EXPECT_EQ(writer.RawText(0), "two  ");
     EXPECT_FALSE(writer.HasPendingChanges());
 
-    // A table opened separately on the same file sees the change after a refresh.
+    // A table opened separately on the same file sees the change after a refresh, memos
+    // included: one rewritten in its own block, one appended past what it had read.
     auto other = Table::Open(directory / "t.dbf");
     ASSERT_TRUE(other);
+    Cursor otherReader(*other);
+    ASSERT_EQ(*otherReader.GoFirst(), Move::Done);
+    EXPECT_EQ(*otherReader.MemoText(1), "memo one");
+    ASSERT_TRUE(writer.AssignText(1, "memo 1st"));
     ASSERT_TRUE(writer.Append());
+    ASSERT_TRUE(writer.AssignText(1, "memo two"));
     ASSERT_TRUE(writer.Flush());
     EXPECT_EQ((*other)->RecordCount(), 1u);
     ASSERT_TRUE((*other)->Refresh());
     EXPECT_EQ((*other)->RecordCount(), 2u);
+    ASSERT_EQ(*otherReader.GoFirst(), Move::Done);
+    EXPECT_EQ(*otherReader.MemoText(1), "memo 1st");
+    ASSERT_EQ(*otherReader.GoTo(2), Move::Done);
+    EXPECT_EQ(*otherReader.MemoText(1), "memo two");
 }
 
 TEST(Cursor, TwoWritersOfOneRecordKeepEachOthersFields)
