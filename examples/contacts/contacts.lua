@@ -1,9 +1,10 @@
 -- Event handlers of the contacts form.
 
--- Type-ahead in the state combo searches the states' upper-cased name tag (UNAME), so the
--- typed text is upper-cased too: "new y" finds New York.
+-- Type-ahead in the state combo: state names are capitalised word by word, so the typed text
+-- is too ("new y" finds New York), and a customer's state, looked up as it is stored, finds
+-- itself exactly: the dropped list highlights it.
 function StateCombo_LookUp(text, replacement)
-  return text:upper()
+  return (text:gsub("(%a)(%a*)", function(first, rest) return first:upper() .. rest:lower() end))
 end
 
 -- Errors of the data-bound controls go to the transcript and the console; the control's own

@@ -96,6 +96,22 @@ local function inStep(where)
   assert(category == trim(m:Field("Customers", "CATEGORY")), where .. ": the category list shows '" .. category .. "'")
 end
 inStep("start")
+-- The state combo's dropped list highlights the customer's state, and its scroll bar (50 states
+-- in eight rows) is there: the arrow's glyph at the list's top right.
+ui.dropdown(StateCombo)
+local states = ui.window(StateCombo)
+assert(states.selected[1] and trim(states.items[states.selected[1] + 1]) == trim(m:Field("Customers", "STATE")),
+       "the dropped state list highlights " .. tostring(states.selected[1]))
+local field = ui.window(StateCombo).client
+local arrowGlyph = false
+for y = field[4] + 4, field[4] + 14 do
+  local r, g, b = ui.pixel(field[3] - 9, y, StateCombo)
+  if dark(r, g, b) then arrowGlyph = true end
+end
+assert(arrowGlyph, "no scroll bar in the dropped state list")
+ui.closeup(StateCombo)
+m:Undo("Customers") -- the drop chose the state it found, as a choice does
+inStep("state list closed")
 for _, button in ipairs({"NextButton", "NextPageButton", "BottomButton", "PrevButton", "PrevPageButton", "TopButton"}) do
   ui.click(_G[button], 10, 10)
   inStep(button)
