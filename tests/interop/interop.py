@@ -289,9 +289,60 @@ def killed_import_read_by_peers():
         read_by_us('ours after the cut', path, fields, expected)
 
 
+# LibreOffice, where it is installed (with its dBASE driver): it is no Debian package of the
+# bootstrap, so without it the check is skipped (exit status 77).
+SKIPPED = 77
+
+
+def libreoffice_both_ways():
+    import shutil
+    soffice = shutil.which('soffice')
+    if not soffice:
+        print('LibreOffice is not installed: skipped')
+        sys.exit(SKIPPED)
+    fields = [f for f in ALL_FIELDS if f[1] in 'CDNFL']
+    with tempfile.TemporaryDirectory() as folder:
+        def convert(source, target, out):
+            # A profile of its own, so that a LibreOffice the user runs is not disturbed.
+            subprocess.run([soffice, '-env:UserInstallation=file://' + os.path.join(folder, 'profile'), '--headless',
+                            '--infilter=dBase:ANSI', '--convert-to', target, '--outdir', out, source],
+                           capture_output=True, check=True, timeout=240)
+        path = make_ours(folder, 'dbase3', fields)
+        convert(path, 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false', os.path.join(folder, 'csv'))
+        with open(os.path.join(folder, 'csv', 'dbase3.csv'), encoding='utf-8', newline='') as stream:
+            rows = list(csv.reader(stream))
+        if [cell.split(',')[0] for cell in rows[0]] != [f[0] for f in fields]:
+            fail('LibreOffice: header row %r' % rows[0])
+        got = []
+        for row in rows[1:]:
+            values = []
+            for (name, kind, width, decimals), cell in zip(fields, row):
+                if kind == 'D' and cell:
+                    month, day, year = cell.split('/')
+                    cell = year + month + day
+                elif kind == 'L' and cell:
+                    cell = {'TRUE': 'T', 'FALSE': 'F'}[cell]
+                values.append(cell)
+            got.append(values)
+        compare('LibreOffice reading ours', fields, KEPT_ROWS, got)
+        # LibreOffice writing the sheet back as a data file: it stores an empty number as 0
+        # and an empty logical as F.
+        convert(path, 'dbf:dBase:ANSI', os.path.join(folder, 'written'))
+        expected = []
+        for row in KEPT_ROWS:
+            row = dict(row)
+            for name, kind, width, decimals in fields:
+                if kind in 'NF' and row[name] == '':
+                    row[name] = '%.*f' % (decimals, 0)
+                elif kind == 'L' and row[name] == '':
+                    row[name] = 'F'
+            expected.append(row)
+        read_by_us('LibreOffice writing', os.path.join(folder, 'written', 'dbase3.dbf'), fields, expected)
+
+
 CHECKS = {f.__name__: f for f in (ours_read_by_dbfread, ours_read_by_python_dbf, ours_read_by_perl_xbase,
                                   python_dbf_files_read_by_us, perl_xbase_files_read_by_us, ours_read_by_gdal,
-                                  gdal_files_read_by_us, killed_import_read_by_peers)}
+                                  gdal_files_read_by_us, killed_import_read_by_peers, libreoffice_both_ways)}
 
 if __name__ == '__main__':
     if len(sys.argv) != 3 or sys.argv[2] not in CHECKS:
