@@ -15,7 +15,9 @@
 #include "ostrad/DbfTools.h"
 #include "ostrad/Engine.h"
 #include "ostrad/Table.h"
+#include "ostrad/expression/TableBinding.h"
 #include "ostrad/index/CompoundIndex.h"
+#include "ostrad/index/OtherIndexFile.h"
 #include "ostrad/index/TagCursor.h"
 
 namespace velk::host {
@@ -109,6 +111,27 @@ bool CodePageOption(const ParsedArguments& parsed, std::optional<ostrad::CodePag
             }
         }
     return true;
+}
+
+// The index file `--index FILE` names (another program's .ndx, .ntx or .mdx; `--tag` picks
+// an .mdx's tag), its key type taken from its expression on the data file where that parses.
+ostrad::Result<std::unique_ptr<ostrad::OtherIndexFile>> OpenOtherIndex(const ParsedArguments& parsed, ostrad::Table& table)
+{
+    std::string_view path, tag;
+    for (const auto& [option, value] : parsed.options) {
+        if (option == "--index")
+            path = value;
+        else if (option == "--tag")
+            tag = value;
+    }
+    auto first = ostrad::OtherIndexFile::Open(std::filesystem::path(path), tag);
+    if (!first)
+        return first.GetError();
+    ostrad::TableFields fields(table);
+    ostrad::ParseResult key = ostrad::Expression::Parse((*first)->KeyExpression(), fields);
+    if (!key || key.Value().Type() == (*first)->KeyType())
+        return first;
+    return ostrad::OtherIndexFile::Open(std::filesystem::path(path), tag, key.Value().Type());
 }
 
 int Create(Arguments arguments, std::ostream& out, std::ostream& err)
@@ -215,7 +238,7 @@ int Info(Arguments arguments, std::ostream& out, std::ostream& err)
 
 int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {"--csv", "--deleted", "--recno"}, {"--from", "--limit", "--tag", "--codepage"});
+    ParsedArguments parsed = Parse(arguments, {"--csv", "--deleted", "--recno"}, {"--from", "--limit", "--tag", "--codepage", "--index"});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 1)
@@ -246,9 +269,23 @@ int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
         return Fail(err, table.GetError());
     WarnAboutIndex(**table, err);
     ostrad::DataFile data(*table);
-    for (const auto& [option, value] : parsed.options)
-        if (option == "--tag" && !(options.tag = FindTag(data, value, err)))
-            return ExitFailure;
+    std::vector<std::uint32_t> order;
+    if (parsed.Has("--index")) {
+        auto index = OpenOtherIndex(parsed, **table);
+        if (!index)
+            return Fail(err, index.GetError());
+        if (auto walked = (*index)->Walk([&](const ostrad::OtherIndexEntry& entry) {
+                order.push_back(entry.record);
+                return true;
+            });
+            !walked)
+            return Fail(err, walked.GetError());
+        options.order = &order;
+    } else {
+        for (const auto& [option, value] : parsed.options)
+            if (option == "--tag" && !(options.tag = FindTag(data, value, err)))
+                return ExitFailure;
+    }
     if (auto dumped = ostrad::DumpTable(data.GetCursor(), out, options); !dumped)
         return Fail(err, dumped.GetError());
     for (const auto& warning : (*table)->Warnings())
@@ -450,17 +487,34 @@ int Reindex(Arguments arguments, std::ostream& out, std::ostream& err)
 // VALUE is a key value in the tag's type (text; a number; CCYYMMDD; T or F), never an expression.
 int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {}, {"--tag", "--codepage"});
+    ParsedArguments parsed = Parse(arguments, {}, {"--tag", "--codepage", "--index"});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
-    if (parsed.positional.size() != 2 || !parsed.Has("--tag"))
-        return Usage(err, "seek takes FILE --tag NAME VALUE");
+    if (parsed.positional.size() != 2 || !(parsed.Has("--tag") || parsed.Has("--index")))
+        return Usage(err, "seek takes FILE --tag NAME VALUE, or FILE --index INDEXFILE [--tag NAME] VALUE");
     std::optional<ostrad::CodePage> codePage;
     if (!CodePageOption(parsed, codePage, err))
         return ExitUsage;
     auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
     if (!table)
         return Fail(err, table.GetError());
+    if (parsed.Has("--index")) {
+        auto index = OpenOtherIndex(parsed, **table);
+        if (!index)
+            return Fail(err, index.GetError());
+        auto value = ostrad::FromUtf8(parsed.positional[1], (*table)->GetCodePage());
+        if (!value)
+            return Usage(err, "VALUE, " + value.GetError().Text());
+        auto found = (*index)->Seek(*value);
+        if (!found)
+            return Fail(err, found.GetError());
+        if (found->record == 0) {
+            out << "none\n";
+            return ExitFailure;
+        }
+        out << found->record << (found->exact ? " exact" : " nearest") << '\n';
+        return ExitSuccess;
+    }
     WarnAboutIndex(**table, err);
     ostrad::DataFile data(*table);
     ostrad::IndexTag* tag = nullptr;
@@ -512,13 +566,13 @@ constexpr std::array subcommands{
     Subcommand{"create", "create FILE --field NAME:TYPE[:WIDTH[:DEC]]... [--format dbase3|dbase4|foxpro] [--replace]", Create},
     Subcommand{"import", "import FILE CSV [--truncate] [--wait SECONDS]", Import},
     Subcommand{"info", "info FILE [--codepage CP]", Info},
-    Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno] [--tag NAME] [--codepage CP]", Dump},
+    Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno] [--tag NAME] [--index FILE] [--codepage CP]", Dump},
     Subcommand{"pack", "pack FILE", Pack},
     Subcommand{"check", "check FILE", Check},
     Subcommand{"eval", "eval FILE EXPR [--record N] [--codepage CP]", Eval},
     Subcommand{"index", "index FILE --tag NAME --key EXPR [--for COND] [--unique] [--descending]", Index},
     Subcommand{"reindex", "reindex FILE", Reindex},
-    Subcommand{"seek", "seek FILE --tag NAME VALUE [--codepage CP]", Seek},
+    Subcommand{"seek", "seek FILE --tag NAME VALUE | seek FILE --index FILE [--tag NAME] VALUE [--codepage CP]", Seek},
 };
 
 int Usage(std::ostream& err, std::string_view problem)

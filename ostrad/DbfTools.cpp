@@ -106,10 +106,22 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
     Table& table = cursor.GetTable();
     const auto fields = table.Fields();
     const CodePage codePage = table.GetCodePage();
-    auto moved = options.tag ? options.tag->GoFirst(cursor) : cursor.GoFirst();
+    // In another program's order: the records it lists, from `from`; a record it lists that
+    // the file does not have is an error (the index belongs to another file, or is stale).
+    std::size_t orderAt = options.from - 1;
+    auto stepInOrder = [&]() -> Result<Move> {
+        if (orderAt >= options.order->size())
+            return cursor.GoTo(0);
+        const std::uint32_t record = (*options.order)[orderAt++];
+        if (record < 1 || record > table.RecordCount())
+            return Error{table.FileName(), "the index lists record " + std::to_string(record) + ", which the file does not have ("
+                                               + std::to_string(table.RecordCount()) + " records)"};
+        return cursor.GoTo(record);
+    };
+    auto moved = options.order ? stepInOrder() : options.tag ? options.tag->GoFirst(cursor) : cursor.GoFirst();
     if (!moved)
         return moved.GetError();
-    if (options.from > 1 && *moved == Move::Done) {
+    if (!options.order && options.from > 1 && *moved == Move::Done) {
         moved = options.tag ? options.tag->Skip(cursor, static_cast<std::int64_t>(options.from) - 1)
                             : cursor.Skip(static_cast<std::int64_t>(options.from) - 1);
         if (!moved)
@@ -179,7 +191,7 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
     line.clear();
     while (*moved != Move::EndOfFile && !(options.limit && written >= *options.limit)) {
         if (!options.deleted && cursor.IsDeleted()) {
-            moved = options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
+            moved = options.order ? stepInOrder() : options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
             if (!moved)
                 return moved.GetError();
             continue;
@@ -227,7 +239,7 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
         }
         writeRow(values);
         ++written;
-        moved = options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
+        moved = options.order ? stepInOrder() : options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
         if (!moved)
             return moved.GetError();
     }

@@ -27,6 +27,7 @@ struct DumpOptions {
     bool deleted = false;                 // deleted records too, with a DELETED column: * or nothing
     bool recordNumbers = false;           // a RECNO column, first
     IndexTag* tag = nullptr;              // the order of this tag (of the cursor's data file) instead of record order
+    const std::vector<std::uint32_t>* order = nullptr; // or these records, in this order (another program's index)
 };
 
 // Writes the records in the cursor's order, starting from `from`, as UTF-8; records marked

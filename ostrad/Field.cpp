@@ -312,6 +312,8 @@ std::optional<std::string_view> TrimmedView(const FieldDescriptor& field, std::s
         std::string_view text = TrimPadding(stored);
         return text.find_first_not_of('*') == std::string_view::npos ? std::string_view() : text;
     }
+    // A varchar's blanks are its own: its length, not padding, says where it ends.
+    case FieldTypes::Varchar:
     case FieldTypes::Varbinary:
     case FieldTypes::NullFlags:
         return stored;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "RunVelk.h"
 #include "TempDirectory.h"
@@ -121,6 +122,101 @@ TEST(OtherWriters, CompoundIndexOfAnotherProgramSeeksAndChecks)
     EXPECT_NE(alone.out.find("unknown field contact_type_id (its long field names are in database container foxpro-db-test.dbc, "
                              "which is not beside it)"),
               std::string::npos) << alone.out;
+}
+
+} // namespace
+
+namespace {
+
+// The record numbers `dump --index` lists, in order.
+std::vector<std::string> IndexOrder(const std::vector<std::string>& arguments, Outcome& dumped)
+{
+    dumped = Velk(arguments);
+    std::vector<std::string> records;
+    std::istringstream lines(dumped.out);
+    std::string line;
+    std::getline(lines, line); // the header row
+    while (std::getline(lines, line))
+        records.push_back(line.substr(0, line.find(',')));
+    return records;
+}
+
+// Other programs' single and multiple index files, read only: the order matches Perl
+// XBase's walk of the same files (tests/interop checks that against Perl XBase itself).
+TEST(OtherWriters, OtherIndexFilesListAndSeekInTheirOrder)
+{
+    struct Case {
+        const char* data;
+        const char* index;
+        const char* tag;
+        std::size_t count;
+        std::vector<std::string> first;
+    } cases[] = {
+        {"ndx-char.dbf", "ndx-char.ndx", nullptr, 28, {"4", "20", "1", "11", "7", "27", "9", "19"}},
+        {"ndx-num.dbf", "ndx-num.ndx", nullptr, 594, {"1", "100", "199", "298", "397", "496", "2", "101"}},
+        {"ndx-date.dbf", "ndx-date.ndx", nullptr, 297, {"1", "100", "199", "2", "101", "200", "3", "102"}},
+        {"ntx-char.dbf", "ntx-char.ntx", nullptr, 68, {"4", "20", "32", "48", "1", "11", "29", "39"}},
+        {"people.dbf", "people.mdx", "NAME", 6, {"2", "5", "3", "4", "6", "1"}},
+        {"people.dbf", "people.mdx", "qty", 6, {"2", "4", "1", "5", "6", "3"}}, // an interior page over two leaves
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"dbf", "dump", Other(c.data), "--index", Other(c.index), "--csv", "--recno"};
+        if (c.tag)
+            arguments.insert(arguments.end(), {"--tag", c.tag});
+        Outcome dumped;
+        std::vector<std::string> records = IndexOrder(arguments, dumped);
+        ASSERT_EQ(dumped.status, 0) << c.index << ": " << dumped.err;
+        EXPECT_EQ(records.size(), c.count) << c.index;
+        records.resize(std::min(records.size(), c.first.size()));
+        EXPECT_EQ(records, c.first) << c.index;
+    }
+
+    struct Seek {
+        const char* data;
+        const char* index;
+        const char* tag;
+        const char* value;
+        const char* out;
+    } seeks[] = {
+        {"ndx-num.dbf", "ndx-num.ndx", nullptr, "1002", "2 exact\n"},
+        {"ndx-num.dbf", "ndx-num.ndx", nullptr, "55", "1 nearest\n"},
+        {"ndx-date.dbf", "ndx-date.ndx", nullptr, "19970910", "2 exact\n"},
+        {"ntx-char.dbf", "ntx-char.ntx", nullptr, "zz", "none\n"},
+        {"people.dbf", "people.mdx", "NAME", "ki", "4 exact\n"},
+        {"people.dbf", "people.mdx", "QTY", "-3", "2 nearest\n"},  // decimal keys compare by value
+        {"people.dbf", "people.mdx", "QTY", "7", "1 exact\n"},
+        {"people.dbf", "people.mdx", "QTY", "8", "6 nearest\n"},
+    };
+    for (const Seek& s : seeks) {
+        std::vector<std::string> arguments{"dbf", "seek", Other(s.data), "--index", Other(s.index)};
+        if (s.tag)
+            arguments.insert(arguments.end(), {"--tag", s.tag});
+        arguments.push_back(s.value);
+        Outcome sought = Velk(arguments);
+        EXPECT_EQ(sought.out, s.out) << s.index << " " << s.value << ": " << sought.err;
+    }
+}
+
+TEST(OtherWriters, DamagedOtherIndexFilesAreErrorsNamingThePlace)
+{
+    struct Case {
+        const char* index;
+        const char* tag;
+        const char* error;
+    } cases[] = {
+        {"ndx-cycle.ndx", nullptr, "ndx-cycle.ndx: page at byte 512: is reached again: the pages form a cycle"},
+        {"ndx-root-outside.ndx", nullptr, "ndx-root-outside.ndx: header: the root page at byte 20480 is outside the file"},
+        {"people.mdx", "NOPE", "people.mdx: has no tag NOPE; its tags: NAME QTY"},
+        {"types.CDX", nullptr, "types.CDX: is not an index file this engine reads (.ndx, .ntx or .mdx)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"dbf", "dump", Other("people.dbf"), "--index", Other(c.index)};
+        if (c.tag)
+            arguments.insert(arguments.end(), {"--tag", c.tag});
+        Outcome dumped = Velk(arguments);
+        EXPECT_EQ(dumped.status, 1) << c.index;
+        EXPECT_NE(dumped.err.find(c.error), std::string::npos) << dumped.err;
+    }
 }
 
 } // namespace
