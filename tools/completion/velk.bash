@@ -11,10 +11,11 @@ _velk_options()
         trust) echo "add remove list --help" ;;
         "dbf create") echo "--field --format --replace --help" ;;
         "dbf import") echo "--truncate --wait --help" ;;
-        "dbf dump") echo "--csv --from --limit --deleted --recno --tag --help" ;;
-        "dbf eval") echo "--record --help" ;;
+        "dbf info") echo "--codepage --help" ;;
+        "dbf dump") echo "--csv --from --limit --deleted --recno --tag --index --codepage --help" ;;
+        "dbf eval") echo "--record --codepage --help" ;;
         "dbf index") echo "--tag --key --for --unique --descending --help" ;;
-        "dbf seek") echo "--tag --help" ;;
+        "dbf seek") echo "--tag --index --codepage --help" ;;
         dbf\ *) echo "--help" ;;
         *) echo "--help" ;;
     esac
@@ -52,7 +53,7 @@ _velk()
         --script) COMPREPLY=($(compgen -f -X '!*.lua' -- "$current") $(compgen -d -- "$current")); return ;;
         --screenshot|--sheet) COMPREPLY=($(compgen -f -X '!*.png' -- "$current") $(compgen -d -- "$current")); return ;;
         --transcript|--registry) COMPREPLY=($(compgen -f -- "$current")); return ;;
-        --screen|--scale|--timeout|--handler-limit|--memory-limit|--field|--from|--limit|--record|--tag|--key|--for|--wait)
+        --screen|--scale|--timeout|--handler-limit|--memory-limit|--field|--from|--limit|--record|--tag|--key|--for|--wait|--codepage)
             return ;;
     esac
     if [[ $current == -* ]]; then
