@@ -119,6 +119,7 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
         return cursor.GoTo(record);
     };
     auto moved = options.order ? stepInOrder() : options.tag ? options.tag->GoFirst(cursor) : cursor.GoFirst();
+    auto next = [&]() { return options.order ? stepInOrder() : options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1); };
     if (!moved)
         return moved.GetError();
     if (!options.order && options.from > 1 && *moved == Move::Done) {
@@ -191,7 +192,7 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
     line.clear();
     while (*moved != Move::EndOfFile && !(options.limit && written >= *options.limit)) {
         if (!options.deleted && cursor.IsDeleted()) {
-            moved = options.order ? stepInOrder() : options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
+            moved = next();
             if (!moved)
                 return moved.GetError();
             continue;
@@ -221,7 +222,7 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
                 line.clear();
             }
             ++written;
-            moved = options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
+            moved = next();
             if (!moved)
                 return moved.GetError();
             continue;
@@ -239,7 +240,7 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
         }
         writeRow(values);
         ++written;
-        moved = options.order ? stepInOrder() : options.tag ? options.tag->Skip(cursor, 1) : cursor.Skip(1);
+        moved = next();
         if (!moved)
             return moved.GetError();
     }
