@@ -167,11 +167,14 @@ void CDroskCtrl::EditNotify(int code, std::int32_t* data)
     {
         FlagScope guard(inNotification);
         switch (code) {
-        case foundation::MN_CLOSED:
+        case foundation::MN_CLOSED: {
+            // Emptied because the source closes: nothing of it is written back.
+            FlagScope closing(writeBackActive);
             SetValueFromData("");
             if (GetSafeHwnd())
                 InvalidateControl();
             break;
+        }
         case foundation::MN_OPENED:
             readOnlyReported = false;
             if (IsNameSet(DataFieldEdit) && editLink != LinkHandle::None && ResolveEditField())

@@ -33,8 +33,15 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
         fd::ReleaseDataFile(listLink, listData);
         listData = nullptr;
         DropRowMap();
-        if (GetSafeHwnd())
+        if (GetSafeHwnd()) {
+            // A closed source has no records to show; a value-mode list keeps its items but no
+            // record's value.
+            if (IsRecordMode())
+                RemoveAllRows();
+            else if (IsValueMode())
+                SelectRow(-1);
             InvalidateControl();
+        }
         break;
     case fd::MN_OPENED:
         AttachDataFile();

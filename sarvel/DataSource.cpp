@@ -174,6 +174,9 @@ void DataSource::Close()
     DropUntouchedAppend();
     if (!Broadcast(MN_CLOSED, 0, 0) || !IsOpen())
         return;
+    // The buffer was written before the controls were told; what a control assigned while it
+    // emptied itself for the closing is no edit of the user's and must not reach the file.
+    data->GetCursor().Discard();
     lent.clear();
     probe.reset();
     data.reset();

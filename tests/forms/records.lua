@@ -6,6 +6,27 @@
 local m = VelkMaster1
 local function trim(s) return (s:gsub("^%s+", ""):gsub("%s+$", "")) end
 
+-- The rows of a bound list (the list control, or the combo's list) against the file: a run of
+-- its order, with the current record's row selected and only it.
+local function checkRows(where, window, names, records)
+  local rows = window.items
+  assert(#rows > 0, where .. ": the list is empty")
+  local first
+  for k = 1, #names do
+    if names[k] == trim(rows[1]) then first = k break end
+  end
+  assert(first, where .. ": row 1 '" .. rows[1] .. "' is no record of the file")
+  for i = 1, #rows do
+    assert(trim(rows[i]) == names[first + i - 1],
+           string.format("%s: row %d shows '%s', the file holds '%s'", where, i, rows[i], tostring(names[first + i - 1])))
+  end
+  local selected = window.selected[1]
+  assert(selected, where .. ": no row is highlighted")
+  assert(records[first + selected] == m:RecNo("People"),
+         string.format("%s: row %d (record %s) is highlighted, the master is on %d", where, selected,
+                       tostring(records[first + selected]), m:RecNo("People")))
+end
+
 -- The file's records in NAME order: the rows they make (a record marked deleted in the file
 -- shows with a leading "*") and their record numbers.
 local function fileOrder()
@@ -26,25 +47,9 @@ end
 
 local function check(where)
   local names, records = fileOrder()
-  local list = ui.window(NameList)
-  local rows = list.items
-  assert(#rows > 0, where .. ": the list is empty")
-  -- The rows are a run of the file's order...
-  local first
-  for k = 1, #names do
-    if names[k] == trim(rows[1]) then first = k break end
-  end
-  assert(first, where .. ": row 1 '" .. rows[1] .. "' is no record of the file")
-  for i = 1, #rows do
-    assert(trim(rows[i]) == names[first + i - 1],
-           string.format("%s: row %d shows '%s', the file holds '%s'", where, i, rows[i], tostring(names[first + i - 1])))
-  end
-  -- ...with the master's current record highlighted, and only it.
-  local selected = list.selected[1]
-  assert(selected, where .. ": no row is highlighted")
-  assert(records[first + selected] == m:RecNo("People"),
-         string.format("%s: row %d (record %s) is highlighted, the master is on %d", where, selected,
-                       tostring(records[first + selected]), m:RecNo("People")))
+  checkRows(where, ui.window(NameList), names, records)
+  -- The combo whose list is the same source shows the same, the current record selected.
+  checkRows(where .. " (combo list)", ui.window(PickCombo), names, records)
   -- The combo shows the current record's name, the value list its kind.
   assert(trim(NameCombo.Text) == trim(m:Field("People", "NAME")),
          where .. ": the combo shows '" .. NameCombo.Text .. "', the record holds '" .. m:Field("People", "NAME") .. "'")
@@ -155,6 +160,13 @@ ui.click(PackButton, 10, 10)
 assert(m:RecCount("People") == count)
 check("packed")
 for _, name in ipairs(ui.window(NameList).items) do assert(trim(name) ~= "Karl") end
+
+-- Closed, the source shows nothing; reopened, it shows where it stands at once.
+m:Close("People")
+assert(#ui.window(NameList).items == 0 and trim(NameCombo.Text) == "" and #ui.window(PickCombo).items == 0)
+assert(not ui.window(KindList).selected[1])
+assert(m:Open("People"))
+check("reopened")
 
 -- Reindex and refresh keep the view where the master stands.
 clickRow(2)

@@ -326,6 +326,30 @@ TEST_F(Records, AppendAddsABlankRecordAndMovesToIt)
     ReleaseDataFile(link, own);
 }
 
+// Closing writes the buffer first; a control that empties itself when told 501 (and assigns
+// the empty value on the way) writes nothing into the record.
+TEST_F(Records, WhatAControlAssignsWhileTheSourceClosesIsNotWritten)
+{
+    DataSource& people = UsePeople();
+    ASSERT_TRUE(people.Open());
+    LinkHandle link = LinkAs(combo, KIND_COMBO);
+    AssignFieldText(link, 1, "Carter"); // the user's edit: kept
+    reaction = [&](void*, int code, std::int32_t*) {
+        if (code == MN_CLOSED) {
+            AssignFieldText(link, 1, "");
+            AssignFieldText(link, 2, "0");
+        }
+    };
+    people.Close();
+    reaction = nullptr;
+    EXPECT_EQ(StoredName(directory / "people.dbf", 1), "Carter  ");
+    auto table = velk::ostrad::Table::Open(directory / "people.dbf", velk::ostrad::Access::ReadOnly);
+    ASSERT_TRUE(table);
+    velk::ostrad::Cursor cursor(*table);
+    ASSERT_TRUE(cursor.GoTo(1));
+    EXPECT_EQ(std::string(cursor.RawText(1)), " 12.5");
+}
+
 // What a user leaves of an append: a record filled in stays; one left as blank as it came, by
 // moving away, undoing, appending again or closing, goes from the file again.
 TEST_F(Records, AnAppendedRecordLeftBlankIsNotKept)
