@@ -149,7 +149,7 @@ Result<void> Designer::RequireDesignMode(const char* action) const
 
 bool Designer::NameTaken(std::string_view name)
 {
-    return form.Find(name) || (reserved && reserved(name));
+    return form.Find(name) || name == FormOwnName || (reserved && reserved(name));
 }
 
 FormControl* Designer::SelectedControl()

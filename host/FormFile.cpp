@@ -137,6 +137,10 @@ public:
                 Problem(place + ": name", "'" + Utf8FromWindows1252(*text) + "' is not a valid name (letters, digits and '_', not starting with a digit)");
                 return std::nullopt;
             }
+            if (*text == FormOwnName) {
+                Problem(place + ": name", "'Form' is the form's own name (its handlers are Form_Load and Form_Unload); give the control another");
+                return std::nullopt;
+            }
             control.name = *text;
         } else {
             return std::nullopt;

@@ -76,5 +76,7 @@ com::Result<void> SaveFormFile(const FormDescription& form, const std::filesyste
 // True for a name Lua can use as a global: a letter or '_' followed by letters, digits or '_',
 // and not a keyword of the language.
 bool IsScriptIdentifier(std::string_view name);
+// The name the form's own events go under (Form_Load, Form_Unload): no control may take it.
+inline constexpr std::string_view FormOwnName = "Form";
 
 } // namespace velk::host

@@ -219,8 +219,8 @@ std::vector<win::MessageBoxRecord> FormRun::TakeMessageBoxes()
     return taken;
 }
 
-// The form's events have the name "Form" where a control's have its own.
-constexpr char FormEventSource[] = "Form";
+// The form's events go under its own name where a control's go under the control's.
+const std::string FormEventSource(FormOwnName);
 
 void FormRun::FireLoad()
 {
