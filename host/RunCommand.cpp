@@ -22,6 +22,7 @@
 #include "platform/backend/SdlBackend.h"
 #include "platform/com/ModuleLoader.h"
 #include "platform/com/RegistryStore.h"
+#include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/ImageIO.h"
 #include "platform/widgets/SystemClasses.h"
 #include "platform/win/Window.h"
@@ -70,7 +71,7 @@ std::optional<std::filesystem::path> ChosenRegistry(const std::optional<std::fil
 constexpr char RunUsage[] =
     "usage: velk run FORM.json [--design] [--headless] [--script FILE.lua] [--screenshot FILE.png] [--transcript FILE]\n"
     "                [--registry FILE] [--screen WxH] [--scale N] [--strict] [--trust] [--timeout SECONDS]\n"
-    "                [--handler-limit SECONDS] [--memory-limit MB]\n";
+    "                [--handler-limit SECONDS] [--memory-limit MB] [--text smooth|hinted|mono]\n";
 
 // One line per option, in the usage's order.
 constexpr char RunOptionsHelp[] =
@@ -101,6 +102,7 @@ struct RunOptions {
     SIZE screen = backend::Backend::DefaultScreen;
     bool screenGiven = false; // in a window: the whole screen in one desktop window
     std::optional<int> scale;
+    std::optional<gfx::TextRendering> text;
     bool trust = false;
     std::optional<std::chrono::milliseconds> timeout;
     ScriptLimits limits;
@@ -190,6 +192,15 @@ std::optional<RunOptions> ParseRunOptions(std::span<const std::string_view> argu
             }
             options.screen = *screen;
             options.screenGiven = true;
+        } else if (argument == "--text") {
+            std::optional<std::string_view> name = value();
+            if (!name)
+                return std::nullopt;
+            options.text = gfx::ParseTextRendering(*name);
+            if (!options.text) {
+                err << "velk run: --text takes smooth, hinted or mono, got '" << *name << "'\n";
+                return std::nullopt;
+            }
         } else if (argument == "--scale") {
             std::optional<std::string_view> text = value();
             if (!text)
@@ -363,6 +374,18 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
         return ExitFailure;
     }
 
+    // Text: hinted in a window, as headless runs have always drawn it (smooth) so that their
+    // pictures stay the same; --text or VELK_TEXT chooses for either.
+    gfx::TextRendering text = headless ? gfx::TextRendering::Smooth : gfx::TextRendering::Hinted;
+    if (options->text) {
+        text = *options->text;
+    } else if (const char* variable = std::getenv("VELK_TEXT"); variable && *variable) {
+        if (std::optional<gfx::TextRendering> named = gfx::ParseTextRendering(variable))
+            text = *named;
+        else
+            err << "velk run: VELK_TEXT takes smooth, hinted or mono, got '" << variable << "'; it is ignored\n";
+    }
+    gfx::SetTextRendering(text);
     widgets::RegisterSystemClasses();
     RegistryStore registry = LoadRegistry(options->registry, err);
     int status = ExitSuccess;

@@ -168,9 +168,28 @@ double AverageWidthUnits(FT_Face face, const TT_OS2* os2, double unitsPerEm)
 
 } // namespace
 
+namespace {
+TextRendering textRendering = TextRendering::Smooth;
+} // namespace
+
+void SetTextRendering(TextRendering rendering) { textRendering = rendering; }
+TextRendering CurrentTextRendering() { return textRendering; }
+
+std::optional<TextRendering> ParseTextRendering(std::string_view name)
+{
+    if (name == "smooth")
+        return TextRendering::Smooth;
+    if (name == "hinted")
+        return TextRendering::Hinted;
+    if (name == "mono")
+        return TextRendering::Mono;
+    return std::nullopt;
+}
+
 struct FontFace::Impl {
     FT_Face face = nullptr;
     bool embolden = false;
+    double em = 0; // pixels
     ~Impl()
     {
         if (face)
@@ -184,7 +203,8 @@ std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONT& font)
 {
     // Lives as long as the library (see FontLibrary::Get).
     static auto& cache = *new std::map<std::string, std::shared_ptr<FontFace>>;
-    const std::string key = CacheKey(font);
+    // A face keeps the glyphs it rasterised: one rendering's face never serves another.
+    const std::string key = CacheKey(font) + '/' + static_cast<char>('0' + static_cast<int>(textRendering));
     if (auto found = cache.find(key); found != cache.end())
         return found->second;
 
@@ -298,6 +318,7 @@ std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONT& font)
     }
 
     FT_Set_Char_Size(ft, static_cast<FT_F26Dot6>(std::lround(emWidth * 64)), static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+    realised->impl->em = em;
     // The cache keeps faces that no font uses any more for the next paint that asks again (each
     // paint creates its fonts anew); once it holds CacheLimit faces, the unused ones go, so a
     // script stepping through sizes cannot make it grow without bound.
@@ -322,19 +343,44 @@ const Glyph& FontFace::GlyphOf(unsigned char character)
         return glyph;
     if (impl->embolden)
         FT_GlyphSlot_Embolden(ft->glyph);
-    glyph.advance = static_cast<int>((ft->glyph->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_LIGHT) != 0)
+    // The advance is always the light-hinted one, whatever draws the glyph: metrics and layout
+    // stay the same in every rendering.
+    const FT_Pos lightAdvance = ft->glyph->advance.x;
+    glyph.advance = static_cast<int>((lightAdvance + 32) >> 6);
+    const bool mono = textRendering == TextRendering::Mono && impl->em <= MonoLimit;
+    FT_Pos shift = 0; // 26.6 pixels
+    if (textRendering != TextRendering::Smooth) {
+        // The auto-hinter in its normal mode snaps stems in both directions (the fonts' own
+        // instructions are run for the vertical only). The hinted glyph sits centred in the
+        // advance it keeps from the light hinting, so that spacing stays even.
+        const FT_Int32 target = (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL) | FT_LOAD_FORCE_AUTOHINT;
+        if (FT_Load_Glyph(ft, index, target | FT_LOAD_NO_BITMAP) != 0)
+            return glyph;
+        if (impl->embolden)
+            FT_GlyphSlot_Embolden(ft->glyph);
+        shift = (lightAdvance - ft->glyph->advance.x) / 2;
+    }
+    const FT_Render_Mode mode = textRendering == TextRendering::Smooth ? FT_RENDER_MODE_LIGHT
+                              : mono                                    ? FT_RENDER_MODE_MONO
+                                                                        : FT_RENDER_MODE_NORMAL;
+    if (FT_Render_Glyph(ft->glyph, mode) != 0)
         return glyph;
     const FT_Bitmap& bitmap = ft->glyph->bitmap;
     glyph.width = static_cast<int>(bitmap.width);
     glyph.rows = static_cast<int>(bitmap.rows);
-    glyph.left = ft->glyph->bitmap_left;
+    glyph.left = ft->glyph->bitmap_left + static_cast<int>((shift + 32) >> 6);
     glyph.top = ft->glyph->bitmap_top;
     glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows));
     for (int row = 0; row < glyph.rows; ++row) {
         const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-        std::memcpy(glyph.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(glyph.width), source,
-            static_cast<std::size_t>(glyph.width));
+        unsigned char* target = glyph.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(glyph.width);
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            // One bit a pixel, the leftmost in the high bit.
+            for (int x = 0; x < glyph.width; ++x)
+                target[x] = (source[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        } else {
+            std::memcpy(target, source, static_cast<std::size_t>(glyph.width));
+        }
     }
     return glyph;
 }

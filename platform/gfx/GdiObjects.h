@@ -20,10 +20,26 @@
 #include "platform/gfx/WinTypes.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 class CGdiObject;
 namespace velk::gfx {
 class FontFace;
+
+// How glyphs are rasterised, for the whole process; chosen before anything is drawn (a glyph is
+// rasterised once and kept). Advances, extents and every other metric are the same in all three,
+// so layout never changes with it.
+//   Smooth: grey antialiasing, hinted vertically only (the default).
+//   Hinted: FreeType's full hinting, grey: crisper stems at UI sizes.
+//   Mono:   full hinting without antialiasing up to MonoLimit pixels to the em (the classic
+//           look of small UI text), Hinted above that.
+enum class TextRendering { Smooth, Hinted, Mono };
+inline constexpr int MonoLimit = 16;
+void SetTextRendering(TextRendering rendering);
+TextRendering CurrentTextRendering();
+// "smooth", "hinted" or "mono".
+std::optional<TextRendering> ParseTextRendering(std::string_view name);
 }
 
 // --- Handles -------------------------------------------------------------------------------

@@ -2,10 +2,13 @@
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
+#include "platform/gfx/GdiObjects.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <string>
 
 using namespace velk::gfx::test;
@@ -405,3 +408,57 @@ TEST_F(TextTest, Windows1252CharactersAboveAsciiHaveGlyphs)
 }
 
 } // namespace
+
+// The three renderings draw the same text to the same metrics: extents, line heights and the
+// place of the ink stay; mono at UI sizes draws only black and white, hinted differs from smooth.
+TEST_F(TextTest, RenderingsKeepTheMetricsAndMonoDrawsNoGrey)
+{
+    const std::string text = "Adams, Ada 49,449.19 Wholesale";
+    struct Drawn {
+        SIZE extent;
+        TEXTMETRIC metrics;
+        std::vector<COLORREF> pixels;
+        int grey;
+        CRect ink;
+    };
+    auto draw = [&](velk::gfx::TextRendering rendering, int height) {
+        velk::gfx::SetTextRendering(rendering);
+        Canvas canvas(320, 40);
+        Use(canvas, Font("MS Sans Serif", height));
+        Drawn drawn {};
+        GetTextExtentPoint32(canvas.dc, text.c_str(), static_cast<int>(text.size()), &drawn.extent);
+        GetTextMetrics(canvas.dc, &drawn.metrics);
+        TextOut(canvas.dc, 4, 4, text.c_str(), static_cast<int>(text.size()));
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 320; ++x) {
+                COLORREF pixel = canvas.At(x, y);
+                drawn.pixels.push_back(pixel);
+                if (pixel != Black && pixel != White)
+                    drawn.grey++;
+            }
+        drawn.ink = InkBounds(canvas);
+        return drawn;
+    };
+    for (int height : { -11, -13, -24 }) {
+        SCOPED_TRACE(height);
+        Drawn smooth = draw(velk::gfx::TextRendering::Smooth, height);
+        Drawn hinted = draw(velk::gfx::TextRendering::Hinted, height);
+        Drawn mono = draw(velk::gfx::TextRendering::Mono, height);
+        velk::gfx::SetTextRendering(velk::gfx::TextRendering::Smooth);
+        for (const Drawn* other : { &hinted, &mono }) {
+            EXPECT_EQ(other->extent.cx, smooth.extent.cx);
+            EXPECT_EQ(other->extent.cy, smooth.extent.cy);
+            EXPECT_EQ(other->metrics.tmAscent, smooth.metrics.tmAscent);
+            EXPECT_EQ(other->metrics.tmAveCharWidth, smooth.metrics.tmAveCharWidth);
+            // The ink stays within a pixel of where the smooth text has it.
+            EXPECT_LE(std::abs(other->ink.left - smooth.ink.left), 1);
+            EXPECT_LE(std::abs(other->ink.right - smooth.ink.right), 2);
+        }
+        EXPECT_GT(smooth.grey, 0);
+        EXPECT_NE(hinted.pixels, smooth.pixels);
+        if (-height <= velk::gfx::MonoLimit)
+            EXPECT_EQ(mono.grey, 0) << "no antialiasing at UI sizes";
+        else
+            EXPECT_GT(mono.grey, 0) << "large text stays antialiased";
+    }
+}
