@@ -334,10 +334,12 @@ bool DataSource::WriteBuffer()
     return true;
 }
 
+// Blank in every field; the deletion mark aside (an appended record marked deleted and never
+// filled is no more kept than one left unmarked).
 bool DataSource::IsBlankRecord(std::uint32_t recordNumber)
 {
     auto bytes = data->GetTable().RecordBytes(recordNumber);
-    return bytes && *bytes == data->GetTable().BlankRecord();
+    return bytes && !bytes->empty() && bytes->substr(1) == data->GetTable().BlankRecord().substr(1);
 }
 
 void DataSource::DropUntouchedAppend()
@@ -347,16 +349,20 @@ void DataSource::DropUntouchedAppend()
         return;
     ostrad::Table& table = data->GetTable();
     const std::string blank = table.BlankRecord();
-    auto removed = table.RemoveLastRecord(appended, blank);
+    auto bytes = table.RecordBytes(appended);
+    if (!bytes)
+        return;
+    const std::string asWritten(*bytes);
+    auto removed = table.RemoveLastRecord(appended, asWritten);
     if (!removed) {
         Report(MASTER_ERR_WRITE, "Unable to remove the empty appended record of data source " + Name() + ": " + removed.GetError().Text());
         return;
     }
-    if (!*removed && IsBlankRecord(appended)) {
+    if (!*removed && IsBlankRecord(appended) && asWritten[0] != '*') {
         // Another program appended after it: marked deleted, the next pack takes it away.
-        std::string deleted = blank;
+        std::string deleted = asWritten;
         deleted[0] = '*';
-        (void)table.UpdateRecord(appended, blank, deleted);
+        (void)table.UpdateRecord(appended, asWritten, deleted);
     }
 }
 

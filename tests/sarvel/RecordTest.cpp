@@ -395,6 +395,11 @@ TEST_F(Records, AnAppendedRecordLeftBlankIsNotKept)
     EXPECT_EQ(countOnDisk(), 6u);
 
     AppendRecord(link);
+    SetDeleted(link, 1);
+    SkipRecords(link, 1); // marked deleted but never filled: gone too
+    EXPECT_EQ(countOnDisk(), 6u);
+
+    AppendRecord(link);
     people.Close(); // left untouched when the source closes
     EXPECT_EQ(countOnDisk(), 6u);
     ASSERT_TRUE(people.Open());
