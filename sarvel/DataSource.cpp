@@ -348,7 +348,6 @@ void DataSource::DropUntouchedAppend()
     if (appended == 0 || !data || data->GetTable().IsReadOnly() || !IsBlankRecord(appended))
         return;
     ostrad::Table& table = data->GetTable();
-    const std::string blank = table.BlankRecord();
     auto bytes = table.RecordBytes(appended);
     if (!bytes)
         return;
@@ -590,7 +589,6 @@ bool DataSource::Append()
             data->GetCursor().Discard();
         return false;
     }
-    AfterLeaving(); // an untouched appended record left behind before this one
     untouchedAppend = CurrentRecord();
     recordBeforeAppend = before;
     (void)AfterMove();
