@@ -500,9 +500,27 @@ Result<void> CompoundIndex::LoadTag(TagTree& tag, std::string_view header)
     if (!key)
         return Error{tag.Where(), "key expression '" + tag.keySource + "': " + key.GetError().reason};
     tag.keyType = key.Value().Type();
-    const std::size_t wanted = tag.keyType == 'C' ? tag.keyLength : tag.keyType == 'L' ? 1 : 8;
-    const bool integerKeys = tag.keyType == 'N' && tag.keyLength == IntegerKeyLength;
-    if (tag.keyLength != wanted && !integerKeys)
+    // Visual FoxPro puts a byte before the keys of a tag on one nullable field, so that nulls
+    // sort first: such a tag's keys are one byte longer than the field's.
+    tag.nullPrefixField = -1;
+    if (const FieldDescriptor* nullFlags = table.NullFlagsField()) {
+        std::string name = tag.keySource;
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        const int field = table.FieldIndex(name);
+        if (field >= 0 && nullFlags && table.Fields()[static_cast<std::size_t>(field)].nullBit >= 0) {
+            const FieldDescriptor& descriptor = table.Fields()[static_cast<std::size_t>(field)];
+            const std::size_t inner = tag.keyType == 'C' ? static_cast<std::size_t>(key.Value().Length())
+                                    : tag.keyType == 'L' ? 1
+                                    : descriptor.type == 'I' ? IntegerKeyLength : 8;
+            if (tag.keyLength == inner + 1)
+                tag.nullPrefixField = field;
+        }
+    }
+    const std::size_t keyLength = tag.InnerKeyLength();
+    const std::size_t wanted = tag.keyType == 'C' ? keyLength : tag.keyType == 'L' ? 1 : 8;
+    const bool integerKeys = tag.keyType == 'N' && keyLength == IntegerKeyLength;
+    if (keyLength != wanted && !integerKeys)
         return Error{tag.Where(), "key length " + std::to_string(tag.keyLength) + " does not fit a key of type " + tag.keyType};
     tag.key.emplace(key.TakeValue());
     tag.filter.reset();
@@ -725,7 +743,7 @@ bool CompoundIndex::AppendKey(TagTree& tag, RecordSource& record, std::string& k
 {
     if (tag.filter && !tag.filter->EvaluateLogical(record))
         return false;
-    if (tag.keyType != 'C') {
+    if (tag.keyType != 'C' || tag.nullPrefixField >= 0) {
         keys += KeyIgnoringFilter(tag, record);
         return true;
     }
@@ -746,17 +764,34 @@ std::optional<std::string> CompoundIndex::KeyOf(TagTree& tag, RecordSource& reco
 std::string CompoundIndex::KeyIgnoringFilter(TagTree& tag, RecordSource& record)
 {
     assert(tag.key);
+    const std::size_t length = tag.InnerKeyLength();
+    std::string key;
     switch (tag.keyType) {
-    case 'N': return EncodeNumberKey(tag.key->EvaluateNumber(record), tag.keyLength);
-    case 'D': return EncodeDate(tag.key->EvaluateDate(record));
-    case 'L': return std::string(1, tag.key->EvaluateLogical(record) ? 'T' : 'F');
+    case 'N': key = EncodeNumberKey(tag.key->EvaluateNumber(record), length); break;
+    case 'D': key = EncodeDate(tag.key->EvaluateDate(record)); break;
+    case 'L': key = std::string(1, tag.key->EvaluateLogical(record) ? 'T' : 'F'); break;
     default: {
         std::string_view text = tag.key->EvaluateText(record);
-        std::string key(text.substr(0, std::min(text.size(), tag.keyLength)));
-        key.resize(tag.keyLength, ' ');
+        key.assign(text.substr(0, std::min(text.size(), length)));
+        key.resize(length, ' ');
+        break;
+    }
+    }
+    if (tag.nullPrefixField < 0)
         return key;
+    // The null mark of the field's value goes first: a null sorts before every value.
+    const FieldDescriptor& field = table.Fields()[static_cast<std::size_t>(tag.nullPrefixField)];
+    const FieldDescriptor* nullFlags = table.NullFlagsField();
+    bool isNull = false;
+    if (nullFlags && field.nullBit >= 0 && static_cast<std::size_t>(field.nullBit / 8) < nullFlags->width) {
+        const std::size_t flagsIndex = static_cast<std::size_t>(nullFlags - table.Fields().data());
+        const auto byte = static_cast<unsigned char>(record.RawText(flagsIndex)[static_cast<std::size_t>(field.nullBit / 8)]);
+        const std::string_view value = record.RawText(static_cast<std::size_t>(tag.nullPrefixField));
+        isNull = (byte >> (field.nullBit % 8) & 1) != 0 && value.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
     }
-    }
+    if (isNull)
+        return NullKeyPrefix + std::string(length, tag.Pad());
+    return ValueKeyPrefix + key;
 }
 
 Result<LeafPlace> CompoundIndex::LowerBound(TagTree& tag, std::string_view key, std::uint32_t record, std::vector<PathStep>* steps)

@@ -56,10 +56,18 @@ struct TagTree {
     std::optional<Expression> filter;
     std::optional<Error> broken; // why the tag cannot be used (a bad header, expression or node)
 
+    int nullPrefixField = -1;    // a nullable field whose null mark comes first in every key (see below)
+    // The key without that mark.
+    std::size_t InnerKeyLength() const { return keyLength - (nullPrefixField >= 0 ? 1 : 0); }
+
     char Pad() const { return keyType == 'C' ? ' ' : '\0'; }
     std::string Where() const; // "people.cdx: tag NAME", for errors
     std::string indexName;     // the .cdx file's name
 };
+
+// The first byte of a key of a tag with a null mark: the value is null, or it is not.
+inline constexpr char NullKeyPrefix = '\0';
+inline constexpr char ValueKeyPrefix = '\x80';
 
 // A key with the record it belongs to, as a tree orders them.
 struct IndexEntry {

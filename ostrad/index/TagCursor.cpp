@@ -249,9 +249,11 @@ Result<bool> TagCursor::SeekCurrent(Cursor& cursor)
 Result<Move> TagCursor::Seek(Cursor& cursor, const KeyValue& key, SeekMode mode)
 {
     lastSeekExact = false;
-    auto value = cdx::EncodeSeekValue(key, tag.keyType, tag.keyLength, tag.Where());
+    auto value = cdx::EncodeSeekValue(key, tag.keyType, tag.InnerKeyLength(), tag.Where());
     if (!value)
         return value.GetError();
+    if (tag.nullPrefixField >= 0)
+        value->insert(value->begin(), ValueKeyPrefix);
     return Run(cursor, [&]() -> Result<Move> {
         LeafPlace place;
         if (!tag.descending) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "RunVelk.h"
@@ -217,6 +218,39 @@ TEST(OtherWriters, DamagedOtherIndexFilesAreErrorsNamingThePlace)
         EXPECT_EQ(dumped.status, 1) << c.index;
         EXPECT_NE(dumped.err.find(c.error), std::string::npos) << dumped.err;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Visual FoxPro gives a tag on one nullable field keys one byte longer than the field's,
+// the first byte marking a null (0) or a value (0x80). A tag header saying so (here our own
+// tag's header, its key length made one longer) makes the keys carry the mark: reindex
+// writes them so, nulls sort first, a seek finds values, check passes.
+TEST(OtherWriters, KeysOfANullableFieldCarryTheNullMark)
+{
+    TempDirectory directory;
+    const std::filesystem::path table = directory / "nullflags.dbf";
+    std::filesystem::copy_file(std::filesystem::path("others") / "nullflags.dbf", table);
+    ASSERT_EQ(Velk({"dbf", "index", table.string(), "--tag", "QTY", "--key", "QTY"}).status, 0);
+    const std::filesystem::path cdx = directory / "nullflags.cdx";
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(cdx)), '\0');
+    std::ifstream(cdx, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    constexpr std::size_t Header = 1536, KeyLength = 12, Pool = 512; // the tag's header, after the directory's
+    ASSERT_GT(bytes.size(), Header + Pool + 4);
+    ASSERT_EQ(bytes.substr(Header + Pool, 4), std::string("QTY\0", 4));
+    ASSERT_EQ(bytes[Header + KeyLength], 8);
+    bytes[Header + KeyLength] = 9;
+    std::ofstream(cdx, std::ios::binary) << bytes;
+
+    EXPECT_EQ(Velk({"dbf", "check", table.string()}).status, 1); // its keys were written without the mark
+    ASSERT_EQ(Velk({"dbf", "reindex", table.string()}).status, 0);
+    Outcome checked = Velk({"dbf", "check", table.string()});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_EQ(Velk({"dbf", "dump", table.string(), "--tag", "QTY", "--csv", "--recno"}).out, "RECNO,NAME,CODE,QTY\r\n2,,\x01\x02\x03\x04,\r\n1,Ann,\x01\x02,42\r\n");
+    EXPECT_EQ(Velk({"dbf", "seek", table.string(), "--tag", "QTY", "42"}).out, "1 exact\n");
+    EXPECT_EQ(Velk({"dbf", "seek", table.string(), "--tag", "QTY", "0"}).out, "1 nearest\n"); // the null is no 0
 }
 
 } // namespace
