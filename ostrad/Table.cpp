@@ -221,7 +221,7 @@ std::vector<std::filesystem::path> MemoCandidates(const std::filesystem::path& p
 // The file beside `path` with its base name and `extension`, whatever the case of either
 // (`b_daten.DBF` has its memo in `b_daten.DBt`): the usual spellings first, then a look
 // through the folder.
-std::optional<std::filesystem::path> FindBeside(const std::filesystem::path& path, std::string_view extension)
+std::optional<std::filesystem::path> FindBeside(const std::filesystem::path& path, std::string_view extension, bool lookThroughFolder = true)
 {
     std::error_code ignored;
     std::string lower(extension), upper(extension);
@@ -233,6 +233,8 @@ std::optional<std::filesystem::path> FindBeside(const std::filesystem::path& pat
         if (std::filesystem::is_regular_file(candidate, ignored))
             return candidate;
     }
+    if (!lookThroughFolder)
+        return std::nullopt;
     auto folded = [](std::string text) {
         for (char& c : text)
             c = static_cast<char>(c + 32 * (c >= 'A' && c <= 'Z'));
@@ -507,7 +509,9 @@ void TableFile::ChooseCodePage()
         return;
     }
     // A .cpg file beside the data file names the code page (its first line).
-    if (std::optional<std::filesystem::path> cpg = FindBeside(path, ".cpg")) {
+    // Only the usual spellings: a look through the folder on every open would cost as much as
+    // the folder is large, and a .cpg is written beside its file by the same program.
+    if (std::optional<std::filesystem::path> cpg = FindBeside(path, ".cpg", false)) {
         std::ifstream stream(*cpg, std::ios::binary);
         std::string line;
         std::getline(stream, line);
