@@ -6,6 +6,23 @@
 local m = VelkMaster1
 local function trim(s) return (s:gsub("^%s+", ""):gsub("%s+$", "")) end
 
+-- What the screen shows of a list's highlight: the highlight colour right of the text of the
+-- selected row (when it is in view), and not on the rows around it.
+local function navy(r, g, b) return r == 0 and g == 0 and b == 128 end
+function highlighted(where, window, row)
+  if window.class:lower() ~= "listbox" then return end -- a closed drop-down list shows no rows
+  checkedPixels = (checkedPixels or 0) + 1
+  local height, width = window.itemheight, window.client[3]
+  local top = window.top or 0
+  local visible = window.client[4] // height
+  for shown = 0, math.min(#window.items - top, visible) - 1 do
+    local r, g, b = ui.pixel(width - 8, shown * height + height // 2, window.window)
+    local expected = shown + top == row
+    assert(navy(r, g, b) == expected,
+           string.format("%s: row %d on screen is %s", where, shown + top, expected and "not highlighted" or "highlighted"))
+  end
+end
+
 -- The rows of a bound list (the list control, or the combo's list) against the file: a run of
 -- its order, with the current record's row selected and only it.
 local function checkRows(where, window, names, records)
@@ -22,6 +39,7 @@ local function checkRows(where, window, names, records)
   end
   local selected = window.selected[1]
   assert(selected, where .. ": no row is highlighted")
+  highlighted(where, window, selected)
   assert(records[first + selected] == m:RecNo("People"),
          string.format("%s: row %d (record %s) is highlighted, the master is on %d", where, selected,
                        tostring(records[first + selected]), m:RecNo("People")))
@@ -57,6 +75,7 @@ local function check(where)
   local kind = trim(m:Field("People", "KIND"))
   local shown = kinds.selected[1] and kinds.items[kinds.selected[1] + 1] or ""
   assert(shown == kind, where .. ": the kind list shows '" .. shown .. "', the record holds '" .. kind .. "'")
+  highlighted(where .. " (kinds)", kinds, kinds.selected[1] or -1)
   -- The form's status follows the master's Reposition event.
   assert(status == string.format("%d of %d", m:RecNo("People"), m:RecCount("People")), where .. ": status " .. status)
 end
@@ -198,5 +217,6 @@ local seen = table.concat(changes, " ")
 assert(seen:find("People:NAME", 1, true) and seen:find("People:KIND", 1, true) and seen:find("People: ", 1, true),
        seen)
 assert(#ui.messageboxes() == 0)
-print("records", m:RecCount("People"), moves)
+assert(checkedPixels and checkedPixels > 10, tostring(checkedPixels))
+print("records", m:RecCount("People"), moves, checkedPixels)
 ui.close()
