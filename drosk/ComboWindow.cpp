@@ -362,7 +362,11 @@ void CDroskCtrl::EditValueChanged()
         if (!dateUnwritten)
             WriteBack();
     }
-    FollowValueInList();
+    // Typed while the list is down, what the text found shows highlighted in it; a click or
+    // Enter chooses it.
+    const std::int32_t row = FollowValueInList();
+    if (row >= 0 && Style != 2 && SendCombo(CB_GETDROPPEDSTATE))
+        SelectListRow(row);
 }
 
 bool CDroskCtrl::DateReadyToWrite() const

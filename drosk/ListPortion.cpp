@@ -620,8 +620,13 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
             break;
         if (bound) {
             if (row < static_cast<std::int32_t>(rowRecords.size()) && rowRecords[static_cast<std::size_t>(row)] > 0) {
+                // The chosen row's value replaces what was typed; the caret stays after the
+                // typed part, with the rest selected, so that typing goes on where it was.
+                const auto selection = static_cast<DWORD_PTR>(SendCombo(CB_GETEDITSEL));
+                const WORD typed = HIWORD(selection);
                 ChooseListRecord(rowRecords[static_cast<std::size_t>(row)]);
                 TakeRowValue(row);
+                SendCombo(CB_SETEDITSEL, 0, MAKELPARAM(typed, -1));
             }
         } else if (fd::IsNameSet(DataSourceEdit)) {
             editFormat.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));

@@ -18,6 +18,19 @@ ui.dropdown(NameCombo)
 ui.idle()
 assert(m:RecNo("People") == 3, tostring(m:RecNo("People")))
 assert(trim(NameCombo.Text) == "Carla", NameCombo.Text)
+-- The caret stays after what was typed, the rest of the chosen value selected: typing goes on.
+assert(NameCombo.SelStart == 2 and NameCombo.SelLength == #NameCombo.Text - 2,
+       NameCombo.SelStart .. " " .. NameCombo.SelLength)
+-- Typed while the list is down, a prefix highlights the row it finds, and chooses nothing yet.
+NameCombo.SelStart = 0
+NameCombo.SelLength = 20
+ui.type("Br")
+local shown = ui.window(NameCombo)
+assert(shown.selected[1] and trim(shown.items[shown.selected[1] + 1]) == "Brian", table.concat(shown.items, ","))
+assert(m:RecNo("People") == 3, tostring(m:RecNo("People")))
+NameCombo.SelStart = 0
+NameCombo.SelLength = 20
+ui.type("Carla")
 ui.closeup(NameCombo)
 assert(trim(AgeCombo.Text) == "29", AgeCombo.Text)
 
