@@ -144,16 +144,23 @@ void CDroskCtrl::WriteBack()
 {
     if (writeBackActive)
         return;
-    FlagScope guard(writeBackActive);
-    const format::FormatSettings& settings = editFormat.settings;
-    const bool storedForm = settings.FormatStripping == 1 || settings.FormatStripping == 3;
-    if (settings.FormatType == 3 && sarvel::FieldTypeOf(editLink, editFieldIndex) == 'N') {
-        // The number comes from the stored form whatever FormatStripping says: a display form
-        // with leaders and separators ("$1,234.50") reads as a different number.
-        sarvel::AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(editFormat.GetStored()));
-        return;
+    int refused = 0;
+    {
+        FlagScope guard(writeBackActive);
+        const format::FormatSettings& settings = editFormat.settings;
+        const bool storedForm = settings.FormatStripping == 1 || settings.FormatStripping == 3;
+        if (settings.FormatType == 3 && sarvel::FieldTypeOf(editLink, editFieldIndex) == 'N') {
+            // The number comes from the stored form whatever FormatStripping says: a display form
+            // with leaders and separators ("$1,234.50") reads as a different number.
+            refused = sarvel::AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(editFormat.GetStored()));
+        } else {
+            refused = sarvel::AssignFieldText(editLink, editFieldIndex, storedForm ? editFormat.GetStored() : editFormat.GetDisplay());
+        }
     }
-    sarvel::AssignFieldText(editLink, editFieldIndex, storedForm ? editFormat.GetStored() : editFormat.GetDisplay());
+    // A record that another program is editing, or saved since it was shown, keeps its value:
+    // the field shows that again rather than an edit that went nowhere.
+    if (refused == sarvel::MASTER_ERR_LOCKED || refused == sarvel::MASTER_ERR_CHANGED)
+        LoadEditValue();
 }
 
 int CDroskCtrl::EditNotification(void* control, int code, std::int32_t* data)

@@ -111,6 +111,18 @@ Result<bool> FileHandle::TryLock(std::uint64_t offset, std::uint64_t length, boo
     return true;
 }
 
+Result<bool> FileHandle::LockedByOther(std::uint64_t offset, std::uint64_t length) const
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
+    lock.l_len = static_cast<off_t>(length);
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
+        return Error{name, "cannot look at its locks: " + SystemErrorText(errno)};
+    return lock.l_type != F_UNLCK;
+}
+
 void FileHandle::Unlock(std::uint64_t offset, std::uint64_t length) const
 {
     struct flock lock {};

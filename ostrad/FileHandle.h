@@ -39,6 +39,8 @@ public:
     // Non-blocking lock of [offset, offset + length), shared or exclusive (an exclusive one
     // replaces a shared one this handle holds); false when another handle holds a conflicting one.
     Result<bool> TryLock(std::uint64_t offset, std::uint64_t length, bool exclusive) const;
+    // Whether another handle holds a lock (of either kind) on some byte of [offset, offset + length).
+    Result<bool> LockedByOther(std::uint64_t offset, std::uint64_t length) const;
 
     // The name errors use for this file.
     std::string name;

@@ -48,6 +48,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -89,6 +91,14 @@ constexpr std::size_t MaximumWarnings = 1000;
 // pack takes it exclusively, so it runs only when no other table (in any process) has the file
 // open: the others would go on using the old file that pack replaces.
 constexpr std::uint64_t OpenTablesLockOffset = std::uint64_t(1) << 62;
+
+// Edit locks lie past any data as well. Record n's is the byte EditLocksOffset + n. While it
+// is held, the holder spells out its process id as shared locks on the bits' bytes from
+// EditHoldersOffset + 32 n (bit 0 first): an open-file-description lock does not tell whose
+// it is, and a program that is refused says who is editing.
+constexpr std::uint64_t EditLocksOffset = OpenTablesLockOffset + (std::uint64_t(1) << 32);
+constexpr std::uint64_t EditHoldersOffset = OpenTablesLockOffset + (std::uint64_t(1) << 40);
+constexpr std::uint64_t EditHolderBits = 32;
 
 // Records are cached in blocks of about this many bytes, aligned to whole records.
 constexpr std::size_t CacheBlockBytes = 64 * 1024;
@@ -1186,6 +1196,79 @@ Result<std::string> Table::WriteMemo(const FieldDescriptor& field, std::string_v
     if (!block)
         return block.GetError();
     return MemoPointer(*file, field, *block);
+}
+
+namespace {
+
+// The user and program of a process of this machine; a process that is not here (it may run
+// on another machine that shares the file) stays unknown.
+void DescribeHolder(EditLockHolder& holder)
+{
+    const std::string folder = "/proc/" + std::to_string(holder.processId);
+    struct stat status {};
+    if (holder.processId <= 0 || ::stat(folder.c_str(), &status) != 0) {
+        holder.processId = 0;
+        return;
+    }
+    std::ifstream comm(folder + "/comm");
+    std::getline(comm, holder.program);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(status.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        holder.user = found->pw_name;
+    else
+        holder.user = "user " + std::to_string(status.st_uid);
+}
+
+} // namespace
+
+Result<std::optional<EditLockHolder>> Table::LockForEdit(std::uint32_t recordNumber)
+{
+    const FileHandle& data = file->data;
+    auto locked = data.TryLock(EditLocksOffset + recordNumber, 1, true);
+    if (!locked)
+        return locked.GetError();
+    const std::uint64_t bits = EditHoldersOffset + std::uint64_t(recordNumber) * EditHolderBits;
+    if (*locked) {
+        data.Unlock(bits, EditHolderBits);
+        const auto id = static_cast<std::uint32_t>(::getpid());
+        for (std::uint64_t bit = 0; bit < EditHolderBits; ++bit)
+            if ((id >> bit) & 1u)
+                (void)data.TryLock(bits + bit, 1, false); // only the holder's name would be lost
+        return std::optional<EditLockHolder>();
+    }
+    EditLockHolder holder;
+    std::uint32_t id = 0;
+    for (std::uint64_t bit = 0; bit < EditHolderBits; ++bit)
+        if (auto set = data.LockedByOther(bits + bit, 1); set && *set)
+            id |= 1u << bit;
+    holder.processId = static_cast<int>(id);
+    holder.thisProgram = holder.processId == ::getpid();
+    DescribeHolder(holder);
+    return std::optional<EditLockHolder>(std::move(holder));
+}
+
+void Table::UnlockForEdit(std::uint32_t recordNumber)
+{
+    // The name goes before the lock, so that nobody reads a name of a lock that is gone.
+    file->data.Unlock(EditHoldersOffset + std::uint64_t(recordNumber) * EditHolderBits, EditHolderBits);
+    file->data.Unlock(EditLocksOffset + recordNumber, 1);
+}
+
+Result<void> Table::RereadRecord(std::uint32_t recordNumber)
+{
+    if (recordNumber < 1 || recordNumber > file->recordCount)
+        return Error{file->Name(), "record " + std::to_string(recordNumber) + " does not exist"};
+    std::string bytes(file->recordLength, '\0');
+    auto got = file->data.ReadAt(file->RecordOffset(recordNumber), bytes.data(), bytes.size());
+    if (!got)
+        return got.GetError();
+    if (*got != bytes.size())
+        return Error{file->Name() + ": record " + std::to_string(recordNumber), "record is cut short (the file was truncated)"};
+    file->StoreInCache(recordNumber, bytes);
+    ++generation;
+    return {};
 }
 
 Result<void> Table::Refresh()

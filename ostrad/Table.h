@@ -36,6 +36,14 @@ struct TableFile; // the open files, the header, the cache (Table.cpp)
 
 enum class Access : std::uint8_t { ReadWrite, ReadOnly };
 
+// Who holds a record's edit lock, as far as this machine can tell.
+struct EditLockHolder {
+    int processId = 0;    // 0 when unknown (another machine, or a holder just starting)
+    std::string user;     // the holder's user name; empty when unknown
+    std::string program;  // the holder's program name; empty when unknown
+    bool thisProgram = false; // another table of this same process holds it
+};
+
 // The family a new file is written in.
 enum class FileFlavour : std::uint8_t {
     DBase3,  // version 0x03, or 0x83 with a .dbt (512-byte blocks, 0x1A 0x1A ends a memo)
@@ -149,6 +157,18 @@ public:
 
     // Rereads the header and drops the cache, to see what other processes wrote.
     Result<void> Refresh();
+
+    // Edit locks. A program that changes a record holds the record's edit lock from its first
+    // change until the change is written or dropped, so that two programs (or two tables in
+    // one program) never edit one record at once. They are advisory: writes do not take them.
+    // LockForEdit gives nullopt when this table holds the lock now (also when it held it
+    // already), else who holds it.
+    Result<std::optional<EditLockHolder>> LockForEdit(std::uint32_t recordNumber);
+    void UnlockForEdit(std::uint32_t recordNumber);
+
+    // Reads record n from the file again, for what another program wrote since it was read;
+    // the cursors on the table that have no changes of their own then reread it.
+    Result<void> RereadRecord(std::uint32_t recordNumber);
 
     // Rewrites the file without its deleted records and the memo file without the space of
     // replaced memos: both are written to temporary files beside them and renamed over the

@@ -68,6 +68,7 @@ DataSource::~DataSource()
     liveness->alive = false;
     if (data && !WriteBuffer())
         data->GetCursor().Discard(); // reported; the cursor must not retry in its destructor
+    EndEdit();
     DropUntouchedAppend();
     lent.clear();
     probe.reset();
@@ -171,6 +172,7 @@ void DataSource::Close()
             return;
         data->GetCursor().Discard(); // reported; closing goes on
     }
+    EndEdit();
     DropUntouchedAppend();
     if (!Broadcast(MN_CLOSED, 0, 0) || !IsOpen())
         return;
@@ -321,14 +323,71 @@ std::uint32_t DataSource::CurrentRecord() const { return HasCurrentRecord() ? da
 
 std::uint32_t DataSource::RecordCount() const { return data ? data->GetTable().RecordCount() : 0; }
 
+namespace {
+
+std::string EditedBy(const ostrad::EditLockHolder& holder)
+{
+    if (holder.thisProgram)
+        return "in another form or data source of this program";
+    if (holder.processId == 0)
+        return "in another program";
+    return "by " + holder.user + " in " + (holder.program.empty() ? std::string("a program") : holder.program) + " (process "
+           + std::to_string(holder.processId) + ")";
+}
+
+} // namespace
+
+int DataSource::BeginEdit()
+{
+    const std::uint32_t record = CurrentRecord();
+    if (editLocked == record)
+        return 0;
+    EndEdit();
+    ostrad::Table& table = data->GetTable();
+    const std::string where = "Record " + std::to_string(record) + " of data source " + Name();
+    auto locked = table.LockForEdit(record);
+    if (!locked || *locked) {
+        std::string reason = !locked ? " cannot be locked for editing: " + locked.GetError().Text()
+                                     : " is being edited " + EditedBy(**locked) + "; it can be changed once that edit is saved or undone";
+        Report(MASTER_ERR_LOCKED, where + reason);
+        return MASTER_ERR_LOCKED;
+    }
+    editLocked = record;
+    // The record may have been saved by another program since it was read: a change made to
+    // what it showed then would silently undo that program's change.
+    ostrad::Cursor& cursor = data->GetCursor();
+    const std::string shown(cursor.RecordBytes());
+    if (auto reread = table.RereadRecord(record); !reread) {
+        EndEdit();
+        Report(MASTER_ERR_LOCKED, where + " cannot be read again: " + reread.GetError().Text());
+        return MASTER_ERR_LOCKED;
+    }
+    if (cursor.RecordBytes() == shown)
+        return 0;
+    EndEdit();
+    if (AfterRecordChange(-1))
+        Report(MASTER_ERR_CHANGED, where + " was changed by another program since it was shown; it shows the saved record now, make the change again");
+    return MASTER_ERR_CHANGED;
+}
+
+void DataSource::EndEdit()
+{
+    if (editLocked && data)
+        data->GetTable().UnlockForEdit(*editLocked);
+    editLocked.reset();
+}
+
 bool DataSource::WriteBuffer()
 {
-    if (!data || !data->GetCursor().HasPendingChanges())
+    if (!data || !data->GetCursor().HasPendingChanges()) {
+        EndEdit();
         return true;
+    }
     if (auto flushed = data->GetCursor().Flush(); !flushed) {
         Report(MASTER_ERR_WRITE, "Unable to write the record of data source " + Name() + ": " + flushed.GetError().Text());
         return false;
     }
+    EndEdit();
     if (untouchedAppend != 0 && CurrentRecord() == untouchedAppend && !IsBlankRecord(untouchedAppend))
         untouchedAppend = 0; // filled: it stays
     return true;
@@ -455,11 +514,22 @@ const ostrad::FieldDescriptor* DataSource::Descriptor(int fieldNumber) const
     return &fields[static_cast<std::size_t>(fieldNumber - 1)];
 }
 
-bool DataSource::AssignText(int fieldNumber, std::string_view text)
+namespace {
+
+bool Refused(int* refusal, int code)
+{
+    if (refusal)
+        *refusal = code;
+    return false;
+}
+
+} // namespace
+
+bool DataSource::AssignText(int fieldNumber, std::string_view text, int* refusal)
 {
     const ostrad::FieldDescriptor* field = Descriptor(fieldNumber);
     if (!field || IsReadOnly() || !HasCurrentRecord())
-        return false;
+        return Refused(refusal, -1);
     std::string_view value = text;
     std::string trimmed;
     if (field->IsNumeric()) {
@@ -467,26 +537,34 @@ bool DataSource::AssignText(int fieldNumber, std::string_view text)
         trimmed = TrimBoth(text);
         value = trimmed;
     }
+    if (int refused = BeginEdit())
+        return Refused(refusal, refused);
     if (auto assigned = data->GetCursor().AssignText(static_cast<std::size_t>(fieldNumber - 1), value); !assigned) {
+        if (!HasUnsavedChanges())
+            EndEdit();
         Report(MASTER_ERR_VALUE, "Data source " + Name() + ": " + assigned.GetError().Text());
-        return false;
+        return Refused(refusal, MASTER_ERR_VALUE);
     }
     (void)AfterRecordChange(fieldNumber);
     return true;
 }
 
-bool DataSource::AssignNumber(int fieldNumber, double value)
+bool DataSource::AssignNumber(int fieldNumber, double value, int* refusal)
 {
     const ostrad::FieldDescriptor* field = Descriptor(fieldNumber);
     if (!field || IsReadOnly() || !HasCurrentRecord())
-        return false;
+        return Refused(refusal, -1);
     if (!std::isfinite(value)) {
         Report(MASTER_ERR_VALUE, "Data source " + Name() + ": field " + field->name + ": not a number");
-        return false;
+        return Refused(refusal, MASTER_ERR_VALUE);
     }
+    if (int refused = BeginEdit())
+        return Refused(refusal, refused);
     if (auto assigned = data->GetCursor().AssignNumber(static_cast<std::size_t>(fieldNumber - 1), value); !assigned) {
+        if (!HasUnsavedChanges())
+            EndEdit();
         Report(MASTER_ERR_VALUE, "Data source " + Name() + ": " + assigned.GetError().Text());
-        return false;
+        return Refused(refusal, MASTER_ERR_VALUE);
     }
     (void)AfterRecordChange(fieldNumber);
     return true;
@@ -535,6 +613,7 @@ bool DataSource::Undo()
     if (!IsOpen())
         return false;
     data->GetCursor().Discard();
+    EndEdit();
     if (untouchedAppend != 0 && CurrentRecord() == untouchedAppend) {
         // Undoing a record that was appended and never saved filled takes it away again, and
         // goes back to where the append started.
@@ -559,6 +638,7 @@ bool DataSource::Refresh()
         if (!Report(MASTER_ERR_MAINTENANCE, "Unable to refresh data source " + Name() + ": " + refreshed.GetError().Text()) || !IsOpen())
             return false;
     data->GetCursor().Discard();
+    EndEdit();
     // Other programs may have changed the order: the lists are laid out again.
     if (!AfterRecordChange(-1))
         return false;
@@ -597,9 +677,11 @@ bool DataSource::Append()
 
 bool DataSource::SetDeleted(bool deleted)
 {
-    if (!CanToggleDeletion())
+    if (!CanToggleDeletion() || BeginEdit() != 0)
         return false;
     if (auto marked = data->GetCursor().SetDeleted(deleted); !marked) {
+        if (!HasUnsavedChanges())
+            EndEdit();
         Report(MASTER_ERR_WRITE, "Data source " + Name() + ": " + marked.GetError().Text());
         return false;
     }

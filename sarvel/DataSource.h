@@ -82,8 +82,10 @@ public:
     bool GoTo(std::uint32_t recordNumber); // refuses a record that does not exist
 
     // The record buffer.
-    bool AssignText(int fieldNumber, std::string_view text);
-    bool AssignNumber(int fieldNumber, double value);
+    // False when the value was not taken; `refusal` then says why: -1 (no such field, a
+    // read-only source, no current record) or the error code that was reported.
+    bool AssignText(int fieldNumber, std::string_view text, int* refusal = nullptr);
+    bool AssignNumber(int fieldNumber, double value, int* refusal = nullptr);
     // The current record's value in stored form, with the buffer's changes; nullopt for a bad
     // field number or a closed source.
     std::optional<std::string> FieldText(int fieldNumber);
@@ -160,6 +162,14 @@ private:
     [[nodiscard]] bool AfterMove();
     [[nodiscard]] bool AfterRecordChange(std::int32_t fieldNumber);
 
+    // Editing: the current record's edit lock is taken before its first change and held until
+    // the change is written or dropped, so that two programs never change one record at once.
+    // BeginEdit refuses (and reports) when another program edits the record, or has saved it
+    // since it was shown (the controls are then given what it saved). Gives 0, or the error
+    // code it reported.
+    int BeginEdit();
+    // Releases the edit lock, once the record has no unsaved changes.
+    void EndEdit();
     bool WriteBuffer();
     // The appended record when it was left blank: taken off the file (marked deleted when
     // another program appended after it).
@@ -185,6 +195,7 @@ private:
     std::unique_ptr<ostrad::DataFile> probe; // finds the ends of the order for availability
     std::vector<std::unique_ptr<ostrad::DataFile>> lent;
     std::vector<LinkEntry> links;
+    std::optional<std::uint32_t> editLocked; // the record whose edit lock this source holds
     int busyDepth = 0;
     int broadcastDepth = 0;
     int siteDepth = 0;                    // SourceMoved and SourceChanged under way

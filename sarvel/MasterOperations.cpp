@@ -143,16 +143,18 @@ int ReadFieldText(LinkHandle link, int field, std::string& text)
     return value ? 0 : -1;
 }
 
-void AssignFieldText(LinkHandle link, int field, std::string_view text)
+int AssignFieldText(LinkHandle link, int field, std::string_view text)
 {
-    if (DataSource* source = SourceOf(link))
-        source->AssignText(field, text);
+    int refusal = -1;
+    DataSource* source = SourceOf(link);
+    return source && source->AssignText(field, text, &refusal) ? 0 : refusal;
 }
 
-void AssignFieldNumber(LinkHandle link, int field, double value)
+int AssignFieldNumber(LinkHandle link, int field, double value)
 {
-    if (DataSource* source = SourceOf(link))
-        source->AssignNumber(field, value);
+    int refusal = -1;
+    DataSource* source = SourceOf(link);
+    return source && source->AssignNumber(field, value, &refusal) ? 0 : refusal;
 }
 
 std::int32_t CurrentRecord(LinkHandle link)

@@ -50,8 +50,10 @@ int FieldDecimals(LinkHandle link, int field);
 
 // The current record through the record buffer.
 int ReadFieldText(LinkHandle link, int field, std::string& text); // 0 read; -1 refused (text "")
-void AssignFieldText(LinkHandle link, int field, std::string_view text);
-void AssignFieldNumber(LinkHandle link, int field, double value);
+// 0 when the value was taken; otherwise -1 (no link, no such field, a read-only source, no
+// current record) or the master's error code (reported through its Error event).
+int AssignFieldText(LinkHandle link, int field, std::string_view text);
+int AssignFieldNumber(LinkHandle link, int field, double value);
 std::int32_t CurrentRecord(LinkHandle link); // 0 when there is none
 int IsBof(LinkHandle link);                  // nonzero: no current record
 int IsEof(LinkHandle link);

@@ -68,6 +68,8 @@ inline constexpr int MASTER_ERR_VALUE = -330;        // a field refused an assig
 inline constexpr int MASTER_ERR_TAG = -340;          // no such tag
 inline constexpr int MASTER_ERR_MAINTENANCE = -350;  // pack, reindex or refresh failed
 inline constexpr int MASTER_ERR_MEMO = -360;         // a memo field's pointer or block is bad (it reads as found, or empty)
+inline constexpr int MASTER_ERR_LOCKED = -370;       // another program is editing the record
+inline constexpr int MASTER_ERR_CHANGED = -380;      // another program saved the record since it was shown
 
 // The sentinel names.
 inline constexpr const char* NATURAL_ORDER = "<Natural Order>";

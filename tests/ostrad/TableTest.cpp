@@ -576,6 +576,65 @@ TEST(Table, TwoProcessesAppendingAtOnceLoseNothing)
     EXPECT_EQ(next[1], perProcess);
 }
 
+// A record's edit lock excludes every other table, in this process or another, and tells
+// them who holds it; it goes with the process that held it, however that ends.
+TEST(Table, EditLockNamesItsHolderAndGoesWithIt)
+{
+    TempDirectory directory;
+    const auto path = directory / "lock.dbf";
+    {
+        auto created = Table::Create(path, std::vector<FieldSpec>{{"N", 'N', 3, 0}});
+        ASSERT_TRUE(created);
+        Cursor cursor(*created);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(cursor.Append() && cursor.AssignNumber(0, i) && cursor.Flush());
+    }
+    auto mine = Table::Open(path);
+    auto second = Table::Open(path);
+    ASSERT_TRUE(mine && second);
+    auto taken = (*mine)->LockForEdit(2);
+    ASSERT_TRUE(taken && !*taken);
+    ASSERT_TRUE((*mine)->LockForEdit(2) && !*(*mine)->LockForEdit(2)) << "holding it already";
+    auto refused = (*second)->LockForEdit(2);
+    ASSERT_TRUE(refused && *refused);
+    EXPECT_TRUE((*refused)->thisProgram);
+    EXPECT_EQ((*refused)->processId, getpid());
+    EXPECT_FALSE((*refused)->user.empty());
+    ASSERT_TRUE((*second)->LockForEdit(3) && !*(*second)->LockForEdit(3)) << "another record is free";
+    (*second)->UnlockForEdit(3);
+    (*mine)->UnlockForEdit(2);
+
+    // A child process takes record 1 and waits; the parent sees it by its process id, and the
+    // record is free once the child has gone without letting it go.
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto own = Table::Open(path);
+        char byte = own && (*own)->LockForEdit(1) && !*(*own)->LockForEdit(1) ? 'y' : 'n';
+        (void)!write(ready[1], &byte, 1);
+        (void)!read(release[0], &byte, 1);
+        _exit(0); // without unlocking
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    auto held = (*mine)->LockForEdit(1);
+    ASSERT_TRUE(held && *held);
+    EXPECT_EQ((*held)->processId, child);
+    EXPECT_FALSE((*held)->thisProgram);
+    (void)!write(release[1], &byte, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto freed = (*mine)->LockForEdit(1);
+    ASSERT_TRUE(freed && !*freed);
+    for (int descriptor : {ready[0], ready[1], release[0], release[1]})
+        close(descriptor);
+}
+
 TEST(Table, ReadsLargeTablesThroughTheCacheInEitherDirection)
 {
     TempDirectory directory;

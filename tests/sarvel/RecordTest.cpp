@@ -540,5 +540,61 @@ TEST_F(Records, ABadMemoPointerRaisesAnErrorEventOnce)
     EXPECT_NE(site.errors[0].second.find("memo block 999 is past the end of memo-pointer-past-end.fpt"), std::string::npos) << site.errors[0].second;
 }
 
+// Two data sources over one file exclude each other as two programs do: the record one of
+// them edits cannot be changed by the other until the edit is written or dropped, and every way
+// of ending an edit lets the record go; other records stay free. A record written meanwhile is
+// first shown as written, and the change is refused once.
+TEST_F(Records, EditLockHoldsARecordFromItsFirstChangeUntilItIsWrittenOrDropped)
+{
+    master->SetDataSources({DataSourceSettings{"A", "people.dbf"}, DataSourceSettings{"B", "people.dbf"}});
+    DataSource& a = *master->Find("A");
+    DataSource& b = *master->Find("B");
+    ASSERT_TRUE(a.Open());
+    ASSERT_TRUE(b.Open());
+    struct Ending {
+        const char* name;
+        std::function<void()> end;
+        bool writes; // then B, which showed the record before, is first shown what A wrote
+    } endings[] = {
+        {"flush", [&] { EXPECT_TRUE(a.Flush()); }, true},
+        {"undo", [&] { EXPECT_TRUE(a.Undo()); }, false},
+        {"move", [&] { EXPECT_TRUE(a.GoTo(2)); }, true},
+        {"refresh", [&] { EXPECT_TRUE(a.Refresh()); }, false},
+        {"close", [&] { a.Close(); }, true},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        ASSERT_TRUE(a.Open() && a.GoTo(1) && b.GoTo(1));
+        ASSERT_TRUE(a.AssignText(1, ending.name));
+        site.errors.clear();
+        int refusal = 0;
+        EXPECT_FALSE(b.AssignText(1, "Other", &refusal));
+        EXPECT_EQ(refusal, MASTER_ERR_LOCKED);
+        EXPECT_EQ(b.SetDeleted(true), false);
+        ASSERT_EQ(site.errors.size(), 2u);
+        EXPECT_EQ(site.errors[0].second,
+                  "Record 1 of data source B is being edited in another form or data source of this program; it can be changed once "
+                  "that edit is saved or undone");
+        EXPECT_FALSE(b.HasUnsavedChanges());
+        ASSERT_TRUE(b.GoTo(3));
+        EXPECT_TRUE(b.AssignText(1, "Free")) << "another record";
+        ASSERT_TRUE(b.Undo() && b.GoTo(1));
+
+        ending.end();
+        site.errors.clear();
+        if (ending.writes) {
+            EXPECT_FALSE(b.AssignText(1, "Other", &refusal));
+            EXPECT_EQ(refusal, MASTER_ERR_CHANGED);
+            std::string written = ending.name;
+            EXPECT_EQ(b.FieldText(1), written + std::string(8 - written.size(), ' ')) << "B shows what A wrote";
+        }
+        EXPECT_TRUE(b.AssignText(1, "Other"));
+        ASSERT_TRUE(b.Undo());
+        EXPECT_EQ(site.errors.size(), ending.writes ? 1u : 0u);
+        ASSERT_TRUE(a.IsOpen() || a.Open());
+        ASSERT_TRUE(a.GoTo(1) && a.Undo());
+    }
+}
+
 } // namespace
 } // namespace sarveltest
