@@ -10,7 +10,10 @@
 // | 4      | 4      | record count, little-endian                                      |
 // | 8      | 2      | header length (to the first record), little-endian               |
 // | 10     | 2      | record length (deletion flag and fields), little-endian          |
-// | 12     | 16     | reserved                                                         |
+// | 12     | 2      | reserved                                                         |
+// | 14     | 1      | 1 while a bulk append has records past the count (dBASE IV's     |
+// |        |        | incomplete-transaction flag)                                     |
+// | 15     | 13     | reserved                                                         |
 // | 28     | 1      | table flags: 0x01 a production index (.cdx) exists               |
 // | 29     | 1      | language driver (code page)                                      |
 // | 30     | 2      | reserved                                                         |
@@ -72,6 +75,9 @@ constexpr std::size_t RecordCountOffset = 4;
 constexpr std::size_t HeaderLengthOffset = 8;
 constexpr std::size_t RecordLengthOffset = 10;
 constexpr std::size_t TableFlagsOffset = 28;
+// dBASE IV's "incomplete transaction" byte: set while a bulk append has records down past the
+// count, so that a crash in the middle is seen by the next append without a look at the size.
+constexpr std::size_t IncompleteOffset = 14;
 constexpr std::size_t LanguageDriverOffset = 29;
 constexpr std::size_t DescriptorNameSize = 11;
 constexpr std::size_t DescriptorTypeOffset = 11;
@@ -342,6 +348,7 @@ struct TableFile {
     std::vector<Warning> warnings;
     bool updateDateWritten = false;
     bool bulkAppending = false; // a BulkAppend holds the header lock through this table's handle
+    bool tailKnown = false;     // nothing lies past the counted records (checked, or this table's own append)
 
     struct CacheBlock {
         std::uint32_t index = 0; // records index * blockRecords + 1 onwards
@@ -1003,13 +1010,15 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     OSTRAD_TRY(lock.Acquire());
     // Another process may have appended since this table last looked: the count on disk,
     // read under the header lock, is the one that decides where the record goes.
-    char countBytes[4];
+    char countBytes[IncompleteOffset + 1 - RecordCountOffset];
     auto got = table.data.ReadAt(RecordCountOffset, countBytes, sizeof countBytes);
     if (!got)
         return got.GetError();
     if (*got != sizeof countBytes)
         return Error{table.Name() + ": header", "header is cut short"};
     std::uint32_t onDisk = Little32(countBytes);
+    if (onDisk != table.recordCount || countBytes[IncompleteOffset - RecordCountOffset] != 0)
+        table.tailKnown = false;
     if (onDisk != table.recordCount) {
         auto size = table.data.Size();
         if (!size)
@@ -1021,7 +1030,8 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     }
     if (onDisk == 0xFFFFFFFFu)
         return Error{table.Name(), "record count is at its limit"};
-    OSTRAD_TRY(table.CutUncounted(false, false));
+    if (!table.tailKnown)
+        OSTRAD_TRY(table.CutUncounted(false, false));
     const std::uint32_t recordNumber = onDisk + 1;
     std::string written(bytes);
     written += EndOfFileMarker;
@@ -1036,6 +1046,7 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     OSTRAD_TRY(table.data.WriteAt(UpdateDateOffset, std::string_view(update, sizeof update)));
     table.updateDateWritten = true;
     table.recordCount = recordNumber;
+    table.tailKnown = true; // the record and the end-of-file marker after it end the file
     table.StoreInCache(recordNumber, bytes);
     ++generation;
     CrashPoint("record appended, not indexed");
@@ -1099,12 +1110,16 @@ Result<void> TableFile::CutUncounted(bool memoLocked, bool alone)
     if (!size)
         return size.GetError();
     const std::uint64_t end = RecordOffset(recordCount + 1);
-    if (*size <= end + 1)
+    if (*size <= end + 1) {
+        tailKnown = true;
         return {};
+    }
     OSTRAD_TRY(data.WriteAt(end, std::string_view(&EndOfFileMarker, 1)));
     if (::ftruncate(data.Descriptor(), static_cast<off_t>(end + 1)) != 0)
         return Error{Name(), "cannot shorten the file: " + SystemErrorText(errno)};
     DropCache();
+    OSTRAD_TRY(data.WriteAt(IncompleteOffset, std::string_view("\0", 1)));
+    tailKnown = true;
     Warn(Name() + ": byte " + std::to_string(end), std::to_string(*size - end - 1) + " bytes past the counted records (an interrupted append) removed");
     if (!memo)
         return {};
@@ -1772,7 +1787,10 @@ Result<void> BulkAppend::WriteQueued()
         memos.clear();
     }
     if (!records.empty()) {
+        if (!dataTouched)
+            OSTRAD_TRY(file.data.WriteAt(IncompleteOffset, std::string_view("\1", 1)));
         dataTouched = true;
+        file.tailKnown = false;
         OSTRAD_TRY(file.data.WriteAt(file.RecordOffset(before + recordsWritten + 1), records));
         recordsWritten = appended;
         records.clear();
@@ -1814,6 +1832,8 @@ Result<void> BulkAppend::Commit()
     if (auto written = file.data.WriteAt(UpdateDateOffset, std::string_view(update, sizeof update)); !written)
         return fail(written.GetError());
     committed = true;
+    if (auto cleared = file.data.WriteAt(IncompleteOffset, std::string_view("\0", 1)); cleared)
+        file.tailKnown = true;
     file.lastUpdate = today;
     file.updateDateWritten = true;
     file.recordCount = count;
@@ -1846,6 +1866,8 @@ Result<void> BulkAppend::RollBack()
             outcome = Error{file.Name(), "cannot shorten the file: " + SystemErrorText(errno)};
         else if (!originalTail.empty())
             outcome = file.data.WriteAt(file.RecordOffset(before + 1), originalTail);
+        if (outcome)
+            outcome = file.data.WriteAt(IncompleteOffset, std::string_view("\0", 1));
     }
     if (memoTouched) {
         if (auto restored = file.memo->RestoreTo(memoOriginalSize, memoOriginalHead); !restored && outcome)

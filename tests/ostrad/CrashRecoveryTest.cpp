@@ -231,4 +231,24 @@ TEST_F(CrashRecovery, WhatNoCountCoversGoesAtTheNextWritableOpen)
     }
 }
 
+// A program that keeps the file open and appends on, while another program's import dies
+// before its count: its next append cuts what the import left (the file was never free for a
+// writable open to do it).
+TEST_F(CrashRecovery, AnAppendAfterAnotherProgramsKilledImportCutsWhatItLeft)
+{
+    MakeFiles();
+    auto table = Table::Open(DataPath());
+    ASSERT_TRUE(table);
+    AppendOne(*table);
+    CrashIn("import written, not counted", ImportMore);
+    const auto cut = std::filesystem::file_size(DataPath());
+    AppendOne(*table);
+    EXPECT_EQ((*table)->RecordCount(), 22u);
+    EXPECT_EQ(std::filesystem::file_size(DataPath()), (*table)->HeaderLength() + 22u * (*table)->RecordLength() + 1);
+    EXPECT_LT(std::filesystem::file_size(DataPath()), cut);
+    table->reset();
+    std::vector<Error> problems = CheckTable(DataPath());
+    EXPECT_TRUE(problems.empty()) << problems.front().Text();
+}
+
 } // namespace
