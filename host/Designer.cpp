@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/UnsavedRecords.h"
 #include "host/Windows1252.h"
 #include "platform/com/HResult.h"
 #include "platform/gfx/Color.h"
@@ -328,6 +329,10 @@ void Designer::SwitchMode()
         if (GetCapture() == form.Window())
             ReleaseCapture();
     }
+    // Leaving a run drops its controls and with them the master, which would write a record
+    // still being edited: the user says what becomes of it, as when the form closes.
+    if (form.UserMode() && !ConfirmUnsavedRecords(form))
+        return;
     form.SetUserMode(!form.UserMode());
     if (!selected.empty() && !form.Find(selected))
         selected.clear();
