@@ -29,4 +29,14 @@ function x.keys(title, keys)
   x.run("xdotool windowfocus --sync " .. window .. " key " .. keys)
 end
 
+-- Asks the window of that title to close as a window manager's close box does; the helper
+-- is built beside velk.
+function x.closeBox(title)
+  ui.advance(20)
+  local pid = assert(io.open("/proc/self/stat")):read("a"):match("^(%d+)")
+  local folder = x.run("readlink /proc/" .. pid .. "/exe"):gsub("[^/]+\n?$", "")
+  local output = x.run("'" .. folder .. "send-window-close' '" .. title .. "'")
+  assert(output == "", output)
+end
+
 return x
