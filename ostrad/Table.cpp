@@ -954,7 +954,7 @@ Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view byt
         OSTRAD_TRY(file->data.WriteAt(file->RecordOffset(recordNumber), bytes));
         CrashPoint("record written, not indexed");
         if (index)
-            index->RecordWritten(recordNumber, before, bytes);
+            index->RecordWritten(recordNumber, before, bytes, true);
     }
     file->StoreInCache(recordNumber, bytes);
     ++generation;
@@ -990,7 +990,7 @@ Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_
         OSTRAD_TRY(file->data.WriteAt(offset, merged));
         CrashPoint("record written, not indexed");
         if (index)
-            index->RecordWritten(recordNumber, onDisk, merged);
+            index->RecordWritten(recordNumber, onDisk, merged, true);
     }
     file->StoreInCache(recordNumber, merged);
     ++generation;
@@ -1051,7 +1051,7 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
     ++generation;
     CrashPoint("record appended, not indexed");
     if (index)
-        index->RecordWritten(recordNumber, {}, bytes);
+        index->RecordWritten(recordNumber, {}, bytes, true);
     return recordNumber;
 }
 

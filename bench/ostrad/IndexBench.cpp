@@ -1,7 +1,8 @@
 // Index-tag benchmarks: building a character tag of width 30 beside a plain qsort of the same
 // keys, seeks beside a binary search of the same keys in memory, a walk through a whole tag,
-// the first page of 20 rows at random fractions, and opening a file with five tags to show its
-// first 20 rows in tag order; on up to 10,000,000 records.
+// the first page of 20 rows at random fractions, opening a file with five tags to show its
+// first 20 rows in tag order, and writing changed records under five tags; on up to
+// 10,000,000 records.
 //
 // The files are the tagged files of bench/ostrad/BenchFiles.h.
 
@@ -225,5 +226,34 @@ void OpenWithFiveTagsAndShowFirst20(benchmark::State& state)
     }
 }
 BENCHMARK(OpenWithFiveTagsAndShowFirst20)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+
+// What saving a form's record costs with five tags to keep: a changed NAME (two tags follow it)
+// written into a copy of a tagged file, record by record at random; the time of each write.
+void EditTaggedRecords(benchmark::State& state)
+{
+    const std::uint32_t records = Records(state);
+    const auto path = TaggedFile(records).parent_path() / "edited.dbf";
+    for (const char* extension : {".dbf", ".cdx"}) {
+        std::filesystem::path from = TaggedFile(records), to = path;
+        std::filesystem::copy_file(from.replace_extension(extension), to.replace_extension(extension),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    auto table = Table::Open(path);
+    if (!table)
+        Fail(table.GetError());
+    Cursor cursor(*table);
+    std::mt19937 random(11);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const std::uint32_t record = 1 + static_cast<std::uint32_t>(random() % records);
+        const std::string name = ScrambledName(static_cast<std::uint32_t>(random() % records));
+        auto start = std::chrono::steady_clock::now();
+        if (!cursor.GoTo(record) || !cursor.AssignText(1, name) || !cursor.Flush())
+            Fail(Error{"edit", "record " + std::to_string(record) + " was not written"});
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    ReportMedianAndP99(state, micros);
+}
+BENCHMARK(EditTaggedRecords)->Arg(100'000)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 } // namespace

@@ -1282,8 +1282,22 @@ std::uint32_t CompoundIndex::WritesInProgressOnDisk() const
 // change counter stays: readers' caches hold nothing that this changes.
 Result<void> CompoundIndex::SetWritesInProgress(std::int64_t change, bool absolute)
 {
-    Update update(*this);
-    OSTRAD_TRY(update.Begin());
+    // The count is read from the mapped header, always current: no reload, just the lock.
+    struct Hold {
+        CompoundIndex& index;
+        bool held = false;
+        ~Hold()
+        {
+            if (held)
+                index.file.Unlock(UpdateLockOffset, 1);
+        }
+    } hold{*this};
+    if (!updating) {
+        if (!writable || !file.IsOpen())
+            return Error{FileName(), "the index is open read-only"};
+        OSTRAD_TRY(file.Lock(UpdateLockOffset, 1));
+        hold.held = true;
+    }
     const std::int64_t now = WritesInProgressOnDisk();
     const std::int64_t wanted = std::max<std::int64_t>(0, absolute ? change : now + change);
     char bytes[4];
@@ -1313,8 +1327,9 @@ void CompoundIndex::EndDataChange()
 {
     if (changeDepth == 0 || --changeDepth > 0 || !writerLocked)
         return;
-    if (auto lowered = SetWritesInProgress(-1, false); !lowered)
-        Warn(lowered.GetError());
+    if (!std::exchange(loweredEarly, false))
+        if (auto lowered = SetWritesInProgress(-1, false); !lowered)
+            Warn(lowered.GetError());
     UnlockByte(file.Descriptor(), WritersLockOffset);
     writerLocked = false;
     RecoverInterruptedWrites();
@@ -1361,7 +1376,7 @@ void CompoundIndex::RecordRemoved(std::uint32_t recordNumber, std::string_view b
     RecordWritten(recordNumber, before, {});
 }
 
-void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view before, std::string_view after)
+void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view before, std::string_view after, bool endsChange)
 {
     if (tags.empty())
         return;
@@ -1427,6 +1442,9 @@ void CompoundIndex::RecordWritten(std::uint32_t recordNumber, std::string_view b
             }
         }
     }
+    // The tags follow the record now: the write in progress ends with this update.
+    if (endsChange && writerLocked && changeDepth == 1)
+        loweredEarly = static_cast<bool>(SetWritesInProgress(-1, false));
 }
 
 Result<std::uint32_t> CompoundIndex::NextRecordWithKey(TagTree& tag, std::string_view key, std::uint32_t after)

@@ -139,7 +139,9 @@ public:
 
     // Told by the table, under the record's write lock. `before` is empty for an append,
     // `after` for a record that left the file.
-    void RecordWritten(std::uint32_t recordNumber, std::string_view before, std::string_view after);
+    // `endsChange`: the last change of data under the current BeginDataChange, which may end
+    // the write in progress in this same update.
+    void RecordWritten(std::uint32_t recordNumber, std::string_view before, std::string_view after, bool endsChange = false);
     // Told by the table when record n, which held `before`, left the file.
     void RecordRemoved(std::uint32_t recordNumber, std::string_view before);
 
@@ -258,6 +260,7 @@ private:
     std::vector<Warning> warnings;
     int changeDepth = 0;       // BeginDataChange calls not yet ended
     bool writerLocked = false; // this object holds the writers' byte shared
+    bool loweredEarly = false; // RecordWritten already lowered the count of writes in progress
     std::optional<Error> interrupted;
     std::string recoveryNote;
     std::vector<Error> dropped;
