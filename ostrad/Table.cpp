@@ -716,11 +716,15 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
         const bool foxPro = IsFoxProVersion(table.version);
         std::vector<std::filesystem::path> candidates = MemoCandidates(path, foxPro || table.version == 0x03);
         // A database container (.dbc) keeps its memos in a .dct.
-        if (std::optional<std::filesystem::path> container = FindBeside(path, ".dct"); container && IsExtension(path, ".dbc"))
-            candidates.insert(candidates.begin(), *container);
+        if (IsExtension(path, ".dbc"))
+            if (std::optional<std::filesystem::path> container = FindBeside(path, ".dct"))
+                candidates.insert(candidates.begin(), *container);
+        // The other format's extension is looked for only when the file's own is not there.
         for (std::string_view extension : {foxPro ? ".fpt" : ".dbt", foxPro ? ".dbt" : ".fpt"})
-            if (std::optional<std::filesystem::path> found = FindBeside(path, extension))
+            if (std::optional<std::filesystem::path> found = FindBeside(path, extension)) {
                 candidates.push_back(*found);
+                break;
+            }
         for (const std::filesystem::path& candidate : candidates) {
             std::error_code ignored;
             if (!std::filesystem::is_regular_file(candidate, ignored))
