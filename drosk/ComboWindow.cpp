@@ -356,11 +356,21 @@ void CDroskCtrl::EditSelection(int& start, int& end) const
 void CDroskCtrl::EditValueChanged()
 {
     if (editLink != fd::LinkHandle::None && editFieldIndex > 0) {
-        // A date on its way (a digit typed of eight) is not a date the master can store: it
-        // stays in the field until it is one, or is blank.
-        dateUnwritten = editFormat.settings.FormatType == 1 && !DateReadyToWrite();
-        if (!dateUnwritten)
+        if (editFormat.settings.FormatType != 1) {
             WriteBack();
+        } else if (editFormat.DateEntryState() == format::CFormatter::DateEntry::Blank) {
+            // The user emptied the date: the field is emptied, not filled with DefaultDate,
+            // and the edit keeps showing the empty picture.
+            dateUnwritten = false;
+            SetWhileInScope writing(writeBackActive);
+            sarvel::AssignFieldText(editLink, editFieldIndex, "");
+        } else {
+            // A date on its way (a digit typed of eight) is not a date the master can store:
+            // it stays in the edit until it is one.
+            dateUnwritten = !DateReadyToWrite();
+            if (!dateUnwritten)
+                WriteBack();
+        }
     }
     // Typed while the list is down, what the text found shows highlighted in it; a click or
     // Enter chooses it.
@@ -369,13 +379,16 @@ void CDroskCtrl::EditValueChanged()
         SelectListRow(row);
 }
 
+// Only a date the user has typed whole counts: the stored form completes a partial display
+// from DefaultDate, which would write a date nobody typed.
 bool CDroskCtrl::DateReadyToWrite() const
 {
+    if (editFormat.DateEntryState() != format::CFormatter::DateEntry::Complete)
+        return false;
     const std::string stored = editFormat.GetStored();
-    const bool blank = std::all_of(stored.begin(), stored.end(), [](char c) { return c == ' '; });
     const bool digits = stored.size() == 8
                         && std::all_of(stored.begin(), stored.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return blank || (digits && IsValidStoredDate(stored));
+    return digits && IsValidStoredDate(stored);
 }
 
 void CDroskCtrl::CheckLeftDate()

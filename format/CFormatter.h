@@ -87,6 +87,12 @@ public:
     // The editing buffer: the value without its format characters.
     const std::string& RawText() const { return rawText; }
 
+    // How much of a date the display holds: every input position unfilled, some, or all of
+    // them (the digits, and a month name that names a month). The stored form fills what the
+    // display leaves open from DefaultDate, so only a complete display is the user's date.
+    enum class DateEntry { Blank, Partial, Complete };
+    DateEntry DateEntryState() const;
+
     // Kinds of display positions of a numeric display.
     enum class NumberKind : std::uint8_t {
         None, // a trailer, or a character that stands for nothing
@@ -160,7 +166,11 @@ private:
     void FormatDate();
     std::string StripDate(int start, int end) const;
     void DateFromStored(std::string stored);
-    std::string DateToStored() const;
+    struct DateFill {
+        int filled = 0;
+        int unfilled = 0;
+    };
+    std::string DateToStored(DateFill* fill = nullptr) const;
     void DeleteRangeDate(int a, int b);
     void PlaceCaretDate();
     std::optional<std::string> DefaultDigits() const; // CCYYMMDD of DefaultDate; none when it is 0

@@ -514,7 +514,16 @@ void CFormatter::DateFromStored(std::string stored)
     }
 }
 
-std::string CFormatter::DateToStored() const
+CFormatter::DateEntry CFormatter::DateEntryState() const
+{
+    DateFill fill;
+    DateToStored(&fill);
+    if (fill.filled == 0)
+        return DateEntry::Blank;
+    return fill.unfilled == 0 ? DateEntry::Complete : DateEntry::Partial;
+}
+
+std::string CFormatter::DateToStored(DateFill* fill) const
 {
     std::string stored = DefaultDigits().value_or(std::string(8, ' '));
     PrepareMonthNames();
@@ -541,12 +550,21 @@ std::string CFormatter::DateToStored() const
             // The whole name is one field: a name that begins with a blank or a prompt matches
             // no month and keeps the start values.
             const std::string shown = ToUpper(Substring(displayText, n, static_cast<long long>(n) + width));
+            bool named = false;
             for (int month = 1; month <= 12; ++month) {
                 if (ToUpper(monthNames[static_cast<std::size_t>(month - 1)]) == shown) {
                     stored[4] = static_cast<char>('0' + month / 10);
                     stored[5] = static_cast<char>('0' + month % 10);
+                    named = true;
                     break;
                 }
+            }
+            if (fill) {
+                const bool empty = std::all_of(shown.begin(), shown.end(),
+                    [&](char c) { return c == ' ' || (hasPrompt && c == promptChar); });
+                // A name begun but not finished is neither filled nor empty.
+                fill->filled += empty ? 0 : 1;
+                fill->unfilled += named ? 0 : 1;
             }
             stateM = GroupDone;
             n += width;
@@ -576,11 +594,19 @@ std::string CFormatter::DateToStored() const
         }
         // An unfilled position keeps its start value; the group moves on all the same.
         const char dc = displayText[static_cast<std::size_t>(n)];
-        if (dc != ' ' && !(hasPrompt && dc == promptChar))
+        const bool unfilled = dc == ' ' || (hasPrompt && dc == promptChar);
+        if (!unfilled)
             stored[static_cast<std::size_t>(slot)] = dc;
+        if (fill)
+            (unfilled ? fill->unfilled : fill->filled) += 1;
         k += 1;
         n += 1;
     }
+    // A display shorter than the picture leaves its last input positions open.
+    if (fill && n >= displayLength && std::find(layout.inputAtPictureIndex.begin() + std::min(k, pictureLength),
+                                                layout.inputAtPictureIndex.end(), true)
+                                          != layout.inputAtPictureIndex.end())
+        fill->unfilled += 1;
     return stored;
 }
 

@@ -175,5 +175,34 @@ TEST(DatePictureDefault, DigitsOfTheDefaultDate)
     }
 }
 
+// Whether the display holds a whole date: DefaultDate completes the stored form of a partial
+// one, which must not count as typed.
+TEST(DatePictureEntry, OnlyEveryInputPositionFilledIsComplete)
+{
+    using Entry = CFormatter::DateEntry;
+    struct Row {
+        const char* picture;
+        double defaultDate;
+        const char* typed;
+        Entry entry;
+    };
+    for (const Row& row : {Row {"DD.MM.CCYY", 0, "", Entry::Blank}, Row {"DD.MM.CCYY", 0, "0412199", Entry::Partial},
+             Row {"DD.MM.CCYY", 0, "04121999", Entry::Complete}, Row {"DD MMM CCYY", 1.0, "", Entry::Blank},
+             Row {"DD MMM CCYY", 1.0, "31", Entry::Partial}, Row {"DD MMM CCYY", 1.0, "31fe", Entry::Partial},
+             Row {"DD MMM CCYY", 1.0, "31feb2001", Entry::Complete},
+             Row {"CCYY/MMMMMMMMM/DD", January1st1999, "1997may05", Entry::Complete},
+             Row {"YY/MM/DD", 0, "991231", Entry::Complete}}) {
+        CFormatter formatter(EnglishMonthNames(), TestToday());
+        Date(row.picture)(formatter.settings);
+        formatter.settings.DefaultDate = row.defaultDate;
+        formatter.SetStored("");
+        // An empty value with a default shows the default; typing starts over an emptied picture.
+        formatter.DeleteSelection(0, static_cast<int>(formatter.GetDisplay().size()));
+        formatter.InsertText(row.typed, 0, 0);
+        EXPECT_EQ(formatter.DateEntryState(), row.entry) << row.picture << " typed \"" << row.typed << "\" shows "
+                                                         << formatter.GetDisplay();
+    }
+}
+
 } // namespace
 } // namespace velk::format::testing

@@ -55,5 +55,29 @@ ui.key("Delete")
 assert(born() == "        ", born())
 ui.focus(NameCombo)
 assert(#ui.messageboxes() == 0)
+-- Over a default date (today's) the typed digits are not completed from it: "31" of a new
+-- date is no date yet, and neither is "31 Feb".
+m:GoTo("People", 1)
+assert(m:Field("People", "DUE") == "20260315")
+ui.focus(DueCombo)
+DueCombo.SelStart = 0
+DueCombo.SelLength = 11
+ui.type("31")
+assert(ui.window(DueCombo).text == "31 ___ ____", ui.window(DueCombo).text)
+ui.type("feb")
+assert(m:Field("People", "DUE") == "20260315", m:Field("People", "DUE"))
+ui.type("2001")
+assert(m:Field("People", "DUE") == "20260315", m:Field("People", "DUE"))
+DueCombo.SelStart = 0
+DueCombo.SelLength = 11
+ui.type("28feb2001")
+assert(m:Field("People", "DUE") == "20010228", ui.window(DueCombo).text .. " / " .. m:Field("People", "DUE"))
+-- Emptied, the date is empty in the field, not the default.
+DueCombo.SelStart = 0
+DueCombo.SelLength = 11
+ui.key("Delete")
+assert(m:Field("People", "DUE") == "        ", m:Field("People", "DUE"))
+ui.focus(NameCombo)
+assert(#ui.messageboxes() == 0)
 print("dates done", m:RecNo("People"))
---> print dates done	3
+--> print dates done	1
