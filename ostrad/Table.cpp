@@ -678,9 +678,12 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
     if (!opened)
         return opened.GetError();
     // Leftovers of an interrupted pack are dealt with only when nobody else has the file open:
-    // otherwise they may be the work of a pack that is running now.
-    if (writable && HasPackLeftovers(path)) {
-        auto alone = opened->TryLock(OpenTablesLockOffset, 1, true);
+    // otherwise they may be the work of a pack that is running now. A read-only open deals
+    // with them too (a committed pack's files win either way), asking whether anyone holds
+    // the lock, since its descriptor cannot take it.
+    if (HasPackLeftovers(path)) {
+        auto held = writable ? Result<bool>(false) : opened->LockedByOther(OpenTablesLockOffset, 1);
+        auto alone = writable ? opened->TryLock(OpenTablesLockOffset, 1, true) : Result<bool>(held && !*held);
         if (alone && *alone) {
             FinishInterruptedPack(path);
             opened = OpenFile(path, writable);

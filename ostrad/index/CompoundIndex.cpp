@@ -80,17 +80,6 @@ bool LockShared(int fd, std::uint64_t offset)
     return true;
 }
 
-// Whether no open file description holds a lock on the byte.
-bool Unheld(int fd, std::uint64_t offset)
-{
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(offset);
-    lock.l_len = 1;
-    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
-}
-
 void UnlockByte(int fd, std::uint64_t offset)
 {
     struct flock lock {};
@@ -320,11 +309,12 @@ std::unique_ptr<CompoundIndex> CompoundIndex::OpenFor(Table& table)
     }
     // A rebuild that was cut short leaves its work file; it is debris once no one else has
     // the index open (a rebuild that is running holds it open).
-    if (writable) {
+    {
         std::filesystem::path work = indexPath;
         work += RebuildingSuffix;
         if (std::filesystem::exists(work, ignored)) {
-            auto alone = index->file.TryLock(OpenLockOffset, 1, true);
+            auto held = writable ? Result<bool>(false) : index->file.LockedByOther(OpenLockOffset, 1);
+            auto alone = writable ? index->file.TryLock(OpenLockOffset, 1, true) : Result<bool>(held && !*held);
             if (alone && *alone)
                 std::filesystem::remove(work, ignored);
         }
@@ -1348,7 +1338,8 @@ void CompoundIndex::RecoverInterruptedWrites()
     const int fd = file.Descriptor();
     if (!writable) {
         // A read-only descriptor cannot take the lock exclusively; asking whether anyone holds it will do.
-        if (!Unheld(fd, WritersLockOffset))
+        auto held = file.LockedByOther(WritersLockOffset, 1);
+        if (!held || *held)
             return;
     } else {
         auto alone = file.TryLock(WritersLockOffset, 1, true);

@@ -182,9 +182,9 @@ TEST_F(CrashRecovery, TagsLeftBehindTheDataAreRebuiltOrRefused)
     }
 }
 
-// Crashes that leave the tags right: nothing is rebuilt; the work files, and records and memo
-// blocks that no count covers, go at the next writable open.
-TEST_F(CrashRecovery, WhatNoCountCoversGoesAtTheNextWritableOpen)
+// Crashes that leave the tags right: nothing is rebuilt; the work files go at the next open,
+// records and memo blocks that no count covers at the next writable one.
+TEST_F(CrashRecovery, WhatACrashLeftOverGoesAtTheNextOpen)
 {
     struct Case {
         const char* point;
@@ -206,9 +206,11 @@ TEST_F(CrashRecovery, WhatNoCountCoversGoesAtTheNextWritableOpen)
             ASSERT_EQ(problems.size(), 1u);
             EXPECT_NE(problems[0].Text().find("2080 whole records past the header's count 20"), std::string::npos) << problems[0].Text();
         } else {
+            // Work files go at any open, check's read-only one too.
             EXPECT_NE(Leftovers(), std::vector<std::string>{});
             std::vector<Error> problems = CheckTable(DataPath());
             EXPECT_TRUE(problems.empty()) << problems.front().Text();
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
         }
         auto table = Table::Open(DataPath());
         ASSERT_TRUE(table);
