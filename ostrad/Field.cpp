@@ -146,6 +146,15 @@ std::optional<double> ParseNumber(std::string_view stored)
         return std::nullopt;
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end < text.data() + text.size() && *end == ',' && text.find('.') == std::string_view::npos) {
+        // Some writers put a decimal comma where the point belongs.
+        std::string pointed(text);
+        pointed[static_cast<std::size_t>(end - text.data())] = '.';
+        auto [pointedEnd, pointedError] = std::from_chars(pointed.data(), pointed.data() + pointed.size(), value);
+        if (pointedError != std::errc() || pointedEnd != pointed.data() + pointed.size())
+            return std::nullopt;
+        return negative ? -value : value;
+    }
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return negative ? -value : value;
@@ -310,6 +319,8 @@ std::optional<std::string_view> TrimmedView(const FieldDescriptor& field, std::s
     case FieldTypes::Float: {
         // Asterisks (a value too wide for the field, as another tool wrote it) read as blank.
         std::string_view text = TrimPadding(stored);
+        if (text.find(',') != std::string_view::npos)
+            return std::nullopt; // a decimal comma, below
         return text.find_first_not_of('*') == std::string_view::npos ? std::string_view() : text;
     }
     // A varchar's blanks are its own: its length, not padding, says where it ends.
@@ -333,6 +344,13 @@ std::string TrimmedText(const FieldDescriptor& field, std::string_view stored)
     }
     if (field.type == 'T')
         return DateTimeText(stored);
+    if (field.IsNumeric()) {
+        // A decimal comma shows as the point it stands for; other text with commas as it is.
+        std::string text(TrimPadding(stored));
+        if (ParseNumber(text))
+            std::replace(text.begin(), text.end(), ',', '.');
+        return text;
+    }
     if (field.type == FieldTypes::Date) {
         std::optional<Date> date = Date::FromStored(stored);
         if (date)

@@ -155,9 +155,12 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
                   + std::to_string(*size) + " bytes)";
         return std::optional<std::string>();
     }
-    if (offset < MemoHeaderSize) {
+    // A dBASE IV memo file of small blocks keeps its header in the first block alone: the
+    // Borland engine writes memos from block 1 of a 64-byte-block file.
+    const std::uint64_t headerSize = format == MemoFormat::DBase4 ? std::min<std::uint64_t>(blockSize, MemoHeaderSize) : MemoHeaderSize;
+    if (offset < headerSize) {
         problem = "memo block " + std::to_string(block) + " lies inside the header of " + file.name + " (its first "
-                  + std::to_string(MemoHeaderSize) + " bytes)";
+                  + std::to_string(headerSize) + " bytes)";
         return std::optional<std::string>();
     }
     const std::uint64_t available = *size - offset;

@@ -35,6 +35,10 @@ TEST(OtherWriters, DumpReadsHeadersAndValuesAsTheirWritersMeantThem)
         {"gbk.dbf", "\xE5\x90\x8D\xE7\xA7\xB0\r\n\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\r\n"},
         {"utf8-cpg.dbf", "NAME\r\nZo\xC3\xAB \xC3\x9F\r\n"},
         {"mazovia.dbf", "A1,A2\r\n2020-01-04,English\r\n2020-01-04,\xC5\x9A\xE2\x95\xAB\xC3\xAA\xC3\xAB\xCF\x84\xE2\x8C\xA1\xC5\x9B\r\n"},
+        // A dBASE IV memo file of 64-byte blocks whose header is its first block alone.
+        {"small-blocks.dbf", "NAME,NOTE\r\nAnn,one block in\r\n"},
+        // A decimal comma, as some writers put it.
+        {"decimal-comma.dbf", "N\r\n68.500\r\n-1.25\r\n\r\n"},
         // V and Q cut to their length where _NullFlags says so; null values blank; _NullFlags not shown.
         {"nullflags.dbf", "NAME,CODE,QTY\r\nAnn,\x01\x02,42\r\n,\x01\x02\x03\x04,\r\n"},
     };
