@@ -243,7 +243,8 @@ Result<void> Cursor::AssignText(std::size_t field, std::string_view text)
             return fail(shown + " does not fit in " + descriptor.type + "(" + std::to_string(descriptor.width) + "," +
                         std::to_string(descriptor.decimals) + ")");
         }
-        std::optional<double> number = ParseNumber(trimmed);
+        // A decimal comma is read in files others wrote, never taken from typed text.
+        std::optional<double> number = trimmed.find(',') == std::string_view::npos ? ParseNumber(trimmed) : std::nullopt;
         if (!number)
             return fail("'" + std::string(text) + "' is not a number");
         return ModifyNumber(field, *number);

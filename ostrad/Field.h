@@ -82,7 +82,8 @@ enum class Logical : std::uint8_t { False, True, Unknown };
 
 // The numeric value of N/F text: leading blanks, an optional sign, digits with one optional
 // point. Blank text is nullopt (an empty number, which reads as 0 in expressions); so is text
-// that is not a number (asterisks of an overflowed value, or garbage another tool wrote).
+// that is not a number (asterisks of an overflowed value, or garbage another tool wrote). A
+// decimal comma in place of the point (as some writers store numbers) is read as the point.
 std::optional<double> ParseNumber(std::string_view stored);
 
 // T, t, Y, y are true; F, f, N, n false; '?', blank and anything else unknown.
