@@ -12,6 +12,11 @@ if step == "busy" then
   ui.key("Home")
   ui.type("Y")
   assert(not m:Changed("People") and not NameCombo.Text:find("^Y"), NameCombo.Text)
+  -- Nor does choosing another value in a list: its highlight goes back to the record's value.
+  assert(ui.window(NameList).selected[1] == 0)
+  ui.focus(NameList)
+  ui.key("Down")
+  assert(not m:Changed("People") and ui.window(NameList).selected[1] == 0, ui.window(NameList).selected[1])
   -- Another record is free.
   m:GoTo("People", 3)
   m:SetField("People", "NAME", "Cleo")
