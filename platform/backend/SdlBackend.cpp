@@ -373,6 +373,9 @@ void SdlBackend::ForgetShown(std::size_t index)
 {
     SDL_DestroyWindow(shown[index].desktopWindow);
     shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(index));
+    // A popup takes the desktop's keyboard focus when it shows and leaves none when it goes:
+    // the active window gets it again.
+    keyboardWindow = nullptr;
 }
 
 const SdlBackend::Shown* SdlBackend::ShownById(std::uint32_t windowId) const
@@ -428,10 +431,8 @@ void SdlBackend::PresentDesktop()
             if (HWND owner = GetWindow(handle, GW_OWNER); framed && owner != nullptr)
                 if (SDL_Window* ownerWindow = DesktopWindowOf(GetAncestor(owner, GA_ROOT)))
                     SDL_SetWindowModalFor(made, ownerWindow);
-            if (framed) {
+            if (framed)
                 SDL_RaiseWindow(made);
-                SDL_SetWindowInputFocus(made);
-            }
             shown.push_back(Shown { handle, made, SDL_GetWindowID(made), area, title });
             entry = shown.end() - 1;
         } else {
@@ -464,6 +465,15 @@ void SdlBackend::PresentDesktop()
             SDL_BlitScaled(source, nullptr, target, &destination);
         SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(entry->desktopWindow);
+    }
+    // The desktop's keyboard focus follows the window system's active window, so that keys go
+    // on arriving when a dialog or a popup closes (without a window manager nobody else gives
+    // the focus back) and a new dialog gets them at once.
+    HWND active = GetActiveWindow();
+    if (active != keyboardWindow) {
+        keyboardWindow = active;
+        if (SDL_Window* target = active && Framed(active) ? DesktopWindowOf(active) : nullptr)
+            SDL_SetWindowInputFocus(target);
     }
 }
 

@@ -93,6 +93,7 @@ private:
     bool desktop = false;
     std::vector<Shown> shown; // desktop mode, in the window system's z-order
     int buttonsHeld = 0;
+    HWND keyboardWindow = nullptr; // the active window the desktop's keyboard focus was given to
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The contacts demo as a desktop application, driven by real X input (xdotool) on the X server
+# that xvfb-run started: the form is a window of its own with its caption and size, the keyboard
+# works from the first control on, the Search dialog and a dropped list are windows of their own,
+# and Alt+F4 closes the form. With "wm" the same runs under openbox, which frames the window and
+# takes Alt+F4 itself (its close request is what the close box sends).
+#   desktop.sh VELK DEMO_FOLDER REGISTRY WORK_FOLDER bare|wm
+set -euo pipefail
+velk=$1 demo=$2 registry=$3 work=$4 mode=$5
+
+fail() { echo "desktop test ($mode): $*" >&2; exit 1; }
+for tool in xdotool; do
+  command -v "$tool" >/dev/null || { echo "desktop test: $tool is not installed (tools/bootstrap installs it); skipped"; exit 77; }
+done
+if [[ $mode == wm ]] && ! command -v openbox >/dev/null; then
+  echo "desktop test: openbox is not installed (tools/bootstrap installs it); skipped"
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+cp "$demo"/*.json "$demo"/*.lua "$demo"/*.dbf "$demo"/*.fpt "$demo"/*.cdx "$work"/
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+if [[ $mode == wm ]]; then
+  openbox >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  # openbox owns the screen once it has made its own check window.
+  for _ in $(seq 50); do
+    xdotool search --name '^Openbox$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+fi
+
+VELK_REGISTRY=$registry "$velk" run "$work/contacts.json" --transcript "$work/transcript.txt" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+velkPid=$!
+pids+=($velkPid)
+
+# Waits (up to five seconds) for a visible window with exactly this name; prints its id.
+window() {
+  for _ in $(seq 50); do
+    if id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [[ -n $id ]]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+# The number of visible windows of the program (the form, its dialogs and popups).
+ours() { xdotool search --onlyvisible --pid "$velkPid" 2>/dev/null | wc -l; }
+
+form=$(window Contacts) || fail "no window named Contacts"
+eval "$(xdotool getwindowgeometry --shell "$form")"
+[[ $WIDTH == 640 && $HEIGHT == 384 ]] || fail "the form's window is ${WIDTH}x$HEIGHT, not the form's 640x384"
+# Points in the form's client area (xdotool places them through the window itself: its own
+# idea of a framed window's position is off by the frame).
+at() { xdotool mousemove --window "$form" "$1" "$2"; }
+at 630 8
+sleep 0.3
+
+# The focus starts in the first control, the customer list: Down moves it at once.
+xdotool key Down
+sleep 0.3
+
+# The Search button opens the Search dialog as a window of its own; Escape closes it.
+before=$(ours)
+at 145 356
+xdotool click 1
+search=$(window Search) || fail "the Search dialog is no window of its own"
+[[ $search != "$form" ]] || fail "the Search dialog is the form's window"
+xdotool key Escape
+sleep 0.3
+xdotool search --onlyvisible --name '^Search$' >/dev/null 2>&1 && fail "Escape left the Search dialog open"
+
+# The state combo's drop button: its list is a popup window of its own, below the field.
+at 610 80
+xdotool click 1
+sleep 0.4
+[[ $(ours) -gt $before ]] || fail "the dropped list is no window of its own ($(ours) windows, $before before)"
+xdotool key Escape
+sleep 0.3
+
+# Alt+F4 asks the form to close. Opening the state list chose its row, so the record counts as
+# changed and the form asks whether to save it, in a message box of its own: No (Right, Enter)
+# drops the change and the form closes, and with it the run.
+at 630 8
+before=$(ours)
+xdotool key alt+F4
+for _ in $(seq 50); do
+  [[ $(ours) -gt $before ]] && break
+  sleep 0.1
+done
+[[ $(ours) -gt $before ]] || fail "Alt+F4 brought no question about the changed record"
+xdotool key Right
+sleep 0.2
+xdotool key Return
+for _ in $(seq 100); do
+  kill -0 "$velkPid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$velkPid" 2>/dev/null && fail "the form did not close"
+status=0
+wait "$velkPid" || status=$?
+[[ $status == 0 ]] || fail "velk exited with $status: $(cat "$work/stderr.txt")"
+
+grep -q '^event CustomerList KeyDown 40 ' "$work/transcript.txt" || fail "Down did not reach the customer list first"
+grep -q '^event Form Unload' "$work/transcript.txt" || fail "the form was not asked to close"
+grep -q '^msgbox "Contacts" "Save the changes' "$work/transcript.txt" || fail "no question about the changed record"
+echo "desktop test ($mode): passed"
