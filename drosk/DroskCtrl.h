@@ -108,6 +108,9 @@ enum DroskEventId : DISPID {
 // CCYYMMDD names a calendar date. Only the digits that decide it are looked at: the month, the
 // first day digit, and the second one where the month's length depends on it.
 bool IsValidStoredDate(const std::string& stored);
+// A character field's value without the blanks the file pads it with: the edit shows this, so
+// the caret never stands among them and nothing typed lands behind them.
+std::string WithoutPadding(std::string value);
 
 // Whether a refill of the bound list selects the record it is built around, and whether it
 // then clears the selection again (a drop-down or simple combo that only scrolls to the record).

@@ -41,16 +41,16 @@ double LeadingNumber(const std::string& text)
     return number == 0.0 ? 0.0 : number;
 }
 
-// A character field holds its value padded with blanks to its width; the edit shows the value
-// without them, so the caret never stands among them and nothing typed lands behind them.
+
+
+} // namespace
+
 std::string WithoutPadding(std::string value)
 {
     while (!value.empty() && value.back() == ' ')
         value.pop_back();
     return value;
 }
-
-} // namespace
 
 // A linked, resolved field gives its own width (unless MaxLength asks for less) and decimals;
 // the setters cannot refuse them, but the list portion's check can, and a notification must not

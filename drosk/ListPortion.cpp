@@ -491,7 +491,7 @@ void CDroskCtrl::TakeRowValue(std::int32_t row)
         return;
     if (access.GoToRecord(rowRecords[static_cast<std::size_t>(row)]) != fd::DATA_OK)
         return;
-    SetValueFromData(CurrentListValue(ListValueForm::Stored));
+    SetValueFromData(WithoutPadding(CurrentListValue(ListValueForm::Stored)));
     WriteBack();
 }
 

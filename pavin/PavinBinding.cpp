@@ -4,6 +4,7 @@
 #include "pavin/PavinCtrl.h"
 
 #include "platform/widgets/ListBox.h"
+#include "platform/win/MessageBox.h"
 
 namespace velk::pavin {
 
@@ -70,6 +71,7 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
 void CPavinCtrl::LinkList()
 {
     linkOk = true;
+    readOnlyReported = false;
     if (!IsRunMode())
         return;
     if (IsBound()) {
@@ -251,6 +253,18 @@ void CPavinCtrl::OnUserChoice()
         if (rowsAllocated && row < static_cast<std::int32_t>(rowRecords.size()))
             SelectRecord(rowRecords[static_cast<std::size_t>(row)]);
     } else if (IsValueMode()) {
+        // A read-only source takes no value: the choice is undone at once, with a beep, and the
+        // first refusal says why.
+        if (listLink != fd::LinkHandle::None && fd::IsDataSourceReadOnly(listLink)) {
+            ::MessageBeep(MB_OK);
+            SendList(LB_SETCURSEL, static_cast<WPARAM>(-1));
+            if (!std::exchange(readOnlyReported, true)) {
+                const std::string report = displayName + ": the data source " + DataSource
+                                           + " is read-only, so its records cannot be changed here.";
+                ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkList", MB_OK | MB_ICONINFORMATION);
+            }
+            return;
+        }
         WriteChosenValue(row);
         FireEvent(eventidSelChange);
     }

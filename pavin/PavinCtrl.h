@@ -173,6 +173,7 @@ public:
     foundation::ExprHandle listExpr = nullptr;
     std::vector<std::int32_t> rowRecords; // record of each row in record mode; -1 for an empty row
     bool rowsAllocated = false;
+    bool readOnlyReported = false; // a value-mode choice on a read-only source was refused and said so
     std::int32_t rowCount = 0;
     std::int32_t selectedRecord = 0; // record of the selected row in record mode; 0 for none
     std::string previousTag;

@@ -17,7 +17,8 @@ assert(trim(NameCombo.Text) == "Ca", NameCombo.Text)
 ui.dropdown(NameCombo)
 ui.idle()
 assert(m:RecNo("People") == 3, tostring(m:RecNo("People")))
-assert(trim(NameCombo.Text) == "Carla", NameCombo.Text)
+-- The chosen name shows without the padding of its field.
+assert(NameCombo.Text == "Carla", "[" .. NameCombo.Text .. "]")
 -- The caret stays after what was typed, the rest of the chosen value selected: typing goes on.
 assert(NameCombo.SelStart == 2 and NameCombo.SelLength == #NameCombo.Text - 2,
        NameCombo.SelStart .. " " .. NameCombo.SelLength)

@@ -35,5 +35,13 @@ ui.focus(NameCombo)
 ui.key("a", {"ctrl"})
 ui.key("c", {"ctrl"})
 assert(ui.clipboard() == "Brown", ui.clipboard())
+-- A list in value mode: choosing a row writes nothing, the choice goes, and it says why once.
+ui.click(CityList, 20, 20)
+ui.click(CityList, 20, 5)
+boxes = ui.messageboxes()
+assert(#boxes == 1 and boxes[1].text == "CityList: the data source People is read-only, so its records cannot be changed here.",
+       #boxes)
+assert(field("CITY") == "York", field("CITY"))
+assert(#ui.window(CityList).selected == 0)
 print("read-only done", field("NAME"), m:Changed("People"))
 --> print read-only done	Brown	false
