@@ -1,6 +1,7 @@
 // The window backend in a real desktop window (an X server: Xvfb in the tests). Input goes in as
 // the desktop's own events, so the translation into window messages is what is tested.
 
+#include "platform/backend/Headless.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/gfx/DC.h"
 #include "platform/win/Clipboard.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 
 namespace velk::backend {
@@ -444,6 +446,76 @@ TEST_P(DesktopMode, TheDesktopClosesMovesAndResizesTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, DesktopMode, ::testing::Values(1, 2));
+
+// Ctrl+letter chords and Esc reach the focus window as the same characters from the desktop's
+// key events as from the headless backend's injected keys, so headless scenarios see what users
+// type.
+TEST(SdlBackend, ChordsMakeTheCharactersTheHeadlessBackendMakes)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display: this test runs under xvfb-run, and Xvfb is not installed";
+    struct Chord {
+        bool control;
+        int virtualKey;
+        SDL_Keycode key;
+    };
+    const Chord chords[] = {{true, 'A', SDLK_a}, {true, 'B', SDLK_b}, {true, 'Z', SDLK_z}, {false, VK_ESCAPE, SDLK_ESCAPE},
+        {true, VK_OEM_4, SDLK_LEFTBRACKET}};
+    const auto typedInto = [](Backend& backend, const std::function<void()>& press) {
+        WNDCLASS windowClass {};
+        windowClass.lpszClassName = "VelkChordTest";
+        windowClass.lpfnWndProc = TestProcedure;
+        RegisterClass(&windowClass);
+        HWND window = CreateWindowEx(0, "VelkChordTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+            nullptr);
+        SetFocus(window);
+        typed.clear();
+        press();
+        backend.AdvanceTime(50);
+        DestroyWindow(window);
+        UnregisterClass("VelkChordTest", nullptr);
+        return typed;
+    };
+
+    std::string headless;
+    {
+        HeadlessBackend backend;
+        headless = typedInto(backend, [&] {
+            for (const Chord& chord : chords) {
+                if (chord.control)
+                    backend.KeyDown(VK_CONTROL);
+                backend.PressKey(chord.virtualKey);
+                if (chord.control)
+                    backend.KeyUp(VK_CONTROL);
+            }
+        });
+    }
+    EXPECT_EQ(headless, "\x01\x02\x1A\x1B\x1B");
+
+    std::string error;
+    std::unique_ptr<SdlBackend> backend = SdlBackend::Open(SIZE {120, 90}, &error);
+    ASSERT_NE(backend, nullptr) << error;
+    const auto push = [](Uint32 type, SDL_Keycode key, Uint16 modifiers) {
+        SDL_Event event {};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
+        SDL_PushEvent(&event);
+    };
+    const std::string desktop = typedInto(*backend, [&] {
+        for (const Chord& chord : chords) {
+            const Uint16 modifiers = chord.control ? KMOD_LCTRL : KMOD_NONE;
+            if (chord.control)
+                push(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL);
+            push(SDL_KEYDOWN, chord.key, modifiers);
+            push(SDL_KEYUP, chord.key, modifiers);
+            if (chord.control)
+                push(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE);
+        }
+    });
+    EXPECT_EQ(desktop, headless);
+}
 
 } // namespace
 } // namespace velk::backend
