@@ -1346,12 +1346,14 @@ void CompoundIndex::RecoverInterruptedWrites()
         if (!alone || !*alone)
             return; // a write is in progress; its end looks again
     }
-    Result<void> rebuilt = writable && !tags.empty() ? RebuildTags() : Result<void>(Error{FileName(), "the file is open read-only"});
+    // Without tags nothing can be out of step: the count just starts again.
+    Result<void> rebuilt = !writable ? Result<void>(Error{FileName(), "the file is open read-only"}) : tags.empty() ? Result<void>() : RebuildTags();
     if (rebuilt)
         rebuilt = SetWritesInProgress(0, true);
     if (rebuilt) {
         interrupted.reset();
-        recoveryNote = FileName() + ": every tag rebuilt: a change to the data was interrupted before its tags were brought up to date";
+        if (!tags.empty())
+            recoveryNote = FileName() + ": every tag rebuilt: a change to the data was interrupted before its tags were brought up to date";
     } else {
         interrupted = Error{FileName(), "may be out of step with the data: a change to the file was interrupted before its tags were "
                                         "brought up to date (velk dbf reindex rebuilds them)"};
