@@ -144,7 +144,7 @@ Result<std::uint64_t> MemoFile::SizeCovering(std::uint64_t end) const
     return knownSize;
 }
 
-Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::string& problem, Content content) const
+Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::string& problem) const
 {
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize;
     auto size = SizeCovering(offset + 8);
@@ -223,18 +223,18 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
         if (!got)
             return got.GetError();
         std::string_view piece(chunk.data(), *got);
-        if (content == Content::Text) {
-            std::size_t end = piece.find('\x1A');
-            if (end != std::string_view::npos) {
-                text.append(piece.substr(0, end));
-                return std::optional<std::string>(std::move(text));
-            }
-            text.append(piece);
-        } else {
-            const std::size_t from = text.empty() ? 0 : text.size() - 1; // the pair may straddle two blocks
-            text.append(piece);
-            std::size_t end = text.find("\x1A\x1A", from);
-            if (end != std::string::npos) {
+        // The value ends at 0x1A 0x1A, or at a lone 0x1A with nothing but padding after it in
+        // its block (writers that end text with one). A lone 0x1A followed by more data is part
+        // of the value (binary data holds such bytes).
+        const std::size_t from = text.empty() ? 0 : text.size() - 1; // a marker may straddle two blocks
+        text.append(piece);
+        const bool atEnd = *got < chunk.size();
+        for (std::size_t end = text.find('\x1A', from); end != std::string::npos; end = text.find('\x1A', end + 1)) {
+            if (end + 1 >= text.size() && !atEnd)
+                break; // the next block says
+            const std::size_t blockEnd = std::min<std::size_t>((end / blockSize + 1) * blockSize, text.size());
+            const std::string_view rest = std::string_view(text).substr(end + 1, blockEnd - end - 1);
+            if ((end + 1 < text.size() && text[end + 1] == '\x1A') || rest.find_first_not_of(std::string_view(" \0\x1A", 3)) == std::string_view::npos) {
                 text.resize(end);
                 return std::optional<std::string>(std::move(text));
             }

@@ -61,15 +61,11 @@ public:
     const std::filesystem::path& Path() const { return path; }
     Result<std::uint64_t> Size() const { return file.Size(); }
 
-    // How a dBASE III memo (which has no length) ends: text at its first 0x1A, binary data
-    // (which may hold lone 0x1A bytes) only at 0x1A 0x1A.
-    enum class Content : std::uint8_t { Text, Binary };
-
     // The memo in block `block` (> 0). nullopt with `problem` set when the block is past the
     // end of the file, inside its header, or does not hold a memo; an I/O failure is an error.
     // A memo that reads but is not as it should be (no end marker, an unknown type) comes with
     // `problem` set too.
-    Result<std::optional<std::string>> Read(std::uint32_t block, std::string& problem, Content content = Content::Text) const;
+    Result<std::optional<std::string>> Read(std::uint32_t block, std::string& problem) const;
 
     // Writes `text` over the memo in `oldBlock` when it fits in the blocks that memo takes,
     // else at the end of the file. Returns the block written.

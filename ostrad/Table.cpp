@@ -1191,7 +1191,7 @@ Result<std::string> Table::ReadMemo(const FieldDescriptor& field, std::string_vi
         return std::string();
     }
     std::string problem;
-    auto text = file->memo->Read(*block, problem, field.type == FieldTypes::Memo ? MemoFile::Content::Text : MemoFile::Content::Binary);
+    auto text = file->memo->Read(*block, problem);
     if (!text)
         return text.GetError();
     if (!text->has_value()) {

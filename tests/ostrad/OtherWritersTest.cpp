@@ -30,8 +30,9 @@ TEST(OtherWriters, DumpReadsHeadersAndValuesAsTheirWritersMeantThem)
         {"record-padding.dbf", "A\r\nab\r\n"},
         // NUL cells and NUL padding are blank; 00000000 is no date; a date may sit in a wider field.
         {"values.dbf", "NAME,AMOUNT,DAY,WIDE\r\nEva,,,20180101\r\nTom,12.5,,\r\nIda,,19991231,\r\n"},
-        // .DBt beside .DBF; the text memo keeps its blanks, the binary one its lone 0x1A.
-        {"Mixed.DBF", "NOTE,PIC\r\nkept blanks   ,\x01\x1A\x02\xC3\xBF\xC3\xBF\xC3\xBF\r\n"},
+        // .DBt beside .DBF; the text memo keeps its blanks, the binary one its lone 0x1A; a
+        // lone 0x1A with only padding after it ends a text.
+        {"Mixed.DBF", "NOTE,PIC\r\nkept blanks   ,\x01\x1A\x02\xC3\xBF\xC3\xBF\xC3\xBF\r\none end mark,\r\n"},
         {"gbk.dbf", "\xE5\x90\x8D\xE7\xA7\xB0\r\n\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\r\n"},
         {"utf8-cpg.dbf", "NAME\r\nZo\xC3\xAB \xC3\x9F\r\n"},
         {"mazovia.dbf", "A1,A2\r\n2020-01-04,English\r\n2020-01-04,\xC5\x9A\xE2\x95\xAB\xC3\xAA\xC3\xAB\xCF\x84\xE2\x8C\xA1\xC5\x9B\r\n"},
