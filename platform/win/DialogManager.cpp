@@ -13,6 +13,7 @@
 #include "platform/win/Window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -158,6 +159,60 @@ void MoveFocusTo(HWND control)
 }
 
 HWND FirstFocusable(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
+
+constexpr DWORD StaticNoPrefix = 0x0080; // SS_NOPREFIX: a label that shows '&' as it is
+
+// The mnemonic of a text: the character after a single '&' ("&&" is a literal ampersand), 0
+// when it has none.
+char MnemonicOf(const std::string& text)
+{
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+        if (text[at] != '&')
+            continue;
+        if (text[at + 1] != '&')
+            return text[at + 1];
+        ++at;
+    }
+    return 0;
+}
+
+bool SameLetter(char a, char b)
+{
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+// A character typed in a dialog that names a control's mnemonic: a button is pressed (a radio
+// button or a check box also takes the focus), a label gives the focus to the control after it.
+bool ActivateMnemonic(HWND dialog, char typed)
+{
+    std::vector<HWND> controls;
+    CollectControls(dialog, controls);
+    for (HWND control : controls) {
+        if (!CanTakeFocus(control))
+            continue;
+        const LRESULT code = DialogCodeOf(control);
+        const bool label = (code & DLGC_STATIC) != 0;
+        if (!label && (code & DLGC_BUTTON) == 0)
+            continue;
+        if (label && (StyleOf(control) & StaticNoPrefix))
+            continue;
+        const char mnemonic = MnemonicOf(WindowText(control));
+        if (mnemonic == 0 || !SameLetter(mnemonic, typed))
+            continue;
+        if (label) {
+            if (HWND next = GetNextDlgTabItem(dialog, control, FALSE))
+                MoveFocusTo(next);
+            return true;
+        }
+        if ((StyleOf(control) & BS_TYPEMASK) == BS_GROUPBOX)
+            continue;
+        if (!IsPushButton(control))
+            MoveFocusTo(control);
+        SendMessage(control, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
+}
 
 void SendCommand(HWND dialog, int id)
 {
@@ -639,6 +694,15 @@ BOOL IsDialogMessage(HWND dialog, MSG* message)
         default:
             break;
         }
+    }
+    // A letter with Alt, or one that the control with the focus does not take as text, may be
+    // a control's mnemonic.
+    if (message->message == WM_SYSCHAR || message->message == WM_CHAR) {
+        const auto typed = static_cast<char>(message->wParam);
+        const bool takesText = (DialogCodeOf(message->hwnd, message) & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) != 0;
+        if (std::isalnum(static_cast<unsigned char>(typed)) && (message->message == WM_SYSCHAR || !takesText)
+            && ActivateMnemonic(dialog, typed))
+            return TRUE;
     }
     TranslateMessage(message);
     DispatchMessage(message);

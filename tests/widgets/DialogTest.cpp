@@ -370,6 +370,10 @@ TEST_F(DialogTest, MessageBoxDialogAnswersWithItsButtons)
         { MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2, { VK_RETURN }, IDNO },
         { MB_RETRYCANCEL | MB_ICONERROR, { VK_ESCAPE }, IDCANCEL },
         { MB_OKCANCEL, { VK_TAB, VK_SPACE }, IDCANCEL },
+        // A button's underlined letter presses it.
+        { MB_YESNOCANCEL | MB_ICONQUESTION, { 'N' }, IDNO },
+        { MB_YESNO, { 'Y' }, IDYES },
+        { MB_ABORTRETRYIGNORE, { 'X', 'I' }, IDIGNORE },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
