@@ -626,11 +626,19 @@ void SdlBackend::Translate(const SDL_Event& event)
         if (key == 0)
             break;
         bool text = event.type == SDL_KEYDOWN && MakesText(event.key.keysym.sym, event.key.keysym.mod);
+        if (event.type == SDL_KEYDOWN)
+            lastKeyWithLeftAlt = (event.key.keysym.mod & KMOD_LALT) != 0;
         win::InjectKey(key, event.type == SDL_KEYDOWN ? win::KeyTransition::Down : win::KeyTransition::Up,
             text ? win::KeyText::ArrivesSeparately : win::KeyText::FromKey, IsExtended(event.key.keysym.sym));
         break;
     }
     case SDL_TEXTINPUT: {
+        // Left Alt with a key is a command (a label's accelerator, a menu), as on the desktop
+        // the controls imitate, where it types nothing; AltGr still types what it gives. The
+        // text follows the key that made it, whose own modifiers say (the current state may
+        // have moved on while the queue was read).
+        if (lastKeyWithLeftAlt)
+            break;
         int unmapped = 0;
         if (auto characters = Windows1252FromUtf8(event.text.text, &unmapped)) {
             for (char c : *characters)

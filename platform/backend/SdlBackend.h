@@ -91,6 +91,7 @@ private:
     SIZE screen;
     int scale = 1;
     bool desktop = false;
+    bool lastKeyWithLeftAlt = false; // the key that text input follows was pressed with left Alt
     std::vector<Shown> shown; // desktop mode, in the window system's z-order
     int buttonsHeld = 0;
     HWND keyboardWindow = nullptr; // the active window the desktop's keyboard focus was given to
