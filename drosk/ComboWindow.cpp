@@ -287,8 +287,8 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         RelayToToolTip(window, message, wParam, lParam);
     if (message == WM_KILLFOCUS) {
         const LRESULT result = ::CallWindowProc(previous, window, message, wParam, lParam);
-        if (dateUnwritten && GetSafeHwnd())
-            ::PostMessage(GetSafeHwnd(), WM_CHECK_LEFT_DATE, 0, 0);
+        if (dateUnwritten)
+            PostDateCheck();
         return result;
     }
     if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR)
@@ -391,9 +391,24 @@ bool CDroskCtrl::DateReadyToWrite() const
     return digits && IsValidStoredDate(stored);
 }
 
+void CDroskCtrl::PostDateCheck()
+{
+    if (GetSafeHwnd())
+        ::PostMessage(GetSafeHwnd(), WM_CHECK_LEFT_DATE, 0, 0);
+}
+
 void CDroskCtrl::CheckLeftDate()
 {
-    if (!dateUnwritten || dateCheckRunning || !editWindow || !::IsWindow(editWindow))
+    if (dateCheckRunning)
+        return;
+    if (!abandonedDate.empty()) {
+        SetWhileInScope running(dateCheckRunning);
+        const std::string report = displayName + ": \"" + std::exchange(abandonedDate, std::string())
+                                   + "\" is not a valid date, so it was not stored.";
+        ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!dateUnwritten || !editWindow || !::IsWindow(editWindow))
         return;
     SetWhileInScope running(dateCheckRunning);
     const std::string shown = editFormat.GetDisplay();

@@ -327,6 +327,7 @@ public:
     // The edit field lost the focus: a date the user left incomplete or invalid is reported
     // once (posted, so that the focus change completes first).
     void CheckLeftDate();
+    void PostDateCheck();
     // A key-down of the edit field; true: the control consumed it.
     bool EditKeyDown(std::int16_t key, int repeat);
     WNDPROC editProcedure = nullptr; // the edit field's procedure before the subclass
@@ -406,6 +407,7 @@ private:
     std::optional<format::CFormatter> undoValue;
     bool readOnlyReported = false;
     bool dateUnwritten = false;   // the edit shows a date the field does not hold yet
+    std::string abandonedDate;    // such a date that a new value replaced before it was reported
     bool dateCheckRunning = false;
     void FindEditWindow();
     void CreateToolTip();

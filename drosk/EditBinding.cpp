@@ -7,6 +7,7 @@
 // is applied), so a load cannot echo into the record buffer and mark the record changed.
 
 #include <cstdlib>
+#include <utility>
 
 #include "drosk/DroskCtrl.h"
 #include "platform/win/Painting.h"
@@ -124,9 +125,13 @@ void CDroskCtrl::ApplyLoadedValue()
     sarvel::ReadFieldText(editLink, editFieldIndex, value);
     value = WithoutPadding(std::move(value));
     FlagScope guard(writeBackActive);
-    // What the user had typed belongs to the value that is replaced.
+    // What the user had typed belongs to the value that is replaced. A date that never became
+    // one is lost with it: the user is told (once the notification is over).
     undoValue.reset();
-    dateUnwritten = false;
+    if (std::exchange(dateUnwritten, false)) {
+        abandonedDate = editFormat.GetDisplay();
+        PostDateCheck();
+    }
     lastFieldValue = value;
     textRefreshPending = true;
     SetValueFromData(value);

@@ -55,6 +55,22 @@ ui.key("Delete")
 assert(born() == "        ", born())
 ui.focus(NameCombo)
 assert(#ui.messageboxes() == 0)
+-- Moving to another record with a half-typed date: the record keeps its date, and the user
+-- is told once that the typed one was not stored.
+ui.focus(BornCombo)
+BornCombo.SelStart = 0
+BornCombo.SelLength = 10
+ui.type("0703")
+m:GoTo("People", 2)
+ui.idle()
+boxes = ui.messageboxes()
+assert(#boxes == 1 and boxes[1].text == 'BornCombo: "07.03.____" is not a valid date, so it was not stored.',
+       boxes[1] and boxes[1].text)
+m:GoTo("People", 3)
+assert(born() == "        ", born())
+ui.focus(NameCombo)
+assert(#ui.messageboxes() == 0)
+
 -- Over a default date (today's) the typed digits are not completed from it: "31" of a new
 -- date is no date yet, and neither is "31 Feb".
 m:GoTo("People", 1)
