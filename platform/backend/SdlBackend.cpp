@@ -482,8 +482,14 @@ POINT SdlBackend::ScreenPoint(std::uint32_t windowId, int x, int y) const
     if (!desktop)
         return POINT { x, y };
     const Shown* entry = ShownById(windowId);
-    if (entry == nullptr || !IsWindow(entry->window))
-        return POINT { Unscale(x, scale), Unscale(y, scale) };
+    if (entry == nullptr || !IsWindow(entry->window)) {
+        // An event of a desktop window that has gone since (a release over a dropped list that
+        // the press closed): where the pointer is on the desktop.
+        int globalX = 0;
+        int globalY = 0;
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+        return POINT { Unscale(globalX, scale), Unscale(globalY, scale) };
+    }
     RECT area = ShownArea(entry->window);
     return POINT { area.left + Unscale(x, scale), area.top + Unscale(y, scale) };
 }

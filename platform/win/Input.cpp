@@ -259,11 +259,12 @@ void CookButton(const RawInput& raw)
 }
 
 // The wheel scrolls what is under the pointer, as desktops do now, even when the focus is
-// elsewhere; away from every enabled window it goes to the focus.
+// elsewhere; away from every enabled window, or over a window that a modal dialog has
+// disabled, it goes to the focus.
 void CookWheel(const RawInput& raw)
 {
     HWND target = WindowFromPoint(raw.point);
-    if (target == nullptr || !IsWindowEnabled(target))
+    if (target == nullptr || !IsWindowEnabled(target) || !IsWindowEnabled(RootOf(target)))
         target = Input().focus;
     if (target == nullptr || !IsWindow(target))
         return;

@@ -382,6 +382,19 @@ TEST_F(Input, WheelGoesToTheWindowUnderThePointerElseTheFocusAndUpToParentsThatW
     wheels = LogOf({ WM_MOUSEWHEEL });
     ASSERT_FALSE(wheels.empty());
     EXPECT_EQ(wheels[0].window, child) << "away from every window: the focus";
+
+    // Over a window whose top-level window is disabled (a modal dialog is up): the focus, in
+    // the dialog.
+    EnableWindow(other, TRUE);
+    HWND dialog = CreateTopLevel(300, 300, 100, 100);
+    HWND field = CreateChild(dialog, 0, 0, 50, 50);
+    EnableWindow(top, FALSE);
+    SetFocus(field);
+    ClearLog();
+    screen.Wheel(120, POINT { 60, 60 });
+    wheels = LogOf({ WM_MOUSEWHEEL });
+    ASSERT_FALSE(wheels.empty());
+    EXPECT_EQ(wheels[0].window, field);
 }
 
 TEST_F(Input, ADisabledTopLevelWindowTakesNoClicksAndACaptionDragMovesAWindow)
