@@ -6,9 +6,9 @@
 
 namespace velk::host {
 
-// `velk run FORM.json [--design] [--headless] [--script FILE.lua] [--screenshot FILE.png]
-// [--transcript FILE] [--registry FILE] [--screen WxH]`. Exit status 0; 1 when a script or
-// an event handler raised an uncaught error; 2 for bad arguments or an unreadable form.
+// `velk run FORM.json [options]` (PrintRunHelp lists them). Exit status 0; 1 when a script or
+// an event handler raised an uncaught error (or, with --strict, anything went wrong); 2 for
+// bad arguments or an unreadable form.
 int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
 // What `velk run --help` prints: the usage and every option.
 void PrintRunHelp(std::ostream& out);
