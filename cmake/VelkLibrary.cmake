@@ -10,6 +10,7 @@
 set(VELK_LAYER_platform_com 0)
 set(VELK_LAYER_platform_gfx 0)
 set(VELK_LAYER_ostrad 0)
+set(VELK_LAYER_ostrad_pg 1)
 set(VELK_LAYER_platform_win 1)
 set(VELK_LAYER_platform_widgets 2)
 set(VELK_LAYER_platform_backend 2)

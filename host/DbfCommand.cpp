@@ -19,6 +19,9 @@
 #include "ostrad/index/CompoundIndex.h"
 #include "ostrad/index/OtherIndexFile.h"
 #include "ostrad/index/TagCursor.h"
+#include "ostrad/pg/Connection.h"
+#include "ostrad/pg/Migration.h"
+#include "ostrad/pg/ServerDump.h"
 
 namespace velk::host {
 namespace {
@@ -236,11 +239,47 @@ int Info(Arguments arguments, std::ostream& out, std::ostream& err)
     return ExitSuccess;
 }
 
+// The value of `--option`, or "" when it is not given.
+std::string_view OptionValue(const ParsedArguments& parsed, std::string_view option)
+{
+    for (const auto& [name, value] : parsed.options)
+        if (name == option)
+            return value;
+    return {};
+}
+
+// `dump --connection CONN --table NAME --csv [--deleted] [--recno] [--tag NAME]`: a server
+// table as CSV, in the form a file's dump takes.
+int DumpServer(const ParsedArguments& parsed, std::ostream& out, std::ostream& err)
+{
+    if (!parsed.positional.empty() || !parsed.Has("--table"))
+        return Usage(err, "dump of a server table takes --connection CONN --table NAME, and no FILE");
+    if (!parsed.Has("--csv"))
+        return Usage(err, "dump of a server table writes CSV only: add --csv");
+    for (std::string_view fileOnly : {"--from", "--limit", "--codepage", "--index"})
+        if (parsed.Has(fileOnly))
+            return Usage(err, std::string(fileOnly) + " is for data files, not server tables");
+    auto server = ostrad::pg::Connection::Open(OptionValue(parsed, "--connection"));
+    if (!server)
+        return Fail(err, server.GetError());
+    ostrad::pg::ServerDumpOptions options;
+    options.deleted = parsed.Has("--deleted");
+    options.recordNumbers = parsed.Has("--recno");
+    options.tag = OptionValue(parsed, "--tag");
+    if (auto dumped = ostrad::pg::DumpServerTable(**server, OptionValue(parsed, "--table"), out, options); !dumped)
+        return Fail(err, dumped.GetError());
+    return ExitSuccess;
+}
+
 int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    ParsedArguments parsed = Parse(arguments, {"--csv", "--deleted", "--recno"}, {"--from", "--limit", "--tag", "--codepage", "--index"});
+    ParsedArguments parsed = Parse(arguments, {"--csv", "--deleted", "--recno"}, {"--from", "--limit", "--tag", "--codepage", "--index", "--connection", "--table"});
     if (!parsed.problem.empty())
         return Usage(err, parsed.problem);
+    if (parsed.Has("--connection"))
+        return DumpServer(parsed, out, err);
+    if (parsed.Has("--table"))
+        return Usage(err, "--table names a server table: give --connection too");
     if (parsed.positional.size() != 1)
         return Usage(err, "dump takes one FILE");
     ostrad::DumpOptions options;
@@ -561,18 +600,58 @@ int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
     return ExitSuccess;
 }
 
+// `to-pg FILE --connection CONN [--table NAME] [--replace]`: the file as a new server table,
+// with an index for each tag whose key the server can order by.
+int ToServer(Arguments arguments, std::ostream& out, std::ostream& err)
+{
+    ParsedArguments parsed = Parse(arguments, {"--replace"}, {"--connection", "--table", "--codepage"});
+    if (!parsed.problem.empty())
+        return Usage(err, parsed.problem);
+    if (parsed.positional.size() != 1 || !parsed.Has("--connection"))
+        return Usage(err, "to-pg takes FILE --connection CONN");
+    std::optional<ostrad::CodePage> codePage;
+    if (!CodePageOption(parsed, codePage, err))
+        return ExitUsage;
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
+    if (!table)
+        return Fail(err, table.GetError());
+    WarnAboutIndex(**table, err);
+    auto server = ostrad::pg::Connection::Open(OptionValue(parsed, "--connection"));
+    if (!server)
+        return Fail(err, server.GetError());
+    ostrad::pg::MigrationOptions options;
+    options.table = OptionValue(parsed, "--table");
+    options.replace = parsed.Has("--replace");
+    auto migrated = WithProgress(err, "to-pg", "records", [&] { return ostrad::pg::MigrateTable(**table, **server, options); });
+    if (!migrated)
+        return Fail(err, migrated.GetError());
+    for (const auto& warning : (*table)->Warnings())
+        err << "velk dbf: warning: " << warning.Text() << '\n';
+    for (const auto& skipped : migrated->skippedTags)
+        err << "velk dbf: tag " << skipped.name << " has no server index: " << skipped.reason << '\n';
+    out << migrated->rows << (migrated->rows == 1 ? " record" : " records") << " copied to table " << migrated->table;
+    if (!migrated->indexedTags.empty()) {
+        out << "; indexed tags:";
+        for (const std::string& tag : migrated->indexedTags)
+            out << ' ' << tag;
+    }
+    out << '\n';
+    return ExitSuccess;
+}
+
 // Every subcommand of `velk dbf`, in the order the usage lists them.
 constexpr std::array subcommands{
     Subcommand{"create", "create FILE --field NAME:TYPE[:WIDTH[:DEC]]... [--format dbase3|dbase4|foxpro] [--replace]", Create},
     Subcommand{"import", "import FILE CSV [--truncate] [--wait SECONDS]", Import},
     Subcommand{"info", "info FILE [--codepage CP]", Info},
-    Subcommand{"dump", "dump FILE [--csv] [--from N] [--limit N] [--deleted] [--recno] [--tag NAME] [--index FILE] [--codepage CP]", Dump},
+    Subcommand{"dump", "dump FILE|--connection CONN --table NAME [--csv] [--from N] [--limit N] [--deleted] [--recno] [--tag NAME] [--index FILE] [--codepage CP]", Dump},
     Subcommand{"pack", "pack FILE", Pack},
     Subcommand{"check", "check FILE", Check},
     Subcommand{"eval", "eval FILE EXPR [--record N] [--codepage CP]", Eval},
     Subcommand{"index", "index FILE --tag NAME --key EXPR [--for COND] [--unique] [--descending]", Index},
     Subcommand{"reindex", "reindex FILE", Reindex},
     Subcommand{"seek", "seek FILE --tag NAME VALUE | seek FILE --index FILE [--tag NAME] VALUE [--codepage CP]", Seek},
+    Subcommand{"to-pg", "to-pg FILE --connection CONN [--table NAME] [--replace] [--codepage CP]", ToServer},
 };
 
 int Usage(std::ostream& err, std::string_view problem)

@@ -12,7 +12,8 @@ _velk_options()
         "dbf create") echo "--field --format --replace --help" ;;
         "dbf import") echo "--truncate --wait --help" ;;
         "dbf info") echo "--codepage --help" ;;
-        "dbf dump") echo "--csv --from --limit --deleted --recno --tag --index --codepage --help" ;;
+        "dbf dump") echo "--csv --from --limit --deleted --recno --tag --index --codepage --connection --table --help" ;;
+        "dbf to-pg") echo "--connection --table --replace --codepage --help" ;;
         "dbf eval") echo "--record --codepage --help" ;;
         "dbf index") echo "--tag --key --for --unique --descending --help" ;;
         "dbf seek") echo "--tag --index --codepage --help" ;;
@@ -26,7 +27,7 @@ _velk()
     local current="${COMP_WORDS[COMP_CWORD]}"
     local previous="${COMP_WORDS[COMP_CWORD-1]}"
     local commands="help --version dbf run trust register unregister typelib controls icons"
-    local subcommands="create import info dump pack check eval index reindex seek"
+    local subcommands="create import info dump pack check eval index reindex seek to-pg"
     COMPREPLY=()
 
     if [[ $COMP_CWORD -eq 1 ]]; then
