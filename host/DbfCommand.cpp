@@ -54,6 +54,8 @@ void WarnAboutIndex(ostrad::Table& table, std::ostream& err)
         err << "velk dbf: warning: " << index->RecoveryNote() << '\n';
     if (index->Interrupted())
         err << "velk dbf: warning: " << index->Interrupted()->Text() << '\n';
+    else if (auto damage = index->Damage())
+        err << "velk dbf: warning: " << damage->Text() << "; the index is not written to until velk dbf reindex rebuilds it\n";
 }
 
 // Splits arguments into positional ones and --options; options listed in `withValue` take

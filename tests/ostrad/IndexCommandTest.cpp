@@ -160,6 +160,7 @@ TEST_F(IndexCommands, ADamagedIndexIsNotWrittenIntoUntilReindexRebuildsIt)
         std::ofstream(directory / "more.csv", std::ios::binary) << "NAME,AGE\nZed,9\n";
         Outcome imported = Velk({"dbf", "import", file, (directory / "more.csv").string()});
         EXPECT_EQ(imported.status, 0) << imported.err;
+        EXPECT_NE(imported.err.find("the index is not written to until velk dbf reindex rebuilds it"), std::string::npos) << imported.err;
         EXPECT_TRUE(bytes() == damaged);
         EXPECT_EQ(Velk({"dbf", "check", file}).status, 1);
         Outcome rebuilt = Velk({"dbf", "reindex", file});
