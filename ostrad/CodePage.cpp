@@ -395,10 +395,26 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b, CodePage codePage
 {
     if (a.size() != b.size())
         return false;
-    std::string upperA(a.size(), '\0'), upperB(b.size(), '\0');
-    ToUpper(a, upperA.data(), codePage);
-    ToUpper(b, upperB.data(), codePage);
-    return upperA == upperB;
+    if (const SingleByte* page = SingleByteOf(codePage)) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (page->upper[static_cast<unsigned char>(a[i])] != page->upper[static_cast<unsigned char>(b[i])])
+                return false;
+        return true;
+    }
+    auto upper = [](unsigned char c) { return static_cast<unsigned char>(c - 32 * (c >= 'a' && c <= 'z')); };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (codePage == CodePage::Gbk && IsGbkLead(x) && i + 1 < a.size()) {
+            // A two-byte character is equal only to itself.
+            if (x != y || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+            continue;
+        }
+        if (upper(x) != upper(y))
+            return false;
+    }
+    return true;
 }
 
 } // namespace velk::ostrad

@@ -525,10 +525,18 @@ void TableFile::ChooseCodePage()
         codePageSource = "asked for";
         return;
     }
-    // A .cpg file beside the data file names the code page (its first line).
-    // Only the usual spellings: a look through the folder on every open would cost as much as
-    // the folder is large, and a .cpg is written beside its file by the same program.
-    if (std::optional<std::filesystem::path> cpg = FindBeside(path, ".cpg", false)) {
+    // A .cpg file beside the data file names the code page (its first line). Spelt as the
+    // programs that write it spell it (.cpg, or .CPG beside a .DBF) and looked for no further:
+    // this costs every open.
+    std::filesystem::path cpgPath = path;
+    cpgPath.replace_extension(IsUpperCaseExtension(path) ? ".CPG" : ".cpg");
+    std::error_code ignored;
+    std::optional<std::filesystem::path> cpg;
+    if (std::filesystem::is_regular_file(cpgPath, ignored))
+        cpg = cpgPath;
+    else if (IsUpperCaseExtension(path))
+        cpg = FindBeside(path, ".cpg", false);
+    if (cpg) {
         std::ifstream stream(*cpg, std::ios::binary);
         std::string line;
         std::getline(stream, line);
@@ -722,16 +730,10 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
         if (IsExtension(path, ".dbc"))
             if (std::optional<std::filesystem::path> container = FindBeside(path, ".dct"))
                 candidates.insert(candidates.begin(), *container);
-        // The other format's extension is looked for only when the file's own is not there.
-        for (std::string_view extension : {foxPro ? ".fpt" : ".dbt", foxPro ? ".dbt" : ".fpt"})
-            if (std::optional<std::filesystem::path> found = FindBeside(path, extension)) {
-                candidates.push_back(*found);
-                break;
-            }
-        for (const std::filesystem::path& candidate : candidates) {
+        auto openMemo = [&](const std::filesystem::path& candidate) -> Result<bool> {
             std::error_code ignored;
             if (!std::filesystem::is_regular_file(candidate, ignored))
-                continue;
+                return false;
             const bool isFpt = IsExtension(candidate, ".fpt") || IsExtension(candidate, ".dct");
             const bool dBase4 = (table.version & 0x07) == 0x04 || table.version == 0x8B || table.version == 0xCB || table.version == 0x8E;
             MemoFormat format = isFpt ? MemoFormat::FoxPro : dBase4 ? MemoFormat::DBase4 : MemoFormat::DBase3;
@@ -740,7 +742,25 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
                 return memo.GetError();
             table.memo.emplace(std::move(*memo));
             table.memoFormat = format;
-            break;
+            return true;
+        };
+        for (const std::filesystem::path& candidate : candidates) {
+            auto memoOpened = openMemo(candidate);
+            if (!memoOpened)
+                return memoOpened.GetError();
+            if (*memoOpened)
+                break;
+        }
+        // Spelt in some other mix of cases (b_daten.DBt): looked for only when the usual
+        // spellings are not there, as it takes a look through the folder.
+        for (std::string_view extension : {foxPro ? ".fpt" : ".dbt", foxPro ? ".dbt" : ".fpt"}) {
+            if (table.memo)
+                break;
+            if (std::optional<std::filesystem::path> found = FindBeside(path, extension)) {
+                auto memoOpened = openMemo(*found);
+                if (!memoOpened)
+                    return memoOpened.GetError();
+            }
         }
         if (!table.memo) {
             std::filesystem::path expected = MemoCandidates(path, foxPro || table.version == 0x03).front();
