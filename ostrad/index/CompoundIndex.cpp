@@ -563,7 +563,18 @@ Result<void> CompoundIndex::Reload()
 void CompoundIndex::BeginRead()
 {
     restart = false;
-    if (!counterPage || CounterOnDisk() == knownCounter)
+    if (!counterPage)
+        return;
+    // A count of writes in progress that no program's lock covers is a writer that died since
+    // this index was opened: a reader that stays open finds it before its next walk too.
+    if (WritesInProgressOnDisk() != 0 && changeDepth == 0 && !interrupted) {
+        auto held = file.LockedByOther(WritersLockOffset, 1);
+        if (held && !*held) {
+            (void)table.Refresh();
+            RecoverInterruptedWrites();
+        }
+    }
+    if (CounterOnDisk() == knownCounter)
         return;
     if (auto loaded = Reload(); !loaded)
         Warn(loaded.GetError());

@@ -253,4 +253,27 @@ TEST_F(CrashRecovery, AnAppendAfterAnotherProgramsKilledImportCutsWhatItLeft)
     EXPECT_TRUE(problems.empty()) << problems.front().Text();
 }
 
+// Programs that stay open while another one dies between its data and its tags find out
+// before their next walk: the writable one rebuilds the tags, the read-only one refuses them.
+TEST_F(CrashRecovery, AProgramThatStaysOpenFindsAWriterThatDied)
+{
+    MakeFiles();
+    auto writable = Table::Open(DataPath());
+    auto readOnly = Table::Open(DataPath(), Access::ReadOnly);
+    ASSERT_TRUE(writable && readOnly);
+    ASSERT_EQ(Walk(*readOnly, "NAME")->size(), 20u);
+    CrashIn("record appended, not indexed", AppendOne);
+    auto refused = Walk(*readOnly, "NAME");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.GetError().Text().find("may be out of step with the data"), std::string::npos) << refused.GetError().Text();
+    auto walked = Walk(*writable, "NAME");
+    ASSERT_TRUE(walked) << walked.GetError().Text();
+    EXPECT_EQ(walked->size(), 21u);
+    EXPECT_NE((*writable)->Index()->RecoveryNote().find("every tag rebuilt"), std::string::npos);
+    // Once rebuilt, the read-only program takes the tags again.
+    auto again = Walk(*readOnly, "NAME");
+    ASSERT_TRUE(again) << again.GetError().Text();
+    EXPECT_EQ(again->size(), 21u);
+}
+
 } // namespace
