@@ -8,6 +8,7 @@
 #include "host/UiLibrary.h"
 #include "host/UnsavedRecords.h"
 #include "host/Windows1252.h"
+#include "platform/win/DialogManager.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -110,6 +111,9 @@ bool FormRun::OnIdle()
         TranscriptLine("error ui.ondialog");
     }
     NoteMessageBoxes();
+    // A dialog the handler closed ends its modal loop now, not at the desktop's next event.
+    if (handled && win::DialogEnded(dialog))
+        return true;
     return goOn;
 }
 
@@ -258,6 +262,15 @@ void FormRun::OnBlocked(const std::string& call, const std::string& message)
 
 bool FormRun::QueryClose()
 {
+    // A request that arrives while one is being asked about (the close box clicked again
+    // behind the question) is that same request, not a second question.
+    if (askingToClose)
+        return false;
+    struct Asking {
+        bool& flag;
+        explicit Asking(bool& asking) : flag(asking) { flag = true; }
+        ~Asking() { flag = false; }
+    } asking(askingToClose);
     bool mayClose = designer->ConfirmClose() && FireUnload() && (!container->UserMode() || ConfirmUnsavedRecords(*container));
     NoteMessageBoxes();
     return mayClose;

@@ -107,6 +107,7 @@ private:
     std::size_t boxesTaken = 0;
     std::vector<EventRecord> events;
     int handlerErrors = 0;
+    bool askingToClose = false; // QueryClose is asking
     int problems = 0;
     int errorEvents = 0;
     HWND dialogHandled = nullptr; // the dialog the handler saw last, and how often in a row

@@ -501,8 +501,16 @@ void SdlBackend::WindowEvent(const SDL_Event& event)
         presentedGeneration = 0;
         return;
     }
-    if (!desktop)
+    if (!desktop) {
+        // The one window that shows the whole screen: closing it asks each framed top-level
+        // window on it to close, as each one's own close box would (windows a modal dialog
+        // has disabled, and the dialog itself, are left alone).
+        if (what == SDL_WINDOWEVENT_CLOSE)
+            for (HWND top = GetTopWindow(nullptr); top != nullptr; top = GetWindow(top, GW_HWNDNEXT))
+                if (IsWindowVisible(top) && IsWindowEnabled(top) && Framed(top) && GetWindow(top, GW_OWNER) == nullptr)
+                    PostMessage(top, WM_CLOSE, 0, 0);
         return;
+    }
     const Shown* entry = ShownById(event.window.windowID);
     if (entry == nullptr || !IsWindow(entry->window))
         return;

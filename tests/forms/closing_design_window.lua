@@ -12,15 +12,10 @@ ui.release(form, 41, 53)
 local x, y = ui.rect(NameCombo)
 assert(x == 32 and y == 44, x .. "," .. y)
 
-local asked
-ui.ondialog(function(dialog)
-  asked = dialog:text()
-  dialog:item(7):click() -- No
-  return false
-end)
+local asked = xserver.answering(7) -- No
 xserver.keys("Closing form", "alt+F4")
 assert(xserver.waitFor(function() return not pcall(ui.form) end), "Alt+F4 closes the form after the question")
-assert(asked == "Form Designer", tostring(asked))
+assert(#asked == 1 and asked[1] == "Form Designer", tostring(asked[1]))
 assert(assert(io.open(formFile, "rb")):read("a") == before, "No leaves the form file as it was")
 print("closing design window done")
 --> msgbox "Form Designer" "Save the changes to closing.json?"

@@ -39,4 +39,16 @@ function x.closeBox(title)
   assert(output == "", output)
 end
 
+-- Answers every dialog from now on by clicking its button of that id (7 No, 6 Yes, 2 Cancel);
+-- gives the list that collects their captions.
+function x.answering(button)
+  local asked = {}
+  ui.ondialog(function(dialog)
+    asked[#asked + 1] = dialog:text()
+    dialog:item(button):click()
+    return false
+  end)
+  return asked
+end
+
 return x
