@@ -77,7 +77,7 @@ com::HRESULT CKestoCtrl::InPlaceActivate(const RECT* position)
 void CKestoCtrl::SetAlignment(std::int16_t value)
 {
     if (value < 0 || value > 2)
-        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The VelkLabel Alignment property must be 0, 1 or 2");
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + AmbientDisplayName() + " Alignment property must be 0, 1 or 2");
     alignment = static_cast<Alignment>(value);
     Changed();
 }
@@ -85,7 +85,7 @@ void CKestoCtrl::SetAlignment(std::int16_t value)
 void CKestoCtrl::SetBackStyle(std::int16_t value)
 {
     if (value < 0 || value > 1)
-        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The VelkLabel BackStyle property must be 0 or 1");
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + AmbientDisplayName() + " BackStyle property must be 0 or 1");
     backStyle = static_cast<BackStyle>(value);
     Changed();
 }

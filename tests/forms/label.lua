@@ -45,7 +45,7 @@ assert(not inked(8, 120, 76, 92, true), "an empty caption draws nothing")
 
 -- Values out of range are refused.
 local ok, err = pcall(function() CityLabel.Alignment = 3 end)
-assert(not ok and tostring(err):find("Alignment property must be 0, 1 or 2"), tostring(err))
+assert(not ok and tostring(err):find("The CityLabel Alignment property must be 0, 1 or 2", 1, true), tostring(err))
 assert(CityLabel.Alignment == 1)
 print("label done")
 --> print label done
