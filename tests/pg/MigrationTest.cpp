@@ -191,6 +191,18 @@ TEST_F(MigrationTest, RefusesWhatItCannotDoSafely)
     }
 }
 
+TEST_F(MigrationTest, AnyTableDumpsWithNamesThatNeedQuoting)
+{
+    ASSERT_TRUE(Connect()->Run("CREATE TABLE \"Other \"\"one\"\"\" (\"Odd Name\" text, \"when\" date, ok boolean, n numeric(6,1))"));
+    ASSERT_TRUE(Connect()->Run("INSERT INTO \"Other \"\"one\"\"\" VALUES ('a, \"b\"', '2024-02-29', true, -1.5), (NULL, NULL, NULL, NULL)"));
+    Outcome dumped = Velk({"dbf", "dump", "--connection", Server(), "--table", "Other \"one\"", "--csv", "--deleted"});
+    ASSERT_EQ(dumped.status, 0) << dumped.err;
+    EXPECT_EQ(dumped.out, "DELETED,ODD NAME,WHEN,OK,N\r\n,\"a, \"\"b\"\"\",20240229,T,-1.5\r\n,,,,\r\n");
+    Outcome numbered = Velk({"dbf", "dump", "--connection", Server(), "--table", "Other \"one\"", "--csv", "--recno"});
+    EXPECT_EQ(numbered.status, 1);
+    EXPECT_EQ(numbered.err, "velk dbf: server: table Other \"one\" has no _recno column for RECNO\n");
+}
+
 TEST_F(MigrationTest, TriggerTellsListenersOfEveryCommittedChange)
 {
     const std::string file = MakePeople("heard.dbf");
