@@ -502,6 +502,20 @@ bool DataSource::AtEndOfOrder(std::int32_t direction) const
     return direction < 0 ? code == static_cast<int>(Move::BeginningOfFile) : code == static_cast<int>(Move::EndOfFile);
 }
 
+bool DataSource::EditMovesRecord() const
+{
+    ostrad::IndexTag* selected = data ? data->SelectedTag() : nullptr;
+    if (!selected || !HasUnsavedChanges() || ostrad::DataGoRecord(probe.get(), CurrentRecord()) != 0)
+        return false;
+    // The tag's key of the record as edited (the master's cursor) and as the file holds it (the
+    // probe), each through an expression of its own: an evaluation's text lasts until the next.
+    ostrad::ParseResult edited = ostrad::Expression::Parse(selected->KeyExpression().Source(), data->Fields());
+    ostrad::ParseResult stored = ostrad::Expression::Parse(selected->KeyExpression().Source(), probe->Fields());
+    if (!edited || !stored)
+        return true; // the order cannot tell: leave the moves open
+    return edited.Value().EvaluateText(data->CurrentRecord()) != stored.Value().EvaluateText(probe->CurrentRecord());
+}
+
 // The record buffer ------------------------------------------------------------------------------
 
 const ostrad::FieldDescriptor* DataSource::Descriptor(int fieldNumber) const
@@ -882,12 +896,15 @@ bool DataSource::ActionEnabled(ActionKind action) const
     if (!IsOpen())
         return false;
     switch (action) {
+    // A move writes the record first; when the edit changed its key, it then stands elsewhere
+    // in the order (a name typed into an appended record that stood first as a blank one), so
+    // every move is open until it is written.
     case ActionKind::Top:
     case ActionKind::PreviousPage:
-    case ActionKind::PreviousRecord: return !AtEndOfOrder(-1);
+    case ActionKind::PreviousRecord: return EditMovesRecord() || !AtEndOfOrder(-1);
     case ActionKind::NextRecord:
     case ActionKind::NextPage:
-    case ActionKind::Bottom: return !AtEndOfOrder(1);
+    case ActionKind::Bottom: return EditMovesRecord() || !AtEndOfOrder(1);
     case ActionKind::Search: return HasCurrentRecord();
     case ActionKind::Append: return !IsReadOnly();
     case ActionKind::ToggleDeletion: return CanToggleDeletion();

@@ -180,6 +180,8 @@ private:
     bool Moved(const ostrad::Result<ostrad::Move>& moved, std::string_view what);
     // Whether the current record is the first (or last) of the selected order.
     bool AtEndOfOrder(std::int32_t direction) const;
+    // The current record's unsaved changes alter its key in the selected order.
+    bool EditMovesRecord() const;
     // False when an Error handler destroyed the data source meanwhile.
     bool Report(int code, const std::string& description) const;
     std::filesystem::path FilePath() const;
