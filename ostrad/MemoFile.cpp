@@ -223,8 +223,8 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
         if (!got)
             return got.GetError();
         std::string_view piece(chunk.data(), *got);
-        // The value ends at 0x1A 0x1A, or at a lone 0x1A with nothing but padding after it in
-        // its block (writers that end text with one). A lone 0x1A followed by more data is part
+        // The value ends at 0x1A 0x1A, or at a lone 0x1A with only padding after it in its
+        // block (writers that end text with one), or at one that is the file's last byte. A lone 0x1A followed by more data is part
         // of the value (binary data holds such bytes).
         const std::size_t from = text.empty() ? 0 : text.size() - 1; // a marker may straddle two blocks
         text.append(piece);
@@ -234,7 +234,9 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
                 break; // the next block says
             const std::size_t blockEnd = std::min<std::size_t>((end / blockSize + 1) * blockSize, text.size());
             const std::string_view rest = std::string_view(text).substr(end + 1, blockEnd - end - 1);
-            if ((end + 1 < text.size() && text[end + 1] == '\x1A') || rest.find_first_not_of(std::string_view(" \0\x1A", 3)) == std::string_view::npos) {
+            // A lone mark as the block's last byte proves nothing: binary data goes on past it.
+            const bool paddedAfter = !rest.empty() && rest.find_first_not_of(std::string_view(" \0\x1A", 3)) == std::string_view::npos;
+            if ((end + 1 < text.size() && text[end + 1] == '\x1A') || paddedAfter || (rest.empty() && atEnd && end + 1 == text.size())) {
                 text.resize(end);
                 return std::optional<std::string>(std::move(text));
             }

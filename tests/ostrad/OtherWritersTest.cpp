@@ -32,7 +32,7 @@ TEST(OtherWriters, DumpReadsHeadersAndValuesAsTheirWritersMeantThem)
         {"values.dbf", "NAME,AMOUNT,DAY,WIDE\r\nEva,,,20180101\r\nTom,12.5,,\r\nIda,,19991231,\r\n"},
         // .DBt beside .DBF; the text memo keeps its blanks, the binary one its lone 0x1A; a
         // lone 0x1A with only padding after it ends a text.
-        {"Mixed.DBF", "NOTE,PIC\r\nkept blanks   ,\x01\x1A\x02\xC3\xBF\xC3\xBF\xC3\xBF\r\none end mark,\r\n"},
+        {"Mixed.DBF", nullptr}, // below: the binary one runs on past a 0x1A that ends its first block
         {"gbk.dbf", "\xE5\x90\x8D\xE7\xA7\xB0\r\n\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\r\n"},
         {"utf8-cpg.dbf", "NAME\r\nZo\xC3\xAB \xC3\x9F\r\n"},
         {"mazovia.dbf", "A1,A2\r\n2020-01-04,English\r\n2020-01-04,\xC5\x9A\xE2\x95\xAB\xC3\xAA\xC3\xAB\xCF\x84\xE2\x8C\xA1\xC5\x9B\r\n"},
@@ -47,7 +47,13 @@ TEST(OtherWriters, DumpReadsHeadersAndValuesAsTheirWritersMeantThem)
         Outcome dumped = Velk({"dbf", "dump", Other(c.file), "--csv"});
         ASSERT_EQ(dumped.status, 0) << c.file << ": " << dumped.err;
         EXPECT_EQ(dumped.err, "") << c.file;
-        const std::string expected = c.csv ? std::string(c.csv) : "TEXT,N\r\n" + std::string(299, 'x') + "y,5\r\n";
+        std::string expected = c.csv ? std::string(c.csv) : "TEXT,N\r\n" + std::string(299, 'x') + "y,5\r\n";
+        if (std::string(c.file) == "Mixed.DBF") {
+            std::string picture = "\x01\x1A\x02";
+            for (int i = 0; i < 508; ++i)
+                picture += "\xC3\xBF"; // 0xFF in Windows-1252
+            expected = "NOTE,PIC\r\nkept blanks   ," + picture + "\x1A\x05\x06\r\none end mark,\r\n";
+        }
         EXPECT_EQ(dumped.out, expected) << c.file;
         // Its writer left the deletion flags zero: check says so.
         if (std::string(c.file) == "mazovia.dbf")
