@@ -148,7 +148,10 @@ int CheckKey(lua_State* state, const std::string& call, int index)
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             return c;
     }
-    Fail(call + ": argument " + std::to_string(index) + " (key): unknown key name \"" + name + "\"");
+    // The names people try first from other tools, and where the rest are listed.
+    std::string hint = name == "Return" ? "; Return is \"Enter\"" : name == "Esc" ? "; Esc is \"Escape\"" : name == "Control" ? "; Control is \"Ctrl\"" : "";
+    Fail(call + ": argument " + std::to_string(index) + " (key): unknown key name \"" + name + "\"" + hint +
+         " (the key names are in docs/scripting.md)");
 }
 
 // The modifier keys of a table like {"shift", "ctrl"}.
