@@ -196,6 +196,10 @@ Result<void> Cursor::Modify(std::size_t field, std::string_view stored)
     if (atEnd)
         return Error{table->FileName() + ": field " + descriptor.name, "there is no current record (end of file)"};
     Revalidate();
+    // Storing what the field holds already is no change: the record stays clean, so choosing
+    // the value a field shows (a list's matching row) does not count as an edit to be saved.
+    if (!dirty && record.compare(descriptor.offset, descriptor.width, stored) == 0)
+        return {};
     KeepOriginal();
     record.replace(descriptor.offset, descriptor.width, stored);
     dirty = true;

@@ -559,6 +559,10 @@ bool DataSource::AssignText(int fieldNumber, std::string_view text, int* refusal
         Report(MASTER_ERR_VALUE, "Data source " + Name() + ": " + assigned.GetError().Text());
         return Refused(refusal, MASTER_ERR_VALUE);
     }
+    if (!HasUnsavedChanges()) {
+        EndEdit(); // the field held that value already: nothing to save, nobody to tell
+        return true;
+    }
     (void)AfterRecordChange(fieldNumber);
     return true;
 }
@@ -579,6 +583,10 @@ bool DataSource::AssignNumber(int fieldNumber, double value, int* refusal)
             EndEdit();
         Report(MASTER_ERR_VALUE, "Data source " + Name() + ": " + assigned.GetError().Text());
         return Refused(refusal, MASTER_ERR_VALUE);
+    }
+    if (!HasUnsavedChanges()) {
+        EndEdit(); // the field held that value already: nothing to save, nobody to tell
+        return true;
     }
     (void)AfterRecordChange(fieldNumber);
     return true;

@@ -83,12 +83,15 @@ at 610 80
 xdotool click 1
 sleep 0.4
 [[ $(ours) -gt $before ]] || fail "the dropped list is no window of its own ($(ours) windows, $before before)"
-xdotool key Escape
+# Down and Enter choose the next state: the record is changed.
+xdotool key Down
+sleep 0.2
+xdotool key Return
 sleep 0.3
 
-# Alt+F4 asks the form to close. Opening the state list chose its row, so the record counts as
-# changed and the form asks whether to save it, in a message box of its own: No (Right, Enter)
-# drops the change and the form closes, and with it the run.
+# Alt+F4 asks the form to close. The record was changed, so the form asks whether to save it,
+# in a message box of its own: No (Right, Enter) drops the change and the form closes, and with
+# it the run.
 at 630 8
 before=$(ours)
 xdotool key alt+F4

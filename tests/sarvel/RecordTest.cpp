@@ -44,6 +44,22 @@ TEST_F(Records, AssignmentsStayInTheBufferUntilTheRecordIsLeft)
     EXPECT_EQ(Read(link, 1), "Adams   ");
 }
 
+// Choosing the value a field holds (a list's row that matches it) is no edit: nothing to
+// save, to undo or to ask about when the form closes.
+TEST_F(Records, AssigningTheValueAFieldHoldsLeavesTheRecordClean)
+{
+    DataSource& people = UsePeople();
+    ASSERT_TRUE(people.Open());
+    LinkHandle link = LinkAs(combo, KIND_COMBO);
+    EXPECT_EQ(AssignFieldText(link, 1, "Smith"), 0);
+    EXPECT_EQ(AssignFieldText(link, 1, "Smith   "), 0);
+    EXPECT_EQ(CanFlush(link), 0);
+    EXPECT_EQ(CanUndo(link), 0);
+    EXPECT_FALSE(people.HasUnsavedChanges());
+    EXPECT_EQ(AssignFieldText(link, 1, "Smithy"), 0);
+    EXPECT_EQ(CanUndo(link), 1);
+}
+
 TEST_F(Records, UndoDropsTheBufferAndRefreshRereadsTheRecord)
 {
     DataSource& people = UsePeople();
