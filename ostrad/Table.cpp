@@ -383,6 +383,7 @@ struct TableFile {
     Result<void> ParseHeader(std::string_view header, std::uint64_t fileSize);
     void ApplyNullFlags();
     void ChooseCodePage();
+    bool TextLooksLikeUtf8();
     Result<void> CheckCountAgainstSize(std::uint64_t fileSize);
     Result<std::string_view> Record(std::uint32_t recordNumber);
     void StoreInCache(std::uint32_t recordNumber, std::string_view bytes);
@@ -518,6 +519,41 @@ void TableFile::ApplyNullFlags()
     }
 }
 
+bool TableFile::TextLooksLikeUtf8()
+{
+    const std::uint32_t records = std::min<std::uint32_t>(recordCount, static_cast<std::uint32_t>(std::max<std::size_t>(1, CacheBlockBytes / recordLength)));
+    if (records == 0)
+        return false;
+    std::string bytes(static_cast<std::size_t>(records) * recordLength, '\0');
+    auto got = data.ReadAt(headerLength, bytes.data(), bytes.size());
+    if (!got)
+        return false;
+    bytes.resize(*got - *got % recordLength);
+    bool beyondAscii = false;
+    for (std::size_t record = 0; record + recordLength <= bytes.size(); record += recordLength)
+        for (const FieldDescriptor& field : fields) {
+            if (field.type != FieldTypes::Character && field.type != FieldTypes::Varchar)
+                continue;
+            std::string_view text = std::string_view(bytes).substr(record + field.offset, field.width);
+            for (std::size_t at = 0; at < text.size();) {
+                const auto lead = static_cast<unsigned char>(text[at]);
+                if (lead < 0x80) {
+                    ++at;
+                    continue;
+                }
+                beyondAscii = true;
+                const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+                if (length == 0 || at + length > text.size())
+                    return false;
+                for (std::size_t i = 1; i < length; ++i)
+                    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+                        return false;
+                at += length;
+            }
+        }
+    return beyondAscii;
+}
+
 void TableFile::ChooseCodePage()
 {
     if (requestedCodePage) {
@@ -554,7 +590,14 @@ void TableFile::ChooseCodePage()
     }
     codePage = CodePage::Windows1252;
     if (languageDriver == 0) {
+        // Nothing names the code page. Text whose bytes past ASCII all make UTF-8 (as many
+        // mapping programs write without saying so) is UTF-8: Windows-1252 text almost never
+        // does. Only the records of the first cache block are looked at.
         codePageSource = "no language driver";
+        if (TextLooksLikeUtf8()) {
+            codePage = CodePage::Utf8;
+            codePageSource = "no language driver; its text is UTF-8";
+        }
         return;
     }
     codePageSource = "unknown language driver " + Hex(languageDriver);

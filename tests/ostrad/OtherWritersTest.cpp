@@ -35,6 +35,10 @@ TEST(OtherWriters, DumpReadsHeadersAndValuesAsTheirWritersMeantThem)
         {"Mixed.DBF", nullptr}, // below: the binary one runs on past a 0x1A that ends its first block
         {"gbk.dbf", "\xE5\x90\x8D\xE7\xA7\xB0\r\n\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\r\n"},
         {"utf8-cpg.dbf", "NAME\r\nZo\xC3\xAB \xC3\x9F\r\n"},
+        // No language driver and no .cpg: UTF-8 text reads as UTF-8, other text as Windows-1252
+        // (whose "Ã©" is not the UTF-8 of é once a byte that UTF-8 cannot hold is there).
+        {"utf8-nodriver.dbf", "NAME\r\nQu\xC3\xA9" "bec\r\nOslo\r\n"},
+        {"latin-nodriver.dbf", "NAME\r\nM\xC3\xBCller\r\n\xC3\x83\xC2\xA9x\r\n"},
         {"mazovia.dbf", "A1,A2\r\n2020-01-04,English\r\n2020-01-04,\xC5\x9A\xE2\x95\xAB\xC3\xAA\xC3\xAB\xCF\x84\xE2\x8C\xA1\xC5\x9B\r\n"},
         // A dBASE IV memo file of 64-byte blocks whose header is its first block alone.
         {"small-blocks.dbf", "NAME,NOTE\r\nAnn,one block in\r\n"},
