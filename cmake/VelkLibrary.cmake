@@ -6,6 +6,11 @@
 #
 # The layer table below is the architecture's dependency direction: a library may depend only
 # on libraries of a lower rank, and the control modules (rank 7) never on each other.
+#
+# A part of a library (the foundation's window-free core, a control's code that both its module
+# and its tests link) is declared through velk_library too and takes its owner's rank: its own
+# dependencies are checked like the owner's, and only its owner may depend on it at the same rank.
+# velk_check_layers() refuses any library of the layout declared any other way.
 
 set(VELK_LAYER_platform_com 0)
 set(VELK_LAYER_platform_gfx 0)
@@ -23,6 +28,14 @@ set(VELK_LAYER_pavin 7)
 set(VELK_LAYER_tolle 7)
 set(VELK_LAYER_kesto 7)
 set(VELK_LAYER_host 9)
+
+set(VELK_PART_OF_foundation_core foundation)
+set(VELK_PART_OF_pavin_control pavin)
+set(VELK_PART_OF_tolle_control tolle)
+set(VELK_PART_OF_kesto_control kesto)
+foreach(part foundation_core pavin_control tolle_control kesto_control)
+  set(VELK_LAYER_${part} ${VELK_LAYER_${VELK_PART_OF_${part}}})
+endforeach()
 
 set(VELK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Wformat=2)
@@ -43,6 +56,9 @@ function(velk_library name kind)
     if(NOT DEFINED VELK_LAYER_${dep})
       message(FATAL_ERROR "velk_library: ${name} depends on unknown library ${dep}")
     endif()
+    if(VELK_PART_OF_${dep} STREQUAL name)
+      continue()
+    endif()
     if(NOT VELK_LAYER_${dep} LESS VELK_LAYER_${name})
       message(FATAL_ERROR "velk_library: ${name} may not depend on ${dep} (same or higher layer)")
     endif()
@@ -53,9 +69,30 @@ function(velk_library name kind)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBRARIES})
     velk_compile_options(${name})
+    set_property(TARGET ${name} PROPERTY VELK_DECLARED TRUE)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_LIBRARIES})
   endif()
+endfunction()
+
+# velk_check_layers(folders...)
+#
+# Fails the configure step for a library target in one of the layout's folders that was not
+# declared through velk_library, and so would escape the layer check above.
+function(velk_check_layers)
+  foreach(folder IN LISTS ARGN)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+        get_target_property(declared ${target} VELK_DECLARED)
+        if(NOT declared)
+          message(FATAL_ERROR "${target} (${folder}) is not declared through velk_library, "
+                              "so the layer check does not cover it")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

@@ -366,11 +366,6 @@ void NewMetatable(lua_State* state, const char* name, const luaL_Reg* methods)
 
 } // namespace
 
-void PumpUntilIdleSafely()
-{
-    win::PumpUntilIdle();
-}
-
 HWND ActiveDialog()
 {
     HWND active = GetActiveWindow();

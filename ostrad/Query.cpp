@@ -9,15 +9,8 @@ bool Query::SetCondition(std::string_view text)
     condition.reset();
     prepared = false;
     ParseResult parsed = Expression::Parse(text, data.Fields());
-    if (!parsed) {
-        error = parsed.GetError();
+    if (!parsed || parsed.Value().Type() != 'L')
         return false;
-    }
-    if (parsed.Value().Type() != 'L') {
-        error = ParseError{1, "a condition must be logical"};
-        return false;
-    }
-    error.reset();
     condition.emplace(parsed.TakeValue());
     return true;
 }

@@ -20,10 +20,9 @@ public:
 
     DataFile& GetDataFile() const { return data; }
 
-    // Parses a logical condition against the data file; on a rejected one the previous
-    // condition is dropped and the error kept.
+    // Parses a logical condition against the data file; a rejected one leaves no condition
+    // (the previous one is dropped too).
     bool SetCondition(std::string_view text);
-    const std::optional<ParseError>& ConditionError() const { return error; }
 
     // Decides between seeking in the selected tag and scanning, for the selected tag as it
     // is now.
@@ -42,7 +41,6 @@ private:
 
     DataFile& data;
     std::optional<Expression> condition;
-    std::optional<ParseError> error;
     Plan plan = Plan::Scan;
     std::string paddedKey; // the value an == seek looks for
     IndexTag* preparedTag = nullptr;

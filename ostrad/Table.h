@@ -242,7 +242,6 @@ public:
     // Queues `text` as a new memo and returns the pointer to store in `field` (field.width
     // bytes); empty text gives the blank pointer. Memos go down before the records that point at them.
     Result<std::string> QueueMemo(const FieldDescriptor& field, std::string_view text);
-    std::uint32_t Appended() const { return appended; }
 
     // Writes what is queued and the new count, then brings the production index up to date
     // (each new record told to it, or every tag rebuilt once when that is cheaper). An error

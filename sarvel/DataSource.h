@@ -137,9 +137,6 @@ public:
     ostrad::DataFile* LendDataFile();
     bool ReturnDataFile(ostrad::DataFile* data);
 
-    // The master's cursor (tests and the master control's dispatch use it).
-    ostrad::DataFile* MasterCursor() const { return data.get(); }
-
 private:
     struct LinkEntry {
         LinkHandle handle;

@@ -27,9 +27,6 @@ double DecodeNumber(std::string_view key);
 std::string EncodeDate(Date date);
 Date DecodeDate(std::string_view key);
 
-// The pad byte of a key of this type: blank for character keys, zero for the others.
-inline char PadFor(char type) { return type == 'C' ? ' ' : '\0'; }
-
 // A value to seek, in key form: character text as given (cut at the key length), the other
 // types encoded whole. The error names `where` when the value's type is not the key's.
 Result<std::string> EncodeSeekValue(const KeyValue& value, char keyType, std::size_t keyLength, const std::string& where);

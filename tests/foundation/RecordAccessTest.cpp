@@ -12,29 +12,12 @@
 #include <vector>
 
 #include "ostrad/index/CompoundIndex.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
 using namespace velk;
 using namespace velk::foundation;
-
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velk-foundation-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-
-    std::filesystem::path path;
-};
 
 struct Row {
     const char* name;

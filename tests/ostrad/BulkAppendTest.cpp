@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "ostrad/CrashPoint.h"
 #include "ostrad/DbfTools.h"
 #include "ostrad/Engine.h"

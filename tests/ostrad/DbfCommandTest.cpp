@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 

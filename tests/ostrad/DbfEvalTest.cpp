@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SortedTag.h"
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "ostrad/Query.h"
 
 namespace {

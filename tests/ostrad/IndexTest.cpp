@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "ostrad/Engine.h"
 #include "ostrad/Query.h"
 #include "ostrad/index/CompoundIndex.h"

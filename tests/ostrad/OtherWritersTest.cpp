@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "RunVelk.h"
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 

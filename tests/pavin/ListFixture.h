@@ -27,6 +27,7 @@
 #include "platform/win/Window.h"
 #include "sarvel/Master.h"
 #include "tests/control/TestSite.h"
+#include "tests/support/TempDirectory.h"
 
 namespace pavintest {
 
@@ -37,23 +38,6 @@ using com::DISPATCH_PROPERTYGET;
 using com::DISPATCH_PROPERTYPUT;
 using com::Variant;
 using pavin::CPavinCtrl;
-
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velk-pavin-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    std::filesystem::path path;
-};
 
 // Record r holds NAME "Rnnn" and CODE the digits of 1000 - r, so that the CODE tag runs
 // backwards through the records; PHONE holds ten digits.

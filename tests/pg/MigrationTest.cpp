@@ -9,7 +9,7 @@
 #include "ServerCluster.h"
 #include "ostrad/pg/Connection.h"
 #include "tests/ostrad/RunVelk.h"
-#include "tests/ostrad/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 

@@ -17,28 +17,13 @@
 #include "sarvel/Master.h"
 #include "sarvel/MasterOperations.h"
 #include "sarvel/Registry.h"
+#include "tests/support/TempDirectory.h"
 
 namespace sarveltest {
 
 using namespace velk::sarvel;
 
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velk-sarvel-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path / name; }
-    std::filesystem::path path;
-};
+using ::TempDirectory;
 
 struct Note {
     void* control;

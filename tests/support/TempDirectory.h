@@ -1,16 +1,22 @@
 #pragma once
 
+// A fresh folder for one test's files, removed with everything in it afterwards.
+
+#include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
-// A fresh folder for one test's files, removed with everything in it afterwards.
 class TempDirectory {
 public:
     TempDirectory()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velk-ostrad-XXXXXX").string();
-        path = mkdtemp(pattern.data());
+        std::string pattern = (std::filesystem::temp_directory_path() / "velk-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::system_error(errno, std::generic_category(), "cannot make a folder like " + pattern);
+        path = pattern;
     }
     ~TempDirectory()
     {
