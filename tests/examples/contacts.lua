@@ -110,7 +110,8 @@ for y = field[4] + 4, field[4] + 14 do
 end
 assert(arrowGlyph, "no scroll bar in the dropped state list")
 ui.closeup(StateCombo)
-m:Undo("Customers") -- the drop chose the state it found, as a choice does
+-- The drop chose the state the customer has: the record holds what it held, nothing to save.
+assert(not ui.window(FlushButton).enabled, "opening the state list made an edit")
 inStep("state list closed")
 for _, button in ipairs({"NextButton", "NextPageButton", "BottomButton", "PrevButton", "PrevPageButton", "TopButton"}) do
   ui.click(_G[button], 10, 10)
