@@ -111,8 +111,6 @@ CDroskCtrl::~CDroskCtrl()
     UnlinkEditPortion();
     UnlinkListPortion();
     ReleaseWindowResources();
-    if (ActiveControl() == this)
-        ActiveControl() = nullptr;
 }
 
 const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
@@ -200,12 +198,6 @@ std::vector<com::CLSID> CDroskCtrl::GetPropPageIDs() const
     return {CLSID_DroskPropPage,           CLSID_DroskPropPageData,    CLSID_DroskPropPageDataList,
             CLSID_DroskPropPageFormatting, CLSID_DroskPropPageNumeric, control::CLSID_CFontPropPage,
             control::CLSID_CColorPropPage};
-}
-
-BOOL CDroskCtrl::OnProperties()
-{
-    ActiveControl() = this;
-    return COleControl::OnProperties();
 }
 
 // Text is the control's own member under the stock id, persisted in its own place.

@@ -131,7 +131,6 @@ public:
     UINT GetUserTypeNameID() const override { return IDS_VELKCOMBO; }
     DWORD GetMiscStatus() const override { return VelkComboMiscStatus; }
     std::vector<com::CLSID> GetPropPageIDs() const override;
-    BOOL OnProperties() override;
     DWORD GetStockPropMask() const override;
     void DoPropExchange(control::CPropExchange* exchange) override;
     void OnResetState() override;
@@ -441,10 +440,10 @@ private:
     bool* const usabilityFlags[2] = {&editPortionOk, &listPortionOk};
 };
 
-// The module (its live controls let a child window find its control) and activeControl, the
-// control whose property pages are open.
+// The module (its live controls let a child window find its control) and the combo whose
+// property pages are open (its module's PagesControl).
 foundation::CVelkControlModule& DroskModule();
 const com::TypeLibrary& DroskTypeLibrary();
-CDroskCtrl*& ActiveControl();
+CDroskCtrl* ActiveControl();
 
 } // namespace velk::drosk

@@ -90,11 +90,8 @@ const com::TypeLibrary& DroskTypeLibrary()
     return library;
 }
 
-CDroskCtrl*& ActiveControl()
-{
-    static CDroskCtrl* active = nullptr;
-    return active;
-}
+// Only a live combo of this module can be its PagesControl.
+CDroskCtrl* ActiveControl() { return static_cast<CDroskCtrl*>(DroskModule().Controls().PagesControl()); }
 
 } // namespace velk::drosk
 

@@ -14,8 +14,8 @@ namespace velk::drosk {
 
 // shownDataPage: which Data page filled its lists last, the caption string of Data for Edit (107)
 // or of Data for ListBox (108); 0 until one opened. A page shown after the other one refills
-// once. Reached through a function, as ActiveControl() is: the module binds its own symbols, so
-// a variable seen from outside it could be another copy.
+// once. Reached through a function: the module binds its own symbols, so a variable seen from
+// outside it could be another copy.
 std::int32_t& ShownDataPage();
 
 inline constexpr int IDD_PROPPAGE_VELKCOMBO = 101;

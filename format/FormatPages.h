@@ -99,8 +99,8 @@ struct FormatPagesModule {
     UINT datePicturesHelpId = 0;    // string ids in the module's table
     UINT maskCharactersHelpId = 0;
     bool refreshOnNegativeLeaderUpdate = false; // the preview also follows the box's edit updates
-    // The control whose property pages were opened last (activeControl); null when none. The
-    // pages read its FormatType and write its Mask through its properties.
+    // The module's control whose property pages are open (its ActiveControl()); null when none.
+    // The pages read its FormatType and write its Mask through its properties.
     com::IDispatch* (*activeControl)() = nullptr;
 
     // --- Module-wide state of the two pages -------------------------------------------------

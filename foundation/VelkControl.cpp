@@ -1,5 +1,6 @@
 #include "foundation/VelkControl.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/com/StockMembers.h"
@@ -34,6 +35,19 @@ private:
 };
 
 } // namespace
+
+void LiveControls::Remove(CVelkControl* control)
+{
+    std::erase(controls, control);
+    if (pagesControl == control)
+        pagesControl = nullptr;
+}
+
+void LiveControls::PagesOpened(CVelkControl* control)
+{
+    pagesControl = std::ranges::find(controls, control) != controls.end() ? control : nullptr;
+    pagesRefill = true;
+}
 
 CVelkControl* LiveControls::OwnerOf(HWND window) const
 {
@@ -90,6 +104,12 @@ void CVelkControl::AboutBox()
 {
     CDialog about(AboutBoxTemplate(kind), CWnd::FromHandle(GetSafeHwnd()));
     about.DoModal();
+}
+
+BOOL CVelkControl::OnProperties()
+{
+    live.PagesOpened(this);
+    return COleControl::OnProperties();
 }
 
 bool CVelkControl::ReportError(std::int32_t code, const std::string& argument)

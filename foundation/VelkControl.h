@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ControlKind.h"
@@ -31,18 +32,32 @@ namespace velk::foundation {
 
 class CVelkControl;
 
-// A module's controls that are alive, so that a child window can be traced to its control.
-// Each module keeps its own list (in its module object).
+// A module's controls that are alive, so that a child window can be traced to its control, and
+// the one among them whose property pages are open. Each module keeps its own list (in its
+// module object): the module binds its own symbols, so state kept outside it could be another
+// module's copy.
 class LiveControls {
 public:
     void Add(CVelkControl* control) { controls.push_back(control); }
-    void Remove(CVelkControl* control) { std::erase(controls, control); }
+    // A control that goes is forgotten as the one whose pages are open too, and only that one.
+    void Remove(CVelkControl* control);
     const std::vector<CVelkControl*>& All() const { return controls; }
     // The control whose window is `window` or holds it.
     CVelkControl* OwnerOf(HWND window) const;
 
+    // The Properties verb of `control` ran: its pages are the open ones (none for null or a
+    // control not alive in this module), and a data page kept alive from an earlier sheet
+    // refills its lists once.
+    void PagesOpened(CVelkControl* control);
+    // The control whose Properties verb ran last; null when none did or it is gone.
+    CVelkControl* PagesControl() const { return pagesControl; }
+    // True once after each PagesOpened: the data page's cue to refill its lists.
+    bool TakePagesRefill() { return std::exchange(pagesRefill, false); }
+
 private:
     std::vector<CVelkControl*> controls;
+    CVelkControl* pagesControl = nullptr;
+    bool pagesRefill = false;
 };
 
 // The module object of a Velk control module.
@@ -91,6 +106,8 @@ public:
 
     // The stock AboutBox method: the control's About box, modal over the control.
     void AboutBox() override;
+    // The Properties verb: this control becomes its module's PagesControl, then the frame opens.
+    BOOL OnProperties() override;
 
     // --- Identity -----------------------------------------------------------------------------
     std::string displayName;

@@ -56,8 +56,6 @@ CPavinCtrl::CPavinCtrl()
 
 CPavinCtrl::~CPavinCtrl()
 {
-    if (activeControl == this)
-        activeControl = nullptr;
     if (autoScrollTimerId && GetSafeHwnd())
         ::KillTimer(GetSafeHwnd(), autoScrollTimerId);
     UnlinkList();
@@ -146,13 +144,6 @@ std::vector<CLSID> CPavinCtrl::GetPropPageIDs() const
 {
     return {CLSID_PavinPropPage, CLSID_PavinPropPageData, CLSID_PavinPropPageFormatting, CLSID_PavinPropPageNumeric,
             CLSID_CFontPropPage, CLSID_CColorPropPage};
-}
-
-BOOL CPavinCtrl::OnProperties()
-{
-    activeControl = this;
-    refreshDataSources = true;
-    return CVelkControl::OnProperties();
 }
 
 DWORD CPavinCtrl::GetStockPropMask() const

@@ -130,8 +130,6 @@ public:
     UINT GetUserTypeNameID() const override { return IDS_VELKLIST; }
     DWORD GetMiscStatus() const override { return foundation::VELK_MISC_STATUS; }
     std::vector<CLSID> GetPropPageIDs() const override;
-    // Makes this the control the module's pages edit, then shows the frame.
-    BOOL OnProperties() override;
     DWORD GetStockPropMask() const override;
     void DoPropExchange(control::CPropExchange* exchange) override;
     void OnResetState() override;
@@ -327,5 +325,7 @@ private:
 
 foundation::CVelkControlModule& PavinModule();
 const com::TypeLibrary& PavinTypeLibrary();
+// The list whose property pages are open (its module's PagesControl).
+CPavinCtrl* ActiveControl();
 
 } // namespace velk::pavin

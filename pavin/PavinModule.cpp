@@ -50,7 +50,7 @@ COleObjectFactory generalPageFactory(PavinModule(), FactoryKind::PropertyPage, C
 COleObjectFactory dataPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageData,
                                   "CPavinPropPageData0.CPavinPropPageData", IDS_PPG_DATA_NAME,
                                   CreatorFor<CPavinPropPageData>(PavinModule()));
-com::IDispatch* ActiveListDispatch() { return activeControl; }
+com::IDispatch* ActiveListDispatch() { return ActiveControl(); }
 format::FormatPagesModule& ListFormatPages()
 {
     static format::FormatPagesModule pages = format::ListFormatPages(&ActiveListDispatch);
@@ -64,6 +64,9 @@ COleObjectFactory numericPageFactory(PavinModule(), FactoryKind::PropertyPage, C
                                      format::NumericPageCreator(PavinModule(), ListFormatPages()));
 
 } // namespace
+
+// Only a live list of this module can be its PagesControl.
+CPavinCtrl* ActiveControl() { return static_cast<CPavinCtrl*>(PavinModule().Controls().PagesControl()); }
 
 foundation::CVelkControlModule& PavinModule()
 {

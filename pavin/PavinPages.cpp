@@ -17,9 +17,6 @@ namespace velk::pavin {
 using namespace velk::win;
 using namespace control;
 
-CPavinCtrl* activeControl = nullptr;
-bool refreshDataSources = false;
-
 namespace {
 
 constexpr DWORD kDropDownList = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
@@ -44,9 +41,9 @@ void AddItems(HWND dialog, int id, std::initializer_list<const char*> items)
 
 std::optional<std::int32_t> ActiveContainer()
 {
-    if (!activeControl)
+    if (!ActiveControl())
         return std::nullopt;
-    return activeControl->ContainerID;
+    return ActiveControl()->ContainerID;
 }
 
 } // namespace
@@ -157,8 +154,7 @@ void CPavinPropPageData::FillLists()
 HBRUSH CPavinPropPageData::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
 {
     HBRUSH brush = COlePropertyPage::OnCtlColor(dc, window, controlType);
-    if (refreshDataSources) {
-        refreshDataSources = false;
+    if (PavinModule().Controls().TakePagesRefill()) {
         std::string expr = GetDlgItemText(IDC_DATAEXPR);
         std::string source = GetDlgItemText(IDC_DATASOURCE);
         std::string tag = GetDlgItemText(IDC_DATATAG);

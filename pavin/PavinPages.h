@@ -1,20 +1,13 @@
 #pragma once
 
-// The list's own property pages, General (dialog 101) and Data (dialog 209), and the module state
-// they share with the formatting pages: the control whose Properties verb ran last.
+// The list's own property pages, General (dialog 101) and Data (dialog 209). They edit the
+// module's ActiveControl(); the Data page refills its lists once after each Properties verb.
 
 #include "platform/control/PropertyPage.h"
 
 #include <string>
 
 namespace velk::pavin {
-
-class CPavinCtrl;
-
-// The control whose Properties verb ran last; cleared when that control is destroyed.
-extern CPavinCtrl* activeControl;
-// Set by the same verb: the Data page refills its lists at its next colour request.
-extern bool refreshDataSources;
 
 inline constexpr int IDD_PROPPAGE_VELKLIST = 101;
 inline constexpr int IDD_PROPPAGE_VELKLIST_DATA = 209;

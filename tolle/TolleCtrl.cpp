@@ -13,9 +13,6 @@ namespace velk::tolle {
 
 using namespace control;
 
-CTolleCtrl* propertiesControl = nullptr;
-bool refreshDataSources = false;
-
 bool NamesNoDataSource(const std::string& dataSource)
 {
     return dataSource.empty() || dataSource == NO_DATA_SOURCE;
@@ -31,8 +28,6 @@ CTolleCtrl::CTolleCtrl()
 
 CTolleCtrl::~CTolleCtrl()
 {
-    if (propertiesControl)
-        propertiesControl = nullptr;
     Unlink();
     builtinPicture.Release();
     for (CPictureHolder* holder : {&BitmapUp, &BitmapFocus, &BitmapDisabled, &BitmapDown, &AltBitmapUp,
@@ -245,13 +240,6 @@ void CTolleCtrl::OnResetState()
     builtinPicture.CreateFromPicture(TolleModule().BitmapResource(IDB_PLACEHOLDER));
     SetText(displayName);
     ToolTipText = displayName;
-}
-
-BOOL CTolleCtrl::OnProperties()
-{
-    propertiesControl = this;
-    refreshDataSources = true;
-    return COleControl::OnProperties();
 }
 
 // --- Scale to picture ---------------------------------------------------------------------------

@@ -106,7 +106,6 @@ public:
     void OnBackColorChanged() override;
     void OnEnabledChanged() override;
     void OnForeColorChanged() override;
-    BOOL OnProperties() override;
     std::vector<CLSID> GetPropPageIDs() const override;
     UINT GetUserTypeNameID() const override { return IDS_TOLLE; }
     DWORD GetMiscStatus() const override { return TolleMiscStatus; }
@@ -235,12 +234,10 @@ private:
     ButtonMaster* master;
 };
 
-// The button whose property sheet is open, so that the pages know what they edit, and whether
-// the Data page must enumerate the data sources again.
-extern CTolleCtrl* propertiesControl;
-extern bool refreshDataSources;
-
 foundation::CVelkControlModule& TolleModule();
 const com::TypeLibrary& TolleTypeLibrary();
+// The button whose property sheet is open (its module's PagesControl), so that the pages know
+// what they edit.
+CTolleCtrl* ActiveControl();
 
 } // namespace velk::tolle

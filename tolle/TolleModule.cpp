@@ -53,6 +53,9 @@ COleObjectFactory dataPageFactory(TolleModule(), FactoryKind::PropertyPage, CLSI
 
 } // namespace
 
+// Only a live button of this module can be its PagesControl.
+CTolleCtrl* ActiveControl() { return static_cast<CTolleCtrl*>(TolleModule().Controls().PagesControl()); }
+
 foundation::CVelkControlModule& TolleModule()
 {
     static CTolleModule module;

@@ -239,8 +239,7 @@ HBRUSH CTollePropPageData::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
     HBRUSH brush = COlePropertyPage::OnCtlColor(dc, window, controlType);
     // A page kept alive between sheets refills once after each new sheet, so that it offers the
     // data sources of the form of the button now edited, whatever name is typed in its field.
-    if (refreshDataSources) {
-        refreshDataSources = false;
+    if (TolleModule().Controls().TakePagesRefill()) {
         std::string shown = GetDlgItemText(IDC_DATASOURCE);
         RunWithoutChanges([&] { FillDataSources(shown); });
     }
@@ -252,8 +251,8 @@ void CTollePropPageData::FillDataSources(const std::string& shown)
     HWND combo = ::GetDlgItem(m_hWnd, IDC_DATASOURCE);
     ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
     ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NO_DATA_SOURCE));
-    if (propertiesControl) {
-        const std::int32_t container = propertiesControl->ContainerID;
+    if (const CTolleCtrl* edited = ActiveControl()) {
+        const std::int32_t container = edited->ContainerID;
         std::int32_t position = 0;
         for (int count = 0; count < kMaxDataSources; ++count) {
             std::string name;

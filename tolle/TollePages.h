@@ -91,7 +91,7 @@ public:
     std::string dataSource;
 
 private:
-    // "<none>" and the data sources of propertiesControl's form, with `shown` as the field's text.
+    // "<none>" and the data sources of ActiveControl()'s form, with `shown` as the field's text.
     void FillDataSources(const std::string& shown);
 };
 

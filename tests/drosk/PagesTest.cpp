@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         CloseAll();
-        drosk::ActiveControl() = nullptr;
+        drosk::DroskModule().Controls().PagesOpened(nullptr);
         ComboFixture::TearDown();
         master.reset();
     }
@@ -63,7 +63,7 @@ protected:
         }
         ASSERT_EQ(master->ContainerID(), control->ContainerID);
         Activate();
-        drosk::ActiveControl() = active ? control.Get() : nullptr;
+        drosk::DroskModule().Controls().PagesOpened(active ? control.Get() : nullptr);
     }
     // The pages closed and the combo gone; the master stays.
     void CloseAll()

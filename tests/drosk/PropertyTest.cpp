@@ -471,7 +471,7 @@ TEST_F(Properties, ValidDateReadsTheEditValueAtRunTime)
 TEST_F(Properties, PropertyPagesRecordTheControlFirst)
 {
     Create(false);
-    drosk::ActiveControl() = nullptr;
+    drosk::DroskModule().Controls().PagesOpened(nullptr);
     control->ShowProperties();
     EXPECT_EQ(drosk::ActiveControl(), control.Get());
     ASSERT_EQ(site->framesShown.size(), 1u);

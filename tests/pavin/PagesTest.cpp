@@ -43,8 +43,14 @@ protected:
     }
     void TearDown() override
     {
-        pavin::activeControl = nullptr;
+        Edit(nullptr);
         ListFixture::TearDown();
+    }
+    // `edited` (or none) as the list whose pages are open, its refill already done.
+    static void Edit(pavin::CPavinCtrl* edited)
+    {
+        pavin::PavinModule().Controls().PagesOpened(edited);
+        pavin::PavinModule().Controls().TakePagesRefill();
     }
     HWND combo = nullptr;
 };
@@ -82,7 +88,7 @@ TEST_F(PagesTest, NoControlNoNameOrAnUnknownSourceLeaveOnlyTheFirstItem)
 TEST_F(PagesTest, DataPageOpensWithTheValuesOverFilledListsAndWithoutAControlOffersNothing)
 {
     for (bool active : {true, false}) {
-        pavin::activeControl = active ? control.Get() : nullptr;
+        Edit(active ? control.Get() : nullptr);
         auto page = com::MakeComObject<pavin::CPavinPropPageData>();
         com::IUnknown* objects[] = {static_cast<control::IOleControlObject*>(control.Get())};
         ASSERT_EQ(page->SetObjects(objects), com::S_OK);
@@ -104,7 +110,7 @@ TEST_F(PagesTest, DataPageOpensWithTheValuesOverFilledListsAndWithoutAControlOff
 
 TEST_F(PagesTest, FirstColourRequestAfterThePropertiesVerbRefillsTheListsAndKeepsTheShownTexts)
 {
-    pavin::activeControl = control.Get();
+    Edit(control.Get());
     auto page = com::MakeComObject<pavin::CPavinPropPageData>();
     com::IUnknown* objects[] = {static_cast<control::IOleControlObject*>(control.Get())};
     ASSERT_EQ(page->SetObjects(objects), com::S_OK);
@@ -123,9 +129,9 @@ TEST_F(PagesTest, FirstColourRequestAfterThePropertiesVerbRefillsTheListsAndKeep
     };
     colourRequest(); // the verb has not run: nothing is refilled
     EXPECT_EQ(Items(source), (Names {"<None>", "People", "Stale"}));
-    pavin::refreshDataSources = true;
+    pavin::PavinModule().Controls().PagesOpened(control.Get()); // what the Properties verb does
     colourRequest();
-    EXPECT_FALSE(pavin::refreshDataSources);
+    EXPECT_FALSE(pavin::PavinModule().Controls().TakePagesRefill());
     EXPECT_EQ(Items(source), (Names {"<None>", "People"}));
     EXPECT_EQ(page->GetDlgItemText(pavin::IDC_DATASOURCE), "People");
     EXPECT_EQ(page->GetDlgItemText(pavin::IDC_DATAEXPR), "TYPED");
@@ -171,10 +177,11 @@ TEST_F(GeneralPageTest, ShowsTheDesignValuesAndAppliesTheChangedOnes)
 
 TEST_F(PagesTest, DestroyingTheActiveControlClearsIt)
 {
-    pavin::activeControl = control.Get();
+    Edit(control.Get());
+    ASSERT_EQ(pavin::ActiveControl(), control.Get());
     control->InPlaceDeactivate();
     control = nullptr;
-    EXPECT_EQ(pavin::activeControl, nullptr);
+    EXPECT_EQ(pavin::ActiveControl(), nullptr);
 }
 
 } // namespace

@@ -329,13 +329,30 @@ TEST_F(Object, ResetRestoresTheConstructionState)
 TEST_F(Object, PropertiesRemembersTheButtonUntilItGoes)
 {
     ComPtr<CTolleCtrl> button = NewButton();
-    tolle::refreshDataSources = false;
+    foundation::LiveControls& controls = tolle::TolleModule().Controls();
+    controls.TakePagesRefill();
     EXPECT_TRUE(button->OnProperties());
-    EXPECT_EQ(tolle::propertiesControl, button.Get());
-    EXPECT_TRUE(tolle::refreshDataSources);
+    EXPECT_EQ(tolle::ActiveControl(), button.Get());
+    EXPECT_TRUE(controls.TakePagesRefill());
+    EXPECT_FALSE(controls.TakePagesRefill()) << "one refill per verb";
     EXPECT_EQ(site->framesShown.size(), 1u);
     button.Reset();
-    EXPECT_EQ(tolle::propertiesControl, nullptr);
+    EXPECT_EQ(tolle::ActiveControl(), nullptr);
+}
+
+TEST_F(Object, AnotherButtonGoingLeavesTheEditedOneItsPages)
+{
+    ComPtr<CTolleCtrl> edited = NewButton();
+    ComPtr<CTolleCtrl> other = NewButton();
+    ASSERT_TRUE(other->OnProperties());
+    ASSERT_TRUE(edited->OnProperties());
+    other.Reset();
+    EXPECT_EQ(tolle::ActiveControl(), edited.Get()) << "only the edited button's end closes its pages";
+    ComPtr<CTolleCtrl> later = NewButton();
+    later.Reset();
+    EXPECT_EQ(tolle::ActiveControl(), edited.Get());
+    edited.Reset();
+    EXPECT_EQ(tolle::ActiveControl(), nullptr);
 }
 
 // --- Through the mouse ------------------------------------------------------------------------

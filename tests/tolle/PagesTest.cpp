@@ -77,13 +77,19 @@ protected:
             page->SetObjects({});
         }
         pages.clear();
-        tolle::propertiesControl = nullptr;
-        tolle::refreshDataSources = false;
+        Edit(nullptr);
         button = nullptr;
         ::DestroyWindow(form);
         ButtonFixture::TearDown();
     }
 
+    // `edited` (or none) as the button whose pages are open, its refill already done.
+    static void Edit(CTolleCtrl* edited)
+    {
+        foundation::LiveControls& controls = tolle::TolleModule().Controls();
+        controls.PagesOpened(edited);
+        controls.TakePagesRefill();
+    }
     // The page opened on `edited` inside the form, as the frame opens it.
     template<typename Page> Page& Open(CTolleCtrl& edited)
     {
@@ -258,7 +264,7 @@ TEST_F(PagesTest, TickingUseBitmapsClearsCaptionVisibleAndUntickingChangesNothin
 TEST_F(PagesTest, ChoosingPackStoresDataActionSixAndLeavesTheDataSource)
 {
     Put(*button, "DataSource", Variant("People"));
-    tolle::propertiesControl = button.Get();
+    Edit(button.Get());
     auto& page = Open<tolle::CTollePropPageData>(*button);
     EXPECT_EQ(page.GetDlgItemText(tolle::IDC_DATAACTION), "<Custom>");
     EXPECT_EQ(page.GetDlgItemText(tolle::IDC_DATASOURCE), "People");
@@ -310,7 +316,7 @@ TEST_F(PagesTest, DataSourceListHoldsNoneAndTheSourcesOfTheEditedButtonsForm)
     for (const auto& listed : cases) {
         if (!listed.withMaster)
             formMaster.reset();
-        tolle::propertiesControl = listed.edited ? button.Get() : nullptr;
+        Edit(listed.edited ? button.Get() : nullptr);
         auto& page = Open<tolle::CTollePropPageData>(*button);
         EXPECT_EQ(Items(Item(page, tolle::IDC_DATASOURCE)), listed.items);
         EXPECT_EQ(page.GetDlgItemText(tolle::IDC_DATASOURCE), "<none>");
@@ -343,7 +349,7 @@ TEST_F(PagesTest, AKeptDataPageRefillsForASecondButtonOnAnotherFormAtItsFirstCol
     ASSERT_EQ(button->ShowProperties(), com::S_OK);
     auto& page = Open<tolle::CTollePropPageData>(*button);
     ColourQuery(page);
-    EXPECT_FALSE(tolle::refreshDataSources);
+    EXPECT_FALSE(tolle::TolleModule().Controls().TakePagesRefill());
     HWND sources = Item(page, tolle::IDC_DATASOURCE);
     EXPECT_EQ(Items(sources), (Names {"<none>", "ORDERS"}));
     ::SetWindowText(sources, "Typed");
@@ -351,7 +357,7 @@ TEST_F(PagesTest, AKeptDataPageRefillsForASecondButtonOnAnotherFormAtItsFirstCol
     EXPECT_EQ(Items(sources), (Names {"<none>", "ORDERS"})) << "no new sheet: nothing refilled";
 
     ASSERT_EQ(second->ShowProperties(), com::S_OK);
-    EXPECT_EQ(tolle::propertiesControl, second.Get());
+    EXPECT_EQ(tolle::ActiveControl(), second.Get());
     ColourQuery(page);
     EXPECT_EQ(Items(sources), (Names {"<none>", "ITEMS", "STOCK"}));
     EXPECT_EQ(page.GetDlgItemText(tolle::IDC_DATASOURCE), "Typed");
@@ -360,7 +366,7 @@ TEST_F(PagesTest, AKeptDataPageRefillsForASecondButtonOnAnotherFormAtItsFirstCol
     page.SetObjects({});
     pages.clear();
     second = nullptr;
-    EXPECT_EQ(tolle::propertiesControl, nullptr) << "destroying the edited button forgets it";
+    EXPECT_EQ(tolle::ActiveControl(), nullptr) << "destroying the edited button forgets it";
 }
 
 } // namespace
