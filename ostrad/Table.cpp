@@ -581,7 +581,9 @@ void TableFile::ChooseCodePage()
             codePageSource = cpg->filename().string();
             return;
         }
-        Warn(cpg->filename().string(), "code page '" + line.substr(0, 40) + "' is not known; the language driver decides");
+        // An empty one (GDAL writes it when told no encoding) names nothing.
+        if (line.find_first_not_of(" \t\r\n") != std::string::npos)
+            Warn(cpg->filename().string(), "code page '" + line.substr(0, 40) + "' is not known; the language driver decides");
     }
     if (std::optional<CodePage> driven = LanguageDriverCodePage(languageDriver)) {
         codePage = *driven;

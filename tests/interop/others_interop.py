@@ -27,6 +27,10 @@ def velk(*arguments, expect=0):
     return run.stdout.decode('utf-8')
 
 
+def velk_warnings(path):
+    return subprocess.run([VELK, 'dbf', 'dump', path], capture_output=True).stderr.decode('utf-8', 'replace')
+
+
 def dumped(path, *options):
     rows = list(csv.reader(io.StringIO(velk('dump', path, '--csv', *options), newline='')))
     return rows[0], rows[1:]
@@ -110,17 +114,20 @@ def gdal_code_pages_read_by_us():
     dates empty; the engine reads its files in that code page."""
     cases = [('CP850', [['José Müller', '19800314', '12'], ['Åsa', '', '7']]),
              ('UTF-8', [['José Müller', '19800314', '12'], ['Åsa', '', '7']]),
-             ('CP1251', [['Жанна', '19800314', '12'], ['Ёж', '', '7']])]
+             ('CP1251', [['Жанна', '19800314', '12'], ['Ёж', '', '7']]),
+             ('', [['José Müller', '19800314', '12'], ['Åsa', '', '7']])]  # no encoding: raw UTF-8, an empty .cpg
     with tempfile.TemporaryDirectory() as folder:
         for encoding, expected in cases:
             source = os.path.join(folder, 'in.csv')
             with open(source, 'w', encoding='utf-8', newline='') as stream:
                 stream.write('NAME,BORN,QTY\r\n%s,1980/03/14,12\r\n%s,,7\r\n' % (expected[0][0], expected[1][0]))
-            path = os.path.join(folder, 'gdal_%s.dbf' % encoding.replace('-', ''))
+            path = os.path.join(folder, 'gdal_%s.dbf' % (encoding.replace('-', '') or 'none'))
             subprocess.run(['ogr2ogr', '-f', 'ESRI Shapefile', '-oo', 'AUTODETECT_TYPE=YES', '-lco', 'ENCODING=' + encoding, path, source],
                            capture_output=True, check=True)
             velk('check', path)
             header, rows = dumped(path)
+            if velk_warnings(path):
+                failures.append('GDAL %s: warnings %s' % (encoding, velk_warnings(path)))
             if rows != expected:
                 failures.append('GDAL %s: we read %r, expected %r' % (encoding, rows, expected))
 
