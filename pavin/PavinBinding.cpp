@@ -253,20 +253,50 @@ void CPavinCtrl::OnUserChoice()
         if (rowsAllocated && row < static_cast<std::int32_t>(rowRecords.size()))
             SelectRecord(rowRecords[static_cast<std::size_t>(row)]);
     } else if (IsValueMode()) {
-        // A read-only source takes no value: the choice is undone at once, with a beep, and the
-        // first refusal says why.
-        if (listLink != fd::LinkHandle::None && fd::IsDataSourceReadOnly(listLink)) {
-            ::MessageBeep(MB_OK);
+        // A read-only source takes no value: the choice is undone at once.
+        if (RefuseReadOnlyChoice()) {
             SendList(LB_SETCURSEL, static_cast<WPARAM>(-1));
-            if (!std::exchange(readOnlyReported, true)) {
-                const std::string report = displayName + ": the data source " + DataSource
-                                           + " is read-only, so its records cannot be changed here.";
-                ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkList", MB_OK | MB_ICONINFORMATION);
-            }
             return;
         }
         WriteChosenValue(row);
         FireEvent(eventidSelChange);
+    }
+}
+
+bool CPavinCtrl::RefuseReadOnlyChoice()
+{
+    if (listLink == fd::LinkHandle::None || !fd::IsDataSourceReadOnly(listLink))
+        return false;
+    // A beep each time; the first refusal says why.
+    ::MessageBeep(MB_OK);
+    if (!std::exchange(readOnlyReported, true)) {
+        const std::string report = displayName + ": the data source " + DataSource
+                                   + " is read-only, so its records cannot be changed here.";
+        ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkList", MB_OK | MB_ICONINFORMATION);
+    }
+    return true;
+}
+
+void CPavinCtrl::ChooseKeySelection(std::int32_t before)
+{
+    const auto after = GetSafeHwnd() ? static_cast<std::int32_t>(SendList(LB_GETCURSEL)) : -1;
+    if (after < 0 || after == before)
+        return;
+    if (IsValueMode()) {
+        // What the list shows is what the field holds: a value the source refuses takes the
+        // highlight back to the record's own.
+        if (RefuseReadOnlyChoice())
+            SelectCurrentValue();
+        else
+            WriteChosenValue(after);
+    } else if (IsRecordMode() && rowsAllocated && after < static_cast<std::int32_t>(rowRecords.size())) {
+        // A key moves the data source, not the window, and fires no events of the list.
+        const std::int32_t record = rowRecords[static_cast<std::size_t>(after)];
+        if (record > 0)
+            fd::GoToRecordNumber(listLink, record);
+        // A move the master refused (or a row of no record) leaves the highlight where it stands.
+        if (fd::CurrentRecord(listLink) != record)
+            OnMasterRecordMoved(fd::CurrentRecord(listLink));
     }
 }
 

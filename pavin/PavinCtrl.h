@@ -280,6 +280,11 @@ public:
     void SelectCurrentValue();
     // A choice the user completed with the mouse on the selected row.
     void OnUserChoice();
+    // A key that moved the list window's selection from `before` (a letter's type-ahead, a key
+    // the record navigation leaves to the window) chooses the row it selected.
+    void ChooseKeySelection(std::int32_t before);
+    // A value-mode choice on a read-only source: beeps, says why the first time, gives true.
+    bool RefuseReadOnlyChoice();
 
     // --- The record window --------------------------------------------------------------------
     void Refill(std::int32_t record, RefillSelect select, RefillLayout layout);

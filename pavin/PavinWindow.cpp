@@ -189,6 +189,13 @@ LRESULT CPavinCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_CHAR: {
+        // The list window selects the next item that begins with a typed letter.
+        const auto before = static_cast<std::int32_t>(SendList(LB_GETCURSEL));
+        const LRESULT result = COleControl::WindowProc(message, wParam, lParam);
+        ChooseKeySelection(before);
+        return result;
+    }
     case control::OCM_COMMAND:
         // The list window reports a choice the user completed with the mouse as LBN_SELCANCEL;
         // selection changes by keys or by the program run no choice.
@@ -248,9 +255,8 @@ void CPavinCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
             COleControl::OnKeyDown(key, repeat, flags);
         // In value mode the row a key selects is the value chosen: what the list shows is what
         // the field holds.
-        const auto after = GetSafeHwnd() ? static_cast<std::int32_t>(SendList(LB_GETCURSEL)) : -1;
-        if (IsValueMode() && after >= 0 && after != before)
-            WriteChosenValue(after);
+        if (IsValueMode())
+            ChooseKeySelection(before);
     }
 }
 
