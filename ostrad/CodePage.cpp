@@ -10,7 +10,8 @@ namespace velk::ostrad {
 namespace {
 
 // high*: the characters of bytes 0x80 to 0xFF (0x00 to 0x7F are ASCII in every page here);
-// upper*/lower*: each byte in the other case; gbkCharacters: GBK's two-byte characters.
+// upper*/lower*: each byte in the other case; pairs*: the two-byte characters of a page of
+// them, singles*: its one-byte characters past ASCII.
 #include "CodePageTables.inc"
 
 struct SingleByte {
@@ -21,13 +22,13 @@ struct SingleByte {
 
 #define VELK_SINGLE_BYTE(name) SingleByte{high##name, upper##name, lower##name}
 // In the order of the CodePage enumeration, up to Latin1.
-constexpr std::array<SingleByte, 21> singleBytePages{
+constexpr std::array<SingleByte, 23> singleBytePages{
     VELK_SINGLE_BYTE(Windows1252), VELK_SINGLE_BYTE(Dos437),      VELK_SINGLE_BYTE(Dos850),      VELK_SINGLE_BYTE(Windows1250),
     VELK_SINGLE_BYTE(Windows1251), VELK_SINGLE_BYTE(Dos852),      VELK_SINGLE_BYTE(Dos866),      VELK_SINGLE_BYTE(Dos865),
     VELK_SINGLE_BYTE(Dos861),      VELK_SINGLE_BYTE(Dos737),      VELK_SINGLE_BYTE(Dos857),      VELK_SINGLE_BYTE(Dos860),
     VELK_SINGLE_BYTE(Dos863),      VELK_SINGLE_BYTE(Windows874),  VELK_SINGLE_BYTE(Windows1253), VELK_SINGLE_BYTE(Windows1254),
     VELK_SINGLE_BYTE(Windows1255), VELK_SINGLE_BYTE(Windows1256), VELK_SINGLE_BYTE(Windows1257), VELK_SINGLE_BYTE(MacRoman),
-    VELK_SINGLE_BYTE(Mazovia),
+    VELK_SINGLE_BYTE(Mazovia),     VELK_SINGLE_BYTE(Latin2),      VELK_SINGLE_BYTE(Koi8r),
 };
 #undef VELK_SINGLE_BYTE
 
@@ -63,31 +64,55 @@ const SingleByte* SingleByteOf(CodePage codePage)
     return codePage == CodePage::Latin1 ? &latin1Page : nullptr;
 }
 
-constexpr std::uint8_t GbkFirstLead = 0x81, GbkLastLead = 0xFE, GbkFirstTrail = 0x40, GbkLastTrail = 0xFE;
-constexpr std::size_t GbkTrails = GbkLastTrail - GbkFirstTrail + 1;
+// Pages of one- and two-byte characters. A byte past ASCII that is no character on its own
+// leads a pair; the pairs' grid runs over leads 0x81 to 0xFE and trails 0x40 to 0xFE.
+struct DoubleByte {
+    const std::uint16_t* pairs;
+    const std::uint16_t* singles; // bytes 0x80 to 0xFF, 0 for a lead byte
+};
+constexpr std::uint8_t FirstLead = 0x81, LastLead = 0xFE, FirstTrail = 0x40, LastTrail = 0xFE;
+constexpr std::size_t Trails = LastTrail - FirstTrail + 1;
+constexpr CodePage FirstDoubleByte = CodePage::Gbk;
+constexpr std::array<DoubleByte, 4> doubleBytePages{
+    DoubleByte{pairsGbk, singlesGbk}, DoubleByte{pairsShiftJis, singlesShiftJis}, DoubleByte{pairsBig5, singlesBig5},
+    DoubleByte{pairsKorean, singlesKorean},
+};
 
-bool IsGbkLead(unsigned char byte) { return byte >= GbkFirstLead && byte <= GbkLastLead; }
-
-char32_t GbkCharacter(unsigned char lead, unsigned char trail)
+const DoubleByte* DoubleByteOf(CodePage codePage)
 {
-    if (!IsGbkLead(lead) || trail < GbkFirstTrail || trail > GbkLastTrail)
-        return 0;
-    return gbkCharacters[(lead - GbkFirstLead) * GbkTrails + (trail - GbkFirstTrail)];
+    const auto index = static_cast<std::size_t>(codePage) - static_cast<std::size_t>(FirstDoubleByte);
+    return codePage >= FirstDoubleByte && index < doubleBytePages.size() ? &doubleBytePages[index] : nullptr;
 }
 
-// GBK's characters sorted by code point with their two bytes, for encoding; built at first use.
-const std::vector<std::pair<char16_t, std::uint16_t>>& GbkEncoding()
+bool IsLead(const DoubleByte& page, unsigned char byte) { return byte >= FirstLead && byte <= LastLead && page.singles[byte - 0x80] == 0; }
+
+char32_t PairCharacter(const DoubleByte& page, unsigned char lead, unsigned char trail)
 {
-    static const std::vector<std::pair<char16_t, std::uint16_t>> table = [] {
-        std::vector<std::pair<char16_t, std::uint16_t>> entries;
-        for (std::size_t i = 0; i < std::size(gbkCharacters); ++i)
-            if (gbkCharacters[i] != 0)
-                entries.emplace_back(static_cast<char16_t>(gbkCharacters[i]),
-                                     static_cast<std::uint16_t>((GbkFirstLead + i / GbkTrails) << 8 | (GbkFirstTrail + i % GbkTrails)));
-        std::sort(entries.begin(), entries.end());
-        return entries;
-    }();
-    return table;
+    if (!IsLead(page, lead) || trail < FirstTrail || trail > LastTrail)
+        return 0;
+    return page.pairs[(lead - FirstLead) * Trails + (trail - FirstTrail)];
+}
+
+// A page's characters sorted by code point with their bytes (one or two), for encoding;
+// built at the first use of each page.
+using Encoding = std::vector<std::pair<char16_t, std::uint16_t>>;
+const Encoding& EncodingOf(CodePage codePage)
+{
+    static std::array<Encoding, doubleBytePages.size()> tables;
+    static std::array<std::once_flag, doubleBytePages.size()> built;
+    const auto index = static_cast<std::size_t>(codePage) - static_cast<std::size_t>(FirstDoubleByte);
+    std::call_once(built[index], [&] {
+        const DoubleByte& page = doubleBytePages[index];
+        Encoding& entries = tables[index];
+        for (std::size_t i = 0; i < 128; ++i)
+            if (page.singles[i] != 0)
+                entries.emplace_back(static_cast<char16_t>(page.singles[i]), static_cast<std::uint16_t>(0x80 + i));
+        for (std::size_t i = 0; i < Trails * (LastLead - FirstLead + 1); ++i)
+            if (page.pairs[i] != 0 && IsLead(page, static_cast<unsigned char>(FirstLead + i / Trails)))
+                entries.emplace_back(static_cast<char16_t>(page.pairs[i]), static_cast<std::uint16_t>((FirstLead + i / Trails) << 8 | (FirstTrail + i % Trails)));
+        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    });
+    return tables[index];
 }
 
 constexpr char32_t UnmappedBase = 0xF700; // U+F700 + byte: a byte with no character
@@ -160,9 +185,10 @@ void ChangeCase(std::string_view text, char* out, CodePage codePage)
         return;
     }
     const unsigned char first = upper ? 'a' : 'A';
+    const DoubleByte* pairs = DoubleByteOf(codePage);
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
-        if (codePage == CodePage::Gbk && IsGbkLead(c) && i + 1 < text.size()) {
+        if (pairs && IsLead(*pairs, c) && i + 1 < text.size()) {
             out[i] = text[i];
             ++i;
             out[i] = text[i]; // a trail byte may look like an ASCII letter
@@ -189,6 +215,9 @@ std::optional<CodePage> LanguageDriverCodePage(std::uint8_t driver)
     case 0x24: return CodePage::Dos860;
     case 0x26: case 0x65: return CodePage::Dos866;
     case 0x4D: case 0x7A: return CodePage::Gbk;
+    case 0x13: case 0x7B: return CodePage::ShiftJis;
+    case 0x4F: case 0x78: return CodePage::Big5;
+    case 0x4E: case 0x79: return CodePage::Korean;
     case 0x50: case 0x7C: return CodePage::Windows874;
     case 0x67: return CodePage::Dos861;
     case 0x69: return CodePage::Mazovia;
@@ -232,6 +261,11 @@ std::uint8_t LanguageDriverOf(CodePage codePage)
     case CodePage::MacRoman: return 0x04;
     case CodePage::Mazovia: return 0x69;
     case CodePage::Gbk: return 0x7A;
+    case CodePage::ShiftJis: return 0x7B;
+    case CodePage::Big5: return 0x78;
+    case CodePage::Korean: return 0x79;
+    case CodePage::Latin2:
+    case CodePage::Koi8r:
     case CodePage::Latin1:
     case CodePage::Utf8: return 0x00;
     }
@@ -258,6 +292,10 @@ std::optional<CodePage> CodePageByName(std::string_view name)
         {"1256", CodePage::Windows1256}, {"1257", CodePage::Windows1257}, {"10000", CodePage::MacRoman},
         {"MACROMAN", CodePage::MacRoman}, {"620", CodePage::Mazovia}, {"MAZOVIA", CodePage::Mazovia},
         {"936", CodePage::Gbk}, {"GBK", CodePage::Gbk}, {"GB2312", CodePage::Gbk},
+        {"932", CodePage::ShiftJis}, {"SHIFTJIS", CodePage::ShiftJis}, {"SJIS", CodePage::ShiftJis}, {"WINDOWS31J", CodePage::ShiftJis},
+        {"950", CodePage::Big5}, {"BIG5", CodePage::Big5}, {"949", CodePage::Korean}, {"EUCKR", CodePage::Korean},
+        {"UHC", CodePage::Korean}, {"KSC5601", CodePage::Korean}, {"LATIN2", CodePage::Latin2}, {"ISO88592", CodePage::Latin2},
+        {"88592", CodePage::Latin2}, {"28592", CodePage::Latin2}, {"KOI8R", CodePage::Koi8r}, {"20866", CodePage::Koi8r},
         {"ISO88591", CodePage::Latin1}, {"88591", CodePage::Latin1}, {"LATIN1", CodePage::Latin1}, {"28591", CodePage::Latin1},
     };
     for (const auto& [known, codePage] : names)
@@ -292,6 +330,11 @@ std::string_view CodePageName(CodePage codePage)
     case CodePage::Mazovia: return "Mazovia";
     case CodePage::Latin1: return "ISO-8859-1";
     case CodePage::Gbk: return "GBK (936)";
+    case CodePage::ShiftJis: return "Shift-JIS (932)";
+    case CodePage::Big5: return "Big5 (950)";
+    case CodePage::Korean: return "Korean (949)";
+    case CodePage::Latin2: return "ISO-8859-2";
+    case CodePage::Koi8r: return "KOI8-R";
     case CodePage::Utf8: return "UTF-8";
     }
     return "Windows-1252";
@@ -323,12 +366,13 @@ std::string ToUtf8(std::string_view text, CodePage codePage)
                 at += length;
             }
         } else {
-            char32_t c = at + 1 < text.size() ? GbkCharacter(byte, static_cast<unsigned char>(text[at + 1])) : 0;
+            const DoubleByte& page = *DoubleByteOf(codePage);
+            char32_t c = at + 1 < text.size() ? PairCharacter(page, byte, static_cast<unsigned char>(text[at + 1])) : 0;
             if (c != 0) {
                 AppendUtf8(out, c);
                 at += 2;
             } else {
-                AppendUtf8(out, byte == 0x80 ? 0x20AC : UnmappedBase + byte);
+                AppendUtf8(out, page.singles[byte - 0x80] != 0 ? page.singles[byte - 0x80] : UnmappedBase + byte);
                 ++at;
             }
         }
@@ -367,14 +411,12 @@ Result<std::string> FromUtf8(std::string_view utf8, CodePage codePage)
                 out += static_cast<char>(encoded);
                 continue;
             }
-        } else if (c == 0x20AC) {
-            out += '\x80';
-            continue;
         } else if (c < 0x10000) {
-            const auto& table = GbkEncoding();
-            auto found = std::lower_bound(table.begin(), table.end(), std::pair<char16_t, std::uint16_t>(static_cast<char16_t>(c), 0));
+            const Encoding& table = EncodingOf(codePage);
+            auto found = std::lower_bound(table.begin(), table.end(), static_cast<char16_t>(c), [](const auto& entry, char16_t wanted) { return entry.first < wanted; });
             if (found != table.end() && found->first == c) {
-                out += static_cast<char>(found->second >> 8);
+                if (found->second > 0xFF)
+                    out += static_cast<char>(found->second >> 8);
                 out += static_cast<char>(found->second & 0xFF);
                 continue;
             }
@@ -402,9 +444,10 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b, CodePage codePage
         return true;
     }
     auto upper = [](unsigned char c) { return static_cast<unsigned char>(c - 32 * (c >= 'a' && c <= 'z')); };
+    const DoubleByte* pairs = DoubleByteOf(codePage);
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (codePage == CodePage::Gbk && IsGbkLead(x) && i + 1 < a.size()) {
+        if (pairs && IsLead(*pairs, x) && i + 1 < a.size()) {
             // A two-byte character is equal only to itself.
             if (x != y || a[i + 1] != b[i + 1])
                 return false;

@@ -3,7 +3,7 @@
 // The code pages that data files are written in, and conversion to and from UTF-8 at the
 // boundary where text leaves or enters the engine (CSV, the command line). Inside the engine,
 // text stays in the file's code page: 8-bit pages byte for byte, GBK as its one- and two-byte
-// characters, UTF-8 (named by a .cpg file beside the data file) as it is.
+// characters (and Shift-JIS, Big5 and the Korean page likewise), UTF-8 as it is.
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +17,7 @@ namespace velk::ostrad {
 enum class CodePage : std::uint8_t {
     Windows1252, Dos437, Dos850, Windows1250, Windows1251, Dos852, Dos866, Dos865, Dos861, Dos737, Dos857,
     Dos860, Dos863, Windows874, Windows1253, Windows1254, Windows1255, Windows1256, Windows1257, MacRoman,
-    Mazovia, Latin1, Gbk, Utf8,
+    Mazovia, Latin2, Koi8r, Latin1, Gbk, ShiftJis, Big5, Korean, Utf8,
 };
 
 // The code page of a header's language-driver byte (offset 29); nullopt for 0 (none given) and
@@ -46,8 +46,8 @@ std::string ToUtf8(std::string_view text, CodePage codePage);
 Result<std::string> FromUtf8(std::string_view utf8, CodePage codePage);
 
 // Upper and lower case in a code page, byte count unchanged: the letters of the code page
-// that have their other case in it (ä/Ä, ø/Ø, ÿ/Ÿ in Windows-1252); in GBK and UTF-8 the
-// ASCII letters only, never a byte of a multi-byte character. `out` holds text.size() bytes.
+// that have their other case in it (ä/Ä, ø/Ø, ÿ/Ÿ in Windows-1252); in the pages of two-byte
+// characters and in UTF-8 the ASCII letters only, never a byte of a two-byte character. `out` holds text.size() bytes.
 void ToUpper(std::string_view text, char* out, CodePage codePage);
 void ToLower(std::string_view text, char* out, CodePage codePage);
 // Whether two texts are equal ignoring case as ToUpper sees it.

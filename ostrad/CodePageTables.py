@@ -7,7 +7,9 @@ For each 8-bit code page: the characters of bytes 0x80 to 0xFF, and the byte eac
 in upper and in lower case (a letter whose other case has no byte of its own stays as it is).
 Bytes a code page leaves unassigned stand for the C1 control of the same value (0x80 to 0x9F)
 or for a private-use character U+F700 + byte, so every byte round-trips. For GBK: the character
-of every two-byte sequence, lead 0x81 to 0xFE and trail 0x40 to 0xFE (0 where none).
+of every two-byte sequence, lead 0x81 to 0xFE and trail 0x40 to 0xFE (0 where none), and the
+same for Shift-JIS (932), Big5 (950) and the Korean page (949), each with the characters of its
+single bytes past ASCII (0 where a byte is a lead byte or has none).
 """
 import sys
 
@@ -18,7 +20,11 @@ SINGLE_BYTE = [
     ('Dos861', 'cp861'), ('Dos737', 'cp737'), ('Dos857', 'cp857'), ('Dos860', 'cp860'), ('Dos863', 'cp863'),
     ('Windows874', 'cp874'), ('Windows1253', 'cp1253'), ('Windows1254', 'cp1254'), ('Windows1255', 'cp1255'),
     ('Windows1256', 'cp1256'), ('Windows1257', 'cp1257'), ('MacRoman', 'mac_roman'), ('Mazovia', None),
+    ('Latin2', 'iso8859_2'), ('Koi8r', 'koi8_r'),
 ]
+
+# Pages of one- and two-byte characters: name in C++, Python codec.
+DOUBLE_BYTE = [('Gbk', 'gbk'), ('ShiftJis', 'cp932'), ('Big5', 'cp950'), ('Korean', 'cp949')]
 
 # Mazovia: code page 437 with the Polish letters in place of some of its characters.
 MAZOVIA = {0x86: 'ą', 0x8D: 'ć', 0x8F: 'Ą', 0x90: 'Ę', 0x91: 'ę', 0x92: 'ł', 0x95: 'Ć', 0x98: 'Ś', 0x9C: 'Ł',
@@ -70,15 +76,24 @@ def main():
         out.append(array('std::uint16_t', 'high' + name, high, 8))
         out.append(array('std::uint8_t', 'upper' + name, upper))
         out.append(array('std::uint8_t', 'lower' + name, lower))
-    gbk = []
-    for lead in range(0x81, 0xFF):
-        for trail in range(0x40, 0xFF):
+    for name, codec in DOUBLE_BYTE:
+        pairs = []
+        for lead in range(0x81, 0xFF):
+            for trail in range(0x40, 0xFF):
+                try:
+                    text = bytes([lead, trail]).decode(codec)
+                    pairs.append(ord(text) if len(text) == 1 and ord(text) < 0x10000 else 0)
+                except UnicodeDecodeError:
+                    pairs.append(0)
+        singles = []
+        for byte in range(0x80, 0x100):
             try:
-                text = bytes([lead, trail]).decode('gbk')
-                gbk.append(ord(text) if len(text) == 1 and ord(text) < 0x10000 else 0)
+                text = bytes([byte]).decode(codec)
+                singles.append(ord(text) if len(text) == 1 and ord(text) < 0x10000 else 0)
             except UnicodeDecodeError:
-                gbk.append(0)
-    out.append(array('std::uint16_t', 'gbkCharacters', gbk))
+                singles.append(0x20AC if codec == 'gbk' and byte == 0x80 else 0)
+        out.append(array('std::uint16_t', 'pairs' + name, pairs))
+        out.append(array('std::uint16_t', 'singles' + name, singles))
     with open(sys.argv[1], 'w') as stream:
         stream.write('\n'.join(out) + '\n')
 

@@ -172,6 +172,42 @@ TEST(CodePage, ConvertsBothWaysAndNamesWhatDoesNotFit)
     EXPECT_EQ(ToUtf8("\x81", CodePage::Dos850), "\xC3\xBC");
 }
 
+// Every byte of every 8-bit page round-trips; the pages of two-byte characters decode and
+// encode their pairs (a trail byte may be an ASCII letter) and their single bytes.
+TEST(CodePage, EveryPageRoundTripsAndTwoByteCharactersStayWhole)
+{
+    for (int page = 0; page <= static_cast<int>(CodePage::Latin1); ++page)
+        for (int byte = 0; byte < 256; ++byte) {
+            const std::string one(1, static_cast<char>(byte));
+            auto back = FromUtf8(ToUtf8(one, static_cast<CodePage>(page)), static_cast<CodePage>(page));
+            ASSERT_TRUE(back) << page << " " << byte;
+            EXPECT_EQ(*back, one) << page << " " << byte;
+        }
+    struct Case {
+        CodePage page;
+        const char* bytes;
+        const char* utf8;
+    } cases[] = {
+        {CodePage::Gbk, "\xD6\xD0\x81\x41\x80", "\xE4\xB8\xAD\xE4\xB8\x84\xE2\x82\xAC"},            // 中丄€
+        {CodePage::ShiftJis, "\x83\x4A\xB6", "\xE3\x82\xAB\xEF\xBD\xB6"},                              // カ, half-width ｶ
+        {CodePage::Big5, "\xB0\xEA", "\xE5\x9C\x8B"},                                                      // 國
+        {CodePage::Korean, "\xC7\xD1", "\xED\x95\x9C"},                                                    // 한
+        {CodePage::Latin2, "\xE8", "\xC4\x8D"},                                                              // č
+        {CodePage::Koi8r, "\xD2", "\xD1\x80"},                                                               // р
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToUtf8(c.bytes, c.page), c.utf8) << CodePageName(c.page);
+        auto encoded = FromUtf8(c.utf8, c.page);
+        ASSERT_TRUE(encoded) << CodePageName(c.page) << ": " << encoded.GetError().Text();
+        EXPECT_EQ(*encoded, c.bytes) << CodePageName(c.page);
+    }
+    std::string lower(2, '\0');
+    ToLower("\x81\x41", lower.data(), CodePage::Gbk);
+    EXPECT_EQ(lower, "\x81\x41"); // 丄, not a lead byte and an 'a'
+    EXPECT_EQ(ToUtf8("\x81", CodePage::Gbk), "\xEF\x9E\x81"); // a lead byte alone: U+F781
+    EXPECT_FALSE(FromUtf8("\xE4\xB8\xAD", CodePage::Windows1252));
+}
+
 TEST(Csv, ReadsQuotedFieldsLineBreaksAndReportsBadQuotes)
 {
     std::istringstream input("a,b,c\r\n\"x,1\",\"say \"\"hi\"\"\",\r\n\"two\nlines\",,z\nlast");
