@@ -156,6 +156,22 @@ struct SortedKeys {
     std::uint32_t Record(std::size_t i) const { return order[i].record; }
 };
 
+// The first entry of `node` that `before` does not hold for, by binary search: `before` holds
+// for a leading run of the entries, which are in order (DecodeNode checks it).
+template<typename Before>
+std::size_t FirstNotBefore(const Node& node, Before before)
+{
+    std::size_t low = 0, high = node.Count();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (before(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 // Writes nodes one after another from a node boundary on, in large writes. A build streams its
 // tree through it instead of holding the tree's bytes.
 class NodeStream {
@@ -660,7 +676,7 @@ Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::u
         if (changed)
             return changedUnderfoot();
     }
-    auto decoded = DecodeNode(std::string_view(bytes, NodeSize), offset, tag.keyLength, tag.Pad(), tag.Where());
+    auto decoded = DecodeNode(std::string_view(bytes, NodeSize), offset, tag.keyLength, tag.Pad(), [&] { return tag.Where(); });
     if (!decoded)
         return decoded.GetError();
     auto node = std::make_shared<const Node>(std::move(*decoded));
@@ -807,9 +823,7 @@ Result<LeafPlace> CompoundIndex::LowerBound(TagTree& tag, std::string_view key, 
         const Node& current = **node;
         if (depth > 0 && current.isRoot)
             return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is a root below the root (a cycle)"};
-        std::size_t index = 0;
-        while (index < current.Count() && CompareEntries(current.Key(index), current.records[index], key, record) < 0)
-            ++index;
+        const std::size_t index = FirstNotBefore(current, [&](std::size_t i) { return CompareEntries(current.Key(i), current.records[i], key, record) < 0; });
         if (steps)
             steps->push_back(PathStep{*node, index});
         if (current.isLeaf) {
@@ -838,9 +852,7 @@ Result<LeafPlace> CompoundIndex::FirstAbove(TagTree& tag, std::string_view value
         const Node& current = **node;
         if (depth > 0 && current.isRoot)
             return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is a root below the root (a cycle)"};
-        std::size_t index = 0;
-        while (index < current.Count() && CompareWithValue(current.Key(index), value, tag.keyType) <= threshold)
-            ++index;
+        const std::size_t index = FirstNotBefore(current, [&](std::size_t i) { return CompareWithValue(current.Key(i), value, tag.keyType) <= threshold; });
         if (current.isLeaf) {
             if (index < current.Count())
                 return LeafPlace{*node, index};
@@ -1151,9 +1163,7 @@ Result<void> CompoundIndex::InsertEntry(TagTree& tag, std::string_view key, std:
         if (!node)
             return node.GetError();
         const Node& current = **node;
-        std::size_t index = 0;
-        while (index < current.Count() && CompareEntries(current.Key(index), current.records[index], key, record) < 0)
-            ++index;
+        std::size_t index = FirstNotBefore(current, [&](std::size_t i) { return CompareEntries(current.Key(i), current.records[i], key, record) < 0; });
         if (current.isLeaf) {
             descent.push_back(PathStep{*node, index});
             break;

@@ -107,11 +107,11 @@ int CompareEntries(std::string_view key, std::uint32_t record, std::string_view 
     return record < otherRecord ? -1 : record > otherRecord ? 1 : 0;
 }
 
-Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::string& where)
+Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::function<std::string()>& where)
 {
     assert(bytes.size() == NodeSize && keyLength >= 1 && keyLength <= MaxKeyLength);
     // Named only when something is wrong: a node decodes on every cache miss of a walk.
-    auto place = [&] { return where + ": node at byte " + std::to_string(offset); };
+    auto place = [&] { return where() + ": node at byte " + std::to_string(offset); };
     const char* data = bytes.data();
     Node node;
     node.offset = offset;
@@ -125,7 +125,7 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
     const std::size_t count = Little16(data + KeyCountOffset);
     node.left = Little32(data + LeftOffset);
     node.right = Little32(data + RightOffset);
-    node.keys.reserve((count + 1) * keyLength);
+    node.keys.reserve(count * keyLength);
     node.records.reserve(count);
     if (!node.isLeaf) {
         if (InteriorEntriesOffset + count * (keyLength + 8) > NodeSize)
@@ -155,7 +155,13 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
         }
         std::size_t keyEnd = NodeSize; // key bytes are packed down from here
         const std::size_t tableEnd = LeafEntriesOffset + count * entryBytes;
-        node.keys.assign(keyLength, pad); // the key before the first: all padding
+        // Keys are built in place, each after the one before it, whose first bytes it repeats;
+        // the bytes a key shares with the one before need no order check.
+        node.keys.resize(count * keyLength);
+        node.records.resize(count);
+        char* keys = node.keys.data();
+        std::uint8_t shared[NodeSize]; // duplicate counts: 8 bits at most, a key per entry byte at most
+        assert(count <= NodeSize);
         for (std::size_t i = 0; i < count; ++i) {
             std::uint64_t field = 0;
             for (unsigned b = 0; b < entryBytes; ++b)
@@ -170,14 +176,20 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
             if (stored > keyEnd - tableEnd)
                 return Error{place(), "key " + std::to_string(i + 1) + " runs into the entry table (keys longer than the node holds)"};
             keyEnd -= stored;
-            // Each key is built after the one before it, whose first bytes it repeats.
-            const std::size_t previous = node.keys.size() - keyLength;
-            node.keys.append(node.keys, previous, duplicate);
-            node.keys.append(data + keyEnd, stored);
-            node.keys.append(trailing, pad);
-            node.records.push_back(record);
+            char* key = keys + i * keyLength;
+            if (duplicate > 0)
+                std::memcpy(key, key - keyLength, duplicate);
+            std::memcpy(key + duplicate, data + keyEnd, stored);
+            std::memset(key + duplicate + stored, pad, trailing);
+            node.records[i] = record;
+            shared[i] = static_cast<std::uint8_t>(duplicate);
         }
-        node.keys.erase(0, keyLength);
+        for (std::size_t i = 1; i < count; ++i) {
+            const int order = std::memcmp(keys + (i - 1) * keyLength + shared[i], keys + i * keyLength + shared[i], keyLength - shared[i]);
+            if (order > 0 || (order == 0 && node.records[i - 1] >= node.records[i]))
+                return Error{place(), "keys " + std::to_string(i) + " and " + std::to_string(i + 1) + " are out of order"};
+        }
+        return node;
     }
     for (std::size_t i = 1; i < node.Count(); ++i)
         if (CompareEntries(node.Key(i - 1), node.records[i - 1], node.Key(i), node.records[i]) >= 0)

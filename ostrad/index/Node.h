@@ -6,6 +6,7 @@
 // index layer.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +38,9 @@ struct Node {
 // Orders entries by key bytes, then record number.
 int CompareEntries(std::string_view key, std::uint32_t record, std::string_view otherKey, std::uint32_t otherRecord);
 
-// Decodes the 512 bytes of the node at `offset`; `where` names the tag for errors.
-Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::string& where);
+// Decodes the 512 bytes of the node at `offset`; `where` names the tag for errors (called
+// only when there is one: a node decodes on every cache miss of a walk).
+Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::function<std::string()>& where);
 
 // The node's 512 bytes, or nullopt when its entries do not fit one node.
 std::optional<std::string> EncodeNode(const Node& node, char pad);
