@@ -395,6 +395,8 @@ struct TableFile {
     }
     Result<void> WriteUpdateDate();
     Result<void> CutUncounted(bool memoLocked, bool alone);
+    // The count, date and flags again from the header, the cache dropped.
+    Result<void> RereadHeaderPrefix();
 };
 
 Result<void> TableFile::ParseHeader(std::string_view header, std::uint64_t fileSize)
@@ -815,11 +817,17 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
     // What an interrupted append left past the count goes at once when no one else has the
     // file open (then no append can be running), not only at the next append.
     if (writable) {
+        CrashPoint("opened, before looking past the count");
         auto alone = table.data.TryLock(OpenTablesLockOffset, 1, true);
         if (alone && *alone) {
             auto headerLocked = table.data.TryLock(0, HeaderPrefixSize, true);
             if (headerLocked && *headerLocked) {
-                auto cut = table.CutUncounted(false, true);
+                // The count read above may be older than the last append of a program that
+                // has closed the file since: only the count read under the lock says which
+                // bytes no record owns.
+                auto cut = table.RereadHeaderPrefix();
+                if (cut)
+                    cut = table.CutUncounted(false, true);
                 table.data.Unlock(0, HeaderPrefixSize);
                 if (!cut)
                     table.Warn(table.Name(), cut.GetError().Text());
@@ -1358,23 +1366,28 @@ Result<void> Table::RereadRecord(std::uint32_t recordNumber)
     return {};
 }
 
-Result<void> Table::Refresh()
+Result<void> TableFile::RereadHeaderPrefix()
 {
     char prefix[HeaderPrefixSize];
-    auto got = file->data.ReadAt(0, prefix, sizeof prefix);
+    auto got = data.ReadAt(0, prefix, sizeof prefix);
     if (!got)
         return got.GetError();
     if (*got != sizeof prefix)
-        return Error{file->Name() + ": header", "header is cut short"};
-    auto size = file->data.Size();
+        return Error{Name() + ": header", "header is cut short"};
+    auto size = data.Size();
     if (!size)
         return size.GetError();
-    file->recordCount = Little32(prefix + RecordCountOffset);
-    file->lastUpdate = HeaderDate(prefix + UpdateDateOffset);
-    file->tableFlags = static_cast<std::uint8_t>(prefix[TableFlagsOffset]);
-    file->DropCache();
+    recordCount = Little32(prefix + RecordCountOffset);
+    lastUpdate = HeaderDate(prefix + UpdateDateOffset);
+    tableFlags = static_cast<std::uint8_t>(prefix[TableFlagsOffset]);
+    DropCache();
+    return CheckCountAgainstSize(*size);
+}
+
+Result<void> Table::Refresh()
+{
     ++generation;
-    return file->CheckCountAgainstSize(*size);
+    return file->RereadHeaderPrefix();
 }
 
 namespace {

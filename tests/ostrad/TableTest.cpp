@@ -1,3 +1,4 @@
+#include "ostrad/CrashPoint.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/DbfTools.h"
 #include "ostrad/Table.h"
@@ -533,6 +534,41 @@ TEST(Table, RecordsPastTheCountAreIgnoredAndCutByTheNextWriter)
     ASSERT_TRUE(table);
     EXPECT_EQ(std::filesystem::file_size(path), oneRecord);
     EXPECT_TRUE(CheckTable(path).empty());
+}
+
+// A program opening the file while another appends and closes it: the other's records are
+// counted by the time the opener, then alone, looks for bytes no count covers, and they stay.
+TEST(Table, AnOpenerThatFindsItselfAloneKeepsWhatAnotherAppendedMeanwhile)
+{
+    TempDirectory directory;
+    static std::filesystem::path path;
+    path = directory / "shared.dbf";
+    Make(path, std::vector<FieldSpec>{{"N", 'N', 5, 0}});
+    SetCrashHandler([](std::string_view point) {
+        static bool done = false;
+        if (point != "opened, before looking past the count" || std::exchange(done, true))
+            return;
+        // Between reading the header and finding itself alone, another program appends three
+        // records and closes the file.
+        pid_t child = fork();
+        if (child == 0) {
+            auto other = Table::Open(path);
+            int status = other ? 0 : 1;
+            Cursor cursor(*other);
+            for (int i = 0; i < 3 && status == 0; ++i)
+                if (!cursor.Append() || !cursor.AssignNumber(0, i) || !cursor.Flush())
+                    status = 2;
+            _exit(status);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    });
+    auto table = Table::Open(path);
+    SetCrashHandler(nullptr);
+    ASSERT_TRUE(table);
+    EXPECT_TRUE((*table)->Warnings().empty()) << (*table)->Warnings().front().Text();
+    EXPECT_EQ((*table)->RecordCount(), 3u);
+    EXPECT_EQ(std::filesystem::file_size(path), (*table)->HeaderLength() + 3u * (*table)->RecordLength() + 1);
 }
 
 TEST(Table, TwoProcessesAppendingAtOnceLoseNothing)
