@@ -114,10 +114,17 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return (window->exStyle & WS_EX_NOACTIVATE) ? MA_NOACTIVATE : MA_ACTIVATE;
     }
     case WM_ACTIVATE:
+        // Coming back (from a modal window, say, which took the focus away when it disabled
+        // this one), the window inside that had the focus gets it again: the window itself
+        // passes no key on to its controls.
         if (LOWORD(wParam) != WA_INACTIVE) {
             HWND focus = GetFocus();
-            if (focus == nullptr || (focus != handle && !IsChild(handle, focus)))
-                SetFocus(handle);
+            if (focus == nullptr || (focus != handle && !IsChild(handle, focus))) {
+                HWND last = window->lastFocus;
+                bool canHaveIt = last != nullptr && IsWindow(last) && IsChild(handle, last) && IsWindowVisible(last)
+                    && IsWindowEnabled(last);
+                SetFocus(canHaveIt ? last : handle);
+            }
         }
         return 0;
     case WM_SETREDRAW:

@@ -338,8 +338,11 @@ void SendFocusChange(HWND previous, HWND next)
         return;
     }
     state.focus = next;
-    if (next != nullptr)
-        SendMessage(next, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    if (next == nullptr)
+        return;
+    if (Window* top = Find(RootOf(next)); top != nullptr && top->handle != next)
+        top->lastFocus = next;
+    SendMessage(next, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
 }
 
 } // namespace

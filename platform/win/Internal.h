@@ -52,6 +52,7 @@ struct Window {
     DWORD exStyle = 0;
     HWND parent = nullptr; // children only
     HWND owner = nullptr;  // top-level windows only
+    HWND lastFocus = nullptr; // top-level windows only: the window inside that had the focus last
     std::vector<HWND> children; // z-order, topmost first
     CRect rect; // children: in the parent's client coordinates; top-level: on the screen
     CRect reportedClient; // the client area as WM_SIZE and WM_MOVE last told it, in rect's coordinates

@@ -90,16 +90,29 @@ xdotool key Return
 sleep 0.3
 
 # Alt+F4 asks the form to close. The record was changed, so the form asks whether to save it,
-# in a message box of its own: No (Right, Enter) drops the change and the form closes, and with
-# it the run.
+# in a message box of its own.
 at 630 8
 before=$(ours)
-xdotool key alt+F4
+question() {
+  xdotool key alt+F4
+  for _ in $(seq 50); do
+    [[ $(ours) -gt $before ]] && break
+    sleep 0.1
+  done
+  [[ $(ours) -gt $before ]] || fail "Alt+F4 brought no question about the changed record"
+}
+question
+# Escape is Cancel: the form stays, and the keys go on to the state combo, which had the focus.
+xdotool key Escape
 for _ in $(seq 50); do
-  [[ $(ours) -gt $before ]] && break
+  [[ $(ours) -eq $before ]] && break
   sleep 0.1
 done
-[[ $(ours) -gt $before ]] || fail "Alt+F4 brought no question about the changed record"
+[[ $(ours) -eq $before ]] || fail "Escape left the question open"
+xdotool key End
+sleep 0.3
+# No (Right, Enter) drops the change and the form closes, and with it the run.
+question
 xdotool key Right
 sleep 0.2
 xdotool key Return
@@ -114,5 +127,6 @@ wait "$velkPid" || status=$?
 
 grep -q '^event CustomerList KeyDown 40 ' "$work/transcript.txt" || fail "Down did not reach the customer list first"
 grep -q '^event Form Unload' "$work/transcript.txt" || fail "the form was not asked to close"
-grep -q '^msgbox "Contacts" "Save the changes' "$work/transcript.txt" || fail "no question about the changed record"
+[[ $(grep -c '^msgbox "Contacts" "Save the changes' "$work/transcript.txt") == 2 ]] || fail "not asked twice about the changed record"
+grep -q '^event StateCombo KeyDown 35 ' "$work/transcript.txt" || fail "after Cancel the keys did not go back to the state combo"
 echo "desktop test ($mode): passed"

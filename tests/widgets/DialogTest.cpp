@@ -386,6 +386,39 @@ TEST_F(DialogTest, MessageBoxDialogAnswersWithItsButtons)
     }
 }
 
+// Disabling the owner takes its focus away; when the modal window ends, the control that had
+// the focus has it again, whichever way the window was answered, so typing goes on there.
+TEST_F(DialogTest, TheOwnersFocusComesBackWhenAModalWindowEnds)
+{
+    HWND field = Child("Edit", WS_TABSTOP | WS_BORDER, 10, 10, 80, 20, "", 1);
+    auto clickButton = [this](int id) {
+        return [this, id] { Click(GetDlgItem(GetActiveWindow(), id), 5, 5); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        std::function<INT_PTR()> run;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        { "a dialog, Escape", [this] { Key(VK_ESCAPE); },
+          [this] { return RecordingDialog(NavigationTemplate(), CWnd::FromHandle(parent)).DoModal(); }, IDCANCEL },
+        { "a message box, Escape", [this] { Key(VK_ESCAPE); },
+          [this] { return INT_PTR(ShowDialogMessageBox(win::MessageBoxRecord { parent, "Caption", "Save?", MB_YESNOCANCEL })); },
+          IDCANCEL },
+        { "a message box, a click on No", clickButton(IDNO),
+          [field] { return INT_PTR(ShowDialogMessageBox(win::MessageBoxRecord { field, "Caption", "Save?", MB_YESNOCANCEL })); },
+          IDNO },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(field);
+        Drive({ c.answer });
+        EXPECT_EQ(c.run(), c.result);
+        EXPECT_EQ(GetFocus(), field);
+    }
+}
+
 // The tip window of the list and button controls derives from the frame window.
 class TipFrame : public CFrameWnd {
 public:
