@@ -364,6 +364,7 @@ struct TableFile {
     std::uint64_t recordsRead = 0; // Record() calls that found their record
 
     std::vector<Cursor*> cursors;
+    std::unique_ptr<RecordStore> store; // the records, when the table is no data file
 
     std::string Name() const { return path.filename().string(); }
 
@@ -632,6 +633,8 @@ Result<std::string_view> TableFile::Record(std::uint32_t recordNumber)
     if (recordNumber < 1 || recordNumber > recordCount)
         return Error{Name(), "record " + std::to_string(recordNumber) + " does not exist (" + std::to_string(recordCount) + " records)"};
     ++recordsRead;
+    if (store)
+        return store->Record(recordNumber);
     const std::uint32_t index = (recordNumber - 1) / blockRecords;
     const std::size_t inBlock = static_cast<std::size_t>((recordNumber - 1) % blockRecords) * recordLength;
     ++useClock;
@@ -705,6 +708,27 @@ Result<void> TableFile::WriteUpdateDate()
 }
 
 Table::Table(std::unique_ptr<TableFile> tableFile) : file(std::move(tableFile)), fieldsView(file->fields) { }
+
+std::shared_ptr<Table> Table::OnStore(std::unique_ptr<RecordStore> store, std::string name, std::vector<FieldDescriptor> fields,
+                                      CodePage codePage)
+{
+    auto tableFile = std::make_unique<TableFile>();
+    tableFile->path = name;
+    tableFile->readOnly = true;
+    tableFile->recordLength = 1;
+    for (FieldDescriptor& field : fields) {
+        field.offset = tableFile->recordLength;
+        tableFile->recordLength = static_cast<std::uint16_t>(tableFile->recordLength + field.width);
+    }
+    tableFile->fields = std::move(fields);
+    tableFile->codePage = codePage;
+    tableFile->codePageSource = "the server";
+    tableFile->recordCount = store->RecordCount();
+    tableFile->store = std::move(store);
+    return std::shared_ptr<Table>(new Table(std::move(tableFile)));
+}
+
+RecordStore* Table::Store() const { return file->store.get(); }
 
 Table::~Table() = default;
 
@@ -1251,6 +1275,8 @@ Result<void> TableFile::CutUncounted(bool memoLocked, bool alone)
 
 Result<std::string> Table::ReadMemo(const FieldDescriptor& field, std::string_view stored, std::uint32_t recordNumber)
 {
+    if (file->store)
+        return file->store->Memo(field, recordNumber);
     const auto place = [&] { return file->Name() + ": record " + std::to_string(recordNumber) + ", field " + field.name; };
     std::optional<std::uint32_t> block = MemoBlockOf(field, stored);
     if (!block) {
@@ -1368,6 +1394,11 @@ Result<void> Table::RereadRecord(std::uint32_t recordNumber)
 
 Result<void> TableFile::RereadHeaderPrefix()
 {
+    if (store) {
+        auto refreshed = store->Refresh();
+        recordCount = store->RecordCount();
+        return refreshed;
+    }
     char prefix[HeaderPrefixSize];
     auto got = data.ReadAt(0, prefix, sizeof prefix);
     if (!got)

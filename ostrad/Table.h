@@ -30,6 +30,7 @@
 namespace velk::ostrad {
 
 class Cursor;
+class DataFile; // ostrad/Engine.h
 class CompoundIndex; // the production index (ostrad/index/CompoundIndex.h)
 struct LongFieldNames; // ostrad/DatabaseContainer.h
 struct TableFile; // the open files, the header, the cache (Table.cpp)
@@ -67,6 +68,22 @@ struct PackSummary {
     std::uint64_t memoBytesAfter = 0;
 };
 
+// Where the records of a table stand when it is no data file (a database server's table, say):
+// the store gives the records in the data file's record layout (deletion flag first, each
+// field as a record holds it), their count and their memos, and attaches the tags of each data
+// file opened on the table. A table on a store is read-only.
+class RecordStore {
+public:
+    virtual ~RecordStore() = default;
+    virtual std::uint32_t RecordCount() = 0;
+    // The view stays valid until the next call on the store. 1 to RecordCount().
+    virtual Result<std::string_view> Record(std::uint32_t recordNumber) = 0;
+    virtual Result<std::string> Memo(const FieldDescriptor& field, std::uint32_t recordNumber) = 0;
+    // Forgets what it holds, to see what others changed; the count may have changed.
+    virtual Result<void> Refresh() = 0;
+    virtual void AttachTags(DataFile& data) = 0;
+};
+
 class Table {
 public:
     // Opens a data file and, when it has memo fields, its memo file (.fpt or .dbt of the same
@@ -83,6 +100,11 @@ public:
     // Creates a new empty data file (and memo file when a field needs one) and opens it.
     static Result<std::shared_ptr<Table>> Create(const std::filesystem::path& path, std::span<const FieldSpec> fields,
                                                  const CreateOptions& options = {});
+
+    // A read-only table whose records come from `store`; `name` is what errors call it.
+    static std::shared_ptr<Table> OnStore(std::unique_ptr<RecordStore> store, std::string name, std::vector<FieldDescriptor> fields,
+                                          CodePage codePage);
+    RecordStore* Store() const; // null for a data file
 
     ~Table();
     Table(const Table&) = delete;

@@ -6,6 +6,7 @@
 
 #include "ostrad/Query.h"
 #include "ostrad/index/CompoundIndex.h"
+#include "ostrad/pg/ServerTable.h"
 #include "sarvel/Master.h"
 #include "sarvel/Registry.h"
 
@@ -86,7 +87,7 @@ std::filesystem::path DataSource::FilePath() const
 std::optional<std::string> DataSource::OutsideBaseFolder() const
 {
     std::filesystem::path file(settings.file);
-    if (!owner.ConfinedToBaseFolder() || file.is_absolute())
+    if (!owner.ConfinedToBaseFolder() || file.is_absolute() || !settings.connection.empty())
         return std::nullopt;
     std::error_code error;
     std::filesystem::path base = std::filesystem::canonical(owner.BaseFolder().empty() ? "." : owner.BaseFolder(), error);
@@ -113,7 +114,7 @@ bool DataSource::Open()
 {
     if (IsOpen())
         return true;
-    if (settings.file.empty()) {
+    if (settings.file.empty() && settings.connection.empty()) {
         Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": no data file is set");
         return false;
     }
@@ -124,7 +125,7 @@ bool DataSource::Open()
     std::shared_ptr<Liveness> alive = liveness;
     {
         BusyScope busy(*this);
-        auto table = ostrad::Table::Open(FilePath(), settings.readOnly ? ostrad::Access::ReadOnly : ostrad::Access::ReadWrite);
+        auto table = OpenTable(settings.readOnly ? ostrad::Access::ReadOnly : ostrad::Access::ReadWrite);
         if (!table) {
             // The engine names the file alone; the form may have named it in another folder.
             ostrad::Error problem = table.GetError();
@@ -846,10 +847,18 @@ std::unique_ptr<ostrad::DataFile> DataSource::StructureOnly() const
 {
     // While closed (at design time, say) the structure is read from the file, read-only,
     // without opening the data source; a file that cannot be read has none.
-    auto table = ostrad::Table::Open(FilePath(), ostrad::Access::ReadOnly);
+    auto table = OpenTable(ostrad::Access::ReadOnly);
     if (!table)
         return nullptr;
     return std::make_unique<ostrad::DataFile>(*table);
+}
+
+ostrad::Result<std::shared_ptr<ostrad::Table>> DataSource::OpenTable(ostrad::Access access) const
+{
+    // A table on a server stands behind the same engine interface as a data file.
+    if (!settings.connection.empty())
+        return ostrad::pg::OpenServerTable(settings.connection, settings.table);
+    return ostrad::Table::Open(FilePath(), access);
 }
 
 std::vector<std::string> DataSource::FieldNames() const

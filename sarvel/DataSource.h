@@ -186,6 +186,7 @@ private:
     // base folder), or nothing.
     std::optional<std::string> OutsideBaseFolder() const;
     std::unique_ptr<ostrad::DataFile> StructureOnly() const;
+    ostrad::Result<std::shared_ptr<ostrad::Table>> OpenTable(ostrad::Access access) const;
     const ostrad::FieldDescriptor* Descriptor(int fieldNumber) const;
 
     Master& owner;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "ostrad/pg/Connection.h"
 #include "sarvel/Registry.h"
 
 namespace velk::sarvel {
@@ -92,6 +93,12 @@ std::optional<std::string> ParseLine(std::string_view line, DataSourceSettings& 
             settings.name = *value;
         else if (SameName(key, "File"))
             settings.file = *value;
+        else if (SameName(key, "Connection")) {
+            settings.connection = *value;
+            if (std::optional<std::string> refused = ostrad::pg::ConnectionProblem(*value))
+                problem = "Connection " + *refused;
+        } else if (SameName(key, "Table"))
+            settings.table = *value;
         else if (SameName(key, "Tag"))
             settings.tag = *value;
         else if (SameName(key, "ReadOnly"))
@@ -112,6 +119,12 @@ std::optional<std::string> ParseLine(std::string_view line, DataSourceSettings& 
         if (problem)
             return problem;
     }
+    if (!settings.connection.empty() && !settings.file.empty())
+        return std::string("a data source has either a File or a Connection, not both");
+    if (!settings.connection.empty() && settings.table.empty())
+        return std::string("a Connection needs the Table on the server");
+    if (settings.connection.empty() && !settings.table.empty())
+        return std::string("a Table needs the Connection of its server");
     return std::nullopt;
 }
 
@@ -145,7 +158,10 @@ std::string FormatDataSources(const std::vector<DataSourceSettings>& sources)
     for (const DataSourceSettings& settings : sources) {
         if (!text.empty())
             text += '\n';
-        text += "Name=" + Escape(settings.name) + ";File=" + Escape(settings.file) + ";Tag=" + Escape(settings.tag) +
+        text += "Name=" + Escape(settings.name) +
+                (settings.connection.empty() ? ";File=" + Escape(settings.file)
+                                             : ";Connection=" + Escape(settings.connection) + ";Table=" + Escape(settings.table)) +
+                ";Tag=" + Escape(settings.tag) +
                 ";ReadOnly=" + (settings.readOnly ? "1" : "0") + ";PageSize=" + std::to_string(settings.pageSize) +
                 ";KeepOwnPosition=" + (settings.keepOwnPosition ? "1" : "0") + ";OpenOnStart=" + (settings.openOnStart ? "1" : "0");
     }

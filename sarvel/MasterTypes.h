@@ -51,6 +51,8 @@ using NotificationRoutine = int (*)(void* control, int code, std::int32_t* data)
 struct DataSourceSettings {
     std::string name{};           // unique per container, compared case-insensitively
     std::string file{};           // the data file; relative paths are taken from the form's folder
+    std::string connection{};     // or a database server (a libpq connection string or service name) ...
+    std::string table{};          // ... and the table on it (as velk dbf to-pg makes one)
     std::string tag{};            // the initial tag; "" or "<Natural Order>" for record order
     bool readOnly = false;
     std::int32_t pageSize = 10;   // records per page (GetPageSize); below 1 reads as 1

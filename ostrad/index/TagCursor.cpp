@@ -282,6 +282,10 @@ Result<Move> TagCursor::Seek(Cursor& cursor, const KeyValue& key, SeekMode mode)
 
 void AttachIndexTags(DataFile& data)
 {
+    if (RecordStore* store = data.GetTable().Store()) {
+        store->AttachTags(data);
+        return;
+    }
     CompoundIndex* index = data.GetTable().Index();
     if (!index)
         return;

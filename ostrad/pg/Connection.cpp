@@ -50,17 +50,27 @@ std::string_view QueryResult::Value(int row, int column) const
 std::string QueryResult::ColumnName(int column) const { return PQfname(result, column); }
 std::uint32_t QueryResult::ColumnType(int column) const { return PQftype(result, column); }
 
-Result<std::unique_ptr<Connection>> Connection::Open(std::string_view text)
+namespace {
+
+std::string ConnectionString(std::string_view text)
 {
     std::string connection(text);
     if (connection.find('=') == std::string::npos && !IsConnectionUri(connection))
         connection = "service=" + connection;
+    return connection;
+}
+
+} // namespace
+
+std::optional<std::string> ConnectionProblem(std::string_view text)
+{
+    const std::string connection = ConnectionString(text);
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(connection.c_str(), &parseError);
     if (!options) {
-        Error error{"connection", "not a connection string: " + Tidy(parseError)};
+        std::string problem = "is not a connection string: " + Tidy(parseError);
         PQfreemem(parseError);
-        return error;
+        return problem;
     }
     bool hasPassword = false;
     for (PQconninfoOption* option = options; option->keyword; ++option)
@@ -68,8 +78,15 @@ Result<std::unique_ptr<Connection>> Connection::Open(std::string_view text)
             hasPassword = true;
     PQconninfoFree(options);
     if (hasPassword)
-        return Error{"connection", "holds a password; give it through ~/.pgpass, a service file or PGPASSWORD instead"};
+        return std::string("holds a password; give it through ~/.pgpass, a service file or PGPASSWORD instead");
+    return std::nullopt;
+}
 
+Result<std::unique_ptr<Connection>> Connection::Open(std::string_view text)
+{
+    if (std::optional<std::string> problem = ConnectionProblem(text))
+        return Error{"connection", *problem};
+    const std::string connection = ConnectionString(text);
     pg_conn* opened = PQconnectdb(connection.c_str());
     if (!opened)
         return Error{"connection", "out of memory"};

@@ -92,6 +92,10 @@ private:
     pg_conn* connection;
 };
 
+// Why a connection string may not be kept (in a form file, say): it is no connection string, or
+// it holds a password. Nothing when it may.
+std::optional<std::string> ConnectionProblem(std::string_view connection);
+
 // The longest identifier the server keeps whole.
 inline constexpr std::size_t MaxIdentifierBytes = 63;
 

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "People.h"
 #include "ServerCluster.h"
 #include "ostrad/pg/Connection.h"
 #include "tests/ostrad/RunVelk.h"
@@ -15,8 +16,6 @@ namespace {
 
 using velk::ostrad::pg::Connection;
 using velk::ostrad::pg::Parameter;
-
-void WriteText(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class MigrationTest : public ::testing::Test {
 protected:
@@ -40,42 +39,7 @@ protected:
         return result && result->Rows() > 0 ? std::string(result->Value(0, 0)) : "<none>";
     }
 
-    // People with names that sort in awkward ways (a prefix of another, case, a blank),
-    // values that need quoting or escaping on the way, blanks of every type and a deleted record.
-    std::string MakePeople(const std::string& name)
-    {
-        const std::string file = File(name);
-        EXPECT_EQ(Velk({"dbf", "create", file, "--field", "LAST:C:12", "--field", "FIRST:C:10", "--field", "BORN:D", "--field",
-                        "AMOUNT:N:9:2", "--field", "ACTIVE:L", "--field", "NOTES:M"})
-                      .status,
-                  0);
-        WriteText(directory / "people.csv",
-                  "LAST,FIRST,BORN,AMOUNT,ACTIVE,NOTES,DELETED\n"
-                  "Smith,Anna,19800105,12.50,T,\"two\nlines\",\n"
-                  "Smithers,Bob,19750311,-3,F,\"tab\there, back\\slash\",\n"
-                  "smith,carl,,,,,\n"
-                  "Smith,Aaron,19800105,100,T,\"a \"\"quoted\"\" word\",*\n"
-                  "\"Müller, Zoë\",Émile,20001231,0.01,F,é,\n"
-                  ",Nobody,19991231,12.5,,,\n"
-                  "Adams,Ann,19800105,7,T,,\n");
-        EXPECT_EQ(Velk({"dbf", "import", file, (directory / "people.csv").string()}).status, 0);
-        const std::vector<std::vector<std::string>> tags = {
-            {"--tag", "LAST", "--key", "LAST"},
-            {"--tag", "FULL", "--key", "UPPER(LAST)+FIRST"},
-            {"--tag", "BORNLAST", "--key", "DTOS(BORN)+LAST"},
-            {"--tag", "AMOUNT", "--key", "STR(AMOUNT,10,2)"},
-            {"--tag", "RICHEST", "--key", "AMOUNT", "--descending"},
-            {"--tag", "BORN", "--key", "BORN"},
-            {"--tag", "INITIALS", "--key", "SUBSTR(LAST,1,1)"},
-            {"--tag", "ACTIVES", "--key", "LAST", "--for", "ACTIVE"},
-        };
-        for (const auto& tag : tags) {
-            std::vector<std::string> arguments = {"dbf", "index", file};
-            arguments.insert(arguments.end(), tag.begin(), tag.end());
-            EXPECT_EQ(Velk(arguments).status, 0) << tag[1];
-        }
-        return file;
-    }
+    std::string MakePeople(const std::string& name) { return MakePeopleFile(directory, name); }
 
     TempDirectory directory;
 };
@@ -177,7 +141,7 @@ TEST_F(MigrationTest, RefusesWhatItCannotDoSafely)
         {{"dbf", "to-pg", file, "--connection", Server() + " password=secret"}, 1,
          "velk dbf: connection: holds a password; give it through ~/.pgpass, a service file or PGPASSWORD instead\n"},
         {{"dbf", "to-pg", file, "--connection", "host=" + TheCluster().Folder() + " port=1 user=velk"}, 1, "velk dbf: connection: cannot connect to the server: "},
-        {{"dbf", "to-pg", file, "--connection", "host='unclosed"}, 1, "velk dbf: connection: not a connection string: "},
+        {{"dbf", "to-pg", file, "--connection", "host='unclosed"}, 1, "velk dbf: connection: is not a connection string: "},
         {{"dbf", "to-pg", file, "--connection", Server(), "--table", std::string(64, 't')}, 1, "is longer than the server's 63 bytes\n"},
         {{"dbf", "to-pg", file}, 2, "velk dbf: to-pg takes FILE --connection CONN\n"},
         {{"dbf", "dump", "--connection", Server(), "--table", "no_such_table", "--csv"}, 1, "velk dbf: server: no table no_such_table\n"},

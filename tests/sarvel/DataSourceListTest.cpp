@@ -13,6 +13,7 @@ TEST(DataSourceList, FormattedListReadsBackTheSameIncludingAwkwardCharacters)
     std::vector<DataSourceSettings> sources = {
         {.name = "People", .file = "data/people.dbf", .tag = "NAME"},
         {.name = "Odd;Name=1", .file = "a%b\nc.dbf", .tag = "", .readOnly = true, .pageSize = 25, .keepOwnPosition = true, .openOnStart = false},
+        {.name = "Remote", .connection = "host=/run/db dbname=shop options='-c a=b;c'", .table = "Odd \"table\"", .tag = "NAME"},
     };
     std::string text = FormatDataSources(sources);
     EXPECT_EQ(text.find('\n'), text.find("\nName=Odd")) << "one line per data source";
@@ -46,6 +47,11 @@ TEST(DataSourceList, BadLinesAreReportedByLineAndSkipped)
         {"Name=A;justtext", "is not Key=Value"},
         {"Name=A%4", "bad % escape"},
         {"Name=A%ZZ", "bad % escape"},
+        {"Name=A;File=a.dbf;Connection=service=velk;Table=a", "either a File or a Connection, not both"},
+        {"Name=A;Connection=service=velk", "a Connection needs the Table on the server"},
+        {"Name=A;Table=customers", "a Table needs the Connection of its server"},
+        {"Name=A;Connection=dbname=shop password=secret;Table=a", "Connection holds a password; give it through ~/.pgpass"},
+        {"Name=A;Connection=host='unclosed;Table=a", "Connection is not a connection string"},
     };
     for (const Case& c : cases) {
         ParsedDataSources parsed = ParseDataSources(std::string("Name=Good\n") + c.line + "\nName=Later");
