@@ -715,7 +715,7 @@ void CDroskCtrl::ListButtonUp()
         autoScrollTimer = 0;
     }
     // A list that lost its rows meanwhile (its data source closed) has nothing to choose.
-    if (!rowRecords.empty())
+    if (rowWindow.HasRows())
         ChooseListRecord(access.CurrentRecordNumber());
 }
 

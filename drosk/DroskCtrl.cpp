@@ -269,16 +269,11 @@ void CDroskCtrl::ResetInternalState()
     listIsExpression = false;
     listData = nullptr;
     listExpr = nullptr;
-    rowRecords.clear();
-    rowCount = 0;
-    rowsOwned = false;
+    rowWindow.Reset();
     rowsSized = false;
-    moreRecordsThanRows = false;
     outsideClick = false;
-    selectedRecord = 0;
     lastFieldValue.clear();
     writeBackActive = false;
-    previousTag.clear();
     editPortionOk = true;
     listPortionOk = true;
     firstPaintDone = false;
@@ -836,7 +831,7 @@ std::int32_t CDroskCtrl::GetListIndex() const
 {
     RequireRunModeForRead();
     if (IsListBound())
-        return selectedRecord == 0 ? -1 : selectedRecord;
+        return rowWindow.SelectedRecord() == 0 ? -1 : rowWindow.SelectedRecord();
     LRESULT selected = SendCombo(CB_GETCURSEL);
     return selected < 0 ? -1 : static_cast<std::int32_t>(selected);
 }
@@ -847,8 +842,7 @@ void CDroskCtrl::SetListIndex(std::int32_t value)
     if (IsListBound()) {
         // The value is a record number of the list data file; -1 clears the selection.
         if (value == -1) {
-            selectedRecord = 0;
-            ClearListSelection();
+            rowWindow.ClearSelection();
         } else if (listLink != foundation::LinkHandle::None && listData != nullptr) {
             ChooseListRecord(value);
         }

@@ -16,6 +16,7 @@
 #include "foundation/EngineInterface.h"
 #include "foundation/MasterInterface.h"
 #include "foundation/RecordAccess.h"
+#include "foundation/RowWindow.h"
 #include "foundation/VelkControl.h"
 
 class CToolTipCtrl;
@@ -119,7 +120,7 @@ enum class ClearSelection : bool { No, Yes };
 // A list value as a row shows it (a field through listFormat) or as the edit portion takes it.
 enum class ListValueForm : bool { Row, Stored };
 
-class CDroskCtrl : public foundation::CVelkControl {
+class CDroskCtrl : public foundation::CVelkControl, private foundation::RowSink {
 public:
     CDroskCtrl();
 
@@ -163,12 +164,11 @@ public:
     bool listIsExpression = false;
     foundation::DataFileHandle listData = nullptr;
     foundation::ExprHandle listExpr = nullptr;
-    std::vector<std::int32_t> rowRecords; // record of each list row; -1 for an empty row
-    std::int32_t rowCount = 0;
-    std::int32_t selectedRecord = 0; // bound list: the selected row's record; 0 for none
+    // The bound list's rows: the record of each, the selected record (0 for none), the tag
+    // order they were laid out in, the scroll position.
+    foundation::BoundRowWindow rowWindow {*this};
     std::string lastFieldValue;
     bool writeBackActive = false; // a value read from the field is being applied
-    std::string previousTag;
     bool editPortionOk = true;
     bool listPortionOk = true;
     bool firstPaintDone = false;
@@ -178,12 +178,8 @@ public:
     HWND editWindow = nullptr;
     bool inNotification = false;     // a master notification for the edit portion is handled
     bool textRefreshPending = false; // a notification loaded a value the next paint shows
-    bool rowsOwned = false;          // rowRecords is allocated for rowCount rows
-    bool rowsSized = false;          // rowCount was measured from the list window
-    bool moreRecordsThanRows = false; // records lie outside the rows; the scroll bar shows
+    bool rowsSized = false;          // the row count was measured from the list window
     bool outsideClick = false;       // the last press in the list window fell outside its rows
-    bool relayingOut = false;        // a refill lays the rows out again around its record
-    std::int32_t scrollPos = 0;      // last position given to the list's scroll bar, 0 to 1000
     bool thumbTracking = false;      // a thumb position is applied: the position follows the first row
     bool autoScrollActive = false;   // a drag step above or below the list is in progress
     UINT_PTR autoScrollTimer = 0;
@@ -289,7 +285,6 @@ public:
     bool ResolveListExpression();
     void ListOpened();
     static int ListNotification(void* control, int code, std::int32_t* data);
-    void FillRows();
     void RefillAround(std::int32_t record, SelectRecord select, ClearSelection clear);
     void ChooseListRecord(std::int32_t record);
     void TakeRowValue(std::int32_t row);
@@ -361,6 +356,17 @@ private:
     void SelectListRow(std::int32_t row);
     void ShowNoTagEntries();
     void DropRowRecords();
+    // The rows as the row window places them: the combo's own list.
+    std::string CurrentRowText() override { return CurrentListValue(ListValueForm::Row); }
+    std::int32_t ShownRowCount() override;
+    void RemoveAllRows() override { EmptyList(); }
+    void InsertRow(std::int32_t row, const std::string& rowText) override;
+    void BeginFill() override;
+    void EndFill() override;
+    void ShowNoEntries(foundation::NoEntries) override { ShowNoTagEntries(); }
+    void SelectRow(std::int32_t row) override { SelectListRow(row); }
+    // The rows that fit the list window; 0 when none do.
+    std::int32_t MeasureListRows();
     void FindListWindow();
     void ResetInternalState();
     void EditNotify(int code, std::int32_t* data);

@@ -1,6 +1,6 @@
 // Navigation of the bound list: its scroll bar, whose position tracks where the row window
 // stands in tag order; the navigation keys; scroll-bar actions; dragging above or below the list,
-// one record per 200 ms step; and a change of the list's height, which changes rowCount.
+// one record per 200 ms step; and a change of the list's height, which changes the row count.
 //
 // Scrolling moves only the row window; a key or a drag step chooses a record, which moves the
 // master (ChooseListRecord). Without rows every routine does nothing.
@@ -43,14 +43,12 @@ void CDroskCtrl::UpdateScrollBar()
     if (!listWindow || !::IsWindow(listWindow))
         return;
     ::SetScrollRange(listWindow, SB_VERT, 0, fd::ROW_WINDOW_SCROLL_RANGE, FALSE);
-    if (!moreRecordsThanRows) {
+    if (!rowWindow.MoreRecords()) {
         ::ShowScrollBar(listWindow, SB_VERT, FALSE);
         return;
     }
     ::ShowScrollBar(listWindow, SB_VERT, TRUE);
-    const std::int32_t position = fd::ScrollBarPosition(access, rowRecords, thumbTracking);
-    ::SetScrollPos(listWindow, SB_VERT, position, TRUE);
-    scrollPos = position;
+    ::SetScrollPos(listWindow, SB_VERT, rowWindow.PlaceScrollThumb(access, thumbTracking), TRUE);
 }
 
 bool CDroskCtrl::ListKeyDown(std::int16_t key)
@@ -58,15 +56,15 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
     std::int16_t shift = static_cast<std::int16_t>((shiftDown ? 1 : 0) + (ctrlDown ? 2 : 0));
     FireEvent(com::DISPID_KEYDOWN, {com::Variant::ByRef(&key), com::Variant(shift)});
     // A handler that sets the key to 0 stops the navigation.
-    if (rowRecords.empty() || key == 0)
+    if (!rowWindow.HasRows() || key == 0)
         return false;
 
     bool reached = false;
     std::int32_t reachedRecord = 0;
-    if (selectedRecord != 0) {
-        if (access.GoToRecord(selectedRecord) != fd::DATA_OK)
+    if (rowWindow.SelectedRecord() != 0) {
+        if (access.GoToRecord(rowWindow.SelectedRecord()) != fd::DATA_OK)
             return false;
-        const std::optional<int> move = fd::MoveForNavigationKey(access, key, rowCount);
+        const std::optional<int> move = fd::MoveForNavigationKey(access, key, rowWindow.RowCount());
         if (!move)
             return false;
         const int moved = *move;
@@ -76,13 +74,13 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
             if (Style == 0 || Style == 1)
                 ChooseListRecord(reachedRecord);
         } else {
-            access.GoToRecord(selectedRecord); // past an end: nothing is chosen
+            access.GoToRecord(rowWindow.SelectedRecord()); // past an end: nothing is chosen
         }
     } else {
         if (key == VK_LEFT || key == VK_RIGHT)
             return false;
-        selectedRecord = rowRecords.front();
-        if (access.GoToRecord(selectedRecord) == fd::DATA_OK)
+        rowWindow.SetSelectedRecord(rowWindow.Records().front());
+        if (access.GoToRecord(rowWindow.SelectedRecord()) == fd::DATA_OK)
             ChooseListRecord(access.CurrentRecordNumber());
     }
 
@@ -97,9 +95,10 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
 
 bool CDroskCtrl::ListScroll(int code, int position)
 {
-    if (rowRecords.empty() || rowRecords.front() < 1)
+    if (!rowWindow.HasRows() || rowWindow.Records().front() < 1)
         return false;
-    const std::optional<int> move = fd::MoveForScrollRequest(access, code, rowRecords.front(), rowCount, position);
+    const std::optional<int> move
+        = fd::MoveForScrollRequest(access, code, rowWindow.Records().front(), rowWindow.RowCount(), position);
     if (!move)
         return false;
     if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
@@ -123,7 +122,7 @@ void CDroskCtrl::ListButtonDown(int x, int y)
 
 void CDroskCtrl::ListMouseMove(UINT buttons)
 {
-    if (buttons != MK_LBUTTON || autoScrollActive || rowRecords.empty())
+    if (buttons != MK_LBUTTON || autoScrollActive || !rowWindow.HasRows())
         return;
     autoScrollActive = true;
     RECT reference {};
@@ -137,7 +136,7 @@ void CDroskCtrl::ListMouseMove(UINT buttons)
         autoScrollActive = false;
         return;
     }
-    const int moved = fd::StepPastWindow(access, rowRecords, cursor.y >= reference.bottom);
+    const int moved = fd::StepPastWindow(access, rowWindow.Records(), cursor.y >= reference.bottom);
     if (moved == fd::DATA_OK) {
         autoScrollTimer = ::SetTimer(GetSafeHwnd(), AUTO_SCROLL_TIMER_ID, AUTO_SCROLL_INTERVAL, nullptr);
         if (autoScrollTimer != 0)
@@ -159,7 +158,7 @@ void CDroskCtrl::ListTimer()
 
 void CDroskCtrl::ListCaptureTick()
 {
-    if (autoScrollActive || rowRecords.empty())
+    if (autoScrollActive || !rowWindow.HasRows())
         return;
     autoScrollActive = true;
     ClearOnExit active(autoScrollActive);
@@ -169,25 +168,24 @@ void CDroskCtrl::ListCaptureTick()
     ::GetCursorPos(&cursor);
     if (cursor.y < reference.bottom && cursor.y >= reference.top)
         return;
-    if (fd::StepPastWindow(access, rowRecords, cursor.y >= reference.bottom) == fd::DATA_OK)
+    if (fd::StepPastWindow(access, rowWindow.Records(), cursor.y >= reference.bottom) == fd::DATA_OK)
         ChooseListRecord(access.CurrentRecordNumber());
 }
 
 void CDroskCtrl::ListResized()
 {
-    if (!rowsOwned || !listWindow || !::IsWindow(listWindow) || rowRecords.empty())
+    if (!listWindow || !::IsWindow(listWindow) || !rowWindow.HasRows())
         return;
-    const std::int32_t firstRecord = rowRecords.front();
+    const std::int32_t firstRecord = rowWindow.Records().front();
     const LRESULT selectedRow = SendCombo(CB_GETCURSEL);
     RECT client {};
     ::GetClientRect(listWindow, &client);
     const int height = client.bottom - client.top;
     const int itemHeight = static_cast<int>(SendCombo(CB_GETITEMHEIGHT, 0));
     const std::int32_t rows = (height < 0 || itemHeight <= 0) ? 0 : height / itemHeight;
-    if (rows == rowCount || rows <= 0)
+    if (rows == rowWindow.RowCount() || rows <= 0)
         return;
-    rowCount = rows;
-    rowRecords.assign(static_cast<std::size_t>(rows), -1);
+    rowWindow.Size(rows);
     RefillAround(firstRecord, SelectRecord::No, ClearSelection::Yes);
     UpdateScrollBar();
     if (selectedRow >= 0)

@@ -1,10 +1,10 @@
-// The list portion bound to a data source of the master: a window of rowCount rows onto the
+// The list portion bound to a data source of the master: a window of rows onto the
 // list data file in the order of DataTagList, refilled around a record whenever the master moves
 // or the user scrolls. The data file is never read whole: a refill reads at most about twice
-// rowCount records plus the index path down to them.
+// as many records as there are rows plus the index path down to them.
 //
-// Invariant: the combo's rows and rowRecords correspond one to one; row i shows the list value
-// of the record in entry i of rowRecords, and an entry of -1 is an empty row.
+// The rows are a BoundRowWindow; this file measures them, supplies their texts and adds what
+// the combo does around a refill (the edit portion takes the selected record's value).
 
 #include <algorithm>
 #include <cassert>
@@ -134,12 +134,22 @@ void CDroskCtrl::ShowNoTagEntries()
     SetValueFromData("");
 }
 
-void CDroskCtrl::DropRowRecords()
+void CDroskCtrl::DropRowRecords() { rowWindow.Size(0); }
+
+std::int32_t CDroskCtrl::ShownRowCount() { return static_cast<std::int32_t>(SendCombo(CB_GETCOUNT)); }
+
+void CDroskCtrl::InsertRow(std::int32_t row, const std::string& rowText)
 {
-    if (rowsOwned) {
-        rowRecords.clear();
-        rowsOwned = false;
-    }
+    SendCombo(CB_INSERTSTRING, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(rowText.c_str()));
+}
+
+void CDroskCtrl::BeginFill() { SendCombo(WM_SETREDRAW, FALSE); }
+
+void CDroskCtrl::EndFill()
+{
+    SendCombo(WM_SETREDRAW, TRUE);
+    if (GetSafeHwnd())
+        InvalidateControl();
 }
 
 // --- Linking ------------------------------------------------------------------------------
@@ -211,12 +221,11 @@ void CDroskCtrl::ListOpened()
     ResolveListExpression();
     if (!IsNaturalOrderName(DataTagList))
         access.SelectListTag();
-    previousTag = DataTagList;
+    rowWindow.SetShownOrder(DataTagList);
     TakeListShape(*this);
     if (!fd::IsNameSet(DataFieldEdit))
         SetValueFromData("");
-    if (rowsOwned)
-        std::fill(rowRecords.begin(), rowRecords.end(), -1);
+    rowWindow.ForgetRecords();
 }
 
 int CDroskCtrl::ListNotification(void* control, int code, std::int32_t* data)
@@ -282,188 +291,43 @@ std::string CDroskCtrl::CurrentListValue(ListValueForm form)
     return value;
 }
 
-void CDroskCtrl::FillRows()
+std::int32_t CDroskCtrl::MeasureListRows()
 {
-    assert(static_cast<std::int32_t>(rowRecords.size()) == rowCount);
-    SendCombo(WM_SETREDRAW, FALSE);
-    EmptyList();
-    std::int32_t filled = 0;
-    bool atEnd = false;
-    while (filled < rowCount && !atEnd) {
-        std::string rowText = CurrentListValue(ListValueForm::Row);
-        if (access.CurrentIsDeleted())
-            rowText = std::string(fd::DELETED_ROW_MARK) + rowText;
-        rowRecords[static_cast<std::size_t>(filled)] = access.CurrentRecordNumber();
-        SendCombo(CB_INSERTSTRING, static_cast<WPARAM>(filled), reinterpret_cast<LPARAM>(rowText.c_str()));
-        ++filled;
-        // Any failure ends the rows, so a data file that went away cannot loop.
-        atEnd = access.SkipInTag(1) != fd::DATA_OK;
-    }
-    moreRecordsThanRows = filled == rowCount;
-    if (filled == rowCount && filled > 0) {
-        access.GoFirst();
-        if (access.CurrentRecordNumber() == rowRecords.front()) {
-            access.GoLast();
-            if (access.CurrentRecordNumber() == rowRecords.back())
-                moreRecordsThanRows = false;
-        }
-    }
-    for (std::int32_t row = filled; row < rowCount; ++row)
-        rowRecords[static_cast<std::size_t>(row)] = -1;
-    SendCombo(WM_SETREDRAW, TRUE);
-    if (GetSafeHwnd())
-        InvalidateControl();
+    if (!listWindow || !::IsWindow(listWindow))
+        FindListWindow();
+    if (!listWindow || !::IsWindow(listWindow))
+        return ROWS_WHEN_UNMEASURED;
+    rowsSized = true;
+    RECT client {};
+    ::GetClientRect(listWindow, &client);
+    const int height = client.bottom - client.top;
+    const int itemHeight = static_cast<int>(SendCombo(CB_GETITEMHEIGHT, 0));
+    if (height == itemHeight && Style != 1)
+        return ROWS_WHEN_UNMEASURED; // a closed drop-down list: one item high
+    return (height < 0 || itemHeight <= 0) ? 0 : height / itemHeight;
 }
 
 void CDroskCtrl::RefillAround(std::int32_t record, SelectRecord select, ClearSelection clear)
 {
     // Sizing. Without a list window the rows stay at the unmeasured count; they are kept (not
     // reallocated) while that count holds, so that the window can move by a row.
-    if (!(rowsOwned && rowsSized)) {
-        if (!listWindow || !::IsWindow(listWindow))
-            FindListWindow();
-        if (!listWindow || !::IsWindow(listWindow)) {
-            rowCount = ROWS_WHEN_UNMEASURED;
-        } else {
-            rowsSized = true;
-            RECT client {};
-            ::GetClientRect(listWindow, &client);
-            const int height = client.bottom - client.top;
-            const int itemHeight = static_cast<int>(SendCombo(CB_GETITEMHEIGHT, 0));
-            if (height == itemHeight && Style != 1)
-                rowCount = ROWS_WHEN_UNMEASURED; // a closed drop-down list: one item high
-            else
-                rowCount = (height < 0 || itemHeight <= 0) ? 0 : height / itemHeight;
-        }
-        if (rowCount > 0 && !(rowsOwned && static_cast<std::int32_t>(rowRecords.size()) == rowCount)) {
-            rowRecords.assign(static_cast<std::size_t>(rowCount), -1);
-            rowsOwned = true;
-        }
+    bool haveRows = rowWindow.HasRows();
+    if (!(haveRows && rowsSized)) {
+        const std::int32_t rows = MeasureListRows();
+        if (rows > 0)
+            rowWindow.Size(rows);
+        haveRows = rows > 0;
     }
-    const bool haveRows = !rowRecords.empty() && static_cast<std::int32_t>(rowRecords.size()) == rowCount;
     if (haveRows && listLink != LinkHandle::None) {
-        const bool tagChanged = previousTag != DataTagList;
-        if (record == 0 || fd::IsEof(listLink) || fd::IsBof(listLink)) {
-            const LRESULT rowsShown = SendCombo(CB_GETCOUNT);
-            const int first = access.GoFirst();
-            if (rowsShown <= 0 || tagChanged || first == fd::DATA_EOF) {
-                if (tagChanged)
-                    EmptyList();
-                if (first == fd::DATA_EOF)
-                    ShowNoTagEntries();
-                else if (first == fd::DATA_OK)
-                    FillRows();
-            }
-            selectedRecord = 0;
-            ClearListSelection();
-            return;
-        }
-        access.GoToRecord(record);
-        if (access.PlaceInTag() != 0) {
-            if (SendCombo(CB_GETCOUNT) <= 0 || tagChanged) {
-                if (tagChanged)
-                    EmptyList();
-                const int first = access.GoFirst();
-                if (first == fd::DATA_EOF) {
-                    ShowNoTagEntries();
-                } else if (first == fd::DATA_OK) {
-                    FillRows();
-                    access.GoToRecord(record);
-                }
-            }
-            ClearListSelection();
-            selectedRecord = 0;
-        } else {
-            std::int32_t row = -1;
-            std::int32_t start = record;
-            if (tagChanged) {
-                previousTag = DataTagList;
-            } else {
-                auto shown = std::find(rowRecords.begin(), rowRecords.end(), record);
-                if (shown != rowRecords.end()) {
-                    row = static_cast<std::int32_t>(shown - rowRecords.begin());
-                    if (select == SelectRecord::Yes) {
-                        start = rowRecords.front();
-                        access.GoToRecord(start);
-                    }
-                }
-            }
-            const bool wasShown = row >= 0;
-            std::int32_t forward = 0;
-            while (forward < rowCount) {
-                ++forward;
-                if (access.SkipInTag(1) != fd::DATA_OK)
-                    break;
-            }
-            if (forward < rowCount) {
-                // The file ends inside the window: start as many rows earlier as it allows.
-                access.GoToRecord(start);
-                std::int32_t back = rowCount - forward;
-                bool reachedBeginning = false;
-                while (back > 0) {
-                    const int moved = access.SkipInTag(-1);
-                    --back;
-                    if (moved != fd::DATA_OK) {
-                        reachedBeginning = true;
-                        break;
-                    }
-                }
-                if (reachedBeginning) {
-                    access.GoFirst();
-                    if (!wasShown)
-                        row = rowCount - back - forward - 1;
-                } else if (!wasShown) {
-                    row = rowCount - forward;
-                }
-            } else if (rowRecords.back() == -1) {
-                access.GoToRecord(start);
-                if (!wasShown)
-                    row = 0;
-            } else {
-                access.GoToRecord(rowRecords.back());
-                access.SkipInTag(1);
-                if (access.CurrentRecordNumber() == start && rowCount > 1) {
-                    // The record just below the window: the window moves down by one row.
-                    access.GoToRecord(rowRecords[1]);
-                    row = rowCount - 1;
-                } else {
-                    access.GoToRecord(start);
-                    if (!wasShown)
-                        row = 0;
-                }
-            }
-            FillRows();
-            access.GoToRecord(record);
-            if (row < 0 || row >= rowCount || rowRecords[static_cast<std::size_t>(row)] != record) {
-                // The rows were read afresh: a record written since the last fill may have moved
-                // in the order, or the first row's record may be gone. The row is the one that
-                // shows the record now; a record that left the window lays it out from itself.
-                auto shown = std::find(rowRecords.begin(), rowRecords.end(), record);
-                if (shown == rowRecords.end() && !relayingOut) {
-                    FlagScope again(relayingOut);
-                    previousTag.clear(); // a changed order: laid out around the record
-                    RefillAround(record, select, clear);
-                    return;
-                }
-                row = shown == rowRecords.end() ? -1 : static_cast<std::int32_t>(shown - rowRecords.begin());
-            }
-            if (select == SelectRecord::Yes) {
-                SelectListRow(row);
-                selectedRecord = row < 0 ? 0 : record;
-                if (!fd::IsNameSet(DataSourceEdit))
-                    SetValueFromData(CurrentListValue(ListValueForm::Stored));
-            } else {
-                auto shown = std::find(rowRecords.begin(), rowRecords.end(), selectedRecord);
-                SelectListRow(selectedRecord != 0 && shown != rowRecords.end()
-                                  ? static_cast<std::int32_t>(shown - rowRecords.begin())
-                                  : -1);
-            }
-        }
+        const bool onRecord = record != 0 && !fd::IsEof(listLink) && !fd::IsBof(listLink);
+        const fd::RowTarget target = select == SelectRecord::Yes ? fd::RowTarget::Select : fd::RowTarget::KeepSelected;
+        const auto placed = rowWindow.Refill(access, onRecord ? record : 0, DataTagList, target);
+        if (placed == fd::BoundRowWindow::Placed::Around && select == SelectRecord::Yes
+            && !fd::IsNameSet(DataSourceEdit))
+            SetValueFromData(CurrentListValue(ListValueForm::Stored));
     }
-    if (clear == ClearSelection::Yes && (Style == 0 || Style == 1)) {
-        ClearListSelection();
-        selectedRecord = 0;
-    }
+    if (clear == ClearSelection::Yes && (Style == 0 || Style == 1))
+        rowWindow.ClearSelection();
 }
 
 // --- Choosing -----------------------------------------------------------------------------
@@ -472,7 +336,7 @@ void CDroskCtrl::ChooseListRecord(std::int32_t record)
 {
     const std::int32_t old = fd::CurrentRecord(listLink);
     if (access.GoToRecord(record) != fd::DATA_OK) {
-        access.GoToRecord(selectedRecord);
+        access.GoToRecord(rowWindow.SelectedRecord());
         return;
     }
     if (fd::KeepsOwnPosition(listLink, record)) {
@@ -487,9 +351,9 @@ void CDroskCtrl::ChooseListRecord(std::int32_t record)
 
 void CDroskCtrl::TakeRowValue(std::int32_t row)
 {
-    if (row < 0 || row >= static_cast<std::int32_t>(rowRecords.size()))
+    if (row < 0 || row >= static_cast<std::int32_t>(rowWindow.Records().size()))
         return;
-    if (access.GoToRecord(rowRecords[static_cast<std::size_t>(row)]) != fd::DATA_OK)
+    if (access.GoToRecord(rowWindow.Records()[static_cast<std::size_t>(row)]) != fd::DATA_OK)
         return;
     SetValueFromData(WithoutPadding(CurrentListValue(ListValueForm::Stored)));
     WriteBack();
@@ -507,7 +371,7 @@ std::int32_t CDroskCtrl::FollowValueInList()
     if (!replacement.empty())
         searchText = replacement;
 
-    if (listLink != LinkHandle::None && !rowRecords.empty()) {
+    if (listLink != LinkHandle::None && rowWindow.HasRows()) {
         int found = access.LookUpValue(searchText);
         std::int32_t foundRecord = 0;
         bool noneEqual = false;
@@ -527,16 +391,13 @@ std::int32_t CDroskCtrl::FollowValueInList()
             // the first record would show (and give the edit portion) a value nobody chose.
             const bool select = Style == 2 && !noneEqual;
             RefillAround(foundRecord, select ? SelectRecord::Yes : SelectRecord::No, ClearSelection::Yes);
-            if (noneEqual) {
-                ClearListSelection();
-                selectedRecord = 0;
-            }
+            if (noneEqual)
+                rowWindow.ClearSelection();
             UpdateScrollBar();
         }
         if (found != fd::DATA_OK)
             return -1;
-        auto shown = std::find(rowRecords.begin(), rowRecords.end(), foundRecord);
-        return shown == rowRecords.end() ? -1 : static_cast<std::int32_t>(shown - rowRecords.begin());
+        return rowWindow.RowOf(foundRecord);
     }
     if (IsListBound())
         return -1;
@@ -571,16 +432,16 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
     case CBN_SELCHANGE: {
         const LRESULT row = SendCombo(CB_GETCURSEL);
         if (bound) {
-            if (row < 0 || row >= static_cast<LRESULT>(rowRecords.size()))
+            if (row < 0 || row >= static_cast<LRESULT>(rowWindow.Records().size()))
                 break;
             if (outsideClick && Style != 1) {
                 // A press outside the rows does not choose.
                 outsideClick = false;
-                RefillAround(selectedRecord, SelectRecord::Yes, ClearSelection::No);
+                RefillAround(rowWindow.SelectedRecord(), SelectRecord::Yes, ClearSelection::No);
                 UpdateScrollBar();
                 break;
             }
-            const std::int32_t record = rowRecords[static_cast<std::size_t>(row)];
+            const std::int32_t record = rowWindow.Records()[static_cast<std::size_t>(row)];
             if (record < 1)
                 break;
             ChooseListRecord(record);
@@ -588,9 +449,8 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
                 break;
             SetValueFromData(CurrentListValue(ListValueForm::Stored));
             if (Style == 2) {
-                auto shown = std::find(rowRecords.begin(), rowRecords.end(), record);
-                if (shown != rowRecords.end())
-                    SelectListRow(static_cast<std::int32_t>(shown - rowRecords.begin()));
+                if (const std::int32_t shown = rowWindow.RowOf(record); shown >= 0)
+                    SelectListRow(shown);
             }
             WriteBack();
         } else if ((fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != 0) && row >= 0) {
@@ -619,12 +479,12 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
         if (row < 0)
             break;
         if (bound) {
-            if (row < static_cast<std::int32_t>(rowRecords.size()) && rowRecords[static_cast<std::size_t>(row)] > 0) {
+            if (row < rowWindow.RowCount() && rowWindow.Records()[static_cast<std::size_t>(row)] > 0) {
                 // The chosen row's value replaces what was typed; the caret stays after the
                 // typed part, with the rest selected, so that typing goes on where it was.
                 const auto selection = static_cast<DWORD_PTR>(SendCombo(CB_GETEDITSEL));
                 const WORD typed = HIWORD(selection);
-                ChooseListRecord(rowRecords[static_cast<std::size_t>(row)]);
+                ChooseListRecord(rowWindow.Records()[static_cast<std::size_t>(row)]);
                 TakeRowValue(row);
                 SendCombo(CB_SETEDITSEL, 0, MAKELPARAM(typed, -1));
             }
@@ -696,12 +556,13 @@ void CDroskCtrl::SetDataExprList(const std::string& value)
 
 void CDroskCtrl::SetDataTagList(const std::string& value)
 {
-    previousTag = DataTagList;
+    const std::string old = DataTagList;
+    rowWindow.SetShownOrder(old);
     const bool changed = value != DataTagList;
     DataTagList = value;
     if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0 && changed) {
         if (access.SelectListTag() == 0)
-            DataTagList = previousTag;
+            DataTagList = old;
         RefillAround(fd::CurrentRecord(listLink), SelectRecord::Yes, ClearSelection::No);
         UpdateScrollBar();
     }

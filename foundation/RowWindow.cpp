@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/EngineInterface.h"
+
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 
@@ -22,6 +24,188 @@ int PageForward(RecordAccess& access, std::int32_t rowCount)
 }
 
 } // namespace
+
+// --- BoundRowWindow ---------------------------------------------------------------------------
+
+void BoundRowWindow::Size(std::int32_t rows)
+{
+    if (rows < 1) {
+        records.clear();
+        return;
+    }
+    if (RowCount() != rows)
+        records.assign(static_cast<std::size_t>(rows), -1);
+}
+
+void BoundRowWindow::ForgetRecords() { std::fill(records.begin(), records.end(), -1); }
+
+std::int32_t BoundRowWindow::RowOf(std::int32_t record) const
+{
+    auto shown = std::find(records.begin(), records.end(), record);
+    return shown == records.end() ? -1 : static_cast<std::int32_t>(shown - records.begin());
+}
+
+void BoundRowWindow::Reset()
+{
+    records.clear();
+    selectedRecord = 0;
+    shownOrder.clear();
+    moreRecords = false;
+    scrollPosition = 0;
+}
+
+void BoundRowWindow::ClearSelection()
+{
+    selectedRecord = 0;
+    sink.SelectRow(-1);
+}
+
+std::int32_t BoundRowWindow::PlaceScrollThumb(RecordAccess& access, bool byFirstRow)
+{
+    scrollPosition = ScrollBarPosition(access, records, byFirstRow);
+    return scrollPosition;
+}
+
+void BoundRowWindow::Fill(RecordAccess& access)
+{
+    const std::int32_t count = RowCount();
+    sink.BeginFill();
+    sink.RemoveAllRows();
+    std::int32_t filled = 0;
+    bool atEnd = false;
+    while (filled < count && !atEnd) {
+        std::string text = sink.CurrentRowText();
+        if (access.CurrentIsDeleted())
+            text = std::string(DELETED_ROW_MARK) + text;
+        records[static_cast<std::size_t>(filled)] = access.CurrentRecordNumber();
+        sink.InsertRow(filled, text);
+        ++filled;
+        atEnd = access.SkipInTag(1) != DATA_OK;
+    }
+    moreRecords = filled == count && filled > 0;
+    if (moreRecords) {
+        access.GoFirst();
+        if (access.CurrentRecordNumber() == records.front()) {
+            access.GoLast();
+            if (access.CurrentRecordNumber() == records.back())
+                moreRecords = false;
+        }
+    }
+    std::fill(records.begin() + filled, records.end(), -1);
+    sink.EndFill();
+}
+
+BoundRowWindow::Placed BoundRowWindow::Refill(RecordAccess& access, std::int32_t record, const std::string& order,
+                                              RowTarget target, RowLayout layout)
+{
+    if (records.empty())
+        return Placed::NoRows;
+    const std::int32_t count = RowCount();
+    const bool orderChanged = shownOrder != order;
+
+    // Without a current record, or with one outside the order, the rows show the order from its
+    // beginning (laid out again only when they are empty or the order changed) and nothing is
+    // selected. The order they show stays unrecorded, so a later refill lays them out anew.
+    if (record == 0) {
+        const int first = access.GoFirst();
+        if (sink.ShownRowCount() <= 0 || orderChanged || first == DATA_EOF) {
+            if (orderChanged)
+                sink.RemoveAllRows();
+            if (first == DATA_EOF)
+                sink.ShowNoEntries(NoEntries::NoCurrentRecord);
+            else if (first == DATA_OK)
+                Fill(access);
+        }
+        ClearSelection();
+        return Placed::NoCurrentRecord;
+    }
+    access.GoToRecord(record);
+    if (access.PlaceInTag() != 0) {
+        if (sink.ShownRowCount() <= 0 || orderChanged) {
+            if (orderChanged)
+                sink.RemoveAllRows();
+            const int first = access.GoFirst();
+            if (first == DATA_EOF) {
+                sink.ShowNoEntries(NoEntries::OutsideOrder);
+            } else if (first == DATA_OK) {
+                Fill(access);
+                access.GoToRecord(record);
+            }
+        }
+        ClearSelection();
+        return Placed::OutsideOrder;
+    }
+
+    // The row that will show the record, and the record the window starts from.
+    std::int32_t row = -1;
+    std::int32_t start = record;
+    if (orderChanged || layout == RowLayout::Force) {
+        shownOrder = order;
+    } else if ((row = RowOf(record)) >= 0 && target == RowTarget::Select) {
+        start = records.front(); // the window stays where it is
+        access.GoToRecord(start);
+    }
+    const bool wasShown = row >= 0;
+
+    std::int32_t forward = 0; // how many records the window holds from its start on
+    while (forward < count) {
+        ++forward;
+        if (access.SkipInTag(1) != DATA_OK)
+            break;
+    }
+    if (forward < count) {
+        // The order ends inside the window: it starts as many rows earlier as the order allows.
+        access.GoToRecord(start);
+        std::int32_t back = count - forward;
+        bool reachedBeginning = false;
+        while (back > 0) {
+            --back;
+            if (access.SkipInTag(-1) != DATA_OK) {
+                reachedBeginning = true;
+                break;
+            }
+        }
+        if (reachedBeginning) {
+            access.GoFirst();
+            if (!wasShown)
+                row = count - back - forward - 1;
+        } else if (!wasShown) {
+            row = count - forward;
+        }
+    } else if (records.back() == -1) {
+        access.GoToRecord(start);
+        if (!wasShown)
+            row = 0;
+    } else {
+        access.GoToRecord(records.back());
+        access.SkipInTag(1);
+        if (access.CurrentRecordNumber() == start && count > 1) {
+            // The record just below the window: the window moves down by one row.
+            access.GoToRecord(records[1]);
+            if (!wasShown)
+                row = count - 1;
+        } else {
+            access.GoToRecord(start);
+            if (!wasShown)
+                row = 0;
+        }
+    }
+    Fill(access);
+    access.GoToRecord(record);
+
+    if (row < 0 || row >= count || records[static_cast<std::size_t>(row)] != record) {
+        row = RowOf(record);
+        if (row < 0 && layout != RowLayout::Force)
+            return Refill(access, record, order, target, RowLayout::Force);
+    }
+    if (target == RowTarget::Select) {
+        sink.SelectRow(row);
+        selectedRecord = row < 0 ? 0 : record;
+    } else {
+        sink.SelectRow(selectedRecord != 0 ? RowOf(selectedRecord) : -1);
+    }
+    return Placed::Around;
+}
 
 std::optional<int> MoveForNavigationKey(RecordAccess& access, int key, std::int32_t rowCount)
 {

@@ -22,9 +22,8 @@ int CPavinCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
 // must not report a record the list no longer shows.
 void CPavinCtrl::DropRowMap()
 {
-    rowRecords.clear();
-    rowsAllocated = false;
-    selectedRecord = 0;
+    rowWindow.Size(0);
+    rowWindow.SetSelectedRecord(0);
 }
 
 void CPavinCtrl::Notify(int code, std::int32_t* data)
@@ -118,13 +117,12 @@ void CPavinCtrl::AttachDataFile()
     ResolveDataExpr();
     if (DataTag != fd::NATURAL_ORDER_TAG && !DataTag.empty())
         access.SelectListTag();
-    previousTag = DataTag;
+    rowWindow.SetShownOrder(DataTag);
     SetMaxLength(256);
     SetDecimals(2);
     if (IsValueMode())
         LoadListItems();
-    if (rowsAllocated)
-        std::fill(rowRecords.begin(), rowRecords.end(), -1);
+    rowWindow.ForgetRecords();
 }
 
 bool CPavinCtrl::ResolveDataExpr()
@@ -169,7 +167,7 @@ std::string CPavinCtrl::RecordValueText()
 void CPavinCtrl::OnMasterRecordMoved(std::int32_t record)
 {
     if (IsRecordMode() && fd::IsNameSet(DataExpr)) {
-        Refill(record, RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+        Refill(record, fd::RowTarget::Select);
         UpdateScrollBar();
     } else if (IsValueMode()) {
         SelectCurrentValue();
@@ -220,11 +218,11 @@ void CPavinCtrl::SelectRecord(std::int32_t record)
 {
     std::int32_t old = fd::CurrentRecord(listLink);
     if (access.GoToRecord(record) != fd::DATA_OK) {
-        access.GoToRecord(selectedRecord);
+        access.GoToRecord(rowWindow.SelectedRecord());
         return;
     }
     if (fd::KeepsOwnPosition(listLink, record) != 0) {
-        Refill(record, RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+        Refill(record, fd::RowTarget::Select);
         UpdateScrollBar();
     } else {
         fd::GoToRecordNumber(listLink, record);
@@ -250,8 +248,8 @@ void CPavinCtrl::OnUserChoice()
     if (row < 0)
         return;
     if (IsRecordMode()) {
-        if (rowsAllocated && row < static_cast<std::int32_t>(rowRecords.size()))
-            SelectRecord(rowRecords[static_cast<std::size_t>(row)]);
+        if (row < rowWindow.RowCount())
+            SelectRecord(rowWindow.Records()[static_cast<std::size_t>(row)]);
     } else if (IsValueMode()) {
         // A read-only source takes no value: the choice is undone at once.
         if (RefuseReadOnlyChoice()) {
@@ -289,9 +287,9 @@ void CPavinCtrl::ChooseKeySelection(std::int32_t before)
             SelectCurrentValue();
         else
             WriteChosenValue(after);
-    } else if (IsRecordMode() && rowsAllocated && after < static_cast<std::int32_t>(rowRecords.size())) {
+    } else if (IsRecordMode() && after < rowWindow.RowCount()) {
         // A key moves the data source, not the window, and fires no events of the list.
-        const std::int32_t record = rowRecords[static_cast<std::size_t>(after)];
+        const std::int32_t record = rowWindow.Records()[static_cast<std::size_t>(after)];
         if (record > 0)
             fd::GoToRecordNumber(listLink, record);
         // A move the master refused (or a row of no record) leaves the highlight where it stands.
@@ -325,7 +323,7 @@ void CPavinCtrl::OnDataExprChanged()
             // Only record mode shows records: a value-mode list keeps its fixed items and a list
             // without an action stays empty.
             if (IsRecordMode()) {
-                Refill(fd::CurrentRecord(listLink), RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+                Refill(fd::CurrentRecord(listLink), fd::RowTarget::Select);
                 UpdateScrollBar();
             }
         } else if (DataAction != 0) {
@@ -339,13 +337,13 @@ void CPavinCtrl::OnDataExprChanged()
 void CPavinCtrl::SetDataTag(const std::string& tag)
 {
     std::string old = DataTag;
-    previousTag = old;
+    rowWindow.SetShownOrder(old);
     DataTag = tag;
     if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0 && tag != old) {
         if (access.SelectListTag() == 0)
             DataTag = old;
         if (IsRecordMode()) {
-            Refill(fd::CurrentRecord(listLink), RefillSelect::SelectTarget, RefillLayout::IfOrderChanged);
+            Refill(fd::CurrentRecord(listLink), fd::RowTarget::Select);
             UpdateScrollBar();
         }
     }

@@ -197,12 +197,7 @@ void CPavinCtrl::OnResetState()
     UnlinkList();
     listFieldIndex = -1;
     listIsExpression = false;
-    rowRecords.clear();
-    rowsAllocated = false;
-    rowCount = 0;
-    selectedRecord = 0;
-    previousTag.clear();
-    moreRecords = false;
+    rowWindow.Reset();
     thumbPositioning = false;
     autoScrolling = false;
     autoScrollTimerId = 0;
@@ -623,7 +618,7 @@ std::int32_t CPavinCtrl::GetListIndex() const
 {
     RequireRunModeForRead();
     if (IsRecordMode())
-        return selectedRecord == 0 ? -1 : selectedRecord;
+        return rowWindow.SelectedRecord() == 0 ? -1 : rowWindow.SelectedRecord();
     if (multiSelect != 0 && !IsBound())
         return static_cast<std::int32_t>(SendList(LB_GETCARETINDEX));
     return static_cast<std::int32_t>(SendList(LB_GETCURSEL));
@@ -639,8 +634,7 @@ void CPavinCtrl::SetListIndex(std::int32_t value)
             SelectRecord(value);
             SetModifiedFlag();
         } else if (value == -1) {
-            SelectRow(-1);
-            selectedRecord = 0;
+            rowWindow.ClearSelection();
             SetModifiedFlag();
         }
         return;
@@ -656,8 +650,8 @@ void CPavinCtrl::SetListIndex(std::int32_t value)
 std::int32_t CPavinCtrl::GetTopIndex() const
 {
     RequireRunModeForRead();
-    if (IsRecordMode() && rowsAllocated && !rowRecords.empty())
-        return rowRecords.front();
+    if (IsRecordMode() && rowWindow.HasRows())
+        return rowWindow.Records().front();
     return static_cast<std::int32_t>(SendList(LB_GETTOPINDEX));
 }
 
@@ -666,7 +660,7 @@ void CPavinCtrl::SetTopIndex(std::int32_t value)
     RequireRunModeForWrite();
     if (IsRecordMode()) {
         if (value >= 1 && value <= RecordCount()) {
-            Refill(value, RefillSelect::KeepSelected, RefillLayout::Force);
+            Refill(value, foundation::RowTarget::KeepSelected, foundation::RowLayout::Force);
             UpdateScrollBar();
         }
     } else {
@@ -679,7 +673,7 @@ bool CPavinCtrl::GetSelected(std::int32_t index) const
 {
     RequireRunModeForRead();
     if (IsRecordMode())
-        return index == selectedRecord;
+        return index == rowWindow.SelectedRecord();
     if (index < 0 || index >= RowCountOfWindow())
         return false;
     return SendList(LB_GETSEL, IndexParameter(index)) > 0;
@@ -694,8 +688,7 @@ void CPavinCtrl::SetSelected(std::int32_t index, bool selected)
         if (selected) {
             SelectRecord(index);
         } else {
-            SelectRow(-1);
-            selectedRecord = 0;
+            rowWindow.ClearSelection();
         }
         return;
     }

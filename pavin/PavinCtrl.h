@@ -11,17 +11,16 @@
 //   - bound with DataAction 0: linked, showing nothing.
 //
 // The control's window is the system list box, subclassed. In record mode the window holds only
-// the rows that fit its height (rowRecords maps each row to its record); the control moves that
+// the rows that fit its height (rowWindow maps each row to its record); the control moves that
 // window through the data file itself and drives the vertical scroll bar (range 0..1000) from the
-// engine's position fraction, so a refill reads a few times rowCount records whatever the file's
-// size.
+// engine's position fraction, so a refill reads a few times as many records as there are rows,
+// whatever the file's size.
 //
 // Invariants:
 // - listData is present only while listLink is present and the data source is open.
 // - While listData is present, either DataExpr is a field (listIsExpression false,
 //   listFieldIndex >= 1), or an expression (listIsExpression true, listFieldIndex -1, listExpr
 //   parsed), or names nothing.
-// - rowRecords has rowCount entries while rowsAllocated.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +29,7 @@
 #include "format/CFormatter.h"
 #include "foundation/MasterInterface.h"
 #include "foundation/RecordAccess.h"
+#include "foundation/RowWindow.h"
 #include "foundation/TipWnd.h"
 #include "foundation/VelkControl.h"
 #include "platform/control/OleControl.h"
@@ -113,12 +113,7 @@ enum PavinEventId : DISPID {
 // the prompt settings that the list never changes.
 format::FormatSettings DefaultItemSettings();
 
-// Refill's selection rule.
-enum class RefillSelect : int { KeepSelected = 0, SelectTarget = 1 };
-// Whether Refill lays the window out again even when the order did not change.
-enum class RefillLayout : int { IfOrderChanged = 0, Force = 1 };
-
-class CPavinCtrl : public foundation::CVelkControl {
+class CPavinCtrl : public foundation::CVelkControl, private foundation::RowSink {
 public:
     CPavinCtrl();
 
@@ -169,13 +164,10 @@ public:
     std::int16_t listFieldIndex = -1;
     bool listIsExpression = false;
     foundation::ExprHandle listExpr = nullptr;
-    std::vector<std::int32_t> rowRecords; // record of each row in record mode; -1 for an empty row
-    bool rowsAllocated = false;
+    // Record mode's rows: the record of each, the selected record (0 for none), the tag order
+    // they were laid out in.
+    foundation::BoundRowWindow rowWindow {*this};
     bool readOnlyReported = false; // a value-mode choice on a read-only source was refused and said so
-    std::int32_t rowCount = 0;
-    std::int32_t selectedRecord = 0; // record of the selected row in record mode; 0 for none
-    std::string previousTag;
-    bool moreRecords = false;
     bool thumbPositioning = false;
     bool autoScrolling = false;
     UINT_PTR autoScrollTimerId = 0;
@@ -287,8 +279,9 @@ public:
     bool RefuseReadOnlyChoice();
 
     // --- The record window --------------------------------------------------------------------
-    void Refill(std::int32_t record, RefillSelect select, RefillLayout layout);
-    void FillWindow();
+    // The rows measured once (none fit: nothing is done) and laid out around `record`.
+    void Refill(std::int32_t record, foundation::RowTarget target,
+                foundation::RowLayout layout = foundation::RowLayout::KeepWindow);
     void UpdateScrollBar();
     // True when the request was handled; otherwise the platform's handling runs.
     bool OnRecordScroll(WORD request, int thumbPosition);
@@ -308,13 +301,19 @@ private:
     void RequireRunModeForWrite() const;
     std::string PrepareItem(const std::string& value);
     void DropRowMap();
-    void RemoveAllRows();
-    void InsertRow(std::int32_t index, const std::string& text);
+    // The rows as the row window places them: the list box's own.
+    std::string CurrentRowText() override { return RecordValueText(); }
+    std::int32_t ShownRowCount() override { return RowCountOfWindow(); }
+    void RemoveAllRows() override;
+    void InsertRow(std::int32_t index, const std::string& text) override;
+    void BeginFill() override;
+    void EndFill() override;
+    void ShowNoEntries(foundation::NoEntries why) override;
     std::int32_t RowCountOfWindow() const;
     std::int32_t ItemHeight() const;
     std::int32_t ControlHeight() const;
     std::string RowText(std::int32_t row) const;
-    void SelectRow(std::int32_t row);
+    void SelectRow(std::int32_t row) override;
     std::int32_t RecordCount();
     bool HasFieldLink() const { return listLink != LinkHandle::None && !listIsExpression; }
     // For the key handler and the drag steps: the cursor's side of the window; -1 the move failed.

@@ -231,19 +231,20 @@ void CPavinCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
         FireKeyDown(&code, static_cast<std::int16_t>((shiftDown ? 1 : 0) + (ctrlDown ? 2 : 0)));
     }
     bool handled = false;
-    if (access.GoToRecord(selectedRecord) == fd::DATA_OK) {
+    if (access.GoToRecord(rowWindow.SelectedRecord()) == fd::DATA_OK) {
         if (key == VK_SHIFT)
             shiftDown = true;
         else if (key == VK_CONTROL)
             ctrlDown = true;
         // Left and Right step like Up and Down in a list of one column.
         const UINT step = key == VK_LEFT ? VK_UP : key == VK_RIGHT ? VK_DOWN : key;
-        if (const std::optional<int> moved = fd::MoveForNavigationKey(access, static_cast<int>(step), rowCount)) {
+        const std::int32_t rows = rowWindow.RowCount();
+        if (const std::optional<int> moved = fd::MoveForNavigationKey(access, static_cast<int>(step), rows)) {
             handled = true;
             if (*moved == fd::DATA_OK)
                 fd::GoToRecordNumber(listLink, access.CurrentRecordNumber());
             else
-                access.GoToRecord(selectedRecord);
+                access.GoToRecord(rowWindow.SelectedRecord());
         }
     }
     if (!handled) {

@@ -176,7 +176,7 @@ public:
             ::UpdateWindow(combo->GetSafeHwnd());
             screen.Pump();
         }
-        if (combo->rowRecords.empty() || combo->rowRecords.front() < 1)
+        if (combo->rowWindow.Records().empty() || combo->rowWindow.Records().front() < 1)
             Fail("the list did not fill");
     }
     void Drop()
@@ -201,7 +201,8 @@ public:
     // The list's selected record is the master's current one.
     bool Chose() const
     {
-        return combo->selectedRecord > 0 && static_cast<std::uint32_t>(combo->selectedRecord) == source->CurrentRecord();
+        const std::int32_t selected = combo->rowWindow.SelectedRecord();
+        return selected > 0 && static_cast<std::uint32_t>(selected) == source->CurrentRecord();
     }
 
     backend::HeadlessBackend screen;
@@ -237,7 +238,7 @@ void Measure(benchmark::State& state, Form& form, Step step, Done done, Reset re
     const std::uint64_t before = form.RecordsRead();
     step();
     state.counters["records"] = static_cast<double>(form.RecordsRead() - before);
-    state.counters["rows"] = form.combo->rowCount;
+    state.counters["rows"] = form.combo->rowWindow.RowCount();
     if (!done())
         Fail("a step did not do its work on " + std::to_string(state.range(0)) + " records");
     reset();
@@ -252,7 +253,7 @@ void Measure(benchmark::State& state, Form& form, Step step, Done done, Reset re
 void OpenCombo(benchmark::State& state)
 {
     Form form(Records(state));
-    Measure(state, form, [&] { form.Open(); }, [&] { return form.combo->selectedRecord == 1; }, [] { });
+    Measure(state, form, [&] { form.Open(); }, [&] { return form.combo->rowWindow.SelectedRecord() == 1; }, [] { });
 }
 BENCHMARK(OpenCombo)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -272,10 +273,10 @@ void PageDown(benchmark::State& state)
     form.Open();
     form.Drop();
     form.Key(VK_HOME);
-    const std::int32_t first = form.combo->selectedRecord;
+    const std::int32_t first = form.combo->rowWindow.SelectedRecord();
     Measure(
         state, form, [&] { form.Key(VK_NEXT); },
-        [&] { return form.Chose() && form.combo->selectedRecord != first; }, [&] { form.Key(VK_HOME); });
+        [&] { return form.Chose() && form.combo->rowWindow.SelectedRecord() != first; }, [&] { form.Key(VK_HOME); });
 }
 BENCHMARK(PageDown)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -286,14 +287,14 @@ void PageDownFiveTimes(benchmark::State& state)
     form.Open();
     form.Drop();
     form.Key(VK_HOME);
-    const std::int32_t first = form.combo->selectedRecord;
+    const std::int32_t first = form.combo->rowWindow.SelectedRecord();
     Measure(
         state, form,
         [&] {
             for (int page = 0; page < 5; ++page)
                 form.Key(VK_NEXT);
         },
-        [&] { return form.Chose() && form.combo->selectedRecord != first; }, [&] { form.Key(VK_HOME); });
+        [&] { return form.Chose() && form.combo->rowWindow.SelectedRecord() != first; }, [&] { form.Key(VK_HOME); });
 }
 BENCHMARK(PageDownFiveTimes)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -306,8 +307,9 @@ void End(benchmark::State& state)
     Measure(
         state, form, [&] { form.Key(VK_END); },
         [&] {
-            return form.Chose() && SelectedRow(form) == form.combo->rowCount - 1
-                && RowText(form, form.combo->rowCount - 1) == NameOf(static_cast<std::uint32_t>(form.combo->selectedRecord));
+            return form.Chose() && SelectedRow(form) == form.combo->rowWindow.RowCount() - 1
+                && RowText(form, form.combo->rowWindow.RowCount() - 1)
+                       == NameOf(static_cast<std::uint32_t>(form.combo->rowWindow.SelectedRecord()));
         },
         [&] { form.Key(VK_HOME); });
 }
@@ -336,7 +338,7 @@ void TypeNothingMatches(benchmark::State& state)
     form.ClearText();
     Measure(
         state, form, [&] { form.Type("Q"); },
-        [&] { return form.combo->selectedRecord == 0 && RowText(form, 0) == FirstName(Records(state)); },
+        [&] { return form.combo->rowWindow.SelectedRecord() == 0 && RowText(form, 0) == FirstName(Records(state)); },
         [&] { form.ClearText(); });
 }
 BENCHMARK(TypeNothingMatches)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -133,7 +133,7 @@ public:
             ::UpdateWindow(list->GetSafeHwnd());
             screen.Pump();
         }
-        if (list->rowRecords.empty() || list->rowRecords.front() != 1) {
+        if (list->rowWindow.Records().empty() || list->rowWindow.Records().front() != 1) {
             std::fprintf(stderr, "the list did not fill\n");
             std::exit(1);
         }

@@ -125,7 +125,7 @@ protected:
     std::vector<std::int32_t> Window(std::int32_t first)
     {
         std::vector<std::int32_t> records;
-        for (std::int32_t i = 0; i < control->rowCount; ++i)
+        for (std::int32_t i = 0; i < control->rowWindow.RowCount(); ++i)
             records.push_back(first - i);
         return records;
     }
@@ -146,17 +146,17 @@ protected:
 TEST_F(ListPortion, TheWindowFollowsTheMasterInTagOrder)
 {
     Bind(100);
-    const std::int32_t rows = control->rowCount;
+    const std::int32_t rows = control->rowWindow.RowCount();
     ASSERT_GT(rows, 2) << "measured from the list window";
     EXPECT_TRUE(control->rowsSized);
     ASSERT_LT(rows, 40);
-    EXPECT_EQ(control->rowRecords.size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(control->rowWindow.Records().size(), static_cast<std::size_t>(rows));
 
     // The master starts on record 1, the last in CODE order: the window ends there.
-    EXPECT_EQ(control->rowRecords, Window(rows));
+    EXPECT_EQ(control->rowWindow.Records(), Window(rows));
     EXPECT_EQ(SelectedRow(), rows - 1);
-    EXPECT_EQ(control->selectedRecord, 1);
-    EXPECT_TRUE(control->moreRecordsThanRows);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 1);
+    EXPECT_TRUE(control->rowWindow.MoreRecords());
     std::vector<std::string> shown = Rows();
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(rows));
     EXPECT_EQ(shown.front(), "R" + std::string(rows < 10 ? "00" : "0") + std::to_string(rows));
@@ -177,9 +177,9 @@ TEST_F(ListPortion, TheWindowFollowsTheMasterInTagOrder)
     };
     for (const Step& step : steps) {
         sarvel::GoToRecordNumber(observer, step.target);
-        EXPECT_EQ(control->rowRecords, Window(step.firstRow)) << step.what;
+        EXPECT_EQ(control->rowWindow.Records(), Window(step.firstRow)) << step.what;
         EXPECT_EQ(SelectedRow(), step.selected) << step.what;
-        EXPECT_EQ(control->selectedRecord, step.target) << step.what;
+        EXPECT_EQ(control->rowWindow.SelectedRecord(), step.target) << step.what;
     }
     EXPECT_EQ(Get("ListIndex").result.GetI4(), 49);
 }
@@ -187,12 +187,12 @@ TEST_F(ListPortion, TheWindowFollowsTheMasterInTagOrder)
 TEST_F(ListPortion, AShortFileLeavesEmptyRowsAndAnEmptyFileShowsNoEntries)
 {
     Bind(5);
-    const std::int32_t rows = control->rowCount;
+    const std::int32_t rows = control->rowWindow.RowCount();
     ASSERT_GT(rows, 5);
     std::vector<std::int32_t> expected = {5, 4, 3, 2, 1};
     expected.resize(static_cast<std::size_t>(rows), -1);
-    EXPECT_EQ(control->rowRecords, expected);
-    EXPECT_FALSE(control->moreRecordsThanRows);
+    EXPECT_EQ(control->rowWindow.Records(), expected);
+    EXPECT_FALSE(control->rowWindow.MoreRecords());
     EXPECT_EQ(Rows(), (std::vector<std::string> {"R005", "R004", "R003", "R002", "R001"}));
     EXPECT_EQ(SelectedRow(), 4);
     EXPECT_EQ(Trimmed(EditText()), "R001") << "an unbound edit portion takes the list value";
@@ -214,7 +214,7 @@ TEST_F(ListPortion, AnEmptyFileShowsTheNoEntriesRow)
 {
     Bind(0);
     EXPECT_EQ(Rows(), (std::vector<std::string> {"<No Tag Entries>"}));
-    EXPECT_EQ(control->selectedRecord, 0);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
     EXPECT_EQ(EditText(), "");
 }
 
@@ -223,14 +223,14 @@ TEST_F(ListPortion, ARecordTheTagLeavesOutShowsTheListFromItsStartWithNothingSel
     Bind(100, {});
     ASSERT_TRUE(Put("DataTagList", Variant("LOW")).Succeeded());
     sarvel::GoToRecordNumber(observer, 10);
-    ASSERT_EQ(control->selectedRecord, 10);
+    ASSERT_EQ(control->rowWindow.SelectedRecord(), 10);
     sarvel::GoToRecordNumber(observer, 80); // NUM 80 is not in LOW
-    EXPECT_EQ(control->selectedRecord, 0);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
     EXPECT_EQ(SelectedRow(), -1);
-    EXPECT_EQ(control->rowRecords.front(), 10) << "the rows are kept while the tag is unchanged";
+    EXPECT_EQ(control->rowWindow.Records().front(), 10) << "the rows are kept while the tag is unchanged";
     ASSERT_TRUE(Put("DataTagList", Variant("CODE")).Succeeded());
     ASSERT_TRUE(Put("DataTagList", Variant("LOW")).Succeeded());
-    EXPECT_EQ(control->rowRecords.front(), 1) << "a new tag order starts from its first record";
+    EXPECT_EQ(control->rowWindow.Records().front(), 1) << "a new tag order starts from its first record";
     EXPECT_EQ(SelectedRow(), -1);
 }
 
@@ -240,8 +240,8 @@ TEST_F(ListPortion, ChoosingARowMovesTheMasterAndFiresSelChangeThenReposition)
     fired.clear();
     ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {60})).Succeeded());
     EXPECT_EQ(sarvel::CurrentRecord(observer), 60);
-    EXPECT_EQ(control->selectedRecord, 60);
-    EXPECT_EQ(control->rowRecords.front(), 60);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 60);
+    EXPECT_EQ(control->rowWindow.Records().front(), 60);
     auto selChange = std::find(fired.begin(), fired.end(), drosk::eventidSelChange);
     auto reposition = std::find(fired.begin(), fired.end(), drosk::eventidReposition);
     ASSERT_NE(selChange, fired.end());
@@ -251,11 +251,11 @@ TEST_F(ListPortion, ChoosingARowMovesTheMasterAndFiresSelChangeThenReposition)
     EXPECT_EQ(repositions[0], (std::pair<std::int32_t, std::int32_t> {60, 1}));
 
     // The user picks the third row: the combo window's selection notification chooses it.
-    const std::int32_t third = control->rowRecords[2];
+    const std::int32_t third = control->rowWindow.Records()[2];
     ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 2, 0);
     control->OnComboSelectionNotification(CBN_SELCHANGE);
     EXPECT_EQ(sarvel::CurrentRecord(observer), third);
-    EXPECT_EQ(control->selectedRecord, third);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), third);
     EXPECT_EQ(Trimmed(EditText()), "R0" + std::to_string(third));
     ASSERT_EQ(repositions.size(), 2u);
     EXPECT_EQ(repositions[1], (std::pair<std::int32_t, std::int32_t> {third, 60}));
@@ -273,15 +273,15 @@ TEST_F(ListPortion, TheListFollowsTheLookUpOfTheTypedText)
     control->editFormat.SetStored("R042");
     EXPECT_EQ(control->FollowValueInList(), 0);
     EXPECT_EQ(lookUpTexts.back(), "R042");
-    EXPECT_EQ(control->rowRecords.front(), 42);
+    EXPECT_EQ(control->rowWindow.Records().front(), 42);
     EXPECT_EQ(SelectedRow(), -1);
-    EXPECT_EQ(control->selectedRecord, 0);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
     EXPECT_EQ(sarvel::CurrentRecord(observer), 1) << "a look-up does not move the master";
 
     // The handler's replacement is searched for instead; the edit value stays.
     lookUpReplacement = "R070";
     EXPECT_EQ(control->FollowValueInList(), 0);
-    EXPECT_EQ(control->rowRecords.front(), 70);
+    EXPECT_EQ(control->rowWindow.Records().front(), 70);
     EXPECT_EQ(control->editFormat.GetStored(), "R042");
     lookUpReplacement.clear();
 
@@ -296,7 +296,7 @@ TEST_F(ListPortion, TheListFollowsTheLookUpOfTheTypedText)
 TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
 {
     Bind(100);
-    const std::int32_t rows = control->rowCount;
+    const std::int32_t rows = control->rowWindow.RowCount();
     struct Step {
         std::int16_t key;
         std::int32_t record; // the master's record afterwards
@@ -316,7 +316,7 @@ TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
         repositions.clear();
         EXPECT_TRUE(control->ListKeyDown(step.key)) << step.what;
         EXPECT_EQ(sarvel::CurrentRecord(observer), step.record) << step.what;
-        EXPECT_EQ(control->selectedRecord, step.record) << step.what;
+        EXPECT_EQ(control->rowWindow.SelectedRecord(), step.record) << step.what;
         EXPECT_EQ(repositions.size(), step.chooses ? 1u : 0u) << step.what;
         EXPECT_EQ(Trimmed(EditText()), Trimmed(GetString("Text"))) << step.what;
     }
@@ -333,7 +333,7 @@ TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
     // Without a selection, the first key chooses the first shown row; Left and Right do not.
     ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {-1})).Succeeded());
     EXPECT_FALSE(control->ListKeyDown(37));
-    const std::int32_t first = control->rowRecords.front();
+    const std::int32_t first = control->rowWindow.Records().front();
     EXPECT_TRUE(control->ListKeyDown(38));
     EXPECT_EQ(sarvel::CurrentRecord(observer), first);
 }
@@ -341,7 +341,7 @@ TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
 TEST_F(ListPortion, ScrollCodesMoveTheWindowButNotTheMaster)
 {
     Bind(100);
-    const std::int32_t rows = control->rowCount;
+    const std::int32_t rows = control->rowWindow.RowCount();
     struct Step {
         int code;
         int position;
@@ -359,17 +359,17 @@ TEST_F(ListPortion, ScrollCodesMoveTheWindowButNotTheMaster)
     };
     for (const Step& step : steps) {
         control->ListScroll(step.code, step.position);
-        EXPECT_EQ(control->rowRecords.front(), step.firstRow) << step.what;
+        EXPECT_EQ(control->rowWindow.Records().front(), step.firstRow) << step.what;
         EXPECT_EQ(sarvel::CurrentRecord(observer), 1) << step.what;
     }
     EXPECT_EQ(SelectedRow(), rows - 1) << "the selected record is still shown";
-    EXPECT_EQ(control->scrollPos, 1000);
+    EXPECT_EQ(control->rowWindow.ScrollPosition(), 1000);
     control->ListScroll(SB_TOP, 0);
-    EXPECT_EQ(control->scrollPos, 0);
+    EXPECT_EQ(control->rowWindow.ScrollPosition(), 0);
     EXPECT_EQ(SelectedRow(), -1) << "the selected record left the window";
     EXPECT_TRUE(control->ListScroll(SB_THUMBPOSITION, 500));
-    EXPECT_GT(control->scrollPos, 400);
-    EXPECT_LT(control->scrollPos, 600);
+    EXPECT_GT(control->rowWindow.ScrollPosition(), 400);
+    EXPECT_LT(control->rowWindow.ScrollPosition(), 600);
     EXPECT_FALSE(control->thumbTracking);
     EXPECT_FALSE(control->ListScroll(SB_ENDSCROLL, 0));
 }
@@ -377,19 +377,19 @@ TEST_F(ListPortion, ScrollCodesMoveTheWindowButNotTheMaster)
 TEST_F(ListPortion, ATallerListRefillsFromTheSameFirstRecord)
 {
     Bind(100);
-    const std::int32_t rows = control->rowCount;
+    const std::int32_t rows = control->rowWindow.RowCount();
     sarvel::GoToRecordNumber(observer, 60);
-    ASSERT_EQ(control->rowRecords.front(), 60);
+    ASSERT_EQ(control->rowWindow.Records().front(), 60);
     RECT window {};
     ::GetWindowRect(control->GetSafeHwnd(), &window);
     const int itemHeight = static_cast<int>(::SendMessage(control->GetSafeHwnd(), CB_GETITEMHEIGHT, 0, 0));
     ::MoveWindow(control->GetSafeHwnd(), 10, 10, window.right - window.left,
                  window.bottom - window.top + 120 + 3 * itemHeight, TRUE);
     control->ListResized();
-    EXPECT_GT(control->rowCount, rows);
-    EXPECT_EQ(control->rowRecords.size(), static_cast<std::size_t>(control->rowCount));
-    EXPECT_EQ(control->rowRecords.front(), 60);
-    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowCount));
+    EXPECT_GT(control->rowWindow.RowCount(), rows);
+    EXPECT_EQ(control->rowWindow.Records().size(), static_cast<std::size_t>(control->rowWindow.RowCount()));
+    EXPECT_EQ(control->rowWindow.Records().front(), 60);
+    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowWindow.RowCount()));
 }
 
 TEST_F(ListPortion, DraggingBelowTheListChoosesTheNextRecordOnTheTimer)
@@ -402,7 +402,7 @@ TEST_F(ListPortion, DraggingBelowTheListChoosesTheNextRecordOnTheTimer)
     control->ListMouseMove(MK_LBUTTON);
     EXPECT_TRUE(control->autoScrollActive);
     EXPECT_EQ(sarvel::CurrentRecord(observer), 60) << "the step completes on the timer";
-    const std::int32_t below = control->rowRecords.back() - 1;
+    const std::int32_t below = control->rowWindow.Records().back() - 1;
     control->ListTimer();
     EXPECT_FALSE(control->autoScrollActive);
     EXPECT_EQ(sarvel::CurrentRecord(observer), below);
@@ -421,7 +421,8 @@ TEST_F(ListPortion, ACaptureTickOutsideTheControlChoosesTheNeighbourOfTheWindow)
     RECT combo {};
     ::GetWindowRect(control->GetSafeHwnd(), &combo);
     for (const bool below : {true, false}) {
-        const std::int32_t expected = below ? control->rowRecords.back() - 1 : control->rowRecords.front() + 1;
+        const auto& rows = control->rowWindow.Records();
+        const std::int32_t expected = below ? rows.back() - 1 : rows.front() + 1;
         ::SetCursorPos(combo.left + 5, below ? combo.bottom + 30 : combo.top - 10);
         control->ListCaptureTick();
         EXPECT_FALSE(control->autoScrollActive);
@@ -450,12 +451,12 @@ TEST_F(ListPortion, ConnectToMasterOnAClosedSourceFillsOnceTheMasterOpens)
 
     ASSERT_TRUE(people->Open());
     EXPECT_NE(control->listData, nullptr);
-    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowCount));
-    EXPECT_EQ(control->selectedRecord, sarvel::CurrentRecord(observer));
+    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowWindow.RowCount()));
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), sarvel::CurrentRecord(observer));
     sarvel::GoToRecordNumber(observer, 42);
-    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowCount));
-    EXPECT_EQ(control->selectedRecord, 42);
-    EXPECT_EQ(control->rowRecords.front(), 42);
+    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowWindow.RowCount()));
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 42);
+    EXPECT_EQ(control->rowWindow.Records().front(), 42);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -475,8 +476,8 @@ TEST_F(ListPortion, ConnectToMasterWithAnUnknownLinkReportsAndLinksNothing)
     const sarvel::LinkHandle handedOut = master->Find("People")->ReserveLink();
     ASSERT_TRUE(Call("ConnectToMaster", {Variant(static_cast<std::int32_t>(handedOut)), Variant("People")}).Succeeded());
     EXPECT_EQ(control->listLink, handedOut);
-    EXPECT_EQ(control->rowRecords.back(), 1) << "the master stands on record 1, the last in CODE order";
-    EXPECT_EQ(SelectedRow(), control->rowCount - 1);
+    EXPECT_EQ(control->rowWindow.Records().back(), 1) << "the master stands on record 1, the last in CODE order";
+    EXPECT_EQ(SelectedRow(), control->rowWindow.RowCount() - 1);
 }
 
 // A drop-down list (Style 2) shows its value as the selected row: a look-up selects the record it
@@ -488,25 +489,25 @@ TEST_F(ListPortion, ADropDownListSelectsWhatItFindsAndKeepsTheChosenRowSelected)
     control->editFormat.SetStored("R042");
     const std::int32_t found = control->FollowValueInList();
     ASSERT_GE(found, 0);
-    EXPECT_EQ(control->rowRecords[static_cast<std::size_t>(found)], 42);
+    EXPECT_EQ(control->rowWindow.Records()[static_cast<std::size_t>(found)], 42);
     EXPECT_EQ(SelectedRow(), found);
-    EXPECT_EQ(control->selectedRecord, 42);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 42);
     EXPECT_EQ(sarvel::CurrentRecord(observer), 1) << "a look-up does not move the master";
 
     control->editFormat.SetStored("R04Z");
     EXPECT_EQ(control->FollowValueInList(), -1);
-    EXPECT_EQ(control->rowRecords.front(), 100) << "the first record in CODE order";
+    EXPECT_EQ(control->rowWindow.Records().front(), 100) << "the first record in CODE order";
     EXPECT_EQ(SelectedRow(), -1);
-    EXPECT_EQ(control->selectedRecord, 0);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
     EXPECT_EQ(control->editFormat.GetStored(), "R04Z") << "the value is not replaced by the first record's";
 
-    const std::int32_t picked = control->rowRecords[3];
+    const std::int32_t picked = control->rowWindow.Records()[3];
     ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 3, 0);
     control->OnComboSelectionNotification(CBN_SELCHANGE);
     EXPECT_EQ(sarvel::CurrentRecord(observer), picked);
-    EXPECT_EQ(control->selectedRecord, picked);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), picked);
     ASSERT_GE(SelectedRow(), 0);
-    EXPECT_EQ(control->rowRecords[static_cast<std::size_t>(SelectedRow())], picked);
+    EXPECT_EQ(control->rowWindow.Records()[static_cast<std::size_t>(SelectedRow())], picked);
     EXPECT_EQ(Trimmed(GetString("Text")), "R0" + std::to_string(picked));
 
     control->ListButtonDown(-4, -4);
@@ -515,7 +516,7 @@ TEST_F(ListPortion, ADropDownListSelectsWhatItFindsAndKeepsTheChosenRowSelected)
     EXPECT_FALSE(control->outsideClick);
     EXPECT_EQ(sarvel::CurrentRecord(observer), picked) << "a press outside the rows chooses nothing";
     ASSERT_GE(SelectedRow(), 0);
-    EXPECT_EQ(control->rowRecords[static_cast<std::size_t>(SelectedRow())], picked);
+    EXPECT_EQ(control->rowWindow.Records()[static_cast<std::size_t>(SelectedRow())], picked);
 }
 
 // An unbound list beside a bound edit portion: a chosen item is written into the field, and
@@ -569,7 +570,7 @@ TEST_F(ListPortion, EveryStepReadsAFewWindowsOfRecordsNotTheFile)
 {
     Bind(999);
     ASSERT_TRUE(Put("DataTagList", Variant("NAME")).Succeeded());
-    const std::int32_t rows = control->rowCount;
+    const std::int32_t rows = control->rowWindow.RowCount();
     ostrad::Table& table = control->listData->GetTable();
     struct Step {
         const char* what;
@@ -577,7 +578,8 @@ TEST_F(ListPortion, EveryStepReadsAFewWindowsOfRecordsNotTheFile)
     };
     const Step steps[] = {
         {"the master moves far", [&] { sarvel::GoToRecordNumber(observer, 500); }},
-        {"the master moves to the record just below", [&] { sarvel::GoToRecordNumber(observer, control->rowRecords.back() + 1); }},
+        {"the master moves to the record just below",
+         [&] { sarvel::GoToRecordNumber(observer, control->rowWindow.Records().back() + 1); }},
         {"End", [&] { control->ListKeyDown(35); }},
         {"Page Up", [&] { control->ListKeyDown(33); }},
         {"Home", [&] { control->ListKeyDown(36); }},
@@ -593,10 +595,11 @@ TEST_F(ListPortion, EveryStepReadsAFewWindowsOfRecordsNotTheFile)
     for (const Step& step : steps) {
         const std::uint64_t before = table.RecordsRead();
         step.act();
-        EXPECT_LE(table.RecordsRead() - before, static_cast<std::uint64_t>(6 * std::max(rows, control->rowCount) + 10))
+        EXPECT_LE(table.RecordsRead() - before,
+                  static_cast<std::uint64_t>(6 * std::max(rows, control->rowWindow.RowCount()) + 10))
             << step.what;
     }
-    EXPECT_GT(control->rowCount, rows) << "the last step made the rows more";
+    EXPECT_GT(control->rowWindow.RowCount(), rows) << "the last step made the rows more";
 }
 
 } // namespace

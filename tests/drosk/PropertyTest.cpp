@@ -191,10 +191,10 @@ TEST_F(Properties, ListMembersFollowTheBoundRules)
     site->SetUserMode(true);
     EXPECT_EQ(Get("ListCount").result, Variant(std::int32_t {-1}));
     EXPECT_EQ(Get("ListIndex").result, Variant(std::int32_t {-1}));
-    control->selectedRecord = 3;
+    control->rowWindow.SetSelectedRecord(3);
     EXPECT_EQ(Get("ListIndex").result, Variant(std::int32_t {3}));
     EXPECT_TRUE(Put("ListIndex", Variant(std::int32_t {-1})).Succeeded());
-    EXPECT_EQ(control->selectedRecord, 0);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
     EXPECT_EQ(com::InvokeByName(*control, "List", DISPATCH_PROPERTYPUT, {Variant(std::int32_t {0}), Variant("x")}).Code(),
               com::CTL_E_SETNOTSUPPORTED);
 }

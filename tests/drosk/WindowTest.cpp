@@ -219,7 +219,7 @@ TEST_F(ComboWindow, KeysOfTheDroppedListMoveTheListDataSource)
     EXPECT_EQ(sarvel::CurrentRecord(observer), 30);
     ::SendMessage(control->listWindow, WM_KEYDOWN, 40, 1);
     EXPECT_EQ(sarvel::CurrentRecord(observer), 29);
-    EXPECT_EQ(control->selectedRecord, 29);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), 29);
 }
 
 TEST_F(ComboWindow, AKeyPressHandlerThatSetsTheKeyToZeroLeavesAManagedValueAlone)
@@ -384,10 +384,10 @@ TEST_F(ComboWindow, ReleasingTheButtonInTheDroppedListEndsTheDragAndChooses)
     ASSERT_NE(control->listWindow, nullptr);
     screen.Pump();
     ASSERT_NE(control->listProcedure, nullptr);
-    ASSERT_GT(control->rowRecords.back(), 1);
+    ASSERT_GT(control->rowWindow.Records().back(), 1);
     RECT list {};
     ::GetWindowRect(control->listWindow, &list);
-    const std::int32_t lastShown = control->rowRecords.back();
+    const std::int32_t lastShown = control->rowWindow.Records().back();
 
     screen.PressButton(win::MouseButton::Left, POINT {list.left + 10, list.top + 3});
     screen.MoveMouse(POINT {list.left + 10, list.bottom + 20});
@@ -404,10 +404,10 @@ TEST_F(ComboWindow, ReleasingTheButtonInTheDroppedListEndsTheDragAndChooses)
     ::GetWindowRect(control->listWindow, &list);
     const int itemHeight = static_cast<int>(::SendMessage(control->GetSafeHwnd(), CB_GETITEMHEIGHT, 0, 0));
     ASSERT_GT(itemHeight, 0);
-    const std::int32_t secondRow = control->rowRecords[1];
+    const std::int32_t secondRow = control->rowWindow.Records()[1];
     screen.Click(POINT {list.left + 10, list.top + 1 + itemHeight + itemHeight / 2});
     EXPECT_EQ(sarvel::CurrentRecord(observer), secondRow);
-    EXPECT_EQ(control->selectedRecord, secondRow);
+    EXPECT_EQ(control->rowWindow.SelectedRecord(), secondRow);
 }
 
 // The first time the edit field gets the focus (a click into it), the container hears that the

@@ -186,7 +186,7 @@ protected:
     void MoveTo(std::int32_t record) { sarvel::GoToRecordNumber(MasterLink(), record); }
     std::int32_t Current() { return sarvel::CurrentRecord(MasterLink()); }
 
-    std::vector<std::int32_t> Rows() const { return control->rowRecords; }
+    std::vector<std::int32_t> Rows() const { return control->rowWindow.Records(); }
     std::vector<std::int32_t> Range(std::int32_t first, std::int32_t last) const
     {
         std::vector<std::int32_t> records;

@@ -24,12 +24,12 @@ TEST_F(RecordWindow, FewerRecordsThanRowsLeaveEmptyRowsAndNoScrollBar)
 {
     RecordList(3);
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(control->rowCount, 10);
+    EXPECT_EQ(control->rowWindow.RowCount(), 10);
     std::vector<std::int32_t> expected = {1, 2, 3, -1, -1, -1, -1, -1, -1, -1};
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(WindowRows(), 3);
     EXPECT_EQ(RowText(0), "R001");
-    EXPECT_FALSE(control->moreRecords);
+    EXPECT_FALSE(control->rowWindow.MoreRecords());
     EXPECT_EQ(SelectedRow(), 0);
     EXPECT_EQ(Get("ListIndex").result.GetI4(), 1);
     EXPECT_EQ(Get("ListCount").result.GetI4(), -1);
@@ -39,14 +39,14 @@ TEST_F(RecordWindow, ExactlyAWindowOfRecordsNeedsNoScrollBar)
 {
     RecordList(10);
     EXPECT_EQ(Rows(), Range(1, 10));
-    EXPECT_FALSE(control->moreRecords);
+    EXPECT_FALSE(control->rowWindow.MoreRecords());
 }
 
 TEST_F(RecordWindow, TheWindowFollowsTheDataSource)
 {
     RecordList(100);
     EXPECT_EQ(Rows(), Range(1, 10));
-    EXPECT_TRUE(control->moreRecords);
+    EXPECT_TRUE(control->rowWindow.MoreRecords());
     EXPECT_EQ(::GetScrollPos(control->GetSafeHwnd(), SB_VERT), 0);
 
     MoveTo(2); // visible: the window stays
@@ -192,7 +192,7 @@ TEST_F(RecordWindow, DoublingTheHeightDoublesTheRows)
     MoveTo(30);
     ASSERT_EQ(Rows(), Range(30, 39));
     Resize(20);
-    EXPECT_EQ(control->rowCount, 20);
+    EXPECT_EQ(control->rowWindow.RowCount(), 20);
     EXPECT_EQ(Rows(), Range(30, 49));
 }
 
@@ -370,7 +370,7 @@ TEST_F(RecordWindow, ClosingAndReopeningTheDataSourceAttachesAfresh)
     RecordList(20);
     master->Sources().front()->Close();
     EXPECT_EQ(control->listData, nullptr);
-    EXPECT_FALSE(control->rowsAllocated);
+    EXPECT_FALSE(control->rowWindow.HasRows());
     EXPECT_NE(control->listLink, sarvel::LinkHandle::None);
     ASSERT_TRUE(master->Sources().front()->Open());
     EXPECT_NE(control->listData, nullptr);
