@@ -1,0 +1,211 @@
+// A bound list over a server table of 1,000 and of 10,000,000 rows, in the order of its NAME
+// index: the first fill when the list links, then Page Down 50 times (each a step of the
+// timing), and a type-ahead seek on the index through the engine. A step's cost must not grow
+// with the table: the list reads only the rows it shows ("rows" counts the records read).
+//
+// Run inside a private cluster: `pg_cluster_run pavin_server_bench` (pg_cluster_run names the
+// cluster in VELK_PG_CONNECTION). The tables bench_1000 and bench_10000000 (NAME C(30), names
+// in a scrambled order) are made in the cluster by the benchmark itself.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchData.h"
+#include "ostrad/Engine.h"
+#include "ostrad/Table.h"
+#include "ostrad/pg/Connection.h"
+#include "ostrad/pg/ServerTable.h"
+#include "pavin/PavinCtrl.h"
+#include "platform/backend/Headless.h"
+#include "platform/control/PropertyBag.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/SystemClasses.h"
+#include "platform/win/Messages.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Painting.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/Window.h"
+#include "sarvel/DataSource.h"
+#include "sarvel/Master.h"
+#include "sarvel/MasterOperations.h"
+#include "tests/control/TestSite.h"
+
+namespace {
+
+using namespace velk;
+using com::Variant;
+
+std::string Connection()
+{
+    const char* connection = std::getenv("VELK_PG_CONNECTION");
+    if (!connection)
+        bench::Fail("no VELK_PG_CONNECTION: run this through pg_cluster_run");
+    return connection;
+}
+
+// The table of `rows` rows, made once per cluster. Row i is named R and the eight digits of
+// i * 7919 mod rows, so that name order is not record order.
+std::string ServerTable(std::int64_t rows)
+{
+    const std::string name = "bench_" + std::to_string(rows);
+    auto server = ostrad::pg::Connection::Open(Connection());
+    if (!server)
+        bench::Fail(server.GetError().Text());
+    auto exists = (*server)->Execute("SELECT to_regclass('" + name + "') IS NOT NULL");
+    if (exists && exists->Value(0, 0) == "t")
+        return name;
+    const std::string count = std::to_string(rows);
+    for (const std::string& statement : {
+             "CREATE TABLE " + name + " (_recno bigint PRIMARY KEY, _deleted boolean NOT NULL DEFAULT false, name varchar(30) COLLATE \"C\" NOT NULL DEFAULT '')",
+             "INSERT INTO " + name + " SELECT i, false, 'R' || lpad(((i * 7919) % " + count + ")::text, 8, '0') FROM generate_series(1::bigint, " + count + ") i",
+             "CREATE INDEX " + name + "_name ON " + name + " (name, _recno)",
+             "COMMENT ON INDEX " + name + "_name IS 'velk tag NAME key NAME'",
+             "ANALYZE " + name,
+         })
+        if (auto done = (*server)->Run(statement); !done)
+            bench::Fail(done.GetError().Text());
+    return name;
+}
+
+// A form with a master over the server table and a 20-row list over NAME in the NAME tag's order.
+class Form {
+public:
+    explicit Form(std::int64_t rows)
+    {
+        widgets::RegisterSystemClasses();
+        static const bool registered = [] {
+            WNDCLASS windowClass {};
+            windowClass.lpfnWndProc = ::DefWindowProc;
+            windowClass.lpszClassName = "ServerBenchForm";
+            return ::RegisterClass(&windowClass) != 0;
+        }();
+        (void)registered;
+        const std::string table = ServerTable(rows);
+        form = ::CreateWindowEx(0, "ServerBenchForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 600, 900, nullptr, nullptr, nullptr, nullptr);
+        site->window = form;
+        site->container = com::MakeComObject<control::test::TestContainer>();
+        site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("VelkList1");
+        site->SetUserMode(true);
+        master = std::make_unique<sarvel::Master>();
+        sarvel::DataSourceSettings settings;
+        settings.name = "People";
+        settings.connection = Connection();
+        settings.table = table;
+        settings.tag = "NAME";
+        (void)master->SetDataSources({settings});
+        sarvel::DataSource& source = *master->Sources().front();
+        if (!source.Open())
+            bench::Fail("the server data source did not open");
+        ostrad::DataFile* lent = source.LendDataFile();
+        sharedTable = lent->GetCursor().SharedTable();
+        (void)source.ReturnDataFile(lent);
+    }
+    ~Form()
+    {
+        if (list)
+            list->InPlaceDeactivate();
+        list = nullptr;
+        master.reset();
+        ::DestroyWindow(form);
+    }
+
+    void Link()
+    {
+        if (list)
+            list->InPlaceDeactivate();
+        list = com::MakeComObject<pavin::CPavinCtrl>();
+        list->SetSite(site.Get());
+        auto bag = com::MakeComObject<control::CPropertyBag>(std::vector<control::CPropertyBag::Entry> {
+            {"DataSource", Variant("People")}, {"DataExpr", Variant("NAME")}, {"DataTag", Variant("NAME")}, {"DataAction", Variant(std::int16_t {1})}});
+        (void)list->Load(bag.Get(), nullptr);
+        RECT position {10, 10, 170, 130};
+        (void)list->InPlaceActivate(&position);
+        const int itemHeight = static_cast<int>(::SendMessage(list->GetSafeHwnd(), LB_GETITEMHEIGHT, 0, 0));
+        position.bottom = 10 + 20 * itemHeight;
+        (void)list->SetObjectRects(&position);
+        master->SetContainerID(list->ContainerID);
+        for (int paint = 0; paint < 2; ++paint) {
+            list->InvalidateControl();
+            ::UpdateWindow(list->GetSafeHwnd());
+            screen.Pump();
+        }
+        if (list->rowRecords.empty() || list->rowRecords.front() <= 0)
+            bench::Fail("the list did not fill");
+    }
+
+    std::uint64_t RecordsRead() { return sharedTable->RecordsRead(); }
+
+    backend::HeadlessBackend screen;
+    HWND form = nullptr;
+    com::ComPtr<control::test::TestSite> site = com::MakeComObject<control::test::TestSite>();
+    std::unique_ptr<sarvel::Master> master;
+    com::ComPtr<pavin::CPavinCtrl> list;
+    std::shared_ptr<ostrad::Table> sharedTable; // the records every cursor of the source reads
+};
+
+void OpenAndFill(benchmark::State& state)
+{
+    (void)ServerTable(state.range(0)); // made before the timing
+    for (auto _ : state) {
+        Form form(state.range(0));
+        form.Link();
+    }
+}
+BENCHMARK(OpenAndFill)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 50 Page Downs from the top: the time is per step.
+void PageDown50(benchmark::State& state)
+{
+    Form form(state.range(0));
+    form.Link();
+    std::uint64_t read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.list->OnKeyDown(VK_HOME, 1, 0);
+        const std::uint64_t before = form.RecordsRead();
+        state.ResumeTiming();
+        for (int step = 0; step < 50; ++step)
+            form.list->OnKeyDown(VK_NEXT, 1, 0);
+        state.PauseTiming();
+        read += form.RecordsRead() - before;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 50);
+    state.counters["rows per step"] = static_cast<double>(read) / static_cast<double>(state.iterations() * 50);
+    state.counters["per step"] = benchmark::Counter(static_cast<double>(state.iterations() * 50), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(PageDown50)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the combo's type-ahead does per key: a seek of the typed prefix on the tag, on the engine.
+void TypeAheadSeek(benchmark::State& state)
+{
+    auto table = ostrad::pg::OpenServerTable(Connection(), ServerTable(state.range(0)));
+    if (!table)
+        bench::Fail(table.GetError().Text());
+    ostrad::DataFile data(*table);
+    ostrad::IndexTag* tag = data.TagByName("NAME");
+    if (!tag)
+        bench::Fail("no tag NAME");
+    data.SelectTag(tag);
+    std::uint32_t i = 0;
+    std::string prefix;
+    for (auto _ : state) {
+        prefix = "R" + std::to_string(10000000 + (i++ * 104729) % 9000000).substr(1, 4);
+        ostrad::KeyValue key;
+        key.type = 'C';
+        key.text = prefix;
+        auto found = tag->Seek(data.GetCursor(), key, ostrad::SeekMode::AtLeast);
+        if (!found)
+            bench::Fail(found.GetError().Text());
+        benchmark::DoNotOptimize(ostrad::FieldText(data.FieldByIndex(0)));
+    }
+}
+BENCHMARK(TypeAheadSeek)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
