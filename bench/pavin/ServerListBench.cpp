@@ -135,7 +135,7 @@ public:
             ::UpdateWindow(list->GetSafeHwnd());
             screen.Pump();
         }
-        if (list->rowRecords.empty() || list->rowRecords.front() <= 0)
+        if (list->rowWindow.Records().empty() || list->rowWindow.Records().front() <= 0)
             bench::Fail("the list did not fill");
     }
 
