@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -181,6 +182,26 @@ void PageDown50(benchmark::State& state)
     state.counters["per step"] = benchmark::Counter(static_cast<double>(state.iterations() * 50), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PageDown50)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A drag of the scroll box to the middle: on the large table the place comes from the index's
+// histogram, not a count. The first row shown must be near the middle of the names.
+void ThumbToTheMiddle(benchmark::State& state)
+{
+    Form form(state.range(0));
+    form.Link();
+    for (auto _ : state) {
+        ::SendMessage(form.list->GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), 0);
+        state.PauseTiming();
+        const std::int32_t record = form.list->rowWindow.Records().front();
+        // Names are R and i * 7919 mod rows: the middle of the name order is rows / 2.
+        const double name = static_cast<double>((static_cast<std::int64_t>(record) * 7919) % state.range(0));
+        if (std::abs(name / static_cast<double>(state.range(0)) - 0.5) > 0.05)
+            bench::Fail("the drag to the middle shows record " + std::to_string(record) + " first");
+        ::SendMessage(form.list->GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ThumbToTheMiddle)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 // What the combo's type-ahead does per key: a seek of the typed prefix on the tag, on the engine.
 void TypeAheadSeek(benchmark::State& state)
