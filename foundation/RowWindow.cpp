@@ -54,6 +54,19 @@ void BoundRowWindow::Reset()
     scrollPosition = 0;
 }
 
+// Rows that show no record map to none, so that choosing one chooses nothing.
+void BoundRowWindow::RemoveAllRows()
+{
+    sink.RemoveAllRows();
+    ForgetRecords();
+}
+
+void BoundRowWindow::ShowNoEntries(NoEntries why)
+{
+    sink.ShowNoEntries(why);
+    ForgetRecords();
+}
+
 void BoundRowWindow::ClearSelection()
 {
     selectedRecord = 0;
@@ -110,9 +123,9 @@ BoundRowWindow::Placed BoundRowWindow::Refill(RecordAccess& access, std::int32_t
         const int first = access.GoFirst();
         if (sink.ShownRowCount() <= 0 || orderChanged || first == DATA_EOF) {
             if (orderChanged)
-                sink.RemoveAllRows();
+                RemoveAllRows();
             if (first == DATA_EOF)
-                sink.ShowNoEntries(NoEntries::NoCurrentRecord);
+                ShowNoEntries(NoEntries::NoCurrentRecord);
             else if (first == DATA_OK)
                 Fill(access);
         }
@@ -123,10 +136,10 @@ BoundRowWindow::Placed BoundRowWindow::Refill(RecordAccess& access, std::int32_t
     if (access.PlaceInTag() != 0) {
         if (sink.ShownRowCount() <= 0 || orderChanged) {
             if (orderChanged)
-                sink.RemoveAllRows();
+                RemoveAllRows();
             const int first = access.GoFirst();
             if (first == DATA_EOF) {
-                sink.ShowNoEntries(NoEntries::OutsideOrder);
+                ShowNoEntries(NoEntries::OutsideOrder);
             } else if (first == DATA_OK) {
                 Fill(access);
                 access.GoToRecord(record);

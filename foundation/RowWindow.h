@@ -115,6 +115,9 @@ public:
     void Fill(RecordAccess& access);
 
 private:
+    void RemoveAllRows();
+    void ShowNoEntries(NoEntries why);
+
     RowSink& sink;
     std::vector<std::int32_t> records;
     std::int32_t selectedRecord = 0;

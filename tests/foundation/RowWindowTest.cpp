@@ -216,9 +216,10 @@ TEST_F(RowWindowTest, WithoutACurrentRecordOrOutsideTheOrderTheOrderShowsFromIts
     EXPECT_EQ(window.SelectedRecord(), 6);
     EXPECT_FALSE(window.MoreRecords());
 
-    // An order without records: its one row says so, and why.
+    // An order without records: its one row says so, and why, and maps to no record.
     UseOrder("NEVER");
     EXPECT_EQ(window.Refill(access, 0, "NEVER", RowTarget::Select), Placed::NoCurrentRecord);
+    EXPECT_EQ(window.Records(), Records(kRows, -1)) << "the rows of the old order are forgotten";
     EXPECT_EQ(window.Refill(access, 5, "NEVER", RowTarget::Select), Placed::OutsideOrder);
     EXPECT_EQ(sink.rows, (std::vector<std::string> {NO_TAG_ENTRIES}));
     EXPECT_EQ(sink.noEntries, (std::vector<NoEntries> {NoEntries::NoCurrentRecord, NoEntries::OutsideOrder}));
