@@ -648,12 +648,11 @@ void FormContainer::SetUserMode(bool run)
     controls.clear();
     userMode = run;
     for (const ControlDescription& description : source) {
-        std::unique_ptr<FormControl> created = registryStore ? CreateControl(*registryStore, description) : nullptr;
-        if (!created)
-            continue;
-        LoadControl(*created);
-        controls.push_back(std::move(created));
+        if (std::unique_ptr<FormControl> created = registryStore ? CreateControl(*registryStore, description) : nullptr)
+            controls.push_back(std::move(created));
     }
+    // The script's names follow the new controls before any of them loads: loading in run mode
+    // opens the data, and the events that fires reach handlers that use the other controls.
     if (onControlRemoved) {
         for (const std::string& name : gone) {
             if (!Find(name))
@@ -664,6 +663,8 @@ void FormContainer::SetUserMode(bool run)
         for (auto& control : controls)
             onControlCreated(*control);
     }
+    for (auto& control : controls)
+        LoadControl(*control);
     if (run && window && IsWindowVisible(window))
         ActivateControls();
     if (window) {
