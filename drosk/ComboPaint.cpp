@@ -179,7 +179,7 @@ int CDroskCtrl::ImitationFieldHeight(HDC dc)
 void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
 {
     UpdateContainerID();
-    if (IsRunMode() && Style != 1 && GetSafeHwnd()) {
+    if (IsRunMode() && Style != Style::SimpleCombo && GetSafeHwnd()) {
         const bool enlarged = sizeCheckPending && EnlargeForDroppedList(bounds);
         sizeCheckPending = false;
         if (enlarged)
@@ -200,7 +200,7 @@ void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
     }
     if (textRefreshPending && !inNotification) {
         textRefreshPending = false;
-        ShowEditText(editFormat.settings.FormatType != 0 ? editFormat.GetDisplay() : lastFieldValue);
+        ShowEditText(editFormat.settings.FormatType != FormatType::None ? editFormat.GetDisplay() : lastFieldValue);
     }
     if (!dc)
         return;
@@ -211,9 +211,9 @@ void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
     COleControl::OnDraw(dc, bounds, invalid);
     if (!IsRunMode())
         return;
-    if (Appearance == 0)
+    if (Appearance == foundation::Appearance::Flat)
         DrawFlatBorder(*dc, bounds);
-    if (Style == 1)
+    if (Style == Style::SimpleCombo)
         PaintBelowSimpleList(*dc, bounds);
 }
 
@@ -247,11 +247,11 @@ void CDroskCtrl::ShowTextAtDesignTime()
     const std::string value = Text;
     // The control's own name, which Text starts as, is no date: the design view shows an empty
     // date field and leaves Text as it is (a mask already shows its empty picture).
-    if (editFormat.settings.FormatType == 1 && value == displayName) {
+    if (editFormat.settings.FormatType == FormatType::Date && value == displayName) {
         editFormat.SetDisplayText("");
         return;
     }
-    if (editFormat.settings.FormatStripping == 0)
+    if (editFormat.settings.FormatStripping == FormatStripping::None)
         WriteText(value);
     else
         SetValueFromData(value);
@@ -263,7 +263,7 @@ void CDroskCtrl::DrawImitation(CDC& dc, const CRect& bounds)
     DrawingStateScope restore(context);
     ::SelectObject(context, GetFontHandle());
     const int fieldHeight = ImitationFieldHeight(context);
-    if (Style != 1) {
+    if (Style != Style::SimpleCombo) {
         int width = 0;
         int height = 0;
         GetControlSize(&width, &height);
@@ -283,7 +283,7 @@ void CDroskCtrl::DrawImitation(CDC& dc, const CRect& bounds)
     const int t = bounds.top;
     const int r = bounds.right;
     const int b = bounds.bottom;
-    const bool flat = Appearance == 0;
+    const bool flat = Appearance == foundation::Appearance::Flat;
     SolidBrush backBrush(context, back);
     CRect textBox;
     CRect buttonBox;
@@ -302,20 +302,20 @@ void CDroskCtrl::DrawImitation(CDC& dc, const CRect& bounds)
         buttonBox = CRect(r - 19, t + 2, r - 2, t + fieldHeight - 1);
     }
 
-    const std::string shown = editFormat.settings.FormatType != 0 ? editFormat.GetDisplay() : Text;
+    const std::string shown = editFormat.settings.FormatType != FormatType::None ? editFormat.GetDisplay() : Text;
     if (!shown.empty()) {
         ::SetTextColor(context, TranslateColor(GetForeColor()));
         ::SetBkColor(context, back);
         // An amount lines up at the right, as in the field at run time.
-        const bool number = editFormat.settings.FormatType == 3;
+        const bool number = editFormat.settings.FormatType == FormatType::Numeric;
         const UINT alignment = ::SetTextAlign(context, (number ? TA_RIGHT : TA_LEFT) | TA_TOP);
-        const int right = Style != 1 ? buttonBox.left - 1 : textBox.right - 1;
+        const int right = Style != Style::SimpleCombo ? buttonBox.left - 1 : textBox.right - 1;
         ::ExtTextOut(context, number ? right : textBox.left, textBox.top, ETO_CLIPPED, &textBox, shown.data(),
                      static_cast<UINT>(shown.size()), nullptr);
         ::SetTextAlign(context, alignment);
     }
 
-    if (Style != 1) {
+    if (Style != Style::SimpleCombo) {
         DrawDropButton(context, buttonBox);
     } else {
         const CRect listBox(l, textBox.bottom + (flat ? 2 : 3), r, b);
@@ -337,7 +337,7 @@ void CDroskCtrl::DrawFlatBorder(CDC& dc, const CRect& bounds)
     const int t = bounds.top;
     const int r = bounds.right;
     int y = bounds.bottom;
-    if (Style == 1) {
+    if (Style == Style::SimpleCombo) {
         const LRESULT itemHeight = SendCombo(CB_GETITEMHEIGHT, 0);
         if (itemHeight > 0)
             y = t + static_cast<int>(itemHeight) + FieldMargin;

@@ -22,10 +22,10 @@ bool TipWanted(bool enabled, const std::string& text) { return enabled && !text.
 
 // The tooltip hears only of the moves the control relays, so it would not notice the pointer
 // leaving the control for the form; while the pointer is over the control a timer looks.
-constexpr UINT LEAVE_CHECK_INTERVAL = 100;
+constexpr UINT LeaveCheckInterval = 100;
 // A pointer resting this long (past the tip's wait and its time on show) needs no more looking
 // at until it moves again.
-constexpr int LEAVE_CHECK_QUIET_TICKS = 60;
+constexpr int LeaveCheckQuietTicks = 60;
 
 } // namespace
 
@@ -48,7 +48,7 @@ void CDroskCtrl::CreateToolTip()
 
 void CDroskCtrl::AddListTool()
 {
-    if (!tooltip || Style != 1 || !listWindow || !::IsWindow(listWindow))
+    if (!tooltip || Style != Style::SimpleCombo || !listWindow || !::IsWindow(listWindow))
         return;
     if (tooltip->AddTool(CWnd::FromHandle(listWindow), ToolTipText.c_str()))
         tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
@@ -66,7 +66,7 @@ void CDroskCtrl::DestroyToolTip()
 void CDroskCtrl::StopLeaveCheck()
 {
     if (leaveCheckRunning && GetSafeHwnd())
-        ::KillTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID);
+        ::KillTimer(GetSafeHwnd(), LeaveCheckTimerId);
     leaveCheckRunning = false;
 }
 
@@ -75,7 +75,7 @@ void CDroskCtrl::OnToolTipChanged()
     if (!tooltip)
         return;
     tooltip->UpdateTipText(ToolTipText.c_str(), this);
-    if (Style == 1 && listWindow && ::IsWindow(listWindow))
+    if (Style == Style::SimpleCombo && listWindow && ::IsWindow(listWindow))
         tooltip->UpdateTipText(ToolTipText.c_str(), CWnd::FromHandle(listWindow));
     tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
 }
@@ -102,7 +102,7 @@ void CDroskCtrl::RelayToToolTip(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == WM_MOUSEMOVE && GetSafeHwnd()) {
         leaveCheckQuietTicks = 0;
         if (!leaveCheckRunning)
-            leaveCheckRunning = ::SetTimer(GetSafeHwnd(), LEAVE_CHECK_TIMER_ID, LEAVE_CHECK_INTERVAL, nullptr) != 0;
+            leaveCheckRunning = ::SetTimer(GetSafeHwnd(), LeaveCheckTimerId, LeaveCheckInterval, nullptr) != 0;
     }
 }
 
@@ -113,7 +113,7 @@ void CDroskCtrl::CheckPointerLeft()
     ::GetCursorPos(&pointer);
     ::GetWindowRect(GetSafeHwnd(), &bounds);
     const bool inside = ::PtInRect(&bounds, pointer) != FALSE;
-    if (inside && ++leaveCheckQuietTicks < LEAVE_CHECK_QUIET_TICKS)
+    if (inside && ++leaveCheckQuietTicks < LeaveCheckQuietTicks)
         return;
     StopLeaveCheck();
     if (!tooltip || !::IsWindow(tooltip->GetSafeHwnd()))

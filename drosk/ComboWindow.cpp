@@ -31,13 +31,12 @@ namespace fd = foundation;
 
 namespace {
 
-constexpr UINT_PTR AUTO_SCROLL_TIMER_ID = 1;
 // Posted to the control window when the edit field lost the focus with a date the field does
 // not hold: the report waits until the focus has moved.
 constexpr UINT WM_CHECK_LEFT_DATE = WM_APP + 0x51;
 
-constexpr unsigned char CHORD_SELECT_ALL = 1; // Ctrl+A
-constexpr unsigned char CHORD_UNDO = 26;      // Ctrl+Z
+constexpr unsigned char ChordSelectAll = 1; // Ctrl+A
+constexpr unsigned char ChordUndo = 26; // Ctrl+Z
 
 enum : std::int16_t {
     KEY_BACKSPACE = 8,
@@ -172,7 +171,7 @@ BOOL CDroskCtrl::PreCreateWindow(CREATESTRUCT& cs)
     cs.lpszClass = "COMBOBOX";
     // Appearance 0 adds no border style: a combo box's frame is its field's edge, and the flat
     // look is painted over that edge (a window border would double its black line).
-    DWORD style = kinds[(Style >= 0 && Style <= 2) ? Style : 0] | CBS_AUTOHSCROLL;
+    DWORD style = kinds[Style::Normalised(Style)] | CBS_AUTOHSCROLL;
     // A bound list's scroll bar is the control's (it tracks the place in the data file); an
     // unbound one is the list's own, and a link of the list later needs a window without it.
     ownScrollBar = !IsListBound();
@@ -234,7 +233,7 @@ void CDroskCtrl::ReleaseWindowResources()
 void CDroskCtrl::FindEditWindow()
 {
     editWindow = nullptr;
-    HWND first = Style == 2 ? nullptr : ::GetWindow(GetSafeHwnd(), GW_CHILD);
+    HWND first = Style == Style::DropDownList ? nullptr : ::GetWindow(GetSafeHwnd(), GW_CHILD);
     if (!first)
         return;
     if (HasClass(first, "Edit"))
@@ -242,13 +241,13 @@ void CDroskCtrl::FindEditWindow()
     else if (HWND last = ::GetWindow(first, GW_HWNDLAST); HasClass(last, "Edit"))
         editWindow = last;
     // Amounts line up at the right, as numbers do in the classic look.
-    if (editWindow && editFormat.settings.FormatType == 3)
+    if (editWindow && editFormat.settings.FormatType == FormatType::Numeric)
         ::SetWindowLong(editWindow, GWL_STYLE, ::GetWindowLong(editWindow, GWL_STYLE) | static_cast<LONG>(ES_RIGHT));
 }
 
 bool CDroskCtrl::IsManaged() const
 {
-    return IsListBound() || fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != 0;
+    return IsListBound() || fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != FormatType::None;
 }
 
 void CDroskCtrl::SubclassEditWindow()
@@ -356,7 +355,7 @@ void CDroskCtrl::EditSelection(int& start, int& end) const
 void CDroskCtrl::EditValueChanged()
 {
     if (editLink != fd::LinkHandle::None && editFieldIndex > 0) {
-        if (editFormat.settings.FormatType != 1) {
+        if (editFormat.settings.FormatType != FormatType::Date) {
             WriteBack();
         } else if (editFormat.DateEntryState() == format::CFormatter::DateEntry::Blank) {
             // The user emptied the date: the field is emptied, not filled with DefaultDate,
@@ -375,7 +374,7 @@ void CDroskCtrl::EditValueChanged()
     // Typed while the list is down, what the text found shows highlighted in it; a click or
     // Enter chooses it.
     const std::int32_t row = FollowValueInList();
-    if (row >= 0 && Style != 2 && SendCombo(CB_GETDROPPEDSTATE))
+    if (row >= 0 && Style != Style::DropDownList && SendCombo(CB_GETDROPPEDSTATE))
         SelectListRow(row);
 }
 
@@ -460,8 +459,8 @@ namespace {
 std::size_t WrittenLength(const format::CFormatter& formatter)
 {
     const format::FormatSettings& settings = formatter.settings;
-    std::string value = settings.FormatStripping == 1 || settings.FormatStripping == 3 ? formatter.GetStored()
-                                                                                        : formatter.GetDisplay();
+    std::string value
+        = FormatStripping::StoredInDataFile(settings.FormatStripping) ? formatter.GetStored() : formatter.GetDisplay();
     while (!value.empty() && value.back() == ' ')
         value.pop_back();
     return value.size();
@@ -523,10 +522,10 @@ void CDroskCtrl::UndoLastEdit()
 void CDroskCtrl::EditChord(unsigned char chord)
 {
     switch (chord) {
-    case CHORD_SELECT_ALL:
+    case ChordSelectAll:
         ::SendMessage(editWindow, EM_SETSEL, 0, static_cast<LPARAM>(-1));
         break;
-    case CHORD_UNDO:
+    case ChordUndo:
         if (!RefuseEditOfReadOnlySource())
             UndoLastEdit();
         break;
@@ -666,7 +665,8 @@ LRESULT CDroskCtrl::ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     WNDPROC previous = listProcedure;
     // A simple combo's list has a tool of its own; a dropped list has none, but a move over it
     // still tells the tooltip that the pointer left the control's tool.
-    if (message == WM_MOUSEMOVE || (Style == 1 && (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)))
+    if (message == WM_MOUSEMOVE
+        || (Style == Style::SimpleCombo && (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)))
         RelayToToolTip(window, message, wParam, lParam);
     if (IsManaged() && listLink != fd::LinkHandle::None) {
         switch (message) {
@@ -784,8 +784,8 @@ LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             listWindow = reinterpret_cast<HWND>(lParam);
             AddListTool();
             // A simple combo's list relays its mouse to the tooltip whether it is bound or not.
-            if ((IsListBound() || editFormat.settings.FormatType != 0 || Style == 1) && !listProcedure
-                && ::IsWindow(listWindow))
+            if ((IsListBound() || editFormat.settings.FormatType != FormatType::None || Style == Style::SimpleCombo)
+                && !listProcedure && ::IsWindow(listWindow))
                 listProcedure = Subclass(listWindow, ListProcedure);
             UpdateScrollBar();
         }
@@ -810,9 +810,9 @@ LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CheckLeftDate();
         return 0;
     case WM_TIMER:
-        if (wParam == AUTO_SCROLL_TIMER_ID)
+        if (wParam == AutoScrollTimerId)
             ListTimer();
-        if (wParam == LEAVE_CHECK_TIMER_ID) {
+        if (wParam == LeaveCheckTimerId) {
             CheckPointerLeft();
             return 0;
         }
@@ -820,7 +820,7 @@ LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case CB_SETCURSEL:
         // Clearing the selection would clear the edit text with it; a managed control keeps its
         // value and only the list's selection goes.
-        if (static_cast<int>(wParam) == -1 && IsManaged() && Style != 2 && editWindow) {
+        if (static_cast<int>(wParam) == -1 && IsManaged() && Style != Style::DropDownList && editWindow) {
             ShowEditText(editFormat.GetDisplay());
             const int caret = editFormat.GetCaret();
             ::SendMessage(editWindow, EM_SETSEL, static_cast<WPARAM>(caret), caret);

@@ -16,16 +16,16 @@ using control::MAKELONG_VERSION;
 
 namespace {
 
-constexpr std::int16_t DefaultFormatStripping = 3;
+constexpr std::int16_t DefaultFormatStripping = FormatStripping::Both;
 constexpr std::int32_t DefaultMaxLength = 256;
 
 // The settings of a fresh control; the property exchange's defaults are these.
 format::FormatSettings DefaultEditSettings()
 {
     format::FormatSettings settings;
-    settings.FormatType = 0;
+    settings.FormatType = FormatType::None;
     settings.Mask = "";
-    settings.Case = 0;
+    settings.Case = Case::AsTyped;
     settings.FormatStripping = DefaultFormatStripping;
     settings.AllowPrompt = true;
     settings.PromptChar = "_";
@@ -215,11 +215,11 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Bool(exchange, "AllowPrompt", edit.AllowPrompt, defaults.AllowPrompt);
     PX_Choice(exchange, "Appearance", Appearance, 1, 0, 1);
     PX_Bool(exchange, "AutoMonthFillin", edit.AutoMonthFillin, defaults.AutoMonthFillin);
-    PX_String(exchange, "DataFieldEdit", DataFieldEdit, "<None>");
-    PX_String(exchange, "DataSourceEdit", DataSourceEdit, "<None>");
-    PX_String(exchange, "DataFieldExprList", DataExprList, "<None>");
-    PX_String(exchange, "DataSourceList", DataSourceList, "<None>");
-    PX_String(exchange, "DataTagList", DataTagList, "<Natural Order>");
+    PX_String(exchange, "DataFieldEdit", DataFieldEdit, foundation::NoneName);
+    PX_String(exchange, "DataSourceEdit", DataSourceEdit, foundation::NoneName);
+    PX_String(exchange, "DataFieldExprList", DataExprList, foundation::NoneName);
+    PX_String(exchange, "DataSourceList", DataSourceList, foundation::NoneName);
+    PX_String(exchange, "DataTagList", DataTagList, foundation::NaturalOrderName);
     PX_String(exchange, "DecimalChar", edit.DecimalChar, defaults.DecimalChar);
     PX_Choice(exchange, "FormatStripping", edit.FormatStripping, defaults.FormatStripping, 0, 3);
     PX_Choice(exchange, "FormatType", edit.FormatType, defaults.FormatType, 0, 3);
@@ -391,7 +391,7 @@ void CDroskCtrl::SetStyle(std::int16_t value)
 {
     if (IsRunMode())
         SetNotSupported();
-    const std::int16_t normalised = (value >= 0 && value <= 2) ? value : 0;
+    const std::int16_t normalised = Style::Normalised(value);
     if (normalised == Style)
         return;
     Style = normalised;
@@ -430,7 +430,7 @@ void CDroskCtrl::SetListItems(const std::string& value)
 void CDroskCtrl::SetFormatType(std::int16_t value)
 {
     RequireFormatChange();
-    const std::int16_t normalised = (value >= 1 && value <= 3) ? value : 0;
+    const std::int16_t normalised = FormatType::Normalised(value);
     if (normalised == editFormat.settings.FormatType)
         return;
     editFormat.settings.FormatType = normalised;
@@ -471,7 +471,7 @@ void CDroskCtrl::SetPromptChar(const std::string& value)
 void CDroskCtrl::SetCase(std::int16_t value)
 {
     RequireFormatChange();
-    const std::int16_t normalised = (value == 1 || value == 2) ? value : 0;
+    const std::int16_t normalised = Case::Normalised(value);
     editFormat.settings.Case = normalised;
     listFormat.settings.Case = normalised;
     SetModifiedFlag();
@@ -479,7 +479,7 @@ void CDroskCtrl::SetCase(std::int16_t value)
 
 void CDroskCtrl::SetFormatStripping(std::int16_t value)
 {
-    const std::int16_t normalised = (value >= 0 && value <= 2) ? value : 3;
+    const std::int16_t normalised = FormatStripping::Normalised(value);
     editFormat.settings.FormatStripping = normalised;
     listFormat.settings.FormatStripping = normalised;
     SetModifiedFlag();
@@ -601,9 +601,9 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
         edit.MaxLength = value > 0 ? std::min(width, value) : width;
     } else {
         std::int32_t least = 1;
-        if (edit.FormatType == 3)
+        if (edit.FormatType == FormatType::Numeric)
             least = edit.Decimals + 2;
-        else if (edit.FormatType == 1 || edit.FormatType == 2)
+        else if (edit.FormatType == FormatType::Date || edit.FormatType == FormatType::Masked)
             least = static_cast<std::int32_t>(edit.Mask.size());
         if (value < least)
             ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " MaxLength property is too small");

@@ -23,6 +23,11 @@ class CToolTipCtrl;
 
 namespace velk::drosk {
 
+namespace Style = foundation::ComboStyle;
+namespace FormatType = format::FormatType;
+namespace FormatStripping = format::FormatStripping;
+namespace Case = format::Case;
+
 using com::DISPID;
 
 inline constexpr com::CLSID CLSID_DroskCtrl = com::GuidLiteral("{6B1E2A4C-3F5D-4E8A-9C71-2D4B8F0A5E13}");
@@ -142,14 +147,14 @@ public:
     void OnAmbientPropertyChange(DISPID id) override;
 
     // --- Persisted state (the common ones are CVelkControl's) -------------------------------
-    std::string DataFieldEdit = "<None>";
-    std::string DataSourceEdit = "<None>";
-    std::string DataSourceList = "<None>";
-    std::string DataExprList = "<None>";
+    std::string DataFieldEdit = foundation::NoneName;
+    std::string DataSourceEdit = foundation::NoneName;
+    std::string DataSourceList = foundation::NoneName;
+    std::string DataExprList = foundation::NoneName;
     OLE_COLOR ContainerColor = 0x8000000F;
     std::int16_t Style = 0;
     bool sorted = false; // the stored value; Sorted reads FALSE while the list is bound
-    std::string DataTagList = "<Natural Order>";
+    std::string DataTagList = foundation::NaturalOrderName;
     std::string ListItems;
     std::string Text; // the value as the Text property last took it
 
@@ -338,7 +343,9 @@ public:
     UINT doubleClickRelease = 0;     // the button-up message that ends a double click, or 0
     bool leaveCheckRunning = false;  // the timer that notices the pointer leaving runs
     int leaveCheckQuietTicks = 0;    // its ticks since the pointer last moved over the control
-    static constexpr UINT_PTR LEAVE_CHECK_TIMER_ID = 2; // timer 1 is the list's drag step
+    // The control window's timers: the list's drag step and the check for the pointer leaving.
+    static constexpr UINT_PTR AutoScrollTimerId = 1;
+    static constexpr UINT_PTR LeaveCheckTimerId = 2;
     BOOL IsSubclassedControl() const override { return TRUE; }
     void OnToolTipChanged() override;
     // A release of the left button in the bound list: a drag step still waiting for its

@@ -153,8 +153,8 @@ void CDroskCtrl::WriteBack()
     {
         FlagScope guard(writeBackActive);
         const format::FormatSettings& settings = editFormat.settings;
-        const bool storedForm = settings.FormatStripping == 1 || settings.FormatStripping == 3;
-        if (settings.FormatType == 3 && sarvel::FieldTypeOf(editLink, editFieldIndex) == 'N') {
+        const bool storedForm = FormatStripping::StoredInDataFile(settings.FormatStripping);
+        if (settings.FormatType == FormatType::Numeric && sarvel::FieldTypeOf(editLink, editFieldIndex) == 'N') {
             // The number comes from the stored form whatever FormatStripping says: a display form
             // with leaders and separators ("$1,234.50") reads as a different number.
             refused = sarvel::AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(editFormat.GetStored()));

@@ -21,8 +21,7 @@ namespace fd = foundation;
 
 namespace {
 
-constexpr UINT AUTO_SCROLL_INTERVAL = 200;
-constexpr UINT_PTR AUTO_SCROLL_TIMER_ID = 1;
+constexpr UINT AutoScrollInterval = 200;
 
 // Clears a flag when the scope ends, whatever way it ends.
 class ClearOnExit {
@@ -42,7 +41,7 @@ void CDroskCtrl::UpdateScrollBar()
 {
     if (!listWindow || !::IsWindow(listWindow))
         return;
-    ::SetScrollRange(listWindow, SB_VERT, 0, fd::ROW_WINDOW_SCROLL_RANGE, FALSE);
+    ::SetScrollRange(listWindow, SB_VERT, 0, fd::ScrollRange, FALSE);
     if (!rowWindow.MoreRecords()) {
         ::ShowScrollBar(listWindow, SB_VERT, FALSE);
         return;
@@ -71,7 +70,7 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
         if (moved == fd::DATA_OK) {
             reached = true;
             reachedRecord = access.CurrentRecordNumber();
-            if (Style == 0 || Style == 1)
+            if (Style == Style::DropDownCombo || Style == Style::SimpleCombo)
                 ChooseListRecord(reachedRecord);
         } else {
             access.GoToRecord(rowWindow.SelectedRecord()); // past an end: nothing is chosen
@@ -85,7 +84,7 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
     }
 
     // A drop-down list chooses only now; the row is read after that choice moved the window.
-    if (Style == 2 && reached && SendCombo(CB_GETCURSEL) >= 0)
+    if (Style == Style::DropDownList && reached && SendCombo(CB_GETCURSEL) >= 0)
         ChooseListRecord(reachedRecord);
     const LRESULT row = SendCombo(CB_GETCURSEL);
     if (row >= 0)
@@ -126,7 +125,7 @@ void CDroskCtrl::ListMouseMove(UINT buttons)
         return;
     autoScrollActive = true;
     RECT reference {};
-    if (Style == 1 || !listWindow)
+    if (Style == Style::SimpleCombo || !listWindow)
         ::GetWindowRect(GetSafeHwnd(), &reference);
     else
         ::GetWindowRect(listWindow, &reference);
@@ -138,7 +137,7 @@ void CDroskCtrl::ListMouseMove(UINT buttons)
     }
     const int moved = fd::StepPastWindow(access, rowWindow.Records(), cursor.y >= reference.bottom);
     if (moved == fd::DATA_OK) {
-        autoScrollTimer = ::SetTimer(GetSafeHwnd(), AUTO_SCROLL_TIMER_ID, AUTO_SCROLL_INTERVAL, nullptr);
+        autoScrollTimer = ::SetTimer(GetSafeHwnd(), AutoScrollTimerId, AutoScrollInterval, nullptr);
         if (autoScrollTimer != 0)
             return; // the step completes on the timer
         ChooseListRecord(access.CurrentRecordNumber());

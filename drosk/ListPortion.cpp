@@ -29,7 +29,10 @@ constexpr std::int32_t ROWS_WHEN_UNMEASURED = 8;
 constexpr std::int32_t FIELD_LENGTH_TO_ASK = 256;
 constexpr std::int16_t FIELD_DECIMALS_TO_ASK = 2;
 
-bool IsNaturalOrderName(const std::string& tag) { return tag.empty() || tag == fd::NATURAL_ORDER_TAG; }
+bool IsNaturalOrderName(const std::string& tag)
+{
+    return tag.empty() || tag == fd::NaturalOrderName;
+}
 
 class FlagScope {
 public:
@@ -65,7 +68,7 @@ void CDroskCtrl::FindListWindow()
     if (!combo)
         return;
     char name[32] {};
-    if (Style == 1) {
+    if (Style == Style::SimpleCombo) {
         // A simple combo's list is the child after its edit field.
         for (HWND child = ::GetWindow(combo, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
             if (::GetClassName(child, name, sizeof name) > 0 && std::string_view(name) == "ComboLBox")
@@ -111,7 +114,7 @@ void CDroskCtrl::ClearListSelection()
 {
     if (listWindow && ::IsWindow(listWindow))
         ::SendMessage(listWindow, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    else if (Style == 2)
+    else if (Style == Style::DropDownList)
         SendCombo(CB_SETCURSEL, static_cast<WPARAM>(-1));
 }
 
@@ -121,7 +124,7 @@ void CDroskCtrl::SelectListRow(std::int32_t row)
         ClearListSelection();
         return;
     }
-    if (Style == 2 || !listWindow)
+    if (Style == Style::DropDownList || !listWindow)
         SendCombo(CB_SETCURSEL, static_cast<WPARAM>(row));
     else
         ::SendMessage(listWindow, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
@@ -130,7 +133,7 @@ void CDroskCtrl::SelectListRow(std::int32_t row)
 void CDroskCtrl::ShowNoTagEntries()
 {
     EmptyList();
-    SendCombo(CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(fd::NO_TAG_ENTRIES));
+    SendCombo(CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(fd::NoTagEntriesText));
     SetValueFromData("");
 }
 
@@ -302,7 +305,7 @@ std::int32_t CDroskCtrl::MeasureListRows()
     ::GetClientRect(listWindow, &client);
     const int height = client.bottom - client.top;
     const int itemHeight = static_cast<int>(SendCombo(CB_GETITEMHEIGHT, 0));
-    if (height == itemHeight && Style != 1)
+    if (height == itemHeight && Style != Style::SimpleCombo)
         return ROWS_WHEN_UNMEASURED; // a closed drop-down list: one item high
     return (height < 0 || itemHeight <= 0) ? 0 : height / itemHeight;
 }
@@ -326,7 +329,7 @@ void CDroskCtrl::RefillAround(std::int32_t record, SelectRecord select, ClearSel
             && !fd::IsNameSet(DataSourceEdit))
             SetValueFromData(CurrentListValue(ListValueForm::Stored));
     }
-    if (clear == ClearSelection::Yes && (Style == 0 || Style == 1))
+    if (clear == ClearSelection::Yes && (Style == Style::DropDownCombo || Style == Style::SimpleCombo))
         rowWindow.ClearSelection();
 }
 
@@ -364,7 +367,7 @@ std::int32_t CDroskCtrl::FollowValueInList()
     std::string searchText;
     if (IsListBound() || fd::IsNameSet(DataSourceEdit))
         searchText = editFormat.GetStored();
-    else if (editFormat.settings.FormatType != 0)
+    else if (editFormat.settings.FormatType != FormatType::None)
         searchText = editFormat.GetDisplay();
     std::string replacement;
     FireEvent(eventidLookUp, {com::Variant(searchText), com::Variant::ByRef(&replacement)});
@@ -389,7 +392,7 @@ std::int32_t CDroskCtrl::FollowValueInList()
             // When no record equals the text the list shows its start with nothing selected, in
             // every style: a drop-down list shows its selected row as its value, and selecting
             // the first record would show (and give the edit portion) a value nobody chose.
-            const bool select = Style == 2 && !noneEqual;
+            const bool select = Style == Style::DropDownList && !noneEqual;
             RefillAround(foundRecord, select ? SelectRecord::Yes : SelectRecord::No, ClearSelection::Yes);
             if (noneEqual)
                 rowWindow.ClearSelection();
@@ -416,7 +419,7 @@ std::int32_t CDroskCtrl::FollowValueInList()
                }))
             match = static_cast<std::int32_t>(index);
     }
-    if (Style == 2) {
+    if (Style == Style::DropDownList) {
         SelectListRow(match);
         return match;
     }
@@ -434,7 +437,7 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
         if (bound) {
             if (row < 0 || row >= static_cast<LRESULT>(rowWindow.Records().size()))
                 break;
-            if (outsideClick && Style != 1) {
+            if (outsideClick && Style != Style::SimpleCombo) {
                 // A press outside the rows does not choose.
                 outsideClick = false;
                 RefillAround(rowWindow.SelectedRecord(), SelectRecord::Yes, ClearSelection::No);
@@ -448,12 +451,12 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
             if (access.GoToRecord(record) != fd::DATA_OK)
                 break;
             SetValueFromData(CurrentListValue(ListValueForm::Stored));
-            if (Style == 2) {
+            if (Style == Style::DropDownList) {
                 if (const std::int32_t shown = rowWindow.RowOf(record); shown >= 0)
                     SelectListRow(shown);
             }
             WriteBack();
-        } else if ((fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != 0) && row >= 0) {
+        } else if ((fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != FormatType::None) && row >= 0) {
             editFormat.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));
             WriteBack();
         } else if (row >= 0 && !IsManaged()) {
@@ -464,7 +467,7 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
         break;
     }
     case CBN_EDITCHANGE:
-        if (editFormat.settings.FormatType == 0) {
+        if (editFormat.settings.FormatType == FormatType::None) {
             Text = WindowText();
             // A plain combo's field is edited by the system edit; Text reads the value through
             // editFormat, which follows it here. A managed one edits editFormat itself.
@@ -473,7 +476,8 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
         }
         break;
     case CBN_DROPDOWN: {
-        if (!(bound || fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != 0) || Style != 0)
+        if (!(bound || fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != FormatType::None)
+            || Style != Style::DropDownCombo)
             break;
         const std::int32_t row = FollowValueInList();
         if (row < 0)

@@ -29,13 +29,48 @@ namespace velk::format {
 class MonthNameSource;
 class TodaySource;
 
+// The persisted numbers of the enumerated settings. A setting holds the number as the form
+// stored it, which may lie outside the list, so these are plain numbers that compare with it.
+// Normalised() is what a property setter stores for a number it is given; loading stores the
+// number as it is.
+namespace FormatType {
+enum : std::int16_t { None = 0, Date = 1, Masked = 2, Numeric = 3 }; // any other number formats as None
+constexpr std::int16_t Normalised(std::int16_t value)
+{
+    return value >= Date && value <= Numeric ? value : std::int16_t {None};
+}
+} // namespace FormatType
+namespace Case {
+enum : std::int16_t { AsTyped = 0, Upper = 1, Lower = 2 };
+constexpr std::int16_t Normalised(std::int16_t value)
+{
+    return value == Upper || value == Lower ? value : std::int16_t {AsTyped};
+}
+} // namespace Case
+namespace FormatStripping {
+// What goes out in stored (stripped) form: the value written to the data file, the copied text.
+enum : std::int16_t { None = 0, DataFile = 1, Text = 2, Both = 3 };
+constexpr std::int16_t Normalised(std::int16_t value)
+{
+    return value >= None && value <= Text ? value : std::int16_t {Both};
+}
+constexpr bool StoredInDataFile(std::int16_t value)
+{
+    return value == DataFile || value == Both;
+}
+constexpr bool StoredInCopiedText(std::int16_t value)
+{
+    return value == Text || value == Both;
+}
+} // namespace FormatStripping
+
 // The settings the owning control writes; the formatter reads them during every operation and
 // never changes them. Validation and persistence belong to the owner.
 struct FormatSettings {
-    std::int16_t FormatType = 0; // 0 none, 1 date, 2 masked, 3 numeric; other values act as 0
+    std::int16_t FormatType = FormatType::None;
     std::string Mask; // the date picture (type 1) or the mask (type 2)
-    std::int16_t Case = 0; // 0 letters as typed, 1 upper case, 2 lower case
-    std::int16_t FormatStripping = 0; // 0 None, 1 DataFile, 2 Text, 3 Both; read only by CopySelection
+    std::int16_t Case = Case::AsTyped;
+    std::int16_t FormatStripping = FormatStripping::None; // read only by CopySelection
     bool AllowPrompt = false; // an unfilled input position shows PromptChar, else a blank
     std::string PromptChar; // one character
     bool PromptIncluded = false; // masked: an unfilled position strips to PromptChar, else a blank

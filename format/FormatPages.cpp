@@ -358,13 +358,13 @@ void CFormattingPropPage::DoDataExchange(CDataExchange* pDX)
 
 void CFormattingPropPage::FormatTypeClicked(int type)
 {
-    const bool date = type == 1;
-    const bool masked = type == 2;
+    const bool date = type == FormatType::Date;
+    const bool masked = type == FormatType::Masked;
     EnableControls({IDC_PROMPTINCLUDED}, masked);
     EnableControls({IDC_AUTOMONTHFILLIN}, date);
     EnableControls({IDC_ALLOWPROMPT, IDC_PROMPT_GROUP, IDC_PROMPTCHAR_LABEL, IDC_PROMPTCHAR}, date || masked);
     EnableControls({IDC_CASE, IDC_CASE_LABEL, IDC_MASK_LABEL, IDC_MASK, IDC_FORMATCHARS_GROUP}, date || masked);
-    EnableControls({IDC_FORMATSTRIPPING, IDC_STRIPPING_LABEL}, type != 0);
+    EnableControls({IDC_FORMATSTRIPPING, IDC_STRIPPING_LABEL}, type != FormatType::None);
     EnableControls({IDC_DEFAULTDATE, IDC_DEFAULTDATE_LABEL}, date);
 
     HWND maskBox = ::GetDlgItem(m_hWnd, IDC_MASK);
@@ -450,7 +450,7 @@ void CNumericPropPage::DoDataExchange(CDataExchange* pDX)
 
 void CNumericPropPage::FormatTypeClicked(int type)
 {
-    const bool numeric = type == 3;
+    const bool numeric = type == FormatType::Numeric;
     EnableControls({IDC_POSITIVE_PREVIEW, IDC_DECIMALS, IDC_DECIMALS_UP, IDC_DECIMALS_DOWN, IDC_DECIMALCHAR,
                     IDC_THOUSEPARATORENABLED, IDC_THOUSEPARATORCHAR, IDC_NEGATIVE_PREVIEW, IDC_POSITIVELEADER,
                     IDC_POSITIVETRAILER, IDC_NEGATIVELEADER, IDC_NEGATIVETRAILER, IDC_DECIMALS_GROUP,

@@ -16,8 +16,6 @@ using namespace detail;
 
 namespace {
 
-enum TypeCode : int { TypeNone = 0, TypeDate = 1, TypeMasked = 2, TypeNumeric = 3 };
-
 constexpr char CR = 13;
 constexpr char LF = 10;
 
@@ -54,8 +52,7 @@ void CFormatter::SetTodaySource(const TodaySource& source)
 
 int CFormatter::Type() const
 {
-    const int type = settings.FormatType;
-    return type >= TypeDate && type <= TypeNumeric ? type : TypeNone;
+    return FormatType::Normalised(settings.FormatType);
 }
 
 // The caret is left alone by the loading operations, but it must keep naming a position of
@@ -68,7 +65,7 @@ void CFormatter::ClampCaretToDisplay()
 int CFormatter::SetStored(const std::string& text)
 {
     switch (Type()) {
-    case TypeDate: {
+    case FormatType::Date: {
         std::string trimmed = text;
         while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())) != 0)
             trimmed.pop_back();
@@ -85,11 +82,11 @@ int CFormatter::SetStored(const std::string& text)
         rawText = StripDate(-1, 0);
         break;
     }
-    case TypeMasked:
+    case FormatType::Masked:
         rawText = text;
         FormatMask();
         break;
-    case TypeNumeric:
+    case FormatType::Numeric:
         rawText = text;
         FormatNumber(Pass::Load);
         break;
@@ -105,15 +102,15 @@ int CFormatter::SetStored(const std::string& text)
 int CFormatter::SetDisplayText(const std::string& text)
 {
     switch (Type()) {
-    case TypeDate:
+    case FormatType::Date:
         displayText = text;
         rawText = DateToStored();
         break;
-    case TypeMasked:
+    case FormatType::Masked:
         displayText = text;
         rawText = StripMask(-1, 0);
         break;
-    case TypeNumeric:
+    case FormatType::Numeric:
         displayText = text;
         ReadNumberDisplay();
         rawText = StripNumber(-1, 0);
@@ -130,7 +127,7 @@ int CFormatter::SetDisplayText(const std::string& text)
 
 std::string CFormatter::GetStored() const
 {
-    return Type() == TypeDate ? DateToStored() : rawText;
+    return Type() == FormatType::Date ? DateToStored() : rawText;
 }
 
 // A caret past 32767 (only a none-type text that long has one) reads as 32767, not wrapped.
@@ -156,22 +153,22 @@ int CFormatter::InsertText(const std::string& text, int selStart, int selEnd)
     rawText.insert(static_cast<std::size_t>(rawCaret), text);
     insertStart = rawCaret;
     insertEnd = ClampToInt(static_cast<long long>(rawCaret) + Length(text) - 1);
-    if (type == TypeNone)
+    if (type == FormatType::None)
         acceptedCount = Length(text);
     else
         FormattingPass(Pass::Insert);
 
     rawCaret = ClampToInt(static_cast<long long>(rawCaret) + acceptedCount);
-    if (type == TypeNumeric) {
+    if (type == FormatType::Numeric) {
         if (text.find('.') != std::string::npos)
             rawCaret += 1;
         rawCaret = std::max(rawCaret, 0);
     }
     PlaceCaret();
 
-    if (type == TypeMasked) {
+    if (type == FormatType::Masked) {
         rawText = StripMask(-1, 0);
-    } else if (type == TypeNumeric) {
+    } else if (type == FormatType::Numeric) {
         rawText = StripNumber(-1, 0);
         // A number that fills MaxLength takes no more integer digits, so typing on goes on in
         // the decimals.
@@ -194,14 +191,14 @@ int CFormatter::Backspace(int repeatCount, int selStart, int selEnd)
         a = ClampToInt(std::max(static_cast<long long>(selStart) - count, 0LL));
         b = selStart;
         // Backspace onto a group separator removes the digit before it.
-        if (type == TypeNumeric && ClassifyNumberPosition(a).kind == NumberKind::Separator) {
+        if (type == FormatType::Numeric && ClassifyNumberPosition(a).kind == NumberKind::Separator) {
             a -= 1;
             b -= 1;
         }
     }
 
     switch (type) {
-    case TypeDate: {
+    case FormatType::Date: {
         const std::string before = StripDate(-1, 0);
         DeleteRangeDate(a, b);
         const int keptCaret = rawCaret;
@@ -216,12 +213,12 @@ int CFormatter::Backspace(int repeatCount, int selStart, int selEnd)
         }
         break;
     }
-    case TypeMasked:
+    case FormatType::Masked:
         DeleteRangeMask(a, b);
         FormatMask();
         PlaceCaretMask();
         break;
-    case TypeNumeric: {
+    case FormatType::Numeric: {
         DeleteRangeNumber(a, b);
         FormatNumber(Pass::Edit);
         PlaceCaretNumber();
@@ -260,7 +257,7 @@ int CFormatter::DeleteForward(int repeatCount, int selStart, int selEnd)
     };
 
     switch (type) {
-    case TypeDate: {
+    case FormatType::Date: {
         const std::string before = StripDate(-1, 0);
         DeleteRangeDate(a, b);
         const int keptCaret = rawCaret;
@@ -275,13 +272,13 @@ int CFormatter::DeleteForward(int repeatCount, int selStart, int selEnd)
         skipLiterals(DateLayout(), &CFormatter::IsDatePosition);
         break;
     }
-    case TypeMasked:
+    case FormatType::Masked:
         DeleteRangeMask(a, b);
         FormatMask();
         PlaceCaretMask();
         skipLiterals(MaskLayout(), &CFormatter::IsMaskPosition);
         break;
-    case TypeNumeric: {
+    case FormatType::Numeric: {
         DeleteRangeNumber(a, b);
         // Nothing counts as inserted.
         insertStart = ClampToInt(static_cast<long long>(Length(rawText)) + 1);
@@ -309,7 +306,7 @@ int CFormatter::DeleteForward(int repeatCount, int selStart, int selEnd)
 void CFormatter::DeleteSelection(int selStart, int selEnd)
 {
     DeleteRange(selStart, selEnd);
-    if (Type() == TypeNone) {
+    if (Type() == FormatType::None) {
         displayText = rawText;
         caret = rawCaret;
         return;
@@ -322,8 +319,8 @@ std::string CFormatter::CopySelection(int selStart, int selEnd)
 {
     std::string result = displayText;
     const int displayLength = Length(displayText);
-    if (Type() != TypeNone) {
-        if (settings.FormatStripping == 2 || settings.FormatStripping == 3)
+    if (Type() != FormatType::None) {
+        if (FormatStripping::StoredInCopiedText(settings.FormatStripping))
             result = Strip(selStart, selEnd);
         else if (selStart != -1 && selStart < selEnd && selEnd <= displayLength)
             result = Substring(displayText, selStart, selEnd);
@@ -341,13 +338,13 @@ std::string CFormatter::CopySelection(int selStart, int selEnd)
 void CFormatter::DeleteRange(int a, int b)
 {
     switch (Type()) {
-    case TypeDate:
+    case FormatType::Date:
         DeleteRangeDate(a, b);
         break;
-    case TypeMasked:
+    case FormatType::Masked:
         DeleteRangeMask(a, b);
         break;
-    case TypeNumeric:
+    case FormatType::Numeric:
         DeleteRangeNumber(a, b);
         break;
     default:
@@ -359,13 +356,13 @@ void CFormatter::DeleteRange(int a, int b)
 void CFormatter::FormattingPass(Pass pass)
 {
     switch (Type()) {
-    case TypeDate:
+    case FormatType::Date:
         FormatDate();
         break;
-    case TypeMasked:
+    case FormatType::Masked:
         FormatMask();
         break;
-    case TypeNumeric:
+    case FormatType::Numeric:
         FormatNumber(pass);
         break;
     default:
@@ -377,13 +374,13 @@ void CFormatter::FormattingPass(Pass pass)
 void CFormatter::PlaceCaret()
 {
     switch (Type()) {
-    case TypeDate:
+    case FormatType::Date:
         PlaceCaretDate();
         break;
-    case TypeMasked:
+    case FormatType::Masked:
         PlaceCaretMask();
         break;
-    case TypeNumeric:
+    case FormatType::Numeric:
         PlaceCaretNumber();
         break;
     default:
@@ -396,11 +393,11 @@ void CFormatter::PlaceCaret()
 std::string CFormatter::Strip(int start, int end)
 {
     switch (Type()) {
-    case TypeDate:
+    case FormatType::Date:
         return StripDate(start, end);
-    case TypeMasked:
+    case FormatType::Masked:
         return StripMask(start, end);
-    case TypeNumeric:
+    case FormatType::Numeric:
         return StripNumber(start, end);
     default:
         return start == -1 ? displayText : Substring(displayText, start, end);

@@ -161,7 +161,7 @@ void CFormatter::LoadMonthNames() const
         if (name.size() > cut)
             name.resize(cut);
         for (char& c : name)
-            c = settings.Case == 1 ? ToUpper(c) : settings.Case == 2 ? ToLower(c) : c;
+            c = settings.Case == Case::Upper ? ToUpper(c) : settings.Case == Case::Lower ? ToLower(c) : c;
         if (name.size() < static_cast<std::size_t>(width))
             name.append(static_cast<std::size_t>(width) - name.size(), ' ');
         monthNames[static_cast<std::size_t>(month - 1)] = std::move(name);

@@ -153,9 +153,9 @@ void CFormatter::FormatMask()
     // The Case rule applies to the value and to the mask's literal letters; the prompt is
     // shown as it is set, so that it still reads as a prompt when the display is stripped.
     const auto show = [this, &put](char c, bool neverLower) {
-        if (settings.Case == 1)
+        if (settings.Case == Case::Upper)
             c = ToUpper(c);
-        else if (settings.Case == 2 && !neverLower)
+        else if (settings.Case == Case::Lower && !neverLower)
             c = ToLower(c);
         put(c);
     };

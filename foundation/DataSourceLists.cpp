@@ -1,9 +1,10 @@
 #include "foundation/DataSourceLists.h"
 
+#include "foundation/EngineInterface.h"
 #include "foundation/MasterInterface.h"
-#include "sarvel/Registry.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/win/MessageLoop.h"
+#include "sarvel/Registry.h"
 
 #include <string>
 
@@ -38,7 +39,7 @@ void Restart(HWND combo, const char* first)
 
 void FillDataSourceList(HWND combo, std::optional<std::int32_t> containerId, std::string_view leftOut)
 {
-    Restart(combo, kNoneItem);
+    Restart(combo, NoneName);
     if (!containerId)
         return;
     Enumerate(combo, [&](std::string& name, std::int32_t& cookie) {
@@ -50,7 +51,7 @@ void FillDataSourceList(HWND combo, std::optional<std::int32_t> containerId, std
 
 void FillFieldList(HWND combo, std::optional<std::int32_t> containerId, std::string_view dataSource)
 {
-    Restart(combo, kNoneItem);
+    Restart(combo, NoneName);
     if (!containerId || !IsNameSet(dataSource))
         return;
     Enumerate(
@@ -59,7 +60,7 @@ void FillFieldList(HWND combo, std::optional<std::int32_t> containerId, std::str
 
 void FillTagList(HWND combo, std::optional<std::int32_t> containerId, std::string_view dataSource)
 {
-    Restart(combo, kNaturalOrderItem);
+    Restart(combo, NaturalOrderName);
     if (!containerId || !IsNameSet(dataSource))
         return;
     Enumerate(

@@ -15,9 +15,6 @@
 
 namespace velk::foundation {
 
-inline constexpr const char* kNoneItem = "<None>";
-inline constexpr const char* kNaturalOrderItem = "<Natural Order>";
-
 // "<None>" and the data-source names of the container, except `leftOut` (compared as the master
 // compares names, ignoring case): the name another part of the control is bound to already.
 void FillDataSourceList(HWND combo, std::optional<std::int32_t> containerId, std::string_view leftOut = {});

@@ -48,20 +48,21 @@ using ostrad::QuerySetCondition;
 using ostrad::TagName;
 using ostrad::TagSeekCurrent;
 
-// Movement and look-up codes as the engine and the record access layer return them.
-inline constexpr int DATA_OK = 0;
+// Movement and look-up codes as the engine and the record access layer return them: the
+// engine's Move codes, and the look-up's own DATA_NEAREST.
+inline constexpr int DATA_OK = static_cast<int>(ostrad::Move::Done);
 inline constexpr int DATA_NEAREST = 2; // a look-up stands on the nearest following value
-inline constexpr int DATA_EOF = 3;     // past the last record, no record, or none found
-inline constexpr int DATA_BOF = 4;     // before the first record
-inline constexpr int DATA_NONE = -1;   // no data file, or no search possible
+inline constexpr int DATA_EOF
+    = static_cast<int>(ostrad::Move::EndOfFile); // past the last record, no record, or none found
+inline constexpr int DATA_BOF = static_cast<int>(ostrad::Move::BeginningOfFile); // before the first record
+inline constexpr int DATA_NONE = ostrad::NoDataFile; // no data file, or no search possible
 
 // The result type letter of a logical expression (Expr::type).
 inline constexpr int EXPR_LOGICAL = 'L';
 
-// Sentinel names: a tag name that means record-number order, and the single row a bound list
-// shows when its order holds no record.
-inline constexpr const char* NATURAL_ORDER_TAG = "<Natural Order>";
-inline constexpr const char* NO_TAG_ENTRIES = "<No Tag Entries>";
+using ostrad::NaturalOrderName;
+// The single row a bound list shows when its order holds no record.
+inline constexpr const char* NoTagEntriesText = "<No Tag Entries>";
 // What a bound list's row of a record marked deleted begins with: the record stays in its place
 // in the order (the master still moves to it) until a pack takes it out of the file.
 inline constexpr const char* DELETED_ROW_MARK = "*";

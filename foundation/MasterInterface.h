@@ -5,7 +5,7 @@
 // the button's action kinds, the notification codes and routine, under the names the controls
 // use, brought into the foundation's namespace. The master owns the data files, the record
 // buffer and when records are saved; a control owns only its link (until UnlinkControl, or until
-// notification 503 tells it the master dropped it).
+// MN_LINKDROPPED tells it the master dropped it).
 
 #include <string_view>
 
@@ -16,6 +16,7 @@ namespace velk::foundation {
 
 using sarvel::ActionKind;
 using sarvel::LinkHandle;
+using sarvel::NoneName;
 using sarvel::NotificationRoutine;
 
 using sarvel::KIND_BUTTON;
@@ -72,8 +73,11 @@ using sarvel::SkipRecords;
 using sarvel::UndoChanges;
 using sarvel::UnlinkControl;
 
-// A data-source, field or expression name of the combo or the list that is "" or "<None>"
+// A data-source, field or expression name of the combo or the list that is "" or NoneName
 // names nothing. (The button compares its data source with "<none>" itself.)
-inline bool IsNameSet(std::string_view name) { return !name.empty() && name != "<None>"; }
+inline bool IsNameSet(std::string_view name)
+{
+    return !name.empty() && name != NoneName;
+}
 
 } // namespace velk::foundation

@@ -8,8 +8,6 @@
 namespace velk::foundation {
 namespace {
 
-constexpr std::int32_t ScrollRange = 1000;
-
 std::uint32_t RecordNumberOf(std::int32_t record) { return record < 1 ? 0u : static_cast<std::uint32_t>(record); }
 
 // A query that is freed on every path out of a look-up; freeing leaves the data file open and
@@ -102,7 +100,10 @@ RecordAccess::RecordAccess(ListFields listFields, const RecordAccessFlavour& acc
 {
 }
 
-bool RecordAccess::IsNaturalOrder() const { return fields.listTag.empty() || fields.listTag == NATURAL_ORDER_TAG; }
+bool RecordAccess::IsNaturalOrder() const
+{
+    return fields.listTag.empty() || fields.listTag == NaturalOrderName;
+}
 
 int RecordAccess::SelectListTag()
 {
@@ -318,7 +319,7 @@ int RecordAccess::LookUpValue(std::string_view text)
     int result = query.Find(condition->left + "=" + condition->value);
     if (result == DATA_NONE)
         return DATA_NONE;
-    bool dropdownList = fields.style && *fields.style == STYLE_DROPDOWN_LIST;
+    bool dropdownList = fields.style && *fields.style == ComboStyle::DropDownList;
     if (result == DATA_EOF && !dropdownList && type != 'L') {
         int nearest = query.Find(condition->left + ">=" + condition->value);
         if (nearest == 0)

@@ -44,10 +44,23 @@ struct ListFields {
     std::string& listExpression;  // DataExprList (combo) or DataExpr (list): field name or expression
     std::string& listTag;         // DataTagList (combo) or DataTag (list); "" or "<Natural Order>": record order
     bool& portionOk;              // listPortionOk (combo) or linkOk (list)
-    const std::int16_t* style = nullptr; // the combo's Style (2: dropdown list); null: no such property
+    const std::int16_t* style = nullptr; // the combo's Style; null: no such property
 };
 
-inline constexpr std::int16_t STYLE_DROPDOWN_LIST = 2;
+// The persisted numbers of the combo's Style. The property holds the number as the form stored
+// it, which may lie outside the list, so these are plain numbers that compare with it.
+namespace ComboStyle {
+enum : std::int16_t { DropDownCombo = 0, SimpleCombo = 1, DropDownList = 2 };
+// What the setter stores for a number it is given.
+constexpr std::int16_t Normalised(std::int16_t value)
+{
+    return value >= DropDownCombo && value <= DropDownList ? value : std::int16_t {DropDownCombo};
+}
+} // namespace ComboStyle
+
+// A bound list's scroll bar runs from 0 to this; a position is the record's place in the tag
+// order as a fraction of it.
+inline constexpr std::int32_t ScrollRange = 1000;
 
 class RecordAccess {
 public:
@@ -66,7 +79,7 @@ public:
     // The current record carries the deletion mark (in the file; a mark still in the master's
     // record buffer is not there yet).
     bool CurrentIsDeleted();
-    // Where `record` lies in the tag order, 0 to 1000 (the list's scroll range); the data file
+    // Where `record` lies in the tag order, 0 to ScrollRange; the data file
     // stays on the record it was on.
     std::int32_t ScrollPositionOf(std::int32_t record);
     int GoToPosition(double fraction);

@@ -250,8 +250,7 @@ std::optional<int> MoveForScrollRequest(RecordAccess& access, int request, std::
     case SB_PAGEDOWN: return PageForward(access, rowCount);
     case SB_THUMBTRACK: // the window follows the thumb while it is dragged
     case SB_THUMBPOSITION:
-        return access.GoToPosition(std::clamp(thumbPosition, 0, ROW_WINDOW_SCROLL_RANGE) /
-                                   static_cast<double>(ROW_WINDOW_SCROLL_RANGE));
+        return access.GoToPosition(std::clamp(thumbPosition, 0, ScrollRange) / static_cast<double>(ScrollRange));
     case SB_TOP: return access.GoFirst();
     case SB_BOTTOM: return access.GoLast();
     default: return std::nullopt;
@@ -267,7 +266,7 @@ std::int32_t ScrollBarPosition(RecordAccess& access, std::span<const std::int32_
     if (first == rows.front())
         return 0;
     if (last == rows.back())
-        return ROW_WINDOW_SCROLL_RANGE;
+        return ScrollRange;
     return access.ScrollPositionOf(byFirstRow ? rows.front() : rows[(rows.size() - 1) / 2]);
 }
 

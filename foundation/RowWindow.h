@@ -20,8 +20,6 @@
 
 namespace velk::foundation {
 
-inline constexpr int ROW_WINDOW_SCROLL_RANGE = 1000;
-
 // Why the rows show only the "no entries" row.
 enum class NoEntries : bool {
     NoCurrentRecord, // there is no current record and the order holds none

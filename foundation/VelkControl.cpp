@@ -159,7 +159,7 @@ void CVelkControl::SetAppearance(std::int16_t appearance)
 {
     if (AmbientUserMode())
         SetNotSupported();
-    std::int16_t stored = appearance != 0 ? 1 : 0;
+    const std::int16_t stored = Appearance::Normalised(appearance);
     if (stored == Appearance)
         return;
     Appearance = stored;

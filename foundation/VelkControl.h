@@ -30,6 +30,16 @@
 
 namespace velk::foundation {
 
+// The persisted numbers of Appearance.
+namespace Appearance {
+enum : std::int16_t { Flat = 0, ThreeD = 1 };
+// What the setter stores for a number it is given.
+constexpr std::int16_t Normalised(std::int16_t value)
+{
+    return value != Flat ? std::int16_t {ThreeD} : std::int16_t {Flat};
+}
+} // namespace Appearance
+
 class CVelkControl;
 
 // A module's controls that are alive, so that a child window can be traced to its control, and

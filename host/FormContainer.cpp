@@ -59,12 +59,6 @@ RECT RectOf(const ControlDescription& control)
 
 } // namespace
 
-// The folder of the form file, where data files named relative to the form are found; an
-// ambient of this container that the master reads.
-constexpr DISPID DispidAmbientFormFolder = 0x5A00;
-// Whether relative data-file paths must stay in that folder: true for a form that is not trusted.
-constexpr DISPID DispidAmbientFormConfined = 0x5A01;
-
 class ClientSite final : public ComImplements<control::IOleClientSite> {
 public:
     // A probe's site answers as design mode, whatever mode the form is in: the probe is a

@@ -11,8 +11,6 @@
 namespace velk::ostrad {
 namespace {
 
-constexpr int NoDataFile = -1;
-
 int CodeOf(DataFile& data, const Result<Move>& moved)
 {
     if (!moved) {

@@ -127,6 +127,14 @@ private:
     std::string lastError;
 };
 
+// What the operations below return for no data file (or a query or expression that is not
+// there); the moves otherwise return a Move code.
+inline constexpr int NoDataFile = -1;
+
+// The tag name that means record-number order to the controls and the master (which look it up
+// before they ask for a tag by name).
+inline constexpr const char* NaturalOrderName = "<Natural Order>";
+
 // The operations, by the names the controls use.
 int DataGoFirst(DataFile* data);
 int DataGoLast(DataFile* data);

@@ -62,7 +62,7 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
         if (IsValueMode() && (data[0] == listFieldIndex || data[0] == -1))
             SelectCurrentValue();
         break;
-    default: // the button's 500 changes nothing in a list
+    default: // the button's MN_ENABLESTATE changes nothing in a list
         break;
     }
 }
@@ -74,7 +74,7 @@ void CPavinCtrl::LinkList()
     if (!IsRunMode())
         return;
     if (IsBound()) {
-        if (ownScrollBar && DataAction == 1 && GetSafeHwnd()) {
+        if (ownScrollBar && DataAction == DataAction::RecordPosition && GetSafeHwnd()) {
             RecreateControlWindow(); // record mode drives its own scroll bar
             sizeRefreshPending = true;
         }
@@ -115,7 +115,7 @@ void CPavinCtrl::AttachDataFile()
         return;
     listData = fd::GetDataFile(listLink);
     ResolveDataExpr();
-    if (DataTag != fd::NATURAL_ORDER_TAG && !DataTag.empty())
+    if (DataTag != fd::NaturalOrderName && !DataTag.empty())
         access.SelectListTag();
     rowWindow.SetShownOrder(DataTag);
     SetMaxLength(256);
@@ -137,7 +137,7 @@ bool CPavinCtrl::ResolveDataExpr()
             return true;
         listIsExpression = true;
     } else {
-        return DataAction == 0;
+        return DataAction == DataAction::None;
     }
     listFieldIndex = -1;
     access.FreeListExpression();
@@ -326,7 +326,7 @@ void CPavinCtrl::OnDataExprChanged()
                 Refill(fd::CurrentRecord(listLink), fd::RowTarget::Select);
                 UpdateScrollBar();
             }
-        } else if (DataAction != 0) {
+        } else if (DataAction != DataAction::None) {
             RemoveAllRows();
             DataExpr.clear();
         }
@@ -354,7 +354,7 @@ void CPavinCtrl::SetDataAction(std::int16_t action)
 {
     if (action == DataAction)
         return;
-    DataAction = (action == 1 || action == 2) ? action : 0;
+    DataAction = DataAction::Normalised(action);
     AttachDataFile();
     if (IsRecordMode() && listLink != LinkHandle::None)
         OnMasterRecordMoved(fd::CurrentRecord(listLink));

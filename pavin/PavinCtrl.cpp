@@ -21,9 +21,9 @@ using namespace control;
 format::FormatSettings DefaultItemSettings()
 {
     format::FormatSettings settings;
-    settings.FormatType = 0;
-    settings.Case = 0;
-    settings.FormatStripping = 3;
+    settings.FormatType = FormatType::None;
+    settings.Case = Case::AsTyped;
+    settings.FormatStripping = FormatStripping::Both;
     settings.Mask = "";
     settings.Decimals = 2;
     settings.DecimalChar = ".";
@@ -161,9 +161,9 @@ void CPavinCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Bool(exchange, "AutoMonthFillin", format.AutoMonthFillin, false);
     PX_Choice(exchange, "Columns", columns, 0, 0, std::numeric_limits<std::int16_t>::max());
     PX_Choice(exchange, "DataAction", DataAction, 0, 0, 2);
-    PX_String(exchange, "DataExpr", DataExpr, "<None>");
-    PX_String(exchange, "DataSource", DataSource, "<None>");
-    PX_String(exchange, "DataTag", DataTag, "<Natural Order>");
+    PX_String(exchange, "DataExpr", DataExpr, foundation::NoneName);
+    PX_String(exchange, "DataSource", DataSource, foundation::NoneName);
+    PX_String(exchange, "DataTag", DataTag, foundation::NaturalOrderName);
     PX_String(exchange, "DecimalChar", format.DecimalChar, ".");
     PX_Choice(exchange, "FormatStripping", format.FormatStripping, 3, 0, 3);
     PX_Choice(exchange, "FormatType", format.FormatType, 0, 0, 3);
@@ -305,17 +305,16 @@ void CPavinCtrl::SetListItems(const std::string& value)
 void CPavinCtrl::SetFormatType(std::int16_t value)
 {
     RequireFormatChange();
-    if (value != 1 && value != 2 && value != 3)
-        value = 0;
+    value = FormatType::Normalised(value);
     format::FormatSettings& format = itemFormat.settings;
     if (value == format.FormatType)
         return;
     format.FormatType = value;
-    SetMask(value == 1 ? "CCYY/MM/DD" : value == 2 ? "(999) 999-9999" : "");
-    if (value == 3) {
+    SetMask(value == FormatType::Date ? "CCYY/MM/DD" : value == FormatType::Masked ? "(999) 999-9999" : "");
+    if (value == FormatType::Numeric) {
         if (format.MaxLength < format.Decimals + 2)
             SetMaxLength(format.Decimals + 3);
-    } else if (value == 1 || value == 2) {
+    } else if (value == FormatType::Date || value == FormatType::Masked) {
         auto maskLength = static_cast<std::int32_t>(format.Mask.size());
         if (format.MaxLength < maskLength)
             SetMaxLength(maskLength);
@@ -326,13 +325,13 @@ void CPavinCtrl::SetFormatType(std::int16_t value)
 void CPavinCtrl::SetCase(std::int16_t value)
 {
     RequireFormatChange();
-    itemFormat.settings.Case = (value == 1 || value == 2) ? value : 0;
+    itemFormat.settings.Case = Case::Normalised(value);
     SetModifiedFlag();
 }
 
 void CPavinCtrl::SetFormatStripping(std::int16_t value)
 {
-    itemFormat.settings.FormatStripping = (value >= 0 && value <= 2) ? value : 3;
+    itemFormat.settings.FormatStripping = FormatStripping::Normalised(value);
     SetModifiedFlag();
 }
 
@@ -457,9 +456,9 @@ void CPavinCtrl::SetMaxLength(std::int32_t value)
         return;
     }
     std::int32_t least = 1;
-    if (format.FormatType == 3)
+    if (format.FormatType == FormatType::Numeric)
         least = format.Decimals + 2;
-    else if (format.FormatType == 1 || format.FormatType == 2)
+    else if (format.FormatType == FormatType::Date || format.FormatType == FormatType::Masked)
         least = static_cast<std::int32_t>(format.Mask.size());
     if (value < least)
         ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " MaxLength property is too small");
@@ -485,7 +484,7 @@ WPARAM IndexParameter(std::int32_t index) { return static_cast<WPARAM>(static_ca
 
 std::string CPavinCtrl::PrepareItem(const std::string& value)
 {
-    if (itemFormat.settings.FormatStripping < 2)
+    if (itemFormat.settings.FormatStripping < FormatStripping::Text)
         return value;
     itemFormat.SetStored(value);
     return itemFormat.GetDisplay();
@@ -561,17 +560,17 @@ std::string CPavinCtrl::GetList(std::int32_t index)
         access.GoToRecord(back);
         if (listIsExpression)
             return value;
-        if (format.FormatStripping == 2)
+        if (format.FormatStripping == FormatStripping::Text)
             itemFormat.SetDisplayText(value);
         else
             itemFormat.SetStored(value);
-        return format.FormatStripping >= 2 ? itemFormat.GetStored() : itemFormat.GetDisplay();
+        return format.FormatStripping >= FormatStripping::Text ? itemFormat.GetStored() : itemFormat.GetDisplay();
     }
     if (index < 0 || index >= GetListCount())
         return {};
     std::string itemText = RowText(index);
     itemFormat.SetDisplayText(itemText);
-    return format.FormatStripping >= 2 ? itemFormat.GetStored() : itemText;
+    return format.FormatStripping >= FormatStripping::Text ? itemFormat.GetStored() : itemText;
 }
 
 void CPavinCtrl::SetList(std::int32_t index, const std::string& value)

@@ -36,6 +36,21 @@
 
 namespace velk::pavin {
 
+// The persisted numbers of DataAction (what choosing a row of a bound list does). The property
+// holds the number as the form stored it, so these are plain numbers that compare with it.
+namespace FormatType = format::FormatType;
+namespace FormatStripping = format::FormatStripping;
+namespace Case = format::Case;
+
+namespace DataAction {
+enum : std::int16_t { None = 0, RecordPosition = 1, FieldValue = 2 };
+// What the setter stores for a number it is given.
+constexpr std::int16_t Normalised(std::int16_t value)
+{
+    return value == RecordPosition || value == FieldValue ? value : std::int16_t {None};
+}
+} // namespace DataAction
+
 using com::CLSID;
 using com::DISPID;
 using foundation::LinkHandle;
@@ -148,9 +163,9 @@ public:
 
     // --- Persisted properties ---------------------------------------------------------------
     // ToolTipText, ToolTipEnabled, Visibility and Appearance are the common control's.
-    std::string DataSource = "<None>";
-    std::string DataExpr = "<None>";
-    std::string DataTag = "<Natural Order>";
+    std::string DataSource = foundation::NoneName;
+    std::string DataExpr = foundation::NoneName;
+    std::string DataTag = foundation::NaturalOrderName;
     std::string ListItems;
     std::int16_t DataAction = 0;
     std::int16_t columns = 0;     // the stored Columns
@@ -185,8 +200,8 @@ public:
 
     // --- Modes --------------------------------------------------------------------------------
     bool IsBound() const { return foundation::IsNameSet(DataSource); }
-    bool IsRecordMode() const { return IsBound() && DataAction == 1; }
-    bool IsValueMode() const { return IsBound() && DataAction == 2; }
+    bool IsRecordMode() const { return IsBound() && DataAction == DataAction::RecordPosition; }
+    bool IsValueMode() const { return IsBound() && DataAction == DataAction::FieldValue; }
     bool IsRunMode() const { return AmbientUserMode() != FALSE; }
     bool HoldsItems() const { return !IsBound() || IsValueMode(); }
 

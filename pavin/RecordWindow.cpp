@@ -21,8 +21,8 @@ namespace fd = foundation;
 
 namespace {
 
-constexpr UINT AUTO_SCROLL_INTERVAL = 200;
-constexpr UINT_PTR AUTO_SCROLL_TIMER = 1;
+constexpr UINT AutoScrollInterval = 200;
+constexpr UINT_PTR AutoScrollTimerId = 1;
 
 WPARAM IndexParameter(std::int32_t index) { return static_cast<WPARAM>(static_cast<std::intptr_t>(index)); }
 
@@ -67,7 +67,7 @@ void CPavinCtrl::EndFill()
 void CPavinCtrl::ShowNoEntries(fd::NoEntries why)
 {
     RemoveAllRows();
-    InsertRow(0, fd::NO_TAG_ENTRIES);
+    InsertRow(0, fd::NoTagEntriesText);
     if (why == fd::NoEntries::NoCurrentRecord)
         SetText("");
 }
@@ -87,7 +87,7 @@ void CPavinCtrl::UpdateScrollBar()
     HWND window = GetSafeHwnd();
     if (!window)
         return;
-    ::SetScrollRange(window, SB_VERT, 0, fd::ROW_WINDOW_SCROLL_RANGE, FALSE);
+    ::SetScrollRange(window, SB_VERT, 0, fd::ScrollRange, FALSE);
     if (!rowWindow.MoreRecords()) {
         ::ShowScrollBar(window, SB_VERT, FALSE);
         return;
@@ -146,7 +146,7 @@ void CPavinCtrl::DragAutoScrollStep()
         autoScrolling = false;
         return;
     }
-    autoScrollTimerId = ::SetTimer(GetSafeHwnd(), AUTO_SCROLL_TIMER, AUTO_SCROLL_INTERVAL, nullptr);
+    autoScrollTimerId = ::SetTimer(GetSafeHwnd(), AutoScrollTimerId, AutoScrollInterval, nullptr);
     if (autoScrollTimerId == 0) {
         SelectRecord(access.CurrentRecordNumber());
         autoScrolling = false;

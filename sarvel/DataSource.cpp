@@ -15,11 +15,14 @@ namespace {
 
 using ostrad::Move;
 
-// A routine that moves the data source from inside every 505 it gets would otherwise recurse
+// A routine that moves the data source from inside every MN_RECORDMOVED it gets would otherwise recurse
 // without end; past this depth the moves still happen but are not broadcast again.
 constexpr int MaxBroadcastDepth = 16;
 
-bool IsNaturalOrder(std::string_view tag) { return tag.empty() || SameName(tag, NATURAL_ORDER); }
+bool IsNaturalOrder(std::string_view tag)
+{
+    return tag.empty() || SameName(tag, ostrad::NaturalOrderName);
+}
 
 std::string TrimRight(std::string_view text)
 {
@@ -61,7 +64,7 @@ DataSource::DataSource(Master& master, DataSourceSettings dataSourceSettings)
 
 DataSource::~DataSource()
 {
-    // 503 to every link, then no control is called again.
+    // MN_LINKDROPPED to every link, then no control is called again.
     (void)Broadcast(MN_LINKDROPPED, 0, 0);
     for (const LinkEntry& link : links)
         Registry::Instance().ForgetLink(link.handle);

@@ -11,7 +11,7 @@
 // - Links are notified in link order. A link removed during a broadcast is not called again;
 //   a link made during a broadcast is not called by that broadcast. A routine may destroy the
 //   master: every broadcast checks, after each call, that its data source still exists.
-// - 505 goes to every link after each move, and also when the current record was written, read
+// - MN_RECORDMOVED goes to every link after each move, and also when the current record was written, read
 //   again or the data source opened, so that lists place it anew in an order that may have
 //   changed; the master's site hears of it (SourceMoved) after the links.
 // - A record that Append made and that is left as blank as it was (moved away from, undone, or
@@ -43,7 +43,7 @@ struct SearchRequest {
 class DataSource {
 public:
     DataSource(Master& owner, DataSourceSettings settings);
-    ~DataSource(); // every link gets 503 and is forgotten, then the file closes without notifications
+    ~DataSource(); // every link gets MN_LINKDROPPED and is forgotten, then the file closes without notifications
     DataSource(const DataSource&) = delete;
     DataSource& operator=(const DataSource&) = delete;
 
@@ -75,7 +75,8 @@ public:
     std::uint32_t CurrentRecord() const;
     std::uint32_t RecordCount() const;
 
-    // Navigation in the selected tag's order; each notifies 505 and 500 when it moved.
+    // Navigation in the selected tag's order; each notifies MN_RECORDMOVED and MN_ENABLESTATE
+    // when it moved.
     bool GoTop();
     bool GoBottom();
     bool Skip(std::int32_t count); // stops on the first or last record
@@ -130,7 +131,7 @@ public:
     // The enabled state the master wants for a button of that action kind.
     bool ActionEnabled(ActionKind action) const;
     // Tells one button link the state the master wants for its action now. A button linked
-    // while the source is already open hears no 500 until the next move, so it asks for it.
+    // while the source is already open hears no MN_ENABLESTATE until the next move, so it asks for it.
     void SendEnableState(LinkHandle link);
 
     // A cursor of the caller's own, on the current record, with the selected tag selected.

@@ -23,7 +23,7 @@ bool Master::SetDataSources(std::vector<DataSourceSettings> list)
     // The reports come after the list is in place: an Error handler may do anything.
     std::vector<std::string> problems;
     for (const DataSourceSettings& settings : settingsList) {
-        if (settings.name.empty() || settings.name == "<None>")
+        if (settings.name.empty() || settings.name == NoneName)
             problems.push_back("A data source has no name (file \"" + settings.file + "\")");
         else if (Find(settings.name))
             problems.push_back("The data source name " + settings.name + " is used twice");

@@ -45,7 +45,7 @@ public:
 class Master {
 public:
     explicit Master(MasterSite* site = nullptr);
-    // Every link of every data source gets 503 and is forgotten; then the files close.
+    // Every link of every data source gets MN_LINKDROPPED and is forgotten; then the files close.
     ~Master();
     Master(const Master&) = delete;
     Master& operator=(const Master&) = delete;

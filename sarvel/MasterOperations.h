@@ -82,7 +82,7 @@ int CanPack(LinkHandle link);
 int CanRefresh(LinkHandle link);
 int CanReindex(LinkHandle link);
 int CanUndo(LinkHandle link);
-// Sends the button behind `link` notification 500 with the state the master wants for its
+// Sends the button behind `link` MN_ENABLESTATE with the state the master wants for its
 // action; nothing for other links.
 void SendEnableState(LinkHandle link);
 

@@ -12,6 +12,10 @@ namespace velk::sarvel {
 // reused, so a stale handle finds nothing instead of someone else's link.
 enum class LinkHandle : std::uint32_t { None = 0 };
 
+// The name that names no data source, field or expression (as "" does): the first choice of
+// the controls' data pages and the default of their binding properties.
+inline constexpr const char* NoneName = "<None>";
+
 // Kinds of the controls that link (the codes they pass to LinkControl).
 inline constexpr int KIND_BUTTON = 0;
 inline constexpr int KIND_LIST = 5;
@@ -72,8 +76,5 @@ inline constexpr int MASTER_ERR_MAINTENANCE = -350;  // pack, reindex or refresh
 inline constexpr int MASTER_ERR_MEMO = -360;         // a memo field's pointer or block is bad (it reads as found, or empty)
 inline constexpr int MASTER_ERR_LOCKED = -370;       // another program is editing the record
 inline constexpr int MASTER_ERR_CHANGED = -380;      // another program saved the record since it was shown
-
-// The sentinel names.
-inline constexpr const char* NATURAL_ORDER = "<Natural Order>";
 
 } // namespace velk::sarvel

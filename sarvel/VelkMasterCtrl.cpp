@@ -131,11 +131,11 @@ void CVelkMasterCtrl::StartIfRunning()
 void CVelkMasterCtrl::ReadFormFolder()
 {
     Variant folder;
-    if (GetAmbientProperty(DISPID_AMBIENT_FORMFOLDER, folder) && folder.BaseType() == velk::com::VT_BSTR)
+    if (GetAmbientProperty(velk::com::DispidAmbientFormFolder, folder) && folder.BaseType() == velk::com::VT_BSTR)
         master.SetBaseFolder(folder.Value().GetString());
     Variant confined;
-    master.SetConfinedToBaseFolder(GetAmbientProperty(DISPID_AMBIENT_FORMCONFINED, confined) &&
-                                   confined.BaseType() == velk::com::VT_BOOL && confined.Value().GetBool());
+    master.SetConfinedToBaseFolder(GetAmbientProperty(velk::com::DispidAmbientFormConfined, confined)
+        && confined.BaseType() == velk::com::VT_BOOL && confined.Value().GetBool());
 }
 
 void CVelkMasterCtrl::ApplyDataSources()

@@ -29,13 +29,6 @@ inline constexpr UINT IDB_VELKMASTER = 1;
 
 inline constexpr DWORD VelkMasterMiscStatus = 0x20191;
 
-// The folder of the form file, as an ambient property of the container: relative data-file
-// paths start there. Without it they start from the current directory.
-inline constexpr velk::com::DISPID DISPID_AMBIENT_FORMFOLDER = 0x5A00;
-// True when the form is not trusted: relative data-file paths may not leave the form's folder.
-// Without it they may.
-inline constexpr velk::com::DISPID DISPID_AMBIENT_FORMCONFINED = 0x5A01;
-
 enum VelkMasterDispatchId : velk::com::DISPID {
     dispidDataSources = 1,
     dispidOpen,

@@ -42,7 +42,7 @@ public:
     virtual int CanReindex(LinkHandle link) = 0;
     virtual int CanToggleDeletion(LinkHandle link) = 0;
     virtual int CanUndo(LinkHandle link) = 0;
-    // Asks for notification 500 now; a master without navigation states need not answer.
+    // Asks for MN_ENABLESTATE now; a master without navigation states need not answer.
     virtual void SendEnableState(LinkHandle link) { (void)link; }
 
 protected:

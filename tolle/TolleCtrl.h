@@ -5,9 +5,10 @@
 // itself enabled only while the master says the action is possible.
 //
 // Linking happens at the first draw in run mode and whenever DataSource is set afterwards. From
-// then on the master's notifications drive the button: 502 makes it ready (ApplyReadyState),
-// 501 not ready, 503 forgets the link, 500 sets the enabled state the master wants, and 504/505
-// refresh the look of a Toggle Deletion button.
+// then on the master's notifications drive the button: MN_OPENED makes it ready
+// (ApplyReadyState), MN_CLOSED not ready, MN_LINKDROPPED forgets the link, MN_ENABLESTATE sets
+// the enabled state the master wants, and MN_FIELDCHANGED and MN_RECORDMOVED refresh the look of
+// a Toggle Deletion button.
 //
 // Invariants:
 // - A click carries out the action only while linkActive is set and linkHandle is not null.

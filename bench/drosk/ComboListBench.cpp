@@ -1,9 +1,9 @@
 // The combo's drop-down list over 1,000, 1,000,000 and 10,000,000 records in the order of a tag: opening the
 // form's combo (create, link, first fill), dropping the list down, Page Down and End in the
-// dropped list (each chooses a record, the master moves and notification 505 refills the rows),
+// dropped list (each chooses a record, the master moves and MN_RECORDMOVED refills the rows),
 // typing a three-character prefix into the edit field (three look-ups through the tag, each
-// refilling the rows) and typing a letter that no name begins with. Every step is a message to the control's windows in the headless backend,
-// beside a real master. The step's cost must not grow with the file: the list reads only about
+// refilling the rows) and typing a letter that no name begins with. Every step is a message to the control's windows in
+// the headless backend, beside a real master. The step's cost must not grow with the file: the list reads only about
 // the records it shows.
 //
 // The files (NAME C(10), names scrambled against the record order, one tag NAME) are made once

@@ -66,6 +66,12 @@ inline constexpr DISPID DISPID_AMBIENT_SUPPORTSMNEMONICS = -714;
 inline constexpr DISPID DISPID_AMBIENT_AUTOCLIP = -715;
 inline constexpr DISPID DISPID_AMBIENT_APPEARANCE = -716;
 
+// Ambient properties of the form host's own, which the master reads for data-file paths.
+// The folder of the form file: relative paths start there (without it, at the current directory).
+inline constexpr DISPID DispidAmbientFormFolder = 0x5A00;
+// True when the form is not trusted: relative paths may not leave the form's folder.
+inline constexpr DISPID DispidAmbientFormConfined = 0x5A01;
+
 // A stock property's or method's standard name and type ("BackColor", VT_I4 as "OLE_COLOR").
 struct StockMember {
     DISPID id;

@@ -38,7 +38,7 @@ public:
     void BeginFill() override { ++fills; }
     void ShowNoEntries(NoEntries why) override
     {
-        rows.assign(1, NO_TAG_ENTRIES);
+        rows.assign(1, NoTagEntriesText);
         noEntries.push_back(why);
     }
     void SelectRow(std::int32_t row) override { selected = row; }
@@ -221,7 +221,7 @@ TEST_F(RowWindowTest, WithoutACurrentRecordOrOutsideTheOrderTheOrderShowsFromIts
     EXPECT_EQ(window.Refill(access, 0, "NEVER", RowTarget::Select), Placed::NoCurrentRecord);
     EXPECT_EQ(window.Records(), Records(kRows, -1)) << "the rows of the old order are forgotten";
     EXPECT_EQ(window.Refill(access, 5, "NEVER", RowTarget::Select), Placed::OutsideOrder);
-    EXPECT_EQ(sink.rows, (std::vector<std::string> {NO_TAG_ENTRIES}));
+    EXPECT_EQ(sink.rows, (std::vector<std::string> {NoTagEntriesText}));
     EXPECT_EQ(sink.noEntries, (std::vector<NoEntries> {NoEntries::NoCurrentRecord, NoEntries::OutsideOrder}));
     EXPECT_EQ(sink.selected, -1);
 }
@@ -260,8 +260,8 @@ TEST_F(RowWindowTest, DeletedRecordsAreMarkedAndTheThumbFollowsTheWindow)
     EXPECT_EQ(sink.rows[1], std::string(DELETED_ROW_MARK) + "#19");
     EXPECT_EQ(window.PlaceScrollThumb(access, false), 0);
     ASSERT_EQ(window.Refill(access, 1, "NAME", RowTarget::Select), Placed::Around);
-    EXPECT_EQ(window.PlaceScrollThumb(access, false), ROW_WINDOW_SCROLL_RANGE);
-    EXPECT_EQ(window.ScrollPosition(), ROW_WINDOW_SCROLL_RANGE);
+    EXPECT_EQ(window.PlaceScrollThumb(access, false), ScrollRange);
+    EXPECT_EQ(window.ScrollPosition(), ScrollRange);
 }
 
 // A data file that fails (here: gone) fills no row: every walk ends at the first code that is

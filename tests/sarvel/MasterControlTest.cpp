@@ -42,7 +42,7 @@ protected:
         velk::widgets::RegisterSystemClasses(); // the search dialog's controls, as the host registers them
         MakePeople(directory / "people.dbf");
         site->ambients[velk::com::DISPID_AMBIENT_DISPLAYNAME] = Variant("Master1");
-        site->ambients[DISPID_AMBIENT_FORMFOLDER] = Variant(directory.path.string());
+        site->ambients[velk::com::DispidAmbientFormFolder] = Variant(directory.path.string());
         site->container = velk::com::MakeComObject<TestContainer>();
         site->SetUserMode(true);
         sink = velk::com::MakeEventSink([this](velk::com::DISPID id, std::span<Variant> arguments) {
