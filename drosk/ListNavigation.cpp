@@ -94,10 +94,7 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
 
 bool CDroskCtrl::ListScroll(int code, int position)
 {
-    if (!rowWindow.HasRows() || rowWindow.Records().front() < 1)
-        return false;
-    const std::optional<int> move
-        = fd::MoveForScrollRequest(access, code, rowWindow.Records().front(), rowWindow.RowCount(), position);
+    const std::optional<int> move = rowWindow.MoveForScroll(access, code, position);
     if (!move)
         return false;
     if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)

@@ -79,6 +79,13 @@ std::int32_t BoundRowWindow::PlaceScrollThumb(RecordAccess& access, bool byFirst
     return scrollPosition;
 }
 
+std::optional<int> BoundRowWindow::MoveForScroll(RecordAccess& access, int request, int thumbPosition) const
+{
+    if (records.empty() || records.front() < 1)
+        return std::nullopt;
+    return MoveForScrollRequest(access, request, records.front(), RowCount(), thumbPosition);
+}
+
 void BoundRowWindow::Fill(RecordAccess& access)
 {
     const std::int32_t count = RowCount();

@@ -93,6 +93,9 @@ public:
     // Where the scroll thumb belongs now (ScrollBarPosition); the last position given.
     std::int32_t PlaceScrollThumb(RecordAccess& access, bool byFirstRow);
     std::int32_t ScrollPosition() const { return scrollPosition; }
+    // A vertical scroll request from the window's first record (MoveForScrollRequest); nothing
+    // when the request moves nowhere or the first row shows no record to move from.
+    std::optional<int> MoveForScroll(RecordAccess& access, int request, int thumbPosition) const;
 
     // --- Placing ----------------------------------------------------------------------------
     enum class Placed {

@@ -108,9 +108,7 @@ bool CPavinCtrl::OnRecordScroll(WORD request, int thumbPosition)
         return false;
     if (request == SB_THUMBPOSITION || request == SB_THUMBTRACK)
         thumbPositioning = true;
-    const int moved = fd::MoveForScrollRequest(access, request, rowWindow.Records().front(), rowWindow.RowCount(),
-                                                 thumbPosition)
-                          .value_or(fd::DATA_NONE);
+    const int moved = rowWindow.MoveForScroll(access, request, thumbPosition).value_or(fd::DATA_NONE);
     if (moved != fd::DATA_OK) {
         thumbPositioning = false;
         return false;

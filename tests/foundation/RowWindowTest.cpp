@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ostrad/index/CompoundIndex.h"
+#include "platform/win/Messages.h"
 #include "tests/support/TempDirectory.h"
 
 namespace {
@@ -283,6 +284,31 @@ TEST_F(RowWindowTest, AFailingDataFileFillsNoRows)
     listData = data.get();
     EXPECT_EQ(window.Refill(access, 7, "NAME", RowTarget::Select), Placed::Around);
     EXPECT_EQ(Shown(), From(7));
+}
+
+TEST_F(RowWindowTest, AScrollMovesFromTheFirstRowAndNotFromAnEmptyOne)
+{
+    EXPECT_EQ(window.MoveForScroll(access, SB_LINEDOWN, 0), std::nullopt) << "no record in the first row";
+    ASSERT_EQ(window.Refill(access, 15, "NAME", RowTarget::Select), Placed::Around);
+    const struct {
+        int request;
+        std::optional<int> code;
+        std::int32_t reached;
+    } cases[] = {
+        {SB_LINEDOWN, DATA_OK, 14},
+        {SB_LINEUP, DATA_OK, 16},
+        {SB_PAGEDOWN, DATA_OK, 15 - (kRows - 1)},
+        {SB_PAGEUP, DATA_OK, 15 + (kRows - 1)},
+        {SB_BOTTOM, DATA_OK, 1},
+        {SB_ENDSCROLL, std::nullopt, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.request);
+        EXPECT_EQ(window.MoveForScroll(access, test.request, 0), test.code);
+        if (test.code) {
+            EXPECT_EQ(access.CurrentRecordNumber(), test.reached);
+        }
+    }
 }
 
 TEST_F(RowWindowTest, WithoutRowsNothingIsShownAndSizingKeepsOrEmptiesTheRows)
