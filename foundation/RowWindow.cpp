@@ -1,3 +1,6 @@
+// The bound row window (placing rows around a record, filling them, its selection and scroll
+// position) and the moves of a row window through the data file.
+
 #include "foundation/RowWindow.h"
 
 #include <algorithm>
