@@ -137,6 +137,16 @@ bool DataSource::Open()
             Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": " + problem.Text());
             return false;
         }
+        // What the open found wrong but read past (a header that counts more records than the
+        // file holds, say): the form shows what could be read, and says so.
+        std::vector<std::string> told;
+        for (const ostrad::Warning& warning : (*table)->Warnings()) {
+            if (std::ranges::find(told, warning.Text()) != told.end())
+                continue; // the same finding, met again by the repair
+            told.push_back(warning.Text());
+            if (!Report(MASTER_ERR_OPEN, "Data source " + Name() + " opens damaged: " + warning.Text()))
+                return false;
+        }
         auto opened = std::make_unique<ostrad::DataFile>(*table);
         ostrad::CompoundIndex* index = (*table)->Index();
         if (index && index->LoadError())

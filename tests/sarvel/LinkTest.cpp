@@ -339,6 +339,36 @@ TEST_F(Links, LentDataFileMovesOnItsOwnWithTheCurrentTagSelected)
 
 // Bad input ------------------------------------------------------------------------------------
 
+TEST_F(Links, DamagedDataFileOpensWithWhatCanBeReadAndSaysSoOnce)
+{
+    // Cut inside the third record: the header still counts four.
+    const std::filesystem::path path = directory / "people.dbf";
+    std::uint16_t header = 0, length = 0;
+    {
+        std::ifstream file(path, std::ios::binary);
+        file.seekg(8);
+        file.read(reinterpret_cast<char*>(&header), 2);
+        file.read(reinterpret_cast<char*>(&length), 2);
+    }
+    std::filesystem::resize_file(path, header + 2u * length + length / 2u);
+    DataSource& source = UsePeople({.tag = "NAME"});
+    LinkHandle link = LinkAs(list);
+    master->Start();
+    ASSERT_TRUE(source.IsOpen());
+    EXPECT_EQ(source.RecordCount(), 2u);
+    ASSERT_FALSE(site.errors.empty());
+    std::size_t counted = 0;
+    for (const auto& [code, text] : site.errors) {
+        EXPECT_EQ(code, MASTER_ERR_OPEN);
+        EXPECT_NE(text.find("Data source People opens damaged: "), std::string::npos) << text;
+        if (text.find("header counts 4 records") != std::string::npos)
+            ++counted;
+    }
+    EXPECT_EQ(counted, 1u) << "the count that the file does not hold is told once";
+    std::string name;
+    EXPECT_EQ(ReadFieldText(link, 1, name), 0);
+}
+
 TEST_F(Links, DataFileThatCannotBeOpenedIsReportedWithItsNameAndStaysClosed)
 {
     {
