@@ -1,12 +1,11 @@
 #include "drosk/DroskCtrl.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "platform/widgets/ComboBox.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
-#include "sarvel/MasterOperations.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace velk::drosk {
 
@@ -569,14 +568,14 @@ void CDroskCtrl::SetDecimals(std::int16_t value)
     };
     std::int16_t listDecimals = clamped;
     if (IsListBound() && listLink != foundation::LinkHandle::None) {
-        listDecimals = listIsExpression ? 0
-                                        : static_cast<std::int16_t>(sarvel::FieldDecimals(listLink, listFieldIndex));
+        listDecimals
+            = listIsExpression ? 0 : static_cast<std::int16_t>(foundation::FieldDecimals(listLink, listFieldIndex));
     } else if (listFormat.settings.MaxLength - 2 < clamped) {
         tooLarge();
     }
     std::int16_t editDecimals = clamped;
     if (foundation::IsNameSet(DataSourceEdit) && editLink != foundation::LinkHandle::None && editFieldIndex > 0)
-        editDecimals = static_cast<std::int16_t>(sarvel::FieldDecimals(editLink, editFieldIndex));
+        editDecimals = static_cast<std::int16_t>(foundation::FieldDecimals(editLink, editFieldIndex));
     else if (editFormat.settings.MaxLength - 2 < clamped)
         tooLarge();
     listFormat.settings.Decimals = listDecimals;
@@ -590,13 +589,13 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
         if (listIsExpression)
             listFormat.settings.MaxLength = listExpr ? listExpr->length : 0;
         else
-            listFormat.settings.MaxLength = sarvel::FieldWidth(listLink, listFieldIndex);
+            listFormat.settings.MaxLength = foundation::FieldWidth(listLink, listFieldIndex);
     }
     format::FormatSettings& edit = editFormat.settings;
     if (foundation::IsNameSet(DataSourceEdit) && editLink != foundation::LinkHandle::None && editFieldIndex > 0) {
         // The field's width, or less when asked for less: the edit never takes more than the
         // field holds.
-        const std::int32_t width = sarvel::FieldWidth(editLink, editFieldIndex);
+        const std::int32_t width = foundation::FieldWidth(editLink, editFieldIndex);
         maxLengthAsked = value;
         edit.MaxLength = value > 0 ? std::min(width, value) : width;
     } else {

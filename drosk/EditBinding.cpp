@@ -6,12 +6,11 @@
 // Invariant: a value read from the field is never written back (writeBackActive is set while it
 // is applied), so a load cannot echo into the record buffer and mark the record changed.
 
-#include <cstdlib>
-#include <utility>
-
 #include "drosk/DroskCtrl.h"
 #include "platform/win/Painting.h"
-#include "sarvel/MasterOperations.h"
+
+#include <cstdlib>
+#include <utility>
 
 namespace velk::drosk {
 
@@ -76,10 +75,10 @@ void CDroskCtrl::LinkEditPortion()
     editPortionOk = true;
     if (IsNameSet(DataSourceEdit) && IsRunMode()) {
         UnlinkEditPortion();
-        editLink = sarvel::LinkControl(this, DataSourceEdit, ContainerID, foundation::KIND_COMBO, 0,
-                                       &CDroskCtrl::EditNotification);
+        editLink = foundation::LinkControl(
+            this, DataSourceEdit, ContainerID, foundation::KIND_COMBO, 0, &CDroskCtrl::EditNotification);
         if (editLink != LinkHandle::None) {
-            if (sarvel::IsDataSourceOpen(editLink)) {
+            if (foundation::IsDataSourceOpen(editLink)) {
                 readOnlyReported = false;
                 if (ResolveEditField()) {
                     TakeFieldShape(*this, true);
@@ -102,14 +101,14 @@ void CDroskCtrl::UnlinkEditPortion()
 {
     if (editLink == LinkHandle::None)
         return;
-    sarvel::UnlinkControl(this, editLink);
+    foundation::UnlinkControl(this, editLink);
     editLink = LinkHandle::None;
 }
 
 bool CDroskCtrl::ResolveEditField()
 {
     editPortionOk = true;
-    editFieldIndex = static_cast<std::int16_t>(sarvel::FieldNumberByName(editLink, DataFieldEdit));
+    editFieldIndex = static_cast<std::int16_t>(foundation::FieldNumberByName(editLink, DataFieldEdit));
     if (editFieldIndex > 0)
         return true;
     editFieldIndex = -1;
@@ -122,7 +121,7 @@ bool CDroskCtrl::ResolveEditField()
 void CDroskCtrl::ApplyLoadedValue()
 {
     std::string value;
-    sarvel::ReadFieldText(editLink, editFieldIndex, value);
+    foundation::ReadFieldText(editLink, editFieldIndex, value);
     value = WithoutPadding(std::move(value));
     FlagScope guard(writeBackActive);
     // What the user had typed belongs to the value that is replaced. A date that never became
@@ -154,17 +153,18 @@ void CDroskCtrl::WriteBack()
         FlagScope guard(writeBackActive);
         const format::FormatSettings& settings = editFormat.settings;
         const bool storedForm = FormatStripping::StoredInDataFile(settings.FormatStripping);
-        if (settings.FormatType == FormatType::Numeric && sarvel::FieldTypeOf(editLink, editFieldIndex) == 'N') {
+        if (settings.FormatType == FormatType::Numeric && foundation::FieldTypeOf(editLink, editFieldIndex) == 'N') {
             // The number comes from the stored form whatever FormatStripping says: a display form
             // with leaders and separators ("$1,234.50") reads as a different number.
-            refused = sarvel::AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(editFormat.GetStored()));
+            refused = foundation::AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(editFormat.GetStored()));
         } else {
-            refused = sarvel::AssignFieldText(editLink, editFieldIndex, storedForm ? editFormat.GetStored() : editFormat.GetDisplay());
+            refused = foundation::AssignFieldText(
+                editLink, editFieldIndex, storedForm ? editFormat.GetStored() : editFormat.GetDisplay());
         }
     }
     // A record that another program is editing, or saved since it was shown, keeps its value:
     // the field shows that again rather than an edit that went nowhere.
-    if (refused == sarvel::MASTER_ERR_LOCKED || refused == sarvel::MASTER_ERR_CHANGED)
+    if (refused == foundation::MASTER_ERR_LOCKED || refused == foundation::MASTER_ERR_CHANGED)
         LoadEditValue();
 }
 
@@ -225,7 +225,7 @@ void CDroskCtrl::SetDataSourceEdit(const std::string& value)
 void CDroskCtrl::SetDataFieldEdit(const std::string& value)
 {
     DataFieldEdit = value;
-    if (editLink != LinkHandle::None && sarvel::IsLinkBusy(editLink) == 0) {
+    if (editLink != LinkHandle::None && foundation::IsLinkBusy(editLink) == 0) {
         if (ResolveEditField()) {
             TakeFieldShape(*this, false);
             LoadEditValue();

@@ -6,6 +6,10 @@
 // use, brought into the foundation's namespace. The master owns the data files, the record
 // buffer and when records are saved; a control owns only its link (until UnlinkControl, or until
 // MN_LINKDROPPED tells it the master dropped it).
+//
+// This header is the controls' only way to the master: no control module names the master's
+// own namespace. A control that wants its calls recorded in tests puts an interface of its own
+// over these (the button's ButtonMaster).
 
 #include <string_view>
 
@@ -30,6 +34,9 @@ using sarvel::MN_LINKDROPPED;
 using sarvel::MN_OPENED;
 using sarvel::MN_RECORDMOVED;
 
+using sarvel::MASTER_ERR_CHANGED;
+using sarvel::MASTER_ERR_LOCKED;
+
 using sarvel::AppendRecord;
 using sarvel::AssignFieldNumber;
 using sarvel::AssignFieldText;
@@ -51,8 +58,8 @@ using sarvel::FlushChanges;
 using sarvel::GetDataFile;
 using sarvel::GetPageSize;
 using sarvel::GoBottom;
-using sarvel::GoToRecordNumber;
 using sarvel::GoTop;
+using sarvel::GoToRecordNumber;
 using sarvel::InvokeSearch;
 using sarvel::IsBof;
 using sarvel::IsDataSourceOpen;
@@ -68,6 +75,7 @@ using sarvel::ReadFieldText;
 using sarvel::RefreshRecord;
 using sarvel::ReindexDataFile;
 using sarvel::ReleaseDataFile;
+using sarvel::SendEnableState;
 using sarvel::SetDeleted;
 using sarvel::SkipRecords;
 using sarvel::UndoChanges;

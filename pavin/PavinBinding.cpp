@@ -236,7 +236,7 @@ void CPavinCtrl::WriteChosenValue(std::int32_t row)
     const int refused = fd::AssignFieldText(listLink, listFieldIndex, ChosenValue(row));
     // A record that another program is editing, or saved since it was shown, keeps its value:
     // the highlight goes back to it rather than stay on a choice that went nowhere.
-    if (refused == sarvel::MASTER_ERR_LOCKED || refused == sarvel::MASTER_ERR_CHANGED)
+    if (refused == fd::MASTER_ERR_LOCKED || refused == fd::MASTER_ERR_CHANGED)
         SelectCurrentValue();
 }
 

@@ -1,7 +1,5 @@
 #include "tolle/ButtonMaster.h"
 
-#include "sarvel/MasterOperations.h"
-
 namespace velk::tolle {
 namespace {
 
@@ -10,32 +8,32 @@ public:
     LinkHandle LinkControl(void* control, std::string_view dataSource, std::int32_t containerId, int kind,
                            int actionKind, NotificationRoutine routine) override
     {
-        return sarvel::LinkControl(control, dataSource, containerId, kind, actionKind, routine);
+        return foundation::LinkControl(control, dataSource, containerId, kind, actionKind, routine);
     }
-    void UnlinkControl(void* control, LinkHandle link) override { sarvel::UnlinkControl(control, link); }
-    int IsDataSourceOpen(LinkHandle link) override { return sarvel::IsDataSourceOpen(link); }
+    void UnlinkControl(void* control, LinkHandle link) override { foundation::UnlinkControl(control, link); }
+    int IsDataSourceOpen(LinkHandle link) override { return foundation::IsDataSourceOpen(link); }
 
-    void AppendRecord(LinkHandle link) override { sarvel::AppendRecord(link); }
-    void GoBottom(LinkHandle link) override { sarvel::GoBottom(link); }
-    void FlushChanges(LinkHandle link) override { sarvel::FlushChanges(link); }
-    void PackDataFile(LinkHandle link) override { sarvel::PackDataFile(link); }
-    void RefreshRecord(LinkHandle link) override { sarvel::RefreshRecord(link); }
-    void ReindexDataFile(LinkHandle link) override { sarvel::ReindexDataFile(link); }
-    void InvokeSearch(LinkHandle link) override { sarvel::InvokeSearch(link); }
-    void GoTop(LinkHandle link) override { sarvel::GoTop(link); }
-    void UndoChanges(LinkHandle link) override { sarvel::UndoChanges(link); }
-    void SkipRecords(LinkHandle link, std::int32_t count) override { sarvel::SkipRecords(link, count); }
-    int GetPageSize(LinkHandle link) override { return sarvel::GetPageSize(link); }
-    int IsDeleted(LinkHandle link) override { return sarvel::IsDeleted(link); }
-    void SetDeleted(LinkHandle link, std::int32_t deleted) override { sarvel::SetDeleted(link, deleted); }
+    void AppendRecord(LinkHandle link) override { foundation::AppendRecord(link); }
+    void GoBottom(LinkHandle link) override { foundation::GoBottom(link); }
+    void FlushChanges(LinkHandle link) override { foundation::FlushChanges(link); }
+    void PackDataFile(LinkHandle link) override { foundation::PackDataFile(link); }
+    void RefreshRecord(LinkHandle link) override { foundation::RefreshRecord(link); }
+    void ReindexDataFile(LinkHandle link) override { foundation::ReindexDataFile(link); }
+    void InvokeSearch(LinkHandle link) override { foundation::InvokeSearch(link); }
+    void GoTop(LinkHandle link) override { foundation::GoTop(link); }
+    void UndoChanges(LinkHandle link) override { foundation::UndoChanges(link); }
+    void SkipRecords(LinkHandle link, std::int32_t count) override { foundation::SkipRecords(link, count); }
+    int GetPageSize(LinkHandle link) override { return foundation::GetPageSize(link); }
+    int IsDeleted(LinkHandle link) override { return foundation::IsDeleted(link); }
+    void SetDeleted(LinkHandle link, std::int32_t deleted) override { foundation::SetDeleted(link, deleted); }
 
-    int CanFlush(LinkHandle link) override { return sarvel::CanFlush(link); }
-    int CanPack(LinkHandle link) override { return sarvel::CanPack(link); }
-    int CanRefresh(LinkHandle link) override { return sarvel::CanRefresh(link); }
-    int CanReindex(LinkHandle link) override { return sarvel::CanReindex(link); }
-    int CanToggleDeletion(LinkHandle link) override { return sarvel::CanToggleDeletion(link); }
-    int CanUndo(LinkHandle link) override { return sarvel::CanUndo(link); }
-    void SendEnableState(LinkHandle link) override { sarvel::SendEnableState(link); }
+    int CanFlush(LinkHandle link) override { return foundation::CanFlush(link); }
+    int CanPack(LinkHandle link) override { return foundation::CanPack(link); }
+    int CanRefresh(LinkHandle link) override { return foundation::CanRefresh(link); }
+    int CanReindex(LinkHandle link) override { return foundation::CanReindex(link); }
+    int CanToggleDeletion(LinkHandle link) override { return foundation::CanToggleDeletion(link); }
+    int CanUndo(LinkHandle link) override { return foundation::CanUndo(link); }
+    void SendEnableState(LinkHandle link) override { foundation::SendEnableState(link); }
 };
 
 } // namespace

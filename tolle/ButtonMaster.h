@@ -1,7 +1,7 @@
 #pragma once
 
 // The master operations a button calls, behind one interface: the running control uses the
-// master's own operations (SarvelButtonMaster), and a test hands a button a master of its own
+// master's operations as foundation/MasterInterface.h gives them (SarvelButtonMaster), and a test hands a button a master of its own
 // that records every call. The names and arguments are those of the master's operations; every
 // one but LinkControl and UnlinkControl takes the link first.
 
