@@ -477,6 +477,22 @@ void SdlBackend::PresentDesktop()
     }
 }
 
+// A click on a window that a modal dialog or message box has disabled brings that modal window
+// back: a window manager may have minimised it or put it behind, and nothing else would answer
+// it to give the owner back.
+void SdlBackend::BringModalForward(std::uint32_t windowId)
+{
+    const Shown* clicked = ShownById(windowId);
+    HWND active = GetActiveWindow();
+    if (clicked == nullptr || !IsWindow(clicked->window) || IsWindowEnabled(clicked->window) || active == nullptr
+        || active == clicked->window)
+        return;
+    if (SDL_Window* modal = DesktopWindowOf(active)) {
+        SDL_RestoreWindow(modal);
+        SDL_RaiseWindow(modal);
+    }
+}
+
 POINT SdlBackend::ScreenPoint(std::uint32_t windowId, int x, int y) const
 {
     if (!desktop)
@@ -624,6 +640,8 @@ void SdlBackend::Translate(const SDL_Event& event)
             buttonsHeld = std::max(0, buttonsHeld + (down ? 1 : -1));
             SDL_CaptureMouse(buttonsHeld > 0 ? SDL_TRUE : SDL_FALSE);
         }
+        if (down)
+            BringModalForward(event.button.windowID);
         win::InjectMouseButton(ButtonOf(event.button.button), down ? win::KeyTransition::Down : win::KeyTransition::Up,
             ScreenPoint(event.button.windowID, event.button.x, event.button.y));
         break;

@@ -85,6 +85,7 @@ private:
     void WindowEvent(const SDL_Event& event);
     // The screen point of an event's window-relative position.
     POINT ScreenPoint(std::uint32_t windowId, int x, int y) const;
+    void BringModalForward(std::uint32_t windowId);
     const Shown* ShownById(std::uint32_t windowId) const;
     void ForgetShown(std::size_t index);
 

@@ -78,6 +78,30 @@ xdotool key Escape
 sleep 0.3
 xdotool search --onlyvisible --name '^Search$' >/dev/null 2>&1 && fail "Escape left the Search dialog open"
 
+# A window manager can minimise the modal dialog; a click on the form it disabled brings it back,
+# or the form could not be used again.
+if [[ $mode == wm ]]; then
+  at 145 356
+  xdotool click 1
+  search=$(window Search) || fail "the Search button brought no Search dialog"
+  xdotool windowminimize --sync "$search"
+  for _ in $(seq 50); do
+    [[ $(ours) -eq $before ]] && break
+    sleep 0.1
+  done
+  [[ $(ours) -eq $before ]] || fail "the minimised Search dialog is still shown"
+  at 400 100
+  xdotool click 1
+  for _ in $(seq 50); do
+    [[ $(ours) -gt $before ]] && break
+    sleep 0.1
+  done
+  [[ $(ours) -gt $before ]] || fail "a click on the disabled form left the minimised Search dialog away"
+  xdotool key Escape
+  sleep 0.3
+  xdotool search --onlyvisible --name '^Search$' >/dev/null 2>&1 && fail "Escape left the restored Search dialog open"
+fi
+
 # The state combo's drop button: its list is a popup window of its own, below the field.
 at 610 80
 xdotool click 1
