@@ -730,6 +730,8 @@ std::shared_ptr<Table> Table::OnStore(std::unique_ptr<RecordStore> store, std::s
 
 RecordStore* Table::Store() const { return file->store.get(); }
 
+bool Table::ChangedElsewhere() { return file->store && file->store->ChangedElsewhere(); }
+
 Table::~Table() = default;
 
 namespace {

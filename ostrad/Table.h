@@ -82,6 +82,9 @@ public:
     // Forgets what it holds, to see what others changed; the count may have changed.
     virtual Result<void> Refresh() = 0;
     virtual void AttachTags(DataFile& data) = 0;
+    // Whether others have committed changes to the records since the store last looked, as
+    // far as it can tell at once, without waiting.
+    virtual bool ChangedElsewhere() { return false; }
 };
 
 class Table {
@@ -105,6 +108,9 @@ public:
     static std::shared_ptr<Table> OnStore(std::unique_ptr<RecordStore> store, std::string name, std::vector<FieldDescriptor> fields,
                                           CodePage codePage);
     RecordStore* Store() const; // null for a data file
+    // A table on a store that tells of others' changes: whether there were any since it was
+    // last asked (then Refresh() shows them). A data file always says no.
+    bool ChangedElsewhere();
 
     ~Table();
     Table(const Table&) = delete;

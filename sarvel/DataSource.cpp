@@ -682,6 +682,13 @@ bool DataSource::Refresh()
     return true;
 }
 
+bool DataSource::RefreshIfChangedElsewhere()
+{
+    if (!IsOpen() || IsBusy() || HasUnsavedChanges() || !data->GetTable().ChangedElsewhere())
+        return false;
+    return Refresh();
+}
+
 bool DataSource::Append()
 {
     if (!IsOpen() || IsReadOnly() || !WriteBuffer())

@@ -94,6 +94,9 @@ public:
     bool Flush();
     bool Undo();
     bool Refresh();
+    // Refreshes when the table tells that others changed it (a server table does), unless the
+    // record buffer holds changes or the source is busy; whether it refreshed.
+    bool RefreshIfChangedElsewhere();
 
     bool Append();
     bool SetDeleted(bool deleted);

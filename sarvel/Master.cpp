@@ -65,6 +65,20 @@ void Master::CheckPublishedNames() const
     }
 }
 
+void Master::RefreshChangedSources()
+{
+    // A refresh tells the links, whose routines may replace the list or destroy the master.
+    std::shared_ptr<bool> stillAlive = alive;
+    std::vector<DataSource*> all;
+    for (const auto& source : sources)
+        all.push_back(source.get());
+    for (DataSource* source : all) {
+        if (!*stillAlive || std::ranges::none_of(sources, [&](const auto& own) { return own.get() == source; }))
+            return;
+        (void)source->RefreshIfChangedElsewhere();
+    }
+}
+
 void Master::Start()
 {
     // A routine told of an opening may replace the list or destroy the master.

@@ -75,6 +75,8 @@ public:
     void Start();
     // Closes every data source.
     void Stop();
+    // Refreshes the data sources whose tables tell of others' changes (DataSource::RefreshIfChangedElsewhere).
+    void RefreshChangedSources();
 
     std::span<const std::unique_ptr<DataSource>> Sources() const { return sources; }
     DataSource* Find(std::string_view name) const; // case-insensitive; null when none

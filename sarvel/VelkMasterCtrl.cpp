@@ -126,6 +126,27 @@ void CVelkMasterCtrl::StartIfRunning()
     started = true;
     ReadFormFolder();
     master.Start();
+    WatchForChanges();
+}
+
+// Other users' committed changes to server tables reach the lists within a second.
+constexpr UINT_PTR ChangesTimer = 0x5E4E;
+constexpr UINT ChangesInterval = 250; // milliseconds
+
+void CVelkMasterCtrl::WatchForChanges()
+{
+    if (!started || watching || !GetSafeHwnd())
+        return;
+    watching = SetTimer(ChangesTimer, ChangesInterval, nullptr) != 0;
+}
+
+void CVelkMasterCtrl::OnTimer(UINT_PTR id)
+{
+    if (id != ChangesTimer) {
+        COleControl::OnTimer(id);
+        return;
+    }
+    master.RefreshChangedSources();
 }
 
 void CVelkMasterCtrl::ReadFormFolder()
@@ -170,6 +191,7 @@ int CVelkMasterCtrl::OnCreate(CREATESTRUCT* cs)
 {
     int created = COleControl::OnCreate(cs);
     UpdateIdentity(); // the identity may be the parent window, known only now
+    WatchForChanges();
     return created;
 }
 

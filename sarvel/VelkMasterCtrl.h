@@ -79,6 +79,7 @@ public:
     void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(CREATESTRUCT* cs) override;
+    void OnTimer(UINT_PTR id) override;
     void OnAmbientPropertyChange(velk::com::DISPID id) override;
     void OnSetClientSite() override;
 
@@ -133,12 +134,14 @@ private:
     void ReadFormFolder();
     void UpdateIdentity();
     void StartIfRunning();
+    void WatchForChanges();
 
     Master master;
     std::string dataSourcesText;
     std::string displayName = "VelkMaster";
     ContainerIdentity identity;
     bool started = false;
+    bool watching = false; // the timer that looks for others' changes runs
 };
 
 velk::control::COleControlModule& SarvelModule();

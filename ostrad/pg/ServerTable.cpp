@@ -52,6 +52,7 @@ public:
     Result<std::string> Memo(const FieldDescriptor& field, std::uint32_t recordNumber) override;
     Result<void> Refresh() override;
     void AttachTags(DataFile& data) override;
+    bool ChangedElsewhere() override;
 
     Result<void> Count();
 
@@ -262,6 +263,19 @@ Result<std::string> ServerStore::Memo(const FieldDescriptor& field, std::uint32_
         if (fields[i].name == field.name)
             return rows[recordNumber].memos[i];
     return std::string();
+}
+
+bool ServerStore::ChangedElsewhere()
+{
+    // The migration's trigger tells every committed change on the channel named as the table;
+    // this connection only reads, so whatever it hears comes from others.
+    bool changed = false;
+    for (;;) {
+        auto heard = server->WaitForNotification(0);
+        if (!heard || !*heard)
+            return changed;
+        changed = true;
+    }
 }
 
 Result<void> ServerStore::Refresh()
@@ -552,6 +566,8 @@ Result<std::shared_ptr<Table>> OpenServerTable(std::string_view connection, std:
         return found.GetError();
     if (found->IsNull(0, 0))
         return Error{"server", "no table " + std::string(table)};
+    if (auto listening = (*server)->Run("LISTEN " + *quoted); !listening)
+        return listening.GetError();
     auto store = std::make_unique<ServerStore>(std::move(*server), std::string(table), *quoted, std::string(found->Value(0, 0)));
     auto fields = store->ReadColumns();
     if (!fields)

@@ -43,3 +43,12 @@ endif()
 if(NOT err_file STREQUAL err_server)
   message(FATAL_ERROR "the form reports otherwise over the server.\nover the files:\n${err_file}\nover the server:\n${err_server}")
 endif()
+
+# Another user's insert reaches the open form's list (a trusted run: the script calls psql).
+execute_process(
+  COMMAND ${VELK} run ${OUTPUT}/server/contacts.json --headless --trust --script ${SHARED_SCRIPT} --registry ${REGISTRY}
+          --transcript ${OUTPUT}/shared.transcript
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the shared-table scenario exited with ${status}\nstdout:\n${out}\nstderr:\n${err}")
+endif()

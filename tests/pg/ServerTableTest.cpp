@@ -3,12 +3,15 @@
 // in every tag's order, and each record reads as the file's does.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "People.h"
 #include "ServerCluster.h"
 #include "ostrad/Engine.h"
 #include "ostrad/pg/Connection.h"
 #include "ostrad/pg/ServerTable.h"
+#include "sarvel/DataSource.h"
+#include "sarvel/Master.h"
 
 namespace {
 
@@ -168,6 +171,50 @@ TEST_F(ServerTableTest, ServerTableIsReadOnlyAndRefusesTablesItCannotRead)
     auto plain = pg::OpenServerTable(TheCluster().Connection(), "plain");
     ASSERT_FALSE(plain);
     EXPECT_EQ(plain.GetError().Text(), "plain: has no _recno and _deleted columns (a table that velk dbf to-pg made has them)");
+}
+
+// Another user's committed insert reaches a data source over the server: the master's look for
+// changes refreshes it, and its links hear that the lists must be laid out again; nothing is
+// refreshed while nobody changed anything, or while the source holds unsaved changes.
+TEST_F(ServerTableTest, OthersCommittedChangesRefreshTheDataSource)
+{
+    ASSERT_EQ(Velk({"dbf", "to-pg", file, "--connection", TheCluster().Connection(), "--table", "shared"}).status, 0);
+    velk::sarvel::Master master;
+    velk::sarvel::DataSourceSettings settings;
+    settings.name = "People";
+    settings.connection = TheCluster().Connection();
+    settings.table = "shared";
+    settings.tag = "LAST";
+    (void)master.SetDataSources({settings});
+    velk::sarvel::DataSource& source = *master.Sources().front();
+    ASSERT_TRUE(source.Open());
+    static int moves = 0;
+    moves = 0;
+    int control = 0;
+    source.Link(&control, 0, velk::sarvel::ActionKind::None, [](void*, int code, std::int32_t*) {
+        if (code == velk::sarvel::MN_RECORDMOVED)
+            ++moves;
+        return 0;
+    });
+    master.RefreshChangedSources();
+    EXPECT_EQ(moves, 0) << "refreshed with no change";
+
+    auto other = velk::ostrad::pg::Connection::Open(TheCluster().Connection());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE((*other)->Run("INSERT INTO shared (last, first) VALUES ('Aardvark', 'New')"));
+    // The notification travels through the server: wait for it to arrive, not for a clock.
+    for (int attempt = 0; attempt < 200 && moves == 0; ++attempt) {
+        master.RefreshChangedSources();
+        if (moves == 0)
+            usleep(10000);
+    }
+    EXPECT_GT(moves, 0);
+    EXPECT_EQ(source.RecordCount(), 8u);
+    // The new row has the next record number and its place in the tag, after the blank name.
+    ASSERT_TRUE(source.GoTop());
+    ASSERT_TRUE(source.Skip(1));
+    EXPECT_EQ(source.CurrentRecord(), 8u);
+    EXPECT_EQ(source.FieldText(1), std::optional<std::string>("Aardvark    "));
 }
 
 } // namespace
