@@ -32,6 +32,20 @@ void PutBig32(char* at, std::uint32_t value)
         at[i] = static_cast<char>(value >> (8 * (3 - i)));
 }
 
+// The header fields of the tables in MemoFile.h.
+constexpr std::size_t NextFreeBlockOffset = 0; // 4 bytes, every format
+constexpr std::size_t FoxProBlockSizeOffset = 6; // 2 bytes, big-endian
+constexpr std::size_t DBase4BaseNameOffset = 8; // the data file's base name
+constexpr std::size_t DBase4BaseNameSize = 8;
+constexpr std::size_t DBase3VersionOffset = 16; // 1 byte
+constexpr std::size_t DBase4BlockSizeOffset = 20; // 2 bytes, little-endian
+constexpr std::size_t HeaderFieldsSize = 24; // through the last of these fields
+constexpr char DBase3Version = 0x03;
+
+// A FoxPro or dBASE IV block starts with 8 bytes before the memo's text: FoxPro's type and
+// length, dBASE IV's signature and length.
+constexpr std::size_t BlockHeaderSize = 8;
+constexpr std::size_t BlockLengthOffset = 4; // within the block header, 4 bytes
 constexpr char DBase4BlockSignature[4] = {'\xFF', '\xFF', '\x08', '\x00'};
 
 } // namespace
@@ -45,7 +59,7 @@ Result<MemoFile> MemoFile::Open(const std::filesystem::path& path, MemoFormat fo
     memo.file = std::move(*opened);
     memo.path = path;
     memo.format = format;
-    char header[24] = {};
+    char header[HeaderFieldsSize] = {};
     auto got = memo.file.ReadAt(0, header, sizeof header);
     if (!got)
         return got.GetError();
@@ -53,12 +67,12 @@ Result<MemoFile> MemoFile::Open(const std::filesystem::path& path, MemoFormat fo
         return Error{memo.file.name + ": header", "memo file header is truncated (" + std::to_string(*got) + " bytes)"};
     switch (format) {
     case MemoFormat::FoxPro:
-        memo.blockSize = static_cast<std::uint32_t>(static_cast<unsigned char>(header[6])) << 8
-                         | static_cast<unsigned char>(header[7]);
+        memo.blockSize = static_cast<std::uint32_t>(static_cast<unsigned char>(header[FoxProBlockSizeOffset])) << 8
+            | static_cast<unsigned char>(header[FoxProBlockSizeOffset + 1]);
         break;
     case MemoFormat::DBase4:
-        memo.blockSize = static_cast<std::uint32_t>(static_cast<unsigned char>(header[20]))
-                         | static_cast<std::uint32_t>(static_cast<unsigned char>(header[21])) << 8;
+        memo.blockSize = static_cast<std::uint32_t>(static_cast<unsigned char>(header[DBase4BlockSizeOffset]))
+            | static_cast<std::uint32_t>(static_cast<unsigned char>(header[DBase4BlockSizeOffset + 1])) << 8;
         break;
     case MemoFormat::DBase3:
     case MemoFormat::None:
@@ -85,23 +99,23 @@ Result<MemoFile> MemoFile::Create(const std::filesystem::path& path, MemoFormat 
     switch (format) {
     case MemoFormat::FoxPro:
         memo.blockSize = FoxProMemoBlockSize;
-        PutBig32(header.data(), MemoHeaderSize / FoxProMemoBlockSize);
-        header[6] = static_cast<char>(FoxProMemoBlockSize >> 8);
-        header[7] = static_cast<char>(FoxProMemoBlockSize & 0xFF);
+        PutBig32(header.data() + NextFreeBlockOffset, MemoHeaderSize / FoxProMemoBlockSize);
+        header[FoxProBlockSizeOffset] = static_cast<char>(FoxProMemoBlockSize >> 8);
+        header[FoxProBlockSizeOffset + 1] = static_cast<char>(FoxProMemoBlockSize & 0xFF);
         break;
     case MemoFormat::DBase4:
         memo.blockSize = DBase4MemoBlockSize;
-        PutLittle32(header.data(), 1);
-        for (std::size_t i = 0; i < 8 && i < dataFileBaseName.size(); ++i)
-            header[8 + i] = dataFileBaseName[i];
-        header[20] = static_cast<char>(DBase4MemoBlockSize & 0xFF);
-        header[21] = static_cast<char>(DBase4MemoBlockSize >> 8);
+        PutLittle32(header.data() + NextFreeBlockOffset, 1);
+        for (std::size_t i = 0; i < DBase4BaseNameSize && i < dataFileBaseName.size(); ++i)
+            header[DBase4BaseNameOffset + i] = dataFileBaseName[i];
+        header[DBase4BlockSizeOffset] = static_cast<char>(DBase4MemoBlockSize & 0xFF);
+        header[DBase4BlockSizeOffset + 1] = static_cast<char>(DBase4MemoBlockSize >> 8);
         break;
     case MemoFormat::DBase3:
     case MemoFormat::None:
         memo.blockSize = DBase3MemoBlockSize;
-        PutLittle32(header.data(), 1);
-        header[16] = 0x03;
+        PutLittle32(header.data() + NextFreeBlockOffset, 1);
+        header[DBase3VersionOffset] = DBase3Version;
         break;
     }
     auto written = memo.file.WriteAt(0, header);
@@ -147,7 +161,7 @@ Result<std::uint64_t> MemoFile::SizeCovering(std::uint64_t end) const
 Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::string& problem) const
 {
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize;
-    auto size = SizeCovering(offset + 8);
+    auto size = SizeCovering(offset + BlockHeaderSize);
     if (!size)
         return size.GetError();
     if (block == 0 || offset >= *size) {
@@ -165,40 +179,42 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
     }
     const std::uint64_t available = *size - offset;
     if (format == MemoFormat::FoxPro || format == MemoFormat::DBase4) {
-        char head[8];
+        char head[BlockHeaderSize];
         auto got = ReadThroughWindow(offset, head, sizeof head);
         if (!got)
             return got.GetError();
-        const bool dBase4Block = format == MemoFormat::DBase4 && *got == 8 && std::equal(head, head + 4, DBase4BlockSignature);
+        const bool dBase4Block = format == MemoFormat::DBase4 && *got == BlockHeaderSize
+            && std::equal(head, head + 4, DBase4BlockSignature);
         if (format == MemoFormat::FoxPro || dBase4Block) {
-            if (*got < 8) {
+            if (*got < BlockHeaderSize) {
                 problem = "memo block " + std::to_string(block) + " of " + file.name + " is cut short";
                 return std::optional<std::string>();
             }
-            std::uint64_t length = format == MemoFormat::FoxPro ? GetBig32(head + 4) : GetLittle32(head + 4);
+            std::uint64_t length = format == MemoFormat::FoxPro ? GetBig32(head + BlockLengthOffset)
+                                                                : GetLittle32(head + BlockLengthOffset);
             if (format == MemoFormat::DBase4) {
-                // The stored length counts the 8 header bytes.
-                if (length < 8) {
+                // The stored length counts the block header.
+                if (length < BlockHeaderSize) {
                     problem = "memo block " + std::to_string(block) + " of " + file.name + " has an impossible length "
                               + std::to_string(length);
                     return std::optional<std::string>();
                 }
-                length -= 8;
+                length -= BlockHeaderSize;
             }
-            if (length > available - 8) {
+            if (length > available - BlockHeaderSize) {
                 // The file may have grown since its size was last seen.
-                auto now = SizeCovering(offset + 8 + length);
+                auto now = SizeCovering(offset + BlockHeaderSize + length);
                 if (!now)
                     return now.GetError();
                 size = now;
             }
-            if (length > *size - offset - 8) {
+            if (length > *size - offset - BlockHeaderSize) {
                 problem = "memo in block " + std::to_string(block) + " of " + file.name + " claims " + std::to_string(length)
                           + " bytes, past the end of the file";
                 return std::optional<std::string>();
             }
             std::string text(static_cast<std::size_t>(length), '\0');
-            auto read = ReadThroughWindow(offset + 8, text.data(), text.size());
+            auto read = ReadThroughWindow(offset + BlockHeaderSize, text.data(), text.size());
             if (!read)
                 return read.GetError();
             // Read all the same; the problem is for those who check.
@@ -254,15 +270,15 @@ std::string MemoFile::Encode(std::string_view text) const
     std::string encoded;
     switch (format) {
     case MemoFormat::FoxPro:
-        encoded.resize(8);
+        encoded.resize(BlockHeaderSize);
         PutBig32(encoded.data(), FoxProTextType);
-        PutBig32(encoded.data() + 4, static_cast<std::uint32_t>(text.size()));
+        PutBig32(encoded.data() + BlockLengthOffset, static_cast<std::uint32_t>(text.size()));
         encoded.append(text);
         break;
     case MemoFormat::DBase4:
         encoded.assign(DBase4BlockSignature, 4);
-        encoded.resize(8);
-        PutLittle32(encoded.data() + 4, static_cast<std::uint32_t>(text.size() + 8));
+        encoded.resize(BlockHeaderSize);
+        PutLittle32(encoded.data() + BlockLengthOffset, static_cast<std::uint32_t>(text.size() + BlockHeaderSize));
         encoded.append(text);
         break;
     case MemoFormat::DBase3:
@@ -338,13 +354,13 @@ Result<void> MemoFile::SetNextFreeBlock(std::uint32_t block) const
         PutBig32(head, block);
     else
         PutLittle32(head, block);
-    return file.WriteAt(0, std::string_view(head, 4));
+    return file.WriteAt(NextFreeBlockOffset, std::string_view(head, 4));
 }
 
 Result<std::uint32_t> MemoFile::NextFreeBlock() const
 {
     char head[4];
-    auto got = file.ReadAt(0, head, 4);
+    auto got = file.ReadAt(NextFreeBlockOffset, head, 4);
     if (!got)
         return got.GetError();
     if (*got != 4)

@@ -1562,7 +1562,8 @@ Result<PackSummary> Table::Pack()
         auto created = MemoFile::Create(*memoWork, table.memoFormat, table.path.stem().string(), true);
         if (!created)
             return created.GetError();
-        // Keep the old file's block size, so that tools that read it there agree.
+        // The new memo file has its format's standard block size, whatever the old one used: every
+        // memo is written anew and its record's pointer follows it.
         newMemo.emplace(std::move(*created));
     }
     auto cleanUp = [&] {
@@ -1616,14 +1617,10 @@ Result<PackSummary> Table::Pack()
                     auto block = newMemo->Append(*text);
                     if (!block)
                         return failed(block.GetError());
-                    if (field.width == 4) {
-                        PutLittle32(pointer.data(), *block);
-                    } else {
-                        std::string digits = std::to_string(*block);
-                        if (digits.size() > field.width)
-                            return failed(Error{table.Name() + ": field " + field.name, "memo block number does not fit the field"});
-                        pointer.replace(field.width - digits.size(), digits.size(), digits);
-                    }
+                    auto made = MemoPointer(table, field, *block);
+                    if (!made)
+                        return failed(made.GetError());
+                    pointer = std::move(*made);
                 }
                 record.replace(field.offset, field.width, pointer);
             }

@@ -95,6 +95,18 @@ void RemoveFromTable(HWND handle)
     state.windows.erase(found);
 }
 
+// After WM_NCDESTROY: every table that may name the window forgets it, then the window goes.
+void ForgetWindow(HWND handle)
+{
+    ForgetWindowTimers(handle);
+    ForgetWindowInQueue(handle);
+    ForgetWindowInInput(handle);
+    ForgetWindowInClipboard(handle);
+    ForgetWindowInScrollTracking(handle);
+    ForgetWindowCaret(handle);
+    RemoveFromTable(handle);
+}
+
 void DestroyTree(HWND handle)
 {
     std::shared_ptr<Window> window = Hold(handle);
@@ -126,13 +138,7 @@ void DestroyTree(HWND handle)
         DestroyTree(child);
     }
     Call(handle, WM_NCDESTROY, 0, 0);
-    ForgetWindowTimers(handle);
-    ForgetWindowInQueue(handle);
-    ForgetWindowInInput(handle);
-    ForgetWindowInClipboard(handle);
-    ForgetWindowInScrollTracking(handle);
-    ForgetWindowCaret(handle);
-    RemoveFromTable(handle);
+    ForgetWindow(handle);
 }
 
 bool SubtreeContains(HWND root, HWND window)
@@ -483,10 +489,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         if (Window* w = Find(handle); w != nullptr && !w->destroying) {
             w->destroying = true;
             Call(handle, WM_NCDESTROY, 0, 0);
-            ForgetWindowTimers(handle);
-            ForgetWindowInQueue(handle);
-            ForgetWindowInInput(handle);
-            RemoveFromTable(handle);
+            ForgetWindow(handle);
         }
         return nullptr;
     }

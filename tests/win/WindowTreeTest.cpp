@@ -1,12 +1,13 @@
 // The window tree: creation and destruction, z-order, window data, subclassing, re-entrancy
 // and what happens with handles that name no window.
 
-#include "tests/win/WinTest.h"
-
 #include "platform/gfx/DC.h"
+#include "platform/win/Caret.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Timers.h"
 #include "platform/win/WindowStyles.h"
+#include "tests/win/WinTest.h"
 
 #include <cstring>
 
@@ -42,13 +43,23 @@ TEST_F(WindowTree, ARefusingCreateHandlerLeavesNoWindow)
         WNDCLASS windowClass {};
         windowClass.lpszClassName = "VelkRefusing";
         windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (message == refuse)
+            if (message == refuse) {
+                // What the handler took before it refused must not outlive the window.
+                EXPECT_TRUE(OpenClipboard(window));
+                EXPECT_TRUE(CreateCaret(window, nullptr, 1, 10));
                 return message == WM_CREATE ? -1 : FALSE;
+            }
             return DefWindowProc(window, message, wParam, lParam);
         };
         RegisterClass(&windowClass);
-        EXPECT_EQ(CreateWindowEx(0, "VelkRefusing", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+        EXPECT_EQ(
+            CreateWindowEx(0, "VelkRefusing", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
         EXPECT_TRUE(UnregisterClass("VelkRefusing", nullptr)) << "no window of the class may be left";
+        POINT caret {};
+        EXPECT_FALSE(GetCaretPos(&caret)) << "the refused window's caret is gone (message " << refusing << ")";
+        EXPECT_TRUE(OpenClipboard(nullptr))
+            << "the clipboard is not held open for the refused window (message " << refusing << ")";
+        CloseClipboard();
     }
 }
 
