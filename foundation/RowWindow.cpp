@@ -166,7 +166,13 @@ BoundRowWindow::Placed BoundRowWindow::Refill(RecordAccess& access, std::int32_t
         shownOrder = order;
     } else if ((row = RowOf(record)) >= 0 && target == RowTarget::Select) {
         start = records.front(); // the window stays where it is
-        access.GoToRecord(start);
+        if (access.GoToRecord(start) != DATA_OK || access.PlaceInTag() != 0) {
+            // The first row's record is gone (an appended record left blank was dropped on the
+            // way here): the window is laid out around the record instead.
+            start = record;
+            row = -1;
+            access.GoToRecord(record);
+        }
     }
     const bool wasShown = row >= 0;
 
