@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +129,9 @@ pid_t ServerCluster::Spawn(const char* const* arguments, const std::string& log)
         if (setgroups(0, nullptr) != 0 || setgid(groupId) != 0 || setuid(userId) != 0)
             _exit(126);
     }
+    // A test program that dies without stopping the server (killed at a time limit) takes it
+    // along: an immediate shutdown. Set after the change of user, which clears it.
+    prctl(PR_SET_PDEATHSIG, SIGQUIT);
     execv(arguments[0], const_cast<char* const*>(arguments));
     _exit(127);
 }
