@@ -54,6 +54,14 @@ window() {
 }
 # The number of visible windows of the program (the form, its dialogs and popups).
 ours() { xdotool search --onlyvisible --pid "$velkPid" 2>/dev/null | wc -l; }
+# Waits (up to five seconds) until that count compares so with $before: oursBecome -gt, -eq.
+oursBecome() {
+  for _ in $(seq 50); do
+    test "$(ours)" "$1" "$before" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 form=$(window Contacts) || fail "no window named Contacts"
 eval "$(xdotool getwindowgeometry --shell "$form")"
@@ -85,18 +93,10 @@ if [[ $mode == wm ]]; then
   xdotool click 1
   search=$(window Search) || fail "the Search button brought no Search dialog"
   xdotool windowminimize --sync "$search"
-  for _ in $(seq 50); do
-    [[ $(ours) -eq $before ]] && break
-    sleep 0.1
-  done
-  [[ $(ours) -eq $before ]] || fail "the minimised Search dialog is still shown"
+  oursBecome -eq || fail "the minimised Search dialog is still shown"
   at 400 100
   xdotool click 1
-  for _ in $(seq 50); do
-    [[ $(ours) -gt $before ]] && break
-    sleep 0.1
-  done
-  [[ $(ours) -gt $before ]] || fail "a click on the disabled form left the minimised Search dialog away"
+  oursBecome -gt || fail "a click on the disabled form left the minimised Search dialog away"
   xdotool key Escape
   sleep 0.3
   xdotool search --onlyvisible --name '^Search$' >/dev/null 2>&1 && fail "Escape left the restored Search dialog open"
@@ -119,20 +119,12 @@ at 630 8
 before=$(ours)
 question() {
   xdotool key alt+F4
-  for _ in $(seq 50); do
-    [[ $(ours) -gt $before ]] && break
-    sleep 0.1
-  done
-  [[ $(ours) -gt $before ]] || fail "Alt+F4 brought no question about the changed record"
+  oursBecome -gt || fail "Alt+F4 brought no question about the changed record"
 }
 question
 # Escape is Cancel: the form stays, and the keys go on to the state combo, which had the focus.
 xdotool key Escape
-for _ in $(seq 50); do
-  [[ $(ours) -eq $before ]] && break
-  sleep 0.1
-done
-[[ $(ours) -eq $before ]] || fail "Escape left the question open"
+oursBecome -eq || fail "Escape left the question open"
 xdotool key End
 sleep 0.3
 # No (Right, Enter) drops the change and the form closes, and with it the run.
