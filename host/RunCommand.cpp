@@ -88,7 +88,9 @@ constexpr char RunOptionsHelp[] =
     "  --trust                  run the form's script with the full Lua libraries (see velk trust)\n"
     "  --timeout SECONDS        stop the whole run after this long\n"
     "  --handler-limit SECONDS  stop an event handler that runs longer (default 5; 0: no limit)\n"
-    "  --memory-limit MB        the most memory the scripts may use (default 256; 0: no limit)\n";
+    "  --memory-limit MB        the most memory the scripts may use (default 256; 0: no limit)\n"
+    "  --text smooth|hinted|mono  how text is drawn: smooth (grey), hinted (snapped to the pixels; the\n"
+    "                           default in a window) or mono (no antialiasing at UI sizes); VELK_TEXT too\n";
 
 struct RunOptions {
     std::filesystem::path form;

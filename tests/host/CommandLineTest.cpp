@@ -67,6 +67,15 @@ TEST(CommandLine, EveryListedCommandPrintsItsUsageOnHelp)
             EXPECT_TRUE(outcome.out.starts_with(expected)) << testing::PrintToString(arguments) << "\n" << outcome.out;
             EXPECT_EQ(outcome.err, "") << testing::PrintToString(arguments);
         }
+        // A usage that explains its options explains every one it shows.
+        std::string help = RunVelk(spellings.front()).out;
+        if (std::size_t options = help.find("\noptions:\n"); options != std::string::npos) {
+            std::string usage = help.substr(0, help.find("\n\n"));
+            for (std::size_t at = usage.find("[--"); at != std::string::npos; at = usage.find("[--", at + 1)) {
+                std::string option = usage.substr(at + 1, usage.find_first_of(" ]", at) - at - 1);
+                EXPECT_NE(help.find("\n  " + option + " ", options), std::string::npos) << joined << ": " << option;
+            }
+        }
     }
     // --help anywhere on a command line asks for it: nothing runs.
     Outcome run = RunVelk({"run", "no-such-form.json", "--headless", "--help"});
