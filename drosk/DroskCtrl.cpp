@@ -1,3 +1,7 @@
+// The combo control object: dispatch interface, events, persistence, the reset of its state,
+// and the property rules (design-time only properties, the format properties that the edit and
+// list formats share, MaxLength against the bound field's width).
+
 #include "drosk/DroskCtrl.h"
 
 #include "platform/widgets/ComboBox.h"

@@ -1,3 +1,6 @@
+// The month names of the formatter's date pictures: the English ones, and the locale's
+// converted to Windows-1252.
+
 #include "format/MonthNameSource.h"
 
 #include <array>

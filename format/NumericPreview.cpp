@@ -1,3 +1,6 @@
+// The Numeric Formatting page's preview: a positive and a negative sample formatted with the
+// settings as the page's controls hold them.
+
 #include "format/NumericPreview.h"
 
 #include "format/CFormatter.h"

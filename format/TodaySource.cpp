@@ -1,3 +1,5 @@
+// Today's date for a date picture whose default date is today, from the system clock.
+
 #include "format/TodaySource.h"
 
 #include <ctime>

@@ -1,3 +1,6 @@
+// Filling a Data page's combo boxes with the data sources, fields and tags the master offers
+// in the edited control's container.
+
 #include "foundation/DataSourceLists.h"
 
 #include "foundation/EngineInterface.h"

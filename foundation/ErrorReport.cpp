@@ -1,3 +1,6 @@
+// The controls' common error path: the texts of data errors, the Error event with its answer,
+// the warning box and whether the control stays disabled.
+
 #include "foundation/ErrorReport.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The tip's measures and the hover protocol that shows it once the mouse has rested on the
+// control, with no window of its own (the window side is TipWnd.cpp).
+
 #include "foundation/HoverTip.h"
 
 #include "platform/win/Messages.h"

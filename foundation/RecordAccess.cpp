@@ -1,3 +1,6 @@
+// Record access of a bound list: tag selection, moves, scroll positions, row values and the
+// look-up of a typed value, each with the control's tag order selected first.
+
 #include "foundation/RecordAccess.h"
 
 #include <algorithm>

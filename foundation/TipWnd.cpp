@@ -1,3 +1,6 @@
+// The tip window of the list and the button, and TipSupport, which runs the hover protocol
+// over a control's window and that tip.
+
 #include "foundation/TipWnd.h"
 
 #include "platform/win/Painting.h"

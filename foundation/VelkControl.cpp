@@ -1,3 +1,6 @@
+// The common control object: the live-control list of each module, the display name and
+// ContainerID, the common properties, the error path's event and box, and the common reset.
+
 #include "foundation/VelkControl.h"
 
 #include <algorithm>

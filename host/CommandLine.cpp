@@ -1,3 +1,6 @@
+// The command line of `velk`: the command it names, run with the rest of its arguments, and the
+// version, help and usage texts.
+
 #include "host/CommandLine.h"
 #include "host/DbfCommand.h"
 #include "host/IconsCommand.h"

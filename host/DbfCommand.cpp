@@ -1,3 +1,5 @@
+// `velk dbf SUBCOMMAND ...`: create, import, info, dump, pack and check data files.
+
 #include "host/DbfCommand.h"
 #include "host/ProgressBar.h"
 

@@ -1,3 +1,5 @@
+// Design mode's form designer.
+
 #include "host/Designer.h"
 
 #include <algorithm>

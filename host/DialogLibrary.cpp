@@ -1,3 +1,5 @@
+// Dialogs from Lua.
+
 #include "host/DialogLibrary.h"
 
 #include <algorithm>

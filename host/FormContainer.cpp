@@ -1,3 +1,6 @@
+// The container of one running form: the form window, and each control created by its ProgID
+// through the registry store, the module and its class factory.
+
 #include "host/FormContainer.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Form files: a form's caption, size, font, back colour and script, and its controls in tab order,
+// each with ProgID, name, rectangle and persisted properties in exchange order.
+
 #include "host/FormFile.h"
 
 #include <array>

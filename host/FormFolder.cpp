@@ -1,3 +1,5 @@
+// The form's folder as a form's script may reach it: the folder and below, nothing else.
+
 #include "host/FormFolder.h"
 
 #include <cerrno>

@@ -1,3 +1,7 @@
+// One run of a form: the backend, the container, the Lua state and the transcript, wired so that
+// every fired event reaches its Lua handler, the transcript and ui.events, and every message box
+// and print reaches the transcript in the order they happened.
+
 #include "host/FormRun.h"
 
 #include <algorithm>

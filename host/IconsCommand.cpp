@@ -1,3 +1,6 @@
+// `velk icons MODULE --sheet FILE.png`: writes a sheet of the module's built-in icons (each
+// enlarged twice) for a person to look at, through the module's VelkWriteIconSheet export.
+
 #include "host/IconsCommand.h"
 
 #include <ostream>

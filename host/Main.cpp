@@ -1,3 +1,5 @@
+// The velk program: the command line, handed to the command it names.
+
 #include "host/CommandLine.h"
 
 #include <iostream>

@@ -1,3 +1,6 @@
+// `velk register MODULE` and `velk unregister MODULE`: load the module, call its DllRegisterServer
+// or DllUnregisterServer and print the result code.
+
 #include "host/ModuleCommands.h"
 
 #include <ostream>

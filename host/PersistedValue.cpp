@@ -1,3 +1,5 @@
+// Persisted property values between a form file (JSON) and a property bag (automation values).
+
 #include "host/PersistedValue.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// The progress bar of a long `velk dbf` command on a terminal: one line on stderr, redrawn in place
+// at most ten times a second, with the work done, the rate and the time left.
+
 #include "host/ProgressBar.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// `velk run FORM.json [options]` (PrintRunHelp lists them).
+
 #include "host/RunCommand.h"
 
 #include <algorithm>

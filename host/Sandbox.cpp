@@ -1,3 +1,5 @@
+// What a form's script may use when the form is not trusted.
+
 #include "host/Sandbox.h"
 
 #include <cassert>

@@ -1,3 +1,7 @@
+// The Lua state of one form: every control a global of its name (and controls[name]) whose
+// properties, methods and indexed properties go through dispatch; event handlers called as global
+// functions Name_Event; print into the transcript.
+
 #include "host/ScriptEngine.h"
 
 #include <cinttypes>

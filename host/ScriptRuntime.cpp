@@ -1,3 +1,6 @@
+// The limits one Lua state runs under: its memory, through the state's allocator, and the wall time
+// of each handler and of the whole run, through a count hook.
+
 #include "host/ScriptRuntime.h"
 
 #include <cstdio>

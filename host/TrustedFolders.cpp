@@ -1,3 +1,6 @@
+// The user's list of trusted folders: a form in one of them, or below one, runs its script with the
+// full libraries.
+
 #include "host/TrustedFolders.h"
 
 #include <algorithm>

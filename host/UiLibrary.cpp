@@ -1,3 +1,6 @@
+// The `ui` table of a form's Lua state: input, time, screenshots, message boxes, events, the
+// clipboard and window inspection, driven through the backend as a user would.
+
 #include "host/UiLibrary.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// What closing a running form does with records that are still being edited: the masters' data
+// sources whose record buffer holds changes are named in one question, and the answer saves them
+// (Yes), drops them (No) or keeps the form open (Cancel).
+
 #include "host/UnsavedRecords.h"
 
 #include <string_view>

@@ -1,3 +1,6 @@
+// The host's boundary between UTF-8 (form files, Lua, the command line, transcripts) and the
+// Windows-1252 text that the controls and the platform hold.
+
 #include "host/Windows1252.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The code pages that data files are written in, and conversion to and from UTF-8 at the boundary
+// where text leaves or enters the engine (CSV, the command line).
+
 #include "ostrad/CodePage.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Named points inside the engine's writes where a crash leaves the files in a state worth knowing
+// about (records down but not counted, counted but not indexed, ...).
+
 #include "ostrad/CrashPoint.h"
 
 #include <atomic>

@@ -1,3 +1,6 @@
+// RFC 4180 CSV: fields separated by commas, records by CRLF (LF alone is read too), a field quoted
+// with " when it holds a comma, a quote or a line break, a quote inside doubled.
+
 #include "ostrad/Csv.h"
 
 namespace velk::ostrad {

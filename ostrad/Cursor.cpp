@@ -1,3 +1,5 @@
+// A position in a table, with the current record.
+
 #include "ostrad/Cursor.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// Long field names of a table that belongs to a database container (.dbc).
+
 #include "ostrad/DatabaseContainer.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Calendar dates as the data files keep them: eight characters CCYYMMDD, or eight blanks for the
+// empty date.
+
 #include "ostrad/Date.h"
 
 #include <cassert>

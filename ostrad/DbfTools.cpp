@@ -1,3 +1,5 @@
+// The work behind `velk dbf`: describing, dumping, importing and checking data files.
+
 #include "ostrad/DbfTools.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The engine operations that the controls call: movement in tag order, positions as fractions,
+// tags, fields, expressions and queries, on handles.
+
 #include "ostrad/Engine.h"
 
 #include <algorithm>

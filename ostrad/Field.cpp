@@ -1,3 +1,6 @@
+// Field descriptors of a data file and the rules by which a field's stored text turns into a typed
+// value and back.
+
 #include "ostrad/Field.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// An owned file descriptor with whole-buffer positioned reads and writes, and open-file-description
+// byte-range locks.
+
 #include "ostrad/FileHandle.h"
 
 #include <cerrno>

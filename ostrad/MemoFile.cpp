@@ -1,3 +1,6 @@
+// Memo files: the variable-length text of M, B and G fields, in blocks that the data file's records
+// point to by block number.
+
 #include "ostrad/MemoFile.h"
 
 #include <algorithm>

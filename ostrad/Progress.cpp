@@ -1,3 +1,6 @@
+// Long engine work (an import, a pack, building or rebuilding a tag) tells how far it is to whoever
+// listens on this thread, a command line's progress bar say.
+
 #include "ostrad/Progress.h"
 
 namespace velk::ostrad {

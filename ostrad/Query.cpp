@@ -1,3 +1,5 @@
+// A query finds the first record, in the data file's selected order, that satisfies a condition.
+
 #include "ostrad/Query.h"
 
 namespace velk::ostrad {

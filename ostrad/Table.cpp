@@ -1,3 +1,5 @@
+// One open data file (.dbf) with its memo file.
+
 #include "ostrad/Table.h"
 
 // The data file (.dbf):

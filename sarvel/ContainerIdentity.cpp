@@ -1,3 +1,5 @@
+// How a control on a form determines the form's ContainerID, the same way the master does.
+
 #include "sarvel/ContainerIdentity.h"
 
 namespace velk::sarvel {

@@ -1,3 +1,6 @@
+// One data source of a master: opening and closing its file, the links and their
+// notifications, the moves, the record buffer and its writes, and the maintenance operations.
+
 #include "sarvel/DataSource.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Reading and writing the DataSources text: one data source a line of Key=Value items.
+
 #include "sarvel/DataSourceList.h"
 
 #include <charconv>

@@ -1,3 +1,6 @@
+// The master of one form: its data sources as the settings list gives them, their names
+// published under the container identity, starting and stopping them, and its error reports.
+
 #include "sarvel/Master.h"
 
 #include <algorithm>

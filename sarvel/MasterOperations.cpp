@@ -1,3 +1,6 @@
+// The operations the controls call on the master, each looking its link up again and refusing
+// a link or field that is not there.
+
 #include "sarvel/MasterOperations.h"
 
 #include <span>

@@ -1,3 +1,5 @@
+// The process-wide table of masters and links, by (ContainerID, name) and by link handle.
+
 #include "sarvel/Registry.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The master's modal search dialog, built as a dialog template and run to a request.
+
 #include "sarvel/SearchDialog.h"
 
 #include "platform/widgets/ComboBox.h"

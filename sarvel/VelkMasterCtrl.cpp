@@ -1,3 +1,7 @@
+// The master data-source control: dispatch interface and events, persistence of its data
+// sources, the form folder it reads from its container, its design-time look and the
+// script-facing record operations.
+
 #include "sarvel/VelkMasterCtrl.h"
 
 #include "platform/com/ComPtr.h"

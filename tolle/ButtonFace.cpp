@@ -1,3 +1,5 @@
+// Painting the button's face off screen in each of its looks, then copying it in one block.
+
 #include "tolle/ButtonFace.h"
 
 #include <algorithm>

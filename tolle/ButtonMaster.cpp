@@ -1,3 +1,5 @@
+// The running button's master: ButtonMaster over the master's own operations.
+
 #include "tolle/ButtonMaster.h"
 
 namespace velk::tolle {

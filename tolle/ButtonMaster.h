@@ -1,9 +1,9 @@
 #pragma once
 
 // The master operations a button calls, behind one interface: the running control uses the
-// master's operations as foundation/MasterInterface.h gives them (SarvelButtonMaster), and a test hands a button a master of its own
-// that records every call. The names and arguments are those of the master's operations; every
-// one but LinkControl and UnlinkControl takes the link first.
+// master's operations as foundation/MasterInterface.h gives them (SarvelButtonMaster), and a
+// test hands a button a master of its own that records every call. The names and arguments are those of the master's
+// operations; every one but LinkControl and UnlinkControl takes the link first.
 
 #include <cstdint>
 #include <string_view>

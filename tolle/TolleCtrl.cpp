@@ -1,3 +1,6 @@
+// The button control object: dispatch interface, events, persistence, sizing, painting and
+// the mouse and keys that press it.
+
 #include "tolle/TolleCtrl.h"
 
 #include "tolle/ButtonFace.h"

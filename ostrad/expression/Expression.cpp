@@ -1,3 +1,6 @@
+// A parsed xBase expression: index keys, tag filters, the controls' list expressions and query
+// conditions.
+
 #include "ostrad/expression/Expression.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// Tokens of the xBase expression language.
+
 #include "ostrad/expression/Lexer.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// Numbers and dates as expression text, written into caller-owned buffers so that evaluation
+// allocates nothing.
+
 #include "ostrad/expression/NumberText.h"
 
 #include <charconv>

@@ -1,3 +1,6 @@
+// Binds expressions to the engine's tables and cursors: field names resolve against a table's
+// descriptors, and evaluation reads the cursor's current record.
+
 #include "ostrad/expression/TableBinding.h"
 
 #include <cctype>

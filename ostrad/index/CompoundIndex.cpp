@@ -1,3 +1,6 @@
+// The production compound index of a data file: the .cdx of the same base name, opened with the
+// table and kept right by it.
+
 #include "ostrad/index/CompoundIndex.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Index keys as bytes that sort the way the values do (see CdxLayout.h).
+
 #include "ostrad/index/KeyEncoding.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// One node of a compound index, decoded: its entries in order, each a whole key, a record number
+// and (interior nodes) a child offset.
+
 #include "ostrad/index/Node.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Index files of other dBASE programs, read only: dBASE III single indexes (.ndx), Clipper indexes
+// (.ntx) and dBASE IV multiple indexes (.mdx, one tag at a time).
+
 #include "ostrad/index/OtherIndexFile.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// A data file's view of one tag of its table's compound index: the IndexTag that DataFile selects
+// and moves by.
+
 #include "ostrad/index/TagCursor.h"
 
 #include "ostrad/expression/TableBinding.h"

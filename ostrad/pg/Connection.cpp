@@ -1,3 +1,5 @@
+// A connection to a database server, over libpq.
+
 #include "ostrad/pg/Connection.h"
 
 #include <libpq-fe.h>

@@ -1,3 +1,6 @@
+// Tag key expressions as SQL: the part of the xBase expression language that a server index can
+// order by the same way the file's tag does.
+
 #include "ostrad/pg/KeyTranslation.h"
 
 #include <cctype>

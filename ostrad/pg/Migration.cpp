@@ -1,3 +1,5 @@
+// Copies a data file into a new table of a database server.
+
 #include "ostrad/pg/Migration.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// A server table read back as CSV, in the form `velk dbf dump --csv` writes a data file: a header
+// row of the column names in upper case (RECNO and DELETED first when asked), then a row per table
+// row, dates as CCYYMMDD, logicals as T or F, blank as empty.
+
 #include "ostrad/pg/ServerDump.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A server table, as the migration makes it (Migration.h), opened as a read-only engine table.
+
 #include "ostrad/pg/ServerTable.h"
 
 #include <algorithm>

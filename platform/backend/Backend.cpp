@@ -1,3 +1,6 @@
+// What the host holds to run the window system: a driver together with the means to drive it (time,
+// input, screenshots, message boxes).
+
 #include "platform/backend/Backend.h"
 
 #include "platform/backend/Headless.h"

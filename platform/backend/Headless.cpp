@@ -1,3 +1,6 @@
+// The headless backend: a virtual screen, a virtual clock and input injected by a driver (a test or
+// a script).
+
 #include "platform/backend/Headless.h"
 
 #include "platform/win/MessageLoop.h"

@@ -1,3 +1,6 @@
+// The window backend, through SDL2: the real clock, the desktop's mouse, keyboard and text input
+// turned into the window system's input, and the desktop clipboard shared with ours.
+
 #include "platform/backend/SdlBackend.h"
 
 #include "platform/win/MessageLoop.h"

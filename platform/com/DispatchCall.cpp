@@ -1,3 +1,6 @@
+// Calling a dispatch interface from the outside (a container reading ambient properties, the host
+// running a script): by id or by name, with the outcome gathered in one value.
+
 #include "platform/com/DispatchCall.h"
 
 namespace velk::com {

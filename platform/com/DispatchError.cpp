@@ -1,3 +1,5 @@
+// Errors that a member raises inside its module.
+
 #include "platform/com/DispatchError.h"
 
 #include <new>

@@ -1,3 +1,7 @@
+// Dispatch maps: each scriptable member of a class is declared once, with its dispatch id, name,
+// kind and types; from that one declaration come name lookup (GetIDsOfNames), late-bound calls
+// (Invoke) and the interface's type-library description.
+
 #include "platform/com/DispatchMap.h"
 
 #include <cassert>

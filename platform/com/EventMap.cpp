@@ -1,3 +1,5 @@
+// Event maps and firing.
+
 #include "platform/com/EventMap.h"
 
 #include <algorithm>

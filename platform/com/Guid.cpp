@@ -1,3 +1,5 @@
+// Globally unique identifiers: class ids, interface ids, type library ids.
+
 #include "platform/com/Guid.h"
 
 #include <cstdio>

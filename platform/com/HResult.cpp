@@ -1,3 +1,5 @@
+// Result codes of the component interfaces, with their usual numeric values.
+
 #include "platform/com/HResult.h"
 
 #include <array>

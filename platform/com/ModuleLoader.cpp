@@ -1,3 +1,6 @@
+// A loaded component module: the shared library held open for as long as this object lives, and its
+// exports looked up by name.
+
 #include "platform/com/ModuleLoader.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,6 @@
+// What a module's DllRegisterServer and DllUnregisterServer do: record or remove its type library
+// and classes in the registry store (RegistryStore::DefaultPath).
+
 #include "platform/com/Registration.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,6 @@
+// The registry store: which modules provide which classes, under which ProgIDs, with which type
+// libraries and property pages.
+
 #include "platform/com/RegistryStore.h"
 
 #include <algorithm>

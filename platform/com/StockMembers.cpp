@@ -1,3 +1,6 @@
+// The standard dispatch ids: stock properties and methods that every control framework numbers the
+// same way, the stock events, and the ambient properties a container offers.
+
 #include "platform/com/StockMembers.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The type library model: what a module tells containers and scripts about its classes.
+
 #include "platform/com/TypeLibrary.h"
 
 #include <set>

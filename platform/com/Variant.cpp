@@ -1,3 +1,6 @@
+// The automation value: what dispatch arguments, results, event parameters and persisted properties
+// carry.
+
 #include "platform/com/Variant.h"
 
 #include <cassert>

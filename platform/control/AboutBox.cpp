@@ -1,3 +1,5 @@
+// The About box: a small modal CDialog with a title, the product's name, a line of detail and OK.
+
 #include "platform/control/AboutBox.h"
 
 #include "platform/control/OleControl.h"

@@ -1,3 +1,5 @@
+// A control module and its class factories, and the four standard exports over them.
+
 #include "platform/control/ControlModule.h"
 
 #include <algorithm>

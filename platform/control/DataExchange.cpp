@@ -1,3 +1,7 @@
+// Dialog data exchange: moving values between a dialog's controls and members (DDX_*), checking
+// them (DDV_*), and, on a property page, between members and the edited objects' properties (DDP_*,
+// PropertyPage.h).
+
 #include "platform/control/DataExchange.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// Font objects and the font holder behind the stock Font property.
+
 #include "platform/control/FontHolder.h"
 
 #include <cmath>

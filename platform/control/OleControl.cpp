@@ -1,3 +1,5 @@
+// The control base class: what every control of the platform is, whatever it draws.
+
 #include "platform/control/OleControl.h"
 
 #include <algorithm>

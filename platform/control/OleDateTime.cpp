@@ -1,3 +1,6 @@
+// Dates as automation carries them: days since 30 December 1899, the fraction being the time of
+// day.
+
 #include "platform/control/OleDateTime.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// Picture objects and the picture holder behind a control's picture properties.
+
 #include "platform/control/PictureHolder.h"
 
 #include "platform/com/DispatchMap.h"

@@ -1,3 +1,6 @@
+// Property exchange: one routine (a control's DoPropExchange) both loads and saves the persisted
+// properties, in one fixed order, through the PX_ functions.
+
 #include "platform/control/PropExchange.h"
 
 #include <cmath>

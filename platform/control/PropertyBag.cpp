@@ -1,3 +1,5 @@
+// A property bag in memory: named, typed values in the order they were written, read back by name.
+
 #include "platform/control/PropertyBag.h"
 
 #include "platform/com/DispatchError.h"

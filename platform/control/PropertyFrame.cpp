@@ -1,3 +1,6 @@
+// The property frame: a modal dialog with one tab per property page, in the order given (the order
+// the control reports from GetPropPageIDs), over the pages, and OK, Cancel and Apply.
+
 #include "platform/control/PropertyFrame.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Property pages: the interface between a property frame and its pages, and COlePropertyPage, the
+// dialog page that edits the properties of the objects the frame gives it.
+
 #include "platform/control/PropertyPage.h"
 
 #include <algorithm>

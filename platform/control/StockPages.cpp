@@ -1,3 +1,6 @@
+// The stock property pages a control lists beside its own (CLSID_CFontPropPage,
+// CLSID_CColorPropPage, CLSID_CPicturePropPage in OleControl.h).
+
 #include "platform/control/StockPages.h"
 
 #include <charconv>

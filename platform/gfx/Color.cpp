@@ -1,3 +1,5 @@
+// System colours and the translation of OLE colours.
+
 #include "platform/gfx/Color.h"
 
 #include <array>

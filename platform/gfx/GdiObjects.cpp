@@ -1,3 +1,6 @@
+// Drawing objects: pens, brushes, fonts, bitmaps and regions, as Win32-style handles with their
+// free functions, and the MFC-style classes that own them.
+
 #include "platform/gfx/GdiObjects.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,5 @@
+// Points, sizes and rectangles: the plain Win32 structs and the MFC-style classes over them.
+
 #include "platform/gfx/Geometry.h"
 
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom)

@@ -1,3 +1,7 @@
+// Icons: a colour image and a transparency mask, drawn the classic way: every pixel of the
+// destination is first ANDed with the mask (white keeps the destination, black clears it) and then
+// XORed with the colour image.
+
 #include "platform/gfx/Icon.h"
 
 using velk::gfx::Pixel;

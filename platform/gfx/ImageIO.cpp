@@ -1,3 +1,5 @@
+// Image files: PNG in and out (libpng), BMP and ICO in.
+
 #include "platform/gfx/ImageIO.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Pictures: a bitmap or an icon, rendered stretched into a rectangle.
+
 #include "platform/gfx/Picture.h"
 
 namespace velk::gfx {

@@ -1,3 +1,5 @@
+// A set of pixels made of rectangles: clip areas, update areas and visible areas.
+
 #include "platform/gfx/Region.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// An in-memory 32-bit raster: the pixels of the screen, of a window's back buffer and of every
+// bitmap.
+
 #include "platform/gfx/Surface.h"
 
 #include <algorithm>

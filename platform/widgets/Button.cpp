@@ -1,3 +1,6 @@
+// The system button, class "Button": push buttons (plain and default), check boxes (two- and
+// three-state, manual and automatic), radio buttons (manual and automatic) and group boxes.
+
 #include "platform/widgets/Button.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,6 @@
+// The system combo box, class "ComboBox": a field (an "Edit" child for CBS_SIMPLE and CBS_DROPDOWN;
+// drawn by the combo box itself for CBS_DROPDOWNLIST) and a list of class "ComboLBox".
+
 #include "platform/widgets/ComboBox.h"
 
 #include "platform/gfx/Color.h"

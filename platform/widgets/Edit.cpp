@@ -1,3 +1,6 @@
+// The system edit field, class "Edit": single- or multi-line text with a caret and a selection,
+// keyboard and mouse editing, the clipboard, and EN_* notifications to its parent.
+
 #include "platform/widgets/Edit.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,5 @@
+// What the system window classes share.
+
 #include "platform/widgets/Internal.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,6 @@
+// Drawing the text of buttons and static controls: in the context's text colour when enabled,
+// embossed (highlight one pixel down and right, then grey) when disabled.
+
 #include "platform/widgets/LabelText.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,5 @@
+// The system list box, class "ListBox", and the list of a combo box, class "ComboLBox".
+
 #include "platform/widgets/ListBox.h"
 
 #include "platform/gfx/Color.h"

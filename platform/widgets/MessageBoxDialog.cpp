@@ -1,3 +1,7 @@
+// Message boxes as dialogs: the icon of the box's kind, the text (broken into lines at most 300
+// pixels wide; "&" shows as itself), and a centred row of buttons with the box's default button
+// focused.
+
 #include "platform/widgets/MessageBoxDialog.h"
 
 #include "platform/widgets/Static.h"

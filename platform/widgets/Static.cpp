@@ -1,3 +1,5 @@
+// The system static control, class "Static": text labels, icons, frames and etched lines.
+
 #include "platform/widgets/Static.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,7 @@
+// The entry point that registers every system window class of this library ("Edit", "ListBox",
+// "ComboBox", "ComboLBox", "Button", "Static", "tooltips_class32") and makes message boxes that the
+// driver leaves to the user dialogs.
+
 #include "platform/widgets/SystemClasses.h"
 
 #include "platform/widgets/ComboBox.h"

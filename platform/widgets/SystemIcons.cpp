@@ -1,3 +1,7 @@
+// The system icons of message boxes and dialogs, drawn by the platform at 32 by 32 pixels in the
+// classic shapes: the red stop circle with a white cross, the blue question and information
+// balloons, and the yellow warning triangle with a black exclamation mark.
+
 #include "platform/widgets/SystemIcons.h"
 
 #include "platform/gfx/Color.h"

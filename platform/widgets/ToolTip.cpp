@@ -1,3 +1,5 @@
+// The tooltip control, class "tooltips_class32", and its wrapper CToolTipCtrl.
+
 #include "platform/widgets/ToolTip.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,5 @@
+// The caret: one blinking block for the whole program, owned by one window (the one being edited).
+
 #include "platform/win/Caret.h"
 
 #include "platform/win/Internal.h"

@@ -1,3 +1,5 @@
+// The clipboard and the movable memory blocks it holds.
+
 #include "platform/win/Clipboard.h"
 
 #include "platform/win/Driver.h"

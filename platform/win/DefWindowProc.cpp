@@ -1,3 +1,5 @@
+// DefWindowProc: what a window does with a message its own procedure passes on.
+
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
 #include "platform/win/Input.h"

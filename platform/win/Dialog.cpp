@@ -1,3 +1,6 @@
+// CDialog: a dialog made from a template written in code (DialogTemplate.h), modal through DoModal
+// or modeless through Create, with the MFC handlers OnInitDialog, OnOK and OnCancel.
+
 #include "platform/win/Dialog.h"
 
 #include "platform/win/MessageBox.h"

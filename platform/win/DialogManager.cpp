@@ -1,3 +1,7 @@
+// The dialog manager: dialogs made from templates (DialogTemplate.h), the dialog window class
+// "#32770" and its default procedure, modal dialogs with a nested message loop, keyboard navigation
+// (IsDialogMessage) and the functions that address a dialog's controls by id.
+
 #include "platform/win/DialogManager.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,6 @@
+// Dialog templates written in code: the dialog's style, caption, size and font, and its controls,
+// each with an id, a window class, a text, a place and size in dialog units and styles.
+
 #include "platform/win/DialogTemplate.h"
 
 namespace velk::win {

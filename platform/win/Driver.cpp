@@ -1,3 +1,5 @@
+// The driver: the narrow interface through which the window system reaches the machine it runs on.
+
 #include "platform/win/Driver.h"
 
 namespace velk::win {

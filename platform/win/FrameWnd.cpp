@@ -1,3 +1,5 @@
+// CFrameWnd: a plain frame window to derive from.
+
 #include "platform/win/FrameWnd.h"
 
 #include <algorithm>

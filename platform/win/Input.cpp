@@ -1,3 +1,6 @@
+// Focus, activation, mouse capture, keyboard state, the cursor, and the entry points through which
+// a backend feeds the user's input into the window system.
+
 #include "platform/win/Input.h"
 
 #include "platform/win/Driver.h"

@@ -1,3 +1,5 @@
+// Message boxes.
+
 #include "platform/win/MessageBox.h"
 
 #include "platform/win/Driver.h"

@@ -1,3 +1,5 @@
+// Sending and posting messages, the message queue and the pump.
+
 #include "platform/win/MessageLoop.h"
 
 #include "platform/win/Driver.h"

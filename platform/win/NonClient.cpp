@@ -1,3 +1,6 @@
+// The non-client area: the layout of borders, caption, client edge and scroll bars inside the
+// window rectangle, the hit test, and drawing the frame.
+
 #include "platform/win/NonClient.h"
 
 #include "platform/gfx/Color.h"

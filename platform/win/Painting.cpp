@@ -1,3 +1,5 @@
+// Invalidation and painting, window device contexts, and the composition of the screen.
+
 #include "platform/win/Painting.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,5 @@
+// The scroll bars of a window (WS_VSCROLL, WS_HSCROLL), in the classic look.
+
 #include "platform/win/ScrollBars.h"
 
 #include "platform/gfx/Color.h"

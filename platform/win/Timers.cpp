@@ -1,3 +1,5 @@
+// Timers.
+
 #include "platform/win/Timers.h"
 
 #include "platform/win/Driver.h"

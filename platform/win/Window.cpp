@@ -1,3 +1,6 @@
+// Windows: classes, creation and destruction, the parent/child tree and z-order, window data, text,
+// visibility, enable state, position and coordinates.
+
 #include "platform/win/Window.h"
 
 #include "platform/win/Driver.h"

@@ -1,3 +1,5 @@
+// CWnd: a C++ object over a window handle, in the MFC style.
+
 #include "platform/win/Wnd.h"
 
 #include "platform/win/DialogManager.h"

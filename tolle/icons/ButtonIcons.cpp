@@ -1,3 +1,6 @@
+// The button's icon sets, built from the glyph art into icons the module registers, and the
+// sheet of all of them.
+
 #include "tolle/icons/ButtonIcons.h"
 
 #include <array>
