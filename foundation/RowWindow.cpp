@@ -208,7 +208,10 @@ BoundRowWindow::Placed BoundRowWindow::Refill(RecordAccess& access, std::int32_t
     } else {
         access.GoToRecord(records.back());
         access.SkipInTag(1);
-        if (access.CurrentRecordNumber() == start && count > 1) {
+        // Only a record that was not shown can be the one just below the window; for one that
+        // was, the record after the last row is the start only when the last row's record moved
+        // to the front of the order (an edit written on the way here).
+        if (access.CurrentRecordNumber() == start && count > 1 && !wasShown) {
             // The record just below the window: the window moves down by one row.
             access.GoToRecord(records[1]);
             if (!wasShown)
