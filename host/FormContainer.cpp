@@ -292,12 +292,16 @@ void FormContainer::Show()
         ActivateControls();
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    // The keyboard works from the start: the focus goes to the first tab stop in file order.
-    if (userMode) {
-        auto first = std::find_if(controls.begin(), controls.end(), [](const auto& control) { return IsTabStop(*control); });
-        if (first != controls.end())
-            SetFocus((*first)->window);
-    }
+    if (userMode)
+        FocusFirstTabStop();
+}
+
+// The keyboard works from the start of a run: the focus goes to the first tab stop in file order.
+void FormContainer::FocusFirstTabStop()
+{
+    auto first = std::find_if(controls.begin(), controls.end(), [](const auto& control) { return IsTabStop(*control); });
+    if (first != controls.end())
+        SetFocus((*first)->window);
 }
 
 bool FormContainer::IsTabStop(const FormControl& control)
@@ -662,8 +666,10 @@ void FormContainer::SetUserMode(bool run)
     }
     for (auto& control : controls)
         LoadControl(*control);
-    if (run && window && IsWindowVisible(window))
+    if (run && window && IsWindowVisible(window)) {
         ActivateControls();
+        FocusFirstTabStop();
+    }
     if (window) {
         if (!run && IsWindowVisible(window))
             SetFocus(window); // the keys of design mode go to the form

@@ -153,6 +153,7 @@ private:
     void ActivateControls();
     void DrawWindowless(HDC dc);
     bool PreTranslate(MSG& message);
+    void FocusFirstTabStop();
     // Whether Tab stops at the control: it has a window, shown and enabled, and is no label.
     static bool IsTabStop(const FormControl& control);
     bool FocusByAccelerator(WPARAM key);
