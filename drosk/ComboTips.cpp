@@ -40,7 +40,7 @@ void CDroskCtrl::CreateToolTip()
         return;
     }
     // The same pale yellow as the tips of the list and the button, so that a form's tips match.
-    ::SendMessage(created->GetSafeHwnd(), TTM_SETTIPBKCOLOR, foundation::TIP_FILL_COLOUR, 0);
+    ::SendMessage(created->GetSafeHwnd(), TTM_SETTIPBKCOLOR, foundation::TipFillColour, 0);
     tooltip = created;
     tooltipPending = false;
     tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));

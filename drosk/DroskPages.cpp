@@ -27,9 +27,9 @@ std::int32_t& ShownDataPage()
 
 namespace {
 
-constexpr DWORD kDropDownList = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
-constexpr DWORD kDropDownCombo = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL;
-constexpr DWORD kSimpleCombo = WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_SORT | CBS_AUTOHSCROLL;
+constexpr DWORD DropDownListStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
+constexpr DWORD DropDownComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL;
+constexpr DWORD SimpleComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_SORT | CBS_AUTOHSCROLL;
 
 // The three pages: 250 by 110 dialog units in 8-point "MS Sans Serif".
 DialogTemplate PageFrame()
@@ -76,9 +76,9 @@ DialogTemplate GeneralPageTemplate()
 {
     DialogTemplate page = PageFrame();
     page.Add(LText("Appearance:", IDC_STATIC, 0, 5, 43, 9));
-    page.Add(ComboBoxItem(IDC_APPEARANCE, 45, 5, 72, 43, kDropDownList));
+    page.Add(ComboBoxItem(IDC_APPEARANCE, 45, 5, 72, 43, DropDownListStyle));
     page.Add(LText("Style:", IDC_STATIC, 1, 27, 18, 9));
-    page.Add(ComboBoxItem(IDC_STYLE, 31, 25, 86, 46, kDropDownList));
+    page.Add(ComboBoxItem(IDC_STYLE, 31, 25, 86, 46, DropDownListStyle));
     page.Add(LText("Max Length:", IDC_STATIC, 0, 44, 45, 8));
     page.Add(EditText(IDC_MAXLENGTH, 45, 43, 72, 12, WS_TABSTOP | ES_AUTOHSCROLL));
     page.Add(AutoCheckBox("Sorted", IDC_SORTED, 0, 59, 34, 9));
@@ -99,9 +99,9 @@ DialogTemplate DataPageTemplate()
 {
     DialogTemplate page = PageFrame();
     page.Add(LText("Data Source:", IDC_STATIC, 7, 7, 44, 10));
-    page.Add(ComboBoxItem(IDC_DATASOURCEEDIT, 7, 18, 106, 91, kSimpleCombo));
+    page.Add(ComboBoxItem(IDC_DATASOURCEEDIT, 7, 18, 106, 91, SimpleComboStyle));
     page.Add(LText("Data Field:", IDC_STATIC, 127, 7, 44, 10));
-    page.Add(ComboBoxItem(IDC_DATAFIELDEDIT, 126, 17, 117, 92, kSimpleCombo));
+    page.Add(ComboBoxItem(IDC_DATAFIELDEDIT, 126, 17, 117, 92, SimpleComboStyle));
     return page;
 }
 
@@ -109,11 +109,11 @@ DialogTemplate DataListPageTemplate()
 {
     DialogTemplate page = PageFrame();
     page.Add(LText("Data Source:", IDC_STATIC, 5, 0, 48, 8));
-    page.Add(ComboBoxItem(IDC_DATASOURCELIST, 6, 14, 109, 93, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_DATASOURCELIST, 6, 14, 109, 93, DropDownComboStyle));
     page.Add(LText("Data Field Expression:", IDC_STATIC, 125, 0, 75, 8));
-    page.Add(ComboBoxItem(IDC_DATAEXPRLIST, 127, 14, 118, 91, kSimpleCombo));
+    page.Add(ComboBoxItem(IDC_DATAEXPRLIST, 127, 14, 118, 91, SimpleComboStyle));
     page.Add(LText("Data Tag:", IDC_STATIC, 7, 59, 35, 11));
-    page.Add(ComboBoxItem(IDC_DATATAGLIST, 5, 70, 111, 36, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_DATATAGLIST, 5, 70, 111, 36, DropDownComboStyle));
     return page;
 }
 

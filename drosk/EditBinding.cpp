@@ -19,7 +19,7 @@ namespace {
 using foundation::IsNameSet;
 using foundation::LinkHandle;
 
-constexpr std::int16_t FIELD_DECIMALS_TO_ASK = 2;
+constexpr std::int16_t FieldDecimalsToAsk = 2;
 
 // Sets a flag for a scope; an early return or an exception cannot leave it set.
 class FlagScope {
@@ -60,9 +60,9 @@ static void TakeFieldShape(CDroskCtrl& control, bool maxLengthFirst)
     try {
         if (maxLengthFirst) {
             control.SetMaxLength(control.maxLengthAsked);
-            control.SetDecimals(FIELD_DECIMALS_TO_ASK);
+            control.SetDecimals(FieldDecimalsToAsk);
         } else {
-            control.SetDecimals(FIELD_DECIMALS_TO_ASK);
+            control.SetDecimals(FieldDecimalsToAsk);
             control.SetMaxLength(control.maxLengthAsked);
         }
     } catch (const com::DispatchException&) {

@@ -25,9 +25,9 @@ using fd::LinkHandle;
 
 namespace {
 
-constexpr std::int32_t ROWS_WHEN_UNMEASURED = 8;
-constexpr std::int32_t FIELD_LENGTH_TO_ASK = 256;
-constexpr std::int16_t FIELD_DECIMALS_TO_ASK = 2;
+constexpr std::int32_t RowsWhenUnmeasured = 8;
+constexpr std::int32_t FieldLengthToAsk = 256;
+constexpr std::int16_t FieldDecimalsToAsk = 2;
 
 bool IsNaturalOrderName(const std::string& tag)
 {
@@ -52,8 +52,8 @@ private:
 static void TakeListShape(CDroskCtrl& control)
 {
     try {
-        control.SetDecimals(FIELD_DECIMALS_TO_ASK);
-        control.SetMaxLength(FIELD_LENGTH_TO_ASK);
+        control.SetDecimals(FieldDecimalsToAsk);
+        control.SetMaxLength(FieldLengthToAsk);
     } catch (const com::DispatchException&) {
         // The settings stay as they were.
     }
@@ -299,14 +299,14 @@ std::int32_t CDroskCtrl::MeasureListRows()
     if (!listWindow || !::IsWindow(listWindow))
         FindListWindow();
     if (!listWindow || !::IsWindow(listWindow))
-        return ROWS_WHEN_UNMEASURED;
+        return RowsWhenUnmeasured;
     rowsSized = true;
     RECT client {};
     ::GetClientRect(listWindow, &client);
     const int height = client.bottom - client.top;
     const int itemHeight = static_cast<int>(SendCombo(CB_GETITEMHEIGHT, 0));
     if (height == itemHeight && Style != Style::SimpleCombo)
-        return ROWS_WHEN_UNMEASURED; // a closed drop-down list: one item high
+        return RowsWhenUnmeasured; // a closed drop-down list: one item high
     return (height < 0 || itemHeight <= 0) ? 0 : height / itemHeight;
 }
 

@@ -20,8 +20,8 @@ using namespace control;
 
 namespace {
 
-constexpr DWORD kDropDownList = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
-constexpr DWORD kDropDownCombo = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL;
+constexpr DWORD DropDownListStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
+constexpr DWORD DropDownComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL;
 
 constexpr const char* kDatePictures[] = {"CCYY/MM/DD", "YY/MM/DD", "CCYY/MMM/DD", "CCYY/MMMMMMMMM/DD"};
 constexpr const char* kMasks[] = {"(999) 999-9999", "999-9999", "A9A-9A9"};
@@ -84,11 +84,11 @@ DialogTemplate ComboFormattingTemplate()
     page.Add(GroupBox("Formatting Characters", IDC_FORMATCHARS_GROUP, 125, 0, 125, 85));
     page.Add(LText("", 208, 129, 9, 117, 73, WS_GROUP | SS_NOPREFIX));
     page.Add(LText("Case:", IDC_CASE_LABEL, 0, 60, 25, 8));
-    page.Add(ComboBoxItem(IDC_CASE, 0, 70, 60, 60, kDropDownList));
+    page.Add(ComboBoxItem(IDC_CASE, 0, 70, 60, 60, DropDownListStyle));
     page.Add(LText("Format Stripping:", IDC_STATIC, 65, 60, 60, 8));
-    page.Add(ComboBoxItem(IDC_FORMATSTRIPPING, 65, 70, 55, 65, kDropDownList));
+    page.Add(ComboBoxItem(IDC_FORMATSTRIPPING, 65, 70, 55, 65, DropDownListStyle));
     page.Add(LText("Mask:", IDC_MASK_LABEL, 0, 90, 20, 9));
-    page.Add(ComboBoxItem(IDC_MASK, 25, 90, 95, 52, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_MASK, 25, 90, 95, 52, DropDownComboStyle));
     page.Add(AutoCheckBox("Auto Month Fill In", IDC_AUTOMONTHFILLIN, 127, 86, 70, 10));
     page.Add(LText("Default Date:", IDC_DEFAULTDATE_LABEL, 127, 98, 43, 8));
     page.Add(EditText(IDC_DEFAULTDATE, 173, 96, 69, 12, WS_TABSTOP | ES_AUTOHSCROLL));
@@ -100,11 +100,11 @@ DialogTemplate ListFormattingTemplate()
     DialogTemplate page = PageFrame();
     AddFormatTypeGroup(page, 1, 52);
     page.Add(LText("Case:", IDC_CASE_LABEL, 60, 0, 25, 8));
-    page.Add(ComboBoxItem(IDC_CASE, 60, 10, 60, 50, kDropDownList));
+    page.Add(ComboBoxItem(IDC_CASE, 60, 10, 60, 50, DropDownListStyle));
     page.Add(LText("Format Stripping:", IDC_STRIPPING_LABEL, 60, 31, 60, 8));
-    page.Add(ComboBoxItem(IDC_FORMATSTRIPPING, 59, 42, 61, 55, kDropDownList));
+    page.Add(ComboBoxItem(IDC_FORMATSTRIPPING, 59, 42, 61, 55, DropDownListStyle));
     page.Add(LText("Mask:", IDC_MASK_LABEL, 3, 68, 20, 9));
-    page.Add(ComboBoxItem(IDC_MASK, 26, 66, 95, 65, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_MASK, 26, 66, 95, 65, DropDownComboStyle));
     page.Add(GroupBox("Formatting Characters", IDC_FORMATCHARS_GROUP, 125, 0, 122, 85));
     // As wide as the combo's help text, so that the longest row of the mask characters stays on
     // one line inside the group.
@@ -129,17 +129,17 @@ DialogTemplate NumericTemplate()
     page.Add(RText("Char:", IDC_THOUSEPARATORCHAR_LABEL, 200, 15, 24, 8));
     page.Add(EditText(IDC_THOUSEPARATORCHAR, 225, 10, 15, 12, WS_TABSTOP | ES_AUTOHSCROLL));
     page.Add(RText("Positive Leader:", IDC_POSITIVELEADER_LABEL, 0, 65, 55, 10));
-    page.Add(ComboBoxItem(IDC_POSITIVELEADER, 60, 65, 25, 48, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_POSITIVELEADER, 60, 65, 25, 48, DropDownComboStyle));
     page.Add(Control("", IDC_STATIC, "Static", SS_BLACKFRAME | WS_VISIBLE, 90, 60, 70, 15));
     // A leader may be "&": the previews show it as it is.
     page.Add(LText("+1,345.7890", IDC_POSITIVE_PREVIEW, 93, 66, 64, 8, WS_GROUP | SS_NOPREFIX));
-    page.Add(ComboBoxItem(IDC_POSITIVETRAILER, 165, 65, 25, 57, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_POSITIVETRAILER, 165, 65, 25, 57, DropDownComboStyle));
     page.Add(LText("Positive Trailer", IDC_POSITIVETRAILER_LABEL, 195, 65, 55, 8));
     page.Add(RText("Negative Leader:", IDC_NEGATIVELEADER_LABEL, 0, 85, 57, 8));
-    page.Add(ComboBoxItem(IDC_NEGATIVELEADER, 60, 85, 25, 47, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_NEGATIVELEADER, 60, 85, 25, 47, DropDownComboStyle));
     page.Add(LText("-1,345.7890", IDC_NEGATIVE_PREVIEW, 93, 86, 65, 8, WS_GROUP | SS_NOPREFIX));
     page.Add(Control("", IDC_STATIC, "Static", SS_BLACKFRAME | WS_VISIBLE, 90, 80, 70, 17));
-    page.Add(ComboBoxItem(IDC_NEGATIVETRAILER, 165, 85, 25, 47, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_NEGATIVETRAILER, 165, 85, 25, 47, DropDownComboStyle));
     page.Add(LText("Negative Trailer", IDC_NEGATIVETRAILER_LABEL, 195, 85, 55, 10));
     return page;
 }

@@ -40,7 +40,7 @@ NumericPreviewText NumericPreview(CFormatter& formatter, const NumericPreviewInp
 {
     FormatSettings& settings = formatter.settings;
     settings.FormatType = 3;
-    settings.MaxLength = kPreviewMaxLength;
+    settings.MaxLength = PreviewMaxLength;
     settings.Decimals = DecimalsOf(input.decimals);
     settings.DecimalChar = input.decimalChar;
     settings.ThouSeparatorEnabled = input.thouSeparatorEnabled;

@@ -26,7 +26,7 @@ struct NumericPreviewText {
     std::string negative; // -1234.5678 formatted
 };
 
-inline constexpr int kPreviewMaxLength = 9;
+inline constexpr int PreviewMaxLength = 9;
 
 NumericPreviewText NumericPreview(const NumericPreviewInput& input);
 class CFormatter;

@@ -26,26 +26,26 @@ struct ControlKind {
     std::int32_t recoverableCode; // its flag is restored and the control stays enabled; 0: none
 };
 
-inline constexpr int COMBO_EDIT_PORTION = 0;
-inline constexpr int COMBO_LIST_PORTION = 1;
-inline constexpr int CONTROL_LINK = 0;
+inline constexpr int ComboEditPortion = 0;
+inline constexpr int ComboListPortion = 1;
+inline constexpr int ControlLink = 0;
 
 inline constexpr ControlError ComboErrors[] = {
-    {-50, ": Unable to link the edit portion to DataSourceEdit: ", COMBO_EDIT_PORTION},
-    {-60, ": Unable to link the list portion to DataSourceList: ", COMBO_LIST_PORTION},
-    {-70, ": Invalid DataFieldEdit property: ", COMBO_EDIT_PORTION},
-    {-80, ": Invalid DataExprList property: ", COMBO_LIST_PORTION},
-    {-90, ": Unable to open tag for the list portion: ", COMBO_LIST_PORTION},
+    {-50, ": Unable to link the edit portion to DataSourceEdit: ", ComboEditPortion},
+    {-60, ": Unable to link the list portion to DataSourceList: ", ComboListPortion},
+    {-70, ": Invalid DataFieldEdit property: ", ComboEditPortion},
+    {-80, ": Invalid DataExprList property: ", ComboListPortion},
+    {-90, ": Unable to open tag for the list portion: ", ComboListPortion},
 };
 
 inline constexpr ControlError ListErrors[] = {
-    {-120, ": Unable to link to DataSource:", CONTROL_LINK},
-    {-130, ": Invalid DataExpr property:", CONTROL_LINK},
-    {-140, ": Unable to open tag:", CONTROL_LINK},
+    {-120, ": Unable to link to DataSource:", ControlLink},
+    {-130, ": Invalid DataExpr property:", ControlLink},
+    {-140, ": Unable to open tag:", ControlLink},
 };
 
 inline constexpr ControlError ButtonErrors[] = {
-    {-40, ": Unable to link VelkButton to DataSource: ", CONTROL_LINK},
+    {-40, ": Unable to link VelkButton to DataSource: ", ControlLink},
 };
 
 inline constexpr ControlKind VelkComboKind {"VelkCombo", "VelkCombo Error", ComboErrors, 2, -90};

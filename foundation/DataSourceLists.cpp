@@ -17,12 +17,12 @@ namespace {
 
 // A master hands out names one per call and ends with cookie 0. A cookie that never comes back 0
 // (a master fault) must not hang the page: no container holds more names than this.
-constexpr int kMaxEnumerated = 65536;
+constexpr int MaxEnumerated = 65536;
 
 template<typename Next> void Enumerate(HWND combo, Next next)
 {
     std::int32_t cookie = 0;
-    for (int count = 0; count < kMaxEnumerated; ++count) {
+    for (int count = 0; count < MaxEnumerated; ++count) {
         std::string name;
         next(name, cookie);
         if (!name.empty())

@@ -58,13 +58,13 @@ inline constexpr int DATA_BOF = static_cast<int>(ostrad::Move::BeginningOfFile);
 inline constexpr int DATA_NONE = ostrad::NoDataFile; // no data file, or no search possible
 
 // The result type letter of a logical expression (Expr::type).
-inline constexpr int EXPR_LOGICAL = 'L';
+inline constexpr int ExprLogical = 'L';
 
 using ostrad::NaturalOrderName;
 // The single row a bound list shows when its order holds no record.
 inline constexpr const char* NoTagEntriesText = "<No Tag Entries>";
 // What a bound list's row of a record marked deleted begins with: the record stays in its place
 // in the order (the master still moves to it) until a pack takes it out of the file.
-inline constexpr const char* DELETED_ROW_MARK = "*";
+inline constexpr const char* DeletedRowMark = "*";
 
 } // namespace velk::foundation

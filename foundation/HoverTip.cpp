@@ -48,7 +48,7 @@ void HoverTip::OnPlainMove(bool inside)
         if (tipTimerActive)
             host.StopTimer(tipTimerId);
         if (host.ToolTipEnabled()) {
-            tipTimerId = host.StartTimer(TIP_TIMER_ID, TIP_DELAY_MS);
+            tipTimerId = host.StartTimer(TipTimerId, TipDelayMs);
             tipTimerActive = tipTimerId != 0;
         } else {
             tipTimerActive = false;

@@ -19,11 +19,11 @@
 namespace velk::foundation {
 
 inline constexpr unsigned TIPM_LAYOUT = 0x69A;     // the tip measures and places itself
-inline constexpr std::uintptr_t TIP_TIMER_ID = 1;  // the control's timer 1
-inline constexpr unsigned TIP_DELAY_MS = 1000;
-inline constexpr std::uint32_t TIP_FILL_COLOUR = 0x80FFFF; // RGB(255, 255, 128)
-inline constexpr int TIP_TEXT_X = 3;
-inline constexpr int TIP_TEXT_Y = 1;
+inline constexpr std::uintptr_t TipTimerId = 1; // the control's timer 1
+inline constexpr unsigned TipDelayMs = 1000;
+inline constexpr std::uint32_t TipFillColour = 0x80FFFF; // RGB(255, 255, 128)
+inline constexpr int TipTextX = 3;
+inline constexpr int TipTextY = 1;
 inline constexpr int TIP_SHOW = 5; // ShowTip modes; any other mode hides
 inline constexpr int TIP_HIDE = 0;
 

@@ -286,7 +286,7 @@ std::string RecordAccess::CurrentListValue(std::int32_t listFieldIndex)
 {
     std::string value;
     if (fields.listIsExpression) {
-        if (ListExpressionType() == EXPR_LOGICAL)
+        if (ListExpressionType() == ExprLogical)
             return ListExpressionTrue() > 0 ? "T" : "F";
         ListExpressionText(value);
         return value;

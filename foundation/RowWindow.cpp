@@ -99,7 +99,7 @@ void BoundRowWindow::Fill(RecordAccess& access)
     while (filled < count && !atEnd) {
         std::string text = sink.CurrentRowText();
         if (access.CurrentIsDeleted())
-            text = std::string(DELETED_ROW_MARK) + text;
+            text = std::string(DeletedRowMark) + text;
         records[static_cast<std::size_t>(filled)] = access.CurrentRecordNumber();
         sink.InsertRow(filled, text);
         ++filled;

@@ -56,16 +56,16 @@ void CTipWnd::OnPaint()
     CPaintDC dc(m_hWnd);
     const RECT update = dc.m_ps.rcPaint;
     CBrush fill;
-    fill.CreateSolidBrush(TIP_FILL_COLOUR);
+    fill.CreateSolidBrush(TipFillColour);
     CFont* previousFont = dc.SelectObject(&tipFont);
     CGdiObject* previousPen = dc.SelectStockObject(BLACK_PEN);
     CBrush* previousBrush = dc.SelectObject(&fill);
 
     dc.Rectangle(update.left, update.top, update.right, update.bottom);
-    dc.SetBkColor(TIP_FILL_COLOUR);
+    dc.SetBkColor(TipFillColour);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     dc.SetBkMode(TRANSPARENT);
-    dc.ExtTextOut(TIP_TEXT_X, TIP_TEXT_Y, ETO_CLIPPED, &update, GetWindowText());
+    dc.ExtTextOut(TipTextX, TipTextY, ETO_CLIPPED, &update, GetWindowText());
 
     dc.SelectObject(previousFont);
     dc.SelectObject(previousPen);

@@ -65,9 +65,9 @@ CVelkControl* LiveControls::OwnerOf(HWND window) const
 control::ControlClassInfo VelkControlClassInfo(const com::GUID& typeLibrary)
 {
     control::ControlClassInfo info;
-    info.toolboxBitmapId = VELK_TOOLBOX_BITMAP;
+    info.toolboxBitmapId = VelkToolboxBitmap;
     info.insertable = true;
-    info.miscStatus = VELK_MISC_STATUS;
+    info.miscStatus = VelkMiscStatus;
     info.typeLibrary = typeLibrary;
     info.typeLibraryMajor = 1;
     info.typeLibraryMinor = 0;
@@ -223,7 +223,7 @@ void CVelkControl::OnResetState()
     ToolTipEnabled = true;
     Appearance = 1;
     COleControl::OnResetState();
-    SetBackColor(VELK_WINDOW_COLOUR);
+    SetBackColor(VelkWindowColour);
     ToolTipText = displayName;
 }
 

@@ -81,10 +81,10 @@ private:
 
 // The registration data every Velk control records beside its class id and ProgID: toolbox
 // bitmap 1, insertable, the miscellaneous status, the type library at version 1.0.
-inline constexpr DWORD VELK_MISC_STATUS = 0x20191; // recompose on resize, can't link inside, inside-out,
-                                                    // activate when visible, set client site first
-inline constexpr UINT VELK_TOOLBOX_BITMAP = 1;
-inline constexpr UINT VELK_USER_TYPE_NAME = 1;
+inline constexpr DWORD VelkMiscStatus = 0x20191; // recompose on resize, can't link inside, inside-out,
+                                                 // activate when visible, set client site first
+inline constexpr UINT VelkToolboxBitmap = 1;
+inline constexpr UINT VelkUserTypeName = 1;
 control::ControlClassInfo VelkControlClassInfo(const com::GUID& typeLibrary);
 
 // A module's string table as data; loaded into the module object by its constructor.
@@ -98,8 +98,8 @@ void AddStrings(control::COleControlModule& module, std::span<const ModuleString
 win::DialogTemplate AboutBoxTemplate(const ControlKind& kind);
 
 // The colours of the common state.
-inline constexpr OLE_COLOR VELK_WINDOW_COLOUR = 0x80000005;
-inline constexpr OLE_COLOR VELK_BUTTON_FACE_COLOUR = 0x8000000F;
+inline constexpr OLE_COLOR VelkWindowColour = 0x80000005;
+inline constexpr OLE_COLOR VelkButtonFaceColour = 0x8000000F;
 
 class CVelkControl : public control::COleControl, public ErrorReporter {
 public:

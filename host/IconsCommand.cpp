@@ -15,7 +15,7 @@ namespace velk::host {
 namespace {
 
 using WriteIconSheetFunction = const char* (*)(const char* path, int scale);
-constexpr int SHEET_SCALE = 2;
+constexpr int SheetScale = 2;
 
 } // namespace
 
@@ -41,7 +41,7 @@ int RunIconsCommand(std::span<const std::string_view> arguments, std::ostream& o
         return ExitFailure;
     }
     const std::string file(arguments[2]);
-    if (const char* problem = writeSheet(file.c_str(), SHEET_SCALE)) {
+    if (const char* problem = writeSheet(file.c_str(), SheetScale)) {
         err << "velk: " << problem << '\n';
         return ExitFailure;
     }

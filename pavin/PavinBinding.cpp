@@ -152,7 +152,7 @@ bool CPavinCtrl::ResolveDataExpr()
 std::string CPavinCtrl::RecordValueText()
 {
     if (listIsExpression) {
-        if (access.ListExpressionType() == fd::EXPR_LOGICAL)
+        if (access.ListExpressionType() == fd::ExprLogical)
             return access.ListExpressionTrue() > 0 ? "T" : "F";
         std::string itemText;
         access.ListExpressionText(itemText);

@@ -138,7 +138,7 @@ public:
     const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
 
     UINT GetUserTypeNameID() const override { return IDS_VELKLIST; }
-    DWORD GetMiscStatus() const override { return foundation::VELK_MISC_STATUS; }
+    DWORD GetMiscStatus() const override { return foundation::VelkMiscStatus; }
     std::vector<CLSID> GetPropPageIDs() const override;
     DWORD GetStockPropMask() const override;
     void DoPropExchange(control::CPropExchange* exchange) override;

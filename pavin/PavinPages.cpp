@@ -19,8 +19,8 @@ using namespace control;
 
 namespace {
 
-constexpr DWORD kDropDownList = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
-constexpr DWORD kDropDownCombo = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT;
+constexpr DWORD DropDownListStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
+constexpr DWORD DropDownComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT;
 
 // Both pages: 250 by 110 dialog units in 8-point "MS Sans Serif".
 DialogTemplate PageFrame()
@@ -52,11 +52,11 @@ DialogTemplate GeneralPageTemplate()
 {
     DialogTemplate page = PageFrame();
     page.Add(LText("Appearance:", IDC_STATIC, 0, 5, 43, 9));
-    page.Add(ComboBoxItem(IDC_APPEARANCE, 45, 5, 72, 39, kDropDownList));
+    page.Add(ComboBoxItem(IDC_APPEARANCE, 45, 5, 72, 39, DropDownListStyle));
     page.Add(LText("Columns:", 212, 0, 20, 28, 11));
     page.Add(EditText(IDC_COLUMNS, 45, 20, 39, 11, WS_TABSTOP | ES_AUTOHSCROLL));
     page.Add(LText("MultiSelect:", 211, 0, 35, 40, 9));
-    page.Add(ComboBoxItem(IDC_MULTISELECT, 45, 35, 72, 39, kDropDownList));
+    page.Add(ComboBoxItem(IDC_MULTISELECT, 45, 35, 72, 39, DropDownListStyle));
     page.Add(AutoCheckBox("Sorted", IDC_SORTED, 0, 54, 36, 8));
     page.Add(AutoCheckBox("Enabled", IDC_ENABLED, 45, 54, 46, 8));
     page.Add(GroupBox("Tool Tip", IDC_STATIC, 0, 65, 125, 38));
@@ -75,11 +75,11 @@ DialogTemplate DataPageTemplate()
 {
     DialogTemplate page = PageFrame();
     page.Add(LText("Data Source:", IDC_STATIC, 5, 0, 48, 8));
-    page.Add(ComboBoxItem(IDC_DATASOURCE, 5, 10, 110, 95, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_DATASOURCE, 5, 10, 110, 95, DropDownComboStyle));
     page.Add(LText("Data Expr:", IDC_STATIC, 125, 0, 37, 8));
-    page.Add(ComboBoxItem(IDC_DATAEXPR, 125, 10, 115, 95, kDropDownCombo | CBS_AUTOHSCROLL));
+    page.Add(ComboBoxItem(IDC_DATAEXPR, 125, 10, 115, 95, DropDownComboStyle | CBS_AUTOHSCROLL));
     page.Add(LText("Data Tag:", IDC_STATIC, 5, 35, 48, 8));
-    page.Add(ComboBoxItem(IDC_DATATAG, 5, 45, 110, 80, kDropDownCombo));
+    page.Add(ComboBoxItem(IDC_DATATAG, 5, 45, 110, 80, DropDownComboStyle));
     page.Add(GroupBox("Data Action", IDC_STATIC, 125, 45, 110, 45));
     page.Add(AutoRadioButton("0 - None", IDC_DATAACTION_NONE, 130, 55, 40, 8, WS_GROUP | WS_TABSTOP));
     page.Add(AutoRadioButton("1 - Record Position", IDC_DATAACTION_RECORD, 130, 65, 75, 8));

@@ -315,7 +315,7 @@ void CPavinCtrl::OnMouseMove(UINT flags, CPoint point)
 // press ends the hover wait before a drag can start.
 void CPavinCtrl::OnTimer(UINT_PTR id)
 {
-    if (id != fd::TIP_TIMER_ID) {
+    if (id != fd::TipTimerId) {
         COleControl::OnTimer(id);
         return;
     }

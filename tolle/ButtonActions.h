@@ -42,8 +42,8 @@ struct ButtonAction {
     AvailabilityQuery query;
 };
 
-inline constexpr std::int16_t DATA_ACTION_CUSTOM = 0;
-inline constexpr std::int16_t DATA_ACTION_TOGGLE_DELETION = 12;
+inline constexpr std::int16_t DataActionCustom = 0;
+inline constexpr std::int16_t DataActionToggleDeletion = 12;
 
 inline constexpr ButtonAction ButtonActions[] = {
     {0, "<Custom>", ActionKind::None, ActionOperation::None, AvailabilityQuery::None},

@@ -13,7 +13,7 @@ namespace velk::tolle {
 
 namespace {
 
-constexpr int MAX_GREY_CAPTION = 256;
+constexpr int MaxGreyCaption = 256;
 
 bool HoldsPicture(const CPictureHolder& holder)
 {
@@ -42,7 +42,7 @@ constexpr std::array<IconSet, 13> iconSets {{
     {812, 878}, // Toggle Deletion Status
     {872, 920}, // Top
 }};
-constexpr UINT UNDO_ICON_BASE = 884;
+constexpr UINT UndoIconBase = 884;
 
 void Line(CDC* dc, std::initializer_list<POINT> path)
 {
@@ -67,7 +67,7 @@ FaceState DrawnState(const CTolleCtrl& button)
 UINT IconSetBase(int defaultBitmaps, bool alternate)
 {
     if (defaultBitmaps < 1 || defaultBitmaps > static_cast<int>(iconSets.size()))
-        return UNDO_ICON_BASE;
+        return UndoIconBase;
     const IconSet& set = iconSets[static_cast<std::size_t>(defaultBitmaps - 1)];
     return alternate ? set.alternateBase : set.base;
 }
@@ -175,7 +175,7 @@ void DrawFace(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState state,
         const bool large = w >= 39 && h >= 39;
         const int x = large ? std::max(0, L + w / 2 - 16) : std::max(0, L + w / 2 - 11);
         const int y = large ? std::max(0, T + h / 2 - 16) : std::max(0, T + h / 2 - 10);
-        iconRect = CRect(x, y, x + icons::ICON_SIZE, y + icons::ICON_SIZE);
+        iconRect = CRect(x, y, x + icons::ButtonIconSize, y + icons::ButtonIconSize);
         picture = SelectPicture(button, state, large);
     }
 
@@ -227,8 +227,8 @@ void RecolorIcon(const CTolleCtrl& button, CDC* dc, const CRect& iconRect)
         return;
     // Pixels outside the bitmap read as CLR_INVALID and writes there are dropped, so an icon
     // rectangle that reaches past the face is harmless.
-    for (int y = iconRect.top; y <= iconRect.top + icons::ICON_SIZE; ++y) {
-        for (int x = iconRect.left; x <= iconRect.left + icons::ICON_SIZE; ++x) {
+    for (int y = iconRect.top; y <= iconRect.top + icons::ButtonIconSize; ++y) {
+        for (int x = iconRect.left; x <= iconRect.left + icons::ButtonIconSize; ++x) {
             const COLORREF pixel = dc->GetPixel(x, y);
             if (pixel == standardShadow)
                 dc->SetPixel(x, y, shadow);
@@ -274,7 +274,7 @@ void DrawCaption(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState sta
     if (state == FaceState::Disabled) {
         CBrush black;
         black.CreateSolidBrush(RGB(0, 0, 0));
-        const int count = static_cast<int>(std::min<std::size_t>(caption.size(), MAX_GREY_CAPTION));
+        const int count = static_cast<int>(std::min<std::size_t>(caption.size(), MaxGreyCaption));
         const int width = box.Width() - 4;
         const int height = box.Height() - 4;
         // A zero area would mean "the text's own extent" to the grey-string drawing; a text

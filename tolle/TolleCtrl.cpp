@@ -18,7 +18,7 @@ using namespace control;
 
 bool NamesNoDataSource(const std::string& dataSource)
 {
-    return dataSource.empty() || dataSource == NO_DATA_SOURCE;
+    return dataSource.empty() || dataSource == NoDataSource;
 }
 
 // The flags array is a member that the base keeps a view of; it is filled before the base
@@ -210,7 +210,7 @@ void CTolleCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Picture(exchange, "BitmapFocus", BitmapFocus);
     PX_Picture(exchange, "BitmapUp", BitmapUp);
     PX_Choice(exchange, "DataAction", DataAction, 0, 0, 14);
-    PX_String(exchange, "DataSource", DataSource, NO_DATA_SOURCE);
+    PX_String(exchange, "DataSource", DataSource, NoDataSource);
     PX_Choice(exchange, "DefaultBitmaps", DefaultBitmaps, 0, 0, 14);
     PX_Bool(exchange, "UseAltBitmaps", UseAltBitmaps, false);
     ExchangeStockProps(exchange);
@@ -390,7 +390,7 @@ bool CTolleCtrl::IsInside(CPoint point) const
 
 LRESULT CTolleCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_TIMER && wParam == foundation::TIP_TIMER_ID) {
+    if (message == WM_TIMER && wParam == foundation::TipTimerId) {
         tip.OnTimer();
         return 0;
     }

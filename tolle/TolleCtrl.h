@@ -88,7 +88,7 @@ enum TolleDispatchId : DISPID {
 enum class FaceState : int { Down = 0, Focus = 1, Up = 2, Disabled = 3 };
 
 // The data source names that mean "no data source" for a button: exactly these, case counts.
-inline constexpr const char* NO_DATA_SOURCE = "<none>";
+inline constexpr const char* NoDataSource = "<none>";
 bool NamesNoDataSource(const std::string& dataSource);
 
 class CTolleCtrl : public foundation::CVelkControl {
@@ -164,7 +164,7 @@ public:
     bool ScaleButton = false;
     bool UseAltBitmaps = false;
     bool UseBitmaps = false;
-    std::string DataSource = NO_DATA_SOURCE;
+    std::string DataSource = NoDataSource;
     std::int16_t DataAction = 0;
     OLE_COLOR HighlightColor = 0x80000014;
     OLE_COLOR ShadowColor = 0x80000010;

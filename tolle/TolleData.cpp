@@ -7,7 +7,7 @@ namespace velk::tolle {
 
 namespace {
 
-constexpr std::int32_t BUTTON_LINK_ERROR = -40;
+constexpr std::int32_t ButtonLinkError = -40;
 
 } // namespace
 
@@ -22,7 +22,7 @@ void CTolleCtrl::Link()
     if (linkHandle == LinkHandle::None) {
         // An Error handler may set DataSource to one that links; the report then leaves the
         // button enabled.
-        ReportError(BUTTON_LINK_ERROR, DataSource);
+        ReportError(ButtonLinkError, DataSource);
         return;
     }
     if (master->IsDataSourceOpen(linkHandle) != 0) {
@@ -69,11 +69,11 @@ int CTolleCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
         button->linkHandle = LinkHandle::None;
         break;
     case foundation::MN_FIELDCHANGED:
-        if (button->DataAction == DATA_ACTION_TOGGLE_DELETION && linked && data && data[0] == -1)
+        if (button->DataAction == DataActionToggleDeletion && linked && data && data[0] == -1)
             button->RefreshDeletionLook();
         break;
     case foundation::MN_RECORDMOVED:
-        if (button->DataAction == DATA_ACTION_TOGGLE_DELETION && linked)
+        if (button->DataAction == DataActionToggleDeletion && linked)
             button->RefreshDeletionLook();
         break;
     default:
@@ -109,9 +109,9 @@ void CTolleCtrl::ApplyReadyState()
     const ButtonAction& action = ActionOf(DataAction);
     const bool linked = linkHandle != LinkHandle::None;
     // Any value but 0 is enabled here, even one outside the table that performs nothing.
-    if (DataAction != DATA_ACTION_CUSTOM)
+    if (DataAction != DataActionCustom)
         SetEnabledFromMaster(true);
-    if (DataAction == DATA_ACTION_TOGGLE_DELETION && linked) {
+    if (DataAction == DataActionToggleDeletion && linked) {
         if (master->CanToggleDeletion(linkHandle) != 0) {
             SetEnabledFromMaster(true);
             ApplyUseAltBitmaps(master->IsDeleted(linkHandle) == 0);

@@ -22,8 +22,8 @@ using namespace control;
 
 namespace {
 
-constexpr DWORD kDropDownList = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
-constexpr DWORD kSimpleCombo = WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_SORT;
+constexpr DWORD DropDownListStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
+constexpr DWORD SimpleComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_SORT;
 
 struct SuggestedTip {
     UINT stringId;
@@ -51,7 +51,7 @@ constexpr std::array<SuggestedTip, std::size(ButtonActions)> kSuggestedTips {{
 
 // A master hands out names one per call and ends with position 0. A position that never comes
 // back 0 (a master fault) must not hang the page: no form publishes more names than this.
-constexpr int kMaxDataSources = 65536;
+constexpr int MaxDataSources = 65536;
 
 // Both pages: 250 by 110 dialog units in 8-point "MS Sans Serif".
 DialogTemplate PageFrame()
@@ -75,7 +75,7 @@ void AddActionNames(HWND combo)
 UINT SuggestedTipStringId(int defaultBitmaps)
 {
     if (defaultBitmaps < 0 || defaultBitmaps >= static_cast<int>(kSuggestedTips.size()))
-        return kSuggestedTips[DATA_ACTION_CUSTOM].stringId;
+        return kSuggestedTips[DataActionCustom].stringId;
     return kSuggestedTips[static_cast<std::size_t>(defaultBitmaps)].stringId;
 }
 
@@ -99,7 +99,7 @@ DialogTemplate GeneralPageTemplate()
     page.Add(AutoCheckBox("Use Alternate Bitmap", IDC_USEALTBITMAPS, 135, 30, 80, 8));
     page.Add(AutoCheckBox("Scale Button To Bitmap", IDC_SCALEBUTTON, 135, 45, 90, 8));
     page.Add(LText("Default Bitmaps", IDC_STATIC, 140, 60, 55, 8));
-    page.Add(ComboBoxItem(IDC_DEFAULTBITMAPS, 135, 75, 105, 65, kDropDownList));
+    page.Add(ComboBoxItem(IDC_DEFAULTBITMAPS, 135, 75, 105, 65, DropDownListStyle));
     page.Add(GroupBox("Tool Tip", IDC_STATIC, 5, 45, 120, 45));
     page.Add(LText("Caption", IDC_STATIC, 10, 5, 25, 8));
     page.Add(GroupBox("Bitmaps", IDC_STATIC, 130, 0, 115, 100));
@@ -110,10 +110,10 @@ DialogTemplate GeneralPageTemplate()
 DialogTemplate DataPageTemplate()
 {
     DialogTemplate page = PageFrame();
-    page.Add(ComboBoxItem(IDC_DATASOURCE, 5, 15, 95, 74, kSimpleCombo));
+    page.Add(ComboBoxItem(IDC_DATASOURCE, 5, 15, 95, 74, SimpleComboStyle));
     page.Add(LText("Data Source", IDC_STATIC, 5, 5, 42, 8));
     page.Add(LText("Action", IDC_STATIC, 110, 5, 56, 8));
-    page.Add(ComboBoxItem(IDC_DATAACTION, 110, 15, 95, 74, kSimpleCombo));
+    page.Add(ComboBoxItem(IDC_DATAACTION, 110, 15, 95, 74, SimpleComboStyle));
     return page;
 }
 
@@ -250,11 +250,11 @@ void CTollePropPageData::FillDataSources(const std::string& shown)
 {
     HWND combo = ::GetDlgItem(m_hWnd, IDC_DATASOURCE);
     ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NO_DATA_SOURCE));
+    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NoDataSource));
     if (const CTolleCtrl* edited = ActiveControl()) {
         const std::int32_t container = edited->ContainerID;
         std::int32_t position = 0;
-        for (int count = 0; count < kMaxDataSources; ++count) {
+        for (int count = 0; count < MaxDataSources; ++count) {
             std::string name;
             foundation::EnumDataSources(name, container, position);
             if (!name.empty())

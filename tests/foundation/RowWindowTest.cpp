@@ -258,7 +258,7 @@ TEST_F(RowWindowTest, DeletedRecordsAreMarkedAndTheThumbFollowsTheWindow)
     }
     ASSERT_EQ(window.Refill(access, 20, "NAME", RowTarget::Select), Placed::Around);
     EXPECT_EQ(sink.rows[0], "#20");
-    EXPECT_EQ(sink.rows[1], std::string(DELETED_ROW_MARK) + "#19");
+    EXPECT_EQ(sink.rows[1], std::string(DeletedRowMark) + "#19");
     EXPECT_EQ(window.PlaceScrollThumb(access, false), 0);
     ASSERT_EQ(window.Refill(access, 1, "NAME", RowTarget::Select), Placed::Around);
     EXPECT_EQ(window.PlaceScrollThumb(access, false), ScrollRange);

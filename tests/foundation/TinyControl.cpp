@@ -61,7 +61,7 @@ void CTinyCtrl::OnLButtonDown(UINT flags, CPoint point)
 
 LRESULT CTinyCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_TIMER && wParam == TIP_TIMER_ID) {
+    if (message == WM_TIMER && wParam == TipTimerId) {
         tip.OnTimer();
         return 0;
     }
@@ -74,14 +74,14 @@ class CTinyModule final : public CVelkControlModule {
 public:
     CTinyModule()
     {
-        static constexpr ModuleString table[] = {{VELK_USER_TYPE_NAME, "Tiny Control"}};
+        static constexpr ModuleString table[] = {{VelkUserTypeName, "Tiny Control"}};
         AddStrings(*this, table);
         SetTypeLibrary(&TinyTypeLibrary());
     }
 };
 
-control::COleObjectFactory tinyFactory(TinyModule(), CLSID_TinyCtrl, TinyProgId, VELK_USER_TYPE_NAME,
-                                       VelkControlClassInfo(LIBID_TinyLib), control::CreatorFor<CTinyCtrl>(TinyModule()));
+control::COleObjectFactory tinyFactory(TinyModule(), CLSID_TinyCtrl, TinyProgId, VelkUserTypeName,
+    VelkControlClassInfo(LIBID_TinyLib), control::CreatorFor<CTinyCtrl>(TinyModule()));
 
 } // namespace
 

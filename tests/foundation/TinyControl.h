@@ -26,8 +26,8 @@ public:
     static const com::EventMap& ClassEventMap();
     const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
     const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
-    UINT GetUserTypeNameID() const override { return VELK_USER_TYPE_NAME; }
-    DWORD GetMiscStatus() const override { return VELK_MISC_STATUS; }
+    UINT GetUserTypeNameID() const override { return VelkUserTypeName; }
+    DWORD GetMiscStatus() const override { return VelkMiscStatus; }
 
     void DoPropExchange(control::CPropExchange* exchange) override;
     void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;

@@ -113,9 +113,9 @@ TEST(ButtonIcons, ArtHasEverySetInBothSizesAndSmallGlyphsStayInTheirCorner)
     for (const GlyphArt& art : Glyphs()) {
         SCOPED_TRACE(art.name);
         EXPECT_TRUE(seen.insert({art.base, art.size}).second) << "twice";
-        EXPECT_EQ((art.base - FIRST_ICON_ID) % 6, 0u);
-        const int width = art.size == GlyphSize::Small ? SMALL_GLYPH_WIDTH : ICON_SIZE;
-        const int height = art.size == GlyphSize::Small ? SMALL_GLYPH_HEIGHT : ICON_SIZE;
+        EXPECT_EQ((art.base - FirstIconId) % 6, 0u);
+        const int width = art.size == GlyphSize::Small ? SmallGlyphWidth : ButtonIconSize;
+        const int height = art.size == GlyphSize::Small ? SmallGlyphHeight : ButtonIconSize;
         std::string_view grid(art.grid);
         ASSERT_EQ(grid.front(), '\n');
         grid.remove_prefix(1);
@@ -134,15 +134,15 @@ TEST(ButtonIcons, ArtHasEverySetInBothSizesAndSmallGlyphsStayInTheirCorner)
         EXPECT_EQ(rows, height);
     }
     EXPECT_EQ(seen.size(), 42u);
-    for (UINT id = FIRST_ICON_ID; id <= LAST_ICON_ID; ++id) {
+    for (UINT id = FirstIconId; id <= LastIconId; ++id) {
         gfx::Picture icon = BuildIcon(id);
         ASSERT_NE(icon.Icon(), nullptr) << id;
         ASSERT_EQ(icon.Size(), CSize(32, 32)) << id;
-        if ((id - FIRST_ICON_ID) % 6 >= 3)
+        if ((id - FirstIconId) % 6 >= 3)
             continue;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
-                if (x >= SMALL_GLYPH_WIDTH || y >= SMALL_GLYPH_HEIGHT) {
+                if (x >= SmallGlyphWidth || y >= SmallGlyphHeight) {
                     ASSERT_EQ(icon.Icon()->mask[static_cast<std::size_t>(y * 32 + x)], 1) << id << " at " << x << "," << y;
                 }
             }

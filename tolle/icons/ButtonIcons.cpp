@@ -16,14 +16,14 @@ namespace {
 using gfx::Pixel;
 using gfx::Surface;
 
-constexpr Pixel LIGHT_GREY = 0xFFC0C0C0u;
-constexpr Pixel DARK_GREY = 0xFF808080u;
+constexpr Pixel LightGrey = 0xFFC0C0C0u;
+constexpr Pixel DarkGrey = 0xFF808080u;
 constexpr Pixel WHITE = 0xFFFFFFFFu;
 constexpr Pixel BLACK = 0xFF000000u;
 
 enum LookOffset : UINT { LOOK_FRAMED = 0, LOOK_PLAIN = 1, LOOK_EMBOSSED = 2, LARGE_OFFSET = 3 };
 
-constexpr Pixel TRANSPARENT_PIXEL = 0; // alpha 0: no palette colour has it
+constexpr Pixel TransparentPixel = 0; // alpha 0: no palette colour has it
 
 // A glyph decoded from its grid.
 struct GlyphImage {
@@ -31,15 +31,15 @@ struct GlyphImage {
     int height = 0;
     std::vector<Pixel> pixels; // rows top to bottom
     Pixel At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-    bool Opaque(int x, int y) const { return At(x, y) != TRANSPARENT_PIXEL; }
+    bool Opaque(int x, int y) const { return At(x, y) != TransparentPixel; }
 };
 
 GlyphImage Decode(const GlyphArt& art)
 {
     GlyphImage image;
-    image.width = art.size == GlyphSize::Small ? SMALL_GLYPH_WIDTH : ICON_SIZE;
-    image.height = art.size == GlyphSize::Small ? SMALL_GLYPH_HEIGHT : ICON_SIZE;
-    image.pixels.assign(static_cast<std::size_t>(image.width * image.height), TRANSPARENT_PIXEL);
+    image.width = art.size == GlyphSize::Small ? SmallGlyphWidth : ButtonIconSize;
+    image.height = art.size == GlyphSize::Small ? SmallGlyphHeight : ButtonIconSize;
+    image.pixels.assign(static_cast<std::size_t>(image.width * image.height), TransparentPixel);
     const char* cursor = art.grid;
     assert(*cursor == '\n');
     ++cursor;
@@ -78,13 +78,13 @@ bool IsInk(Pixel color)
 
 HICON MakeIcon(const GlyphImage& glyph, UINT look)
 {
-    Surface color(ICON_SIZE, ICON_SIZE, BLACK);
-    std::vector<BYTE> mask(static_cast<std::size_t>(ICON_SIZE * ICON_SIZE), 1);
+    Surface color(ButtonIconSize, ButtonIconSize, BLACK);
+    std::vector<BYTE> mask(static_cast<std::size_t>(ButtonIconSize * ButtonIconSize), 1);
     auto put = [&](int x, int y, Pixel pixel) {
         if (x < 0 || y < 0 || x >= glyph.width || y >= glyph.height)
             return;
         color.At(x, y) = pixel;
-        mask[static_cast<std::size_t>(y * ICON_SIZE + x)] = 0;
+        mask[static_cast<std::size_t>(y * ButtonIconSize + x)] = 0;
     };
     if (look == LOOK_EMBOSSED) {
         // White one pixel right and below first, so the dark grey lies over it like a stamp.
@@ -95,7 +95,7 @@ HICON MakeIcon(const GlyphImage& glyph, UINT look)
         for (int y = 0; y < glyph.height; ++y)
             for (int x = 0; x < glyph.width; ++x)
                 if (glyph.Opaque(x, y) && IsInk(glyph.At(x, y)))
-                    put(x, y, DARK_GREY);
+                    put(x, y, DarkGrey);
         return CreateIconFromPixels(std::move(color), std::move(mask), false);
     }
     for (int y = 0; y < glyph.height; ++y)
@@ -126,10 +126,22 @@ bool GlyphPalette(char letter, Pixel& color)
 {
     // The sixteen colours of the classic icon palette.
     static constexpr std::array<std::pair<char, Pixel>, 16> palette {{
-        {'K', BLACK},        {'r', 0xFF800000u}, {'g', 0xFF008000u}, {'y', 0xFF808000u},
-        {'b', 0xFF000080u},  {'m', 0xFF800080u}, {'c', 0xFF008080u}, {'S', LIGHT_GREY},
-        {'D', DARK_GREY},    {'R', 0xFFFF0000u}, {'G', 0xFF00FF00u}, {'Y', 0xFFFFFF00u},
-        {'B', 0xFF0000FFu},  {'M', 0xFFFF00FFu}, {'C', 0xFF00FFFFu}, {'W', WHITE},
+        {'K', BLACK},
+        {'r', 0xFF800000u},
+        {'g', 0xFF008000u},
+        {'y', 0xFF808000u},
+        {'b', 0xFF000080u},
+        {'m', 0xFF800080u},
+        {'c', 0xFF008080u},
+        {'S', LightGrey},
+        {'D', DarkGrey},
+        {'R', 0xFFFF0000u},
+        {'G', 0xFF00FF00u},
+        {'Y', 0xFFFFFF00u},
+        {'B', 0xFF0000FFu},
+        {'M', 0xFFFF00FFu},
+        {'C', 0xFF00FFFFu},
+        {'W', WHITE},
     }};
     for (const auto& [known, value] : palette)
         if (known == letter) {
@@ -141,9 +153,9 @@ bool GlyphPalette(char letter, Pixel& color)
 
 gfx::Picture BuildIcon(UINT id)
 {
-    if (id < FIRST_ICON_ID || id > LAST_ICON_ID)
+    if (id < FirstIconId || id > LastIconId)
         return {};
-    const UINT offset = (id - FIRST_ICON_ID) % 6;
+    const UINT offset = (id - FirstIconId) % 6;
     const UINT base = id - offset;
     const GlyphArt* art = FindGlyph(base, offset >= LARGE_OFFSET ? GlyphSize::Large : GlyphSize::Small);
     assert(art);
@@ -157,29 +169,29 @@ gfx::Picture BuildIcon(UINT id)
 
 void AddButtonIcons(control::COleControlModule& module)
 {
-    for (UINT id = FIRST_ICON_ID; id <= LAST_ICON_ID; ++id)
+    for (UINT id = FirstIconId; id <= LastIconId; ++id)
         module.AddIcon(id, BuildIcon(id));
 }
 
 Surface IconSheet(int scale)
 {
     assert(scale >= 1);
-    constexpr int sets = (LAST_ICON_ID - FIRST_ICON_ID + 1) / 6;
+    constexpr int sets = (LastIconId - FirstIconId + 1) / 6;
     constexpr int gap = 4;
-    const int tile = ICON_SIZE * scale + 2 * gap;
+    const int tile = ButtonIconSize * scale + 2 * gap;
     Surface sheet(6 * tile + 7 * gap, sets * tile + (sets + 1) * gap, WHITE);
     for (int set = 0; set < sets; ++set) {
         for (int look = 0; look < 6; ++look) {
             const int left = gap + look * (tile + gap);
             const int top = gap + set * (tile + gap);
-            sheet.FillRect(RECT {left, top, left + tile, top + tile}, LIGHT_GREY);
-            gfx::Picture icon = BuildIcon(FIRST_ICON_ID + static_cast<UINT>(set * 6 + look));
+            sheet.FillRect(RECT {left, top, left + tile, top + tile}, LightGrey);
+            gfx::Picture icon = BuildIcon(FirstIconId + static_cast<UINT>(set * 6 + look));
             const HICON image = icon.Icon();
             if (!image)
                 continue;
-            for (int y = 0; y < ICON_SIZE; ++y)
-                for (int x = 0; x < ICON_SIZE; ++x) {
-                    if (image->mask[static_cast<std::size_t>(y * ICON_SIZE + x)] != 0)
+            for (int y = 0; y < ButtonIconSize; ++y)
+                for (int x = 0; x < ButtonIconSize; ++x) {
+                    if (image->mask[static_cast<std::size_t>(y * ButtonIconSize + x)] != 0)
                         continue;
                     const int cellX = left + gap + x * scale;
                     const int cellY = top + gap + y * scale;

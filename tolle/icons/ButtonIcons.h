@@ -22,11 +22,11 @@
 
 namespace velk::tolle::icons {
 
-inline constexpr UINT FIRST_ICON_ID = 800;
-inline constexpr UINT LAST_ICON_ID = 925;
-inline constexpr int ICON_SIZE = 32;
-inline constexpr int SMALL_GLYPH_WIDTH = 22;
-inline constexpr int SMALL_GLYPH_HEIGHT = 20;
+inline constexpr UINT FirstIconId = 800;
+inline constexpr UINT LastIconId = 925;
+inline constexpr int ButtonIconSize = 32;
+inline constexpr int SmallGlyphWidth = 22;
+inline constexpr int SmallGlyphHeight = 20;
 
 enum class GlyphSize { Small, Large };
 
