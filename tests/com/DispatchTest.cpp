@@ -1,3 +1,6 @@
+// Dispatch maps: names without regard to case, member fields, get/set pairs, indexed properties,
+// methods, by-reference parameters and the calls that do not fit.
+
 #include "platform/com/DispatchMap.h"
 #include "platform/com/DispatchCall.h"
 

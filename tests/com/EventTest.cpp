@@ -1,3 +1,6 @@
+// Event maps and firing: arguments and by-reference changes reaching the sinks, the error response,
+// checking against the declaration, sinks leaving mid-event, and the stock events' numbers.
+
 #include "platform/com/EventMap.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Globally unique identifiers: parsing both cases, formatting, refusing malformed text, ordering.
+
 #include "platform/com/Guid.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The registry store: saving and loading, removal, keys of later versions, and corrupt stores
+// reported by file and place.
+
 #include "platform/com/RegistryStore.h"
 
 #include <gtest/gtest.h>

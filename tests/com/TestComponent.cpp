@@ -1,3 +1,5 @@
+// The test component's members and events.
+
 #include "tests/com/TestComponent.h"
 
 #include <algorithm>

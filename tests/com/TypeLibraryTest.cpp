@@ -1,3 +1,5 @@
+// The type library model: its IDL text, validation, and quoted help strings.
+
 #include "platform/com/TypeLibrary.h"
 
 #include <gtest/gtest.h>

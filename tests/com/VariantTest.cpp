@@ -1,3 +1,5 @@
+// Automation values: conversions, date arithmetic, by-reference access, colours, and result codes.
+
 #include "platform/com/Variant.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The test control's maps, persistence, drawing and the handlers that record what it is told.
+
 #include "tests/control/TestControl.h"
 #include "tests/control/TestPages.h"
 

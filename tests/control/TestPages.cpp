@@ -1,3 +1,5 @@
+// The test control's two property pages.
+
 #include "tests/control/TestPages.h"
 
 #include "platform/com/StockMembers.h"

@@ -1,3 +1,5 @@
+// The Numeric Formatting page's preview samples.
+
 #include "format/NumericPreview.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The tiny foundation control: its maps, persistence, drawing, mouse and tip, and its module.
+
 #include "tests/foundation/TinyControl.h"
 
 namespace velk::foundation::test {

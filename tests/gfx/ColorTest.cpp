@@ -1,3 +1,5 @@
+// System colours of the classic scheme and the translation of OLE colours.
+
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GdiObjects.h"
 

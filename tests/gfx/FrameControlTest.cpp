@@ -1,3 +1,6 @@
+// Frame controls (scroll arrows, check boxes, radio buttons, push-button edges) and tabbed text,
+// checked pixel by pixel.
+
 #include "Canvas.h"
 
 #include "platform/gfx/DC.h"

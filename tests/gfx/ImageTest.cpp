@@ -1,3 +1,5 @@
+// Image files: PNG round trips, BMP depths, ICO sizes and masks, and malformed files refused.
+
 #include "Canvas.h"
 
 #include "platform/gfx/DC.h"

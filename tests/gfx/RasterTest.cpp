@@ -1,3 +1,5 @@
+// Rasterising lines, rectangles and the other primitives, checked pixel by pixel.
+
 #include "Canvas.h"
 
 #include "platform/gfx/Color.h"

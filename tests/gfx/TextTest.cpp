@@ -1,3 +1,5 @@
+// Text: faces and stock fonts, metrics, extents, alignment and the current position.
+
 #include "Canvas.h"
 
 #include "platform/gfx/Color.h"

@@ -1,3 +1,5 @@
+// The command line: version, help, each command's usage and the exit status of misuse.
+
 #include "host/CommandLine.h"
 #include "tests/host/RunVelk.h"
 

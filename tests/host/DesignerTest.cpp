@@ -1,3 +1,5 @@
+// The form designer's handles, grid, new control names, and saving a form safely.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Form files: reading every setting, faults reported by file, control and property, round trips.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Persisted values between form files and property bags: record lists and text.
+
 #include "host/PersistedValue.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The progress bar of long commands: its line, silence off a terminal, and the engine's reports.
+
 #include "host/ProgressBar.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Trusted folders, the trust command, and the form folder a script may reach.
+
 #include "host/FormFolder.h"
 #include "host/TrustedFolders.h"
 #include "tests/host/RunVelk.h"

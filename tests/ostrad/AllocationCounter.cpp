@@ -1,3 +1,5 @@
+// Counting heap allocations through operator new.
+
 #include "AllocationCounter.h"
 
 #include <atomic>

@@ -1,3 +1,6 @@
+// Bulk append (import): the same files as single appends, failures that change nothing, tags and
+// memos afterwards, and the locks shared with other programs.
+
 #include "ostrad/Cursor.h"
 #include "ostrad/DbfTools.h"
 #include "ostrad/Table.h"

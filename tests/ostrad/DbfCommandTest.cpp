@@ -1,3 +1,6 @@
+// The velk dbf commands: import and dump round trips, row selection, numbers digit for digit,
+// concurrent imports and import errors.
+
 #include "host/CommandLine.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The engine operations the controls call: failures on no data file, movement codes, positions,
+// fields, expressions and queries.
+
 #include "ostrad/Engine.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The xBase expression language: comparisons, precedence, functions, numbers and dates, and errors
+// with their position.
+
 #include <string>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Field values: number formatting and parsing, logicals and dates as the data files keep them.
+
 #include "ostrad/CodePage.h"
 #include "ostrad/Csv.h"
 #include "ostrad/Date.h"

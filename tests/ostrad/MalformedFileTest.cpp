@@ -1,3 +1,5 @@
+// Malformed data and memo files: refused with file and place, opened with warnings, or checked.
+
 #include "ostrad/Cursor.h"
 #include "ostrad/DbfTools.h"
 #include "ostrad/Table.h"

@@ -1,3 +1,6 @@
+// Tables and cursors: creating each flavour, every field type through every memo format,
+// assignment rules, movement and writers sharing a table.
+
 #include "ostrad/CrashPoint.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/DbfTools.h"

@@ -1,3 +1,5 @@
+// The private database cluster of a test program: made, started, connected to and stopped.
+
 #include "ServerCluster.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The dialog template with every kind of control.
+
 #include "tests/widgets/AllControls.h"
 
 #include "platform/widgets/ComboBox.h"

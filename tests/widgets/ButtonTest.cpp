@@ -1,3 +1,6 @@
+// The system button: clicks and state changes of each kind, presses cancelled outside, radio
+// groups, keys and double clicks.
+
 #include "tests/widgets/ControlsTest.h"
 
 #include "platform/gfx/Color.h"

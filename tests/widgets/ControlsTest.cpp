@@ -1,3 +1,5 @@
+// The controls fixture's parent procedure, which records commands and colour requests.
+
 #include "tests/widgets/ControlsTest.h"
 
 #include "platform/gfx/Color.h"

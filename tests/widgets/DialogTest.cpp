@@ -1,3 +1,5 @@
+// Dialogs: dialog units, keyboard navigation, default buttons, modal runs and validation.
+
 #include "tests/widgets/AllControls.h"
 #include "tests/widgets/ControlsTest.h"
 

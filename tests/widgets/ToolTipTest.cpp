@@ -1,3 +1,5 @@
+// The tooltip control: delays, hiding, deactivation, tools with rectangles and updated texts.
+
 #include "tests/widgets/ControlsTest.h"
 
 #include "platform/gfx/Color.h"

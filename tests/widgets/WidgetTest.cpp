@@ -1,3 +1,5 @@
+// The widget fixture: the headless screen, the system classes and the recording parent.
+
 #include "tests/widgets/WidgetTest.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The window-system fixture: the headless screen and the recording test window class.
+
 #include "tests/win/WinTest.h"
 
 #include "platform/gfx/Color.h"
