@@ -8,6 +8,7 @@
 #include "ostrad/Table.h"
 #include "sarvel/DataSource.h"
 #include "sarvel/Master.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/tolle/ButtonFixture.h"
 
 namespace tolletest {
@@ -26,12 +27,9 @@ protected:
     void SetUp() override
     {
         ButtonFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "velk-tolle-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        MakeNumbers(folder / "numbers.dbf", 25);
+        MakeNumbers(directory / "numbers.dbf", 25);
         master = std::make_unique<sarvel::Master>(&masterSite);
-        master->SetBaseFolder(folder);
+        master->SetBaseFolder(directory.path);
         sarvel::DataSourceSettings settings;
         settings.name = "Numbers";
         settings.file = "numbers.dbf";
@@ -42,8 +40,6 @@ protected:
     {
         buttons.clear();
         master.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
         ButtonFixture::TearDown();
     }
 
@@ -75,7 +71,7 @@ protected:
 
     sarvel::DataSource& Numbers() { return *master->Sources().front(); }
 
-    std::filesystem::path folder;
+    TempDirectory directory; // outlives the master, which holds its files open
     QuietSite masterSite;
     std::unique_ptr<sarvel::Master> master;
     std::vector<ComPtr<CTolleCtrl>> buttons;
