@@ -560,6 +560,11 @@ void CDroskCtrl::TypeCharacter(char typed, int repeat)
         ::MessageBeep(MB_OK);
         if (editFormat.GetDisplay() == before.GetDisplay())
             return;
+    } else if (start == end && editFormat.GetDisplay() == before.GetDisplay() && editFormat.GetStored() == before.GetStored()
+               && editFormat.GetCaret() == before.GetCaret()) {
+        // The format took nothing (a digit past a number's room, a letter a mask refuses):
+        // the key is refused aloud, not dropped in silence; it is still reported as typed.
+        ::MessageBeep(MB_OK);
     }
     RefreshEditWindowFromFormat();
     RememberUndo(before);

@@ -45,6 +45,14 @@ retype("-99.99")
 m:GoTo("People", 2)
 m:GoTo("People", 1)
 assert(shown() == "99.99-" and amount() == -99.99, shown())
+-- A number longer than the field has room for: once the seven integer digits are full the
+-- caret moves past the point, two digits fill the decimals, and each key after that is
+-- refused with a beep, not dropped in silence.
+ui.beeps()
+retype("123456789012")
+assert(shown() == " 1,234,567.89" and amount() == 1234567.89, shown())
+assert(ui.beeps() == 3, "beeps")
+retype("-99.99")
 assert(#ui.messageboxes() == 0)
 print("numbers done", m:Field("People", "AMOUNT"))
 --> print numbers done	    -99.99
