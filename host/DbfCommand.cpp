@@ -681,7 +681,12 @@ int RunDbfCommand(Arguments arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.empty())
         return Usage(err, "");
-    if (AsksForHelp(arguments.front())) {
+    // `velk dbf help [SUBCOMMAND]` reads as `velk help dbf [SUBCOMMAND]` does.
+    if (arguments.front() == "help" && arguments.size() == 2) {
+        const std::string_view asked[] = {arguments[1], "--help"};
+        return RunDbfCommand(asked, out, err);
+    }
+    if (AsksForHelp(arguments.front()) || arguments.front() == "help") {
         out << "usage:\n";
         PrintDbfSynopses(out, "  ");
         out << "\nThe data files' formats, expressions and each subcommand: docs/dbf.md.\n";

@@ -60,6 +60,12 @@ TEST(CommandLine, EveryListedCommandPrintsItsUsageOnHelp)
         std::vector<std::string_view> viaHelp{"help"};
         viaHelp.insert(viaHelp.end(), command.begin(), command.end());
         spellings.push_back(viaHelp);
+        if (command[0] == "dbf") {
+            // and `velk dbf help [SUBCOMMAND]`
+            std::vector<std::string_view> viaDbfHelp{"dbf", "help"};
+            viaDbfHelp.insert(viaDbfHelp.end(), command.begin() + 1, command.end());
+            spellings.push_back(viaDbfHelp);
+        }
         for (const auto& arguments : spellings) {
             Outcome outcome = RunVelk(arguments);
             EXPECT_EQ(outcome.status, 0) << testing::PrintToString(arguments);
