@@ -430,11 +430,21 @@ void CTolleCtrl::OnMouseMove(UINT flags, CPoint point)
 }
 
 // The space bar presses and releases the button by itself: it fires neither KeyDown nor KeyUp.
+// Enter clicks the focused button, as it does a desktop's focused push button, after its
+// KeyDown (which a handler may cancel by setting the key to 0); a held Enter clicks once.
 void CTolleCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
     tip.Cancel(foundation::HideShownTip::Yes);
     if (key == VK_SPACE) {
         ChangeFace(FaceState::Down);
+        return;
+    }
+    if (key == VK_RETURN) {
+        auto code = static_cast<std::int16_t>(key);
+        FireKeyDown(&code, ShiftState());
+        const bool repeated = (flags & (1u << 14)) != 0; // the key was down already
+        if (code == VK_RETURN && !repeated && !buttonDown)
+            PerformClick();
         return;
     }
     CVelkControl::OnKeyDown(key, repeat, flags);

@@ -142,6 +142,19 @@ TEST_F(ButtonInput, SpaceBarPressesAndClicksWithoutKeyEvents)
     EXPECT_EQ(button->faceState, FaceState::Focus);
 }
 
+// Enter clicks the focused button, as on the desktop, after its KeyDown.
+TEST_F(ButtonInput, EnterClicksTheFocusedButtonOnce)
+{
+    ::SetFocus(button->m_hWnd);
+    events.clear();
+    screen.KeyDown(VK_RETURN);
+    screen.KeyUp(VK_RETURN);
+    EXPECT_EQ(master.calls, (std::vector<std::string> {"SkipRecords 1"}));
+    EXPECT_EQ(Count(com::DISPID_CLICK), 1);
+    EXPECT_EQ(Count(com::DISPID_KEYDOWN), 1);
+    EXPECT_EQ(button->faceState, FaceState::Focus);
+}
+
 TEST_F(ButtonInput, ScalingButtonWithAWindowLoadsItsIconThroughTheWindowsModule)
 {
     button->DefaultBitmaps = 5;
