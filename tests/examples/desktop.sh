@@ -125,6 +125,9 @@ question
 # Escape is Cancel: the form stays, and the keys go on to the state combo, which had the focus.
 xdotool key Escape
 oursBecome -eq || fail "Escape left the question open"
+# The focus goes back when the form's window is active again, an event of the desktop's that
+# a slow build (the sanitizers) handles a moment after the question's window has gone.
+sleep 1
 xdotool key End
 sleep 0.3
 # No (Right, Enter) drops the change and the form closes, and with it the run.
