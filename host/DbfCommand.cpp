@@ -120,6 +120,23 @@ bool CodePageOption(const ParsedArguments& parsed, std::optional<ostrad::CodePag
     return true;
 }
 
+// The commands' FILE (the first argument), opened read-only in the code page `--codepage`
+// names; null, with the problem told and `status` set to the exit code, when it cannot be.
+std::shared_ptr<ostrad::Table> OpenToRead(const ParsedArguments& parsed, std::ostream& err, int& status)
+{
+    std::optional<ostrad::CodePage> codePage;
+    if (!CodePageOption(parsed, codePage, err)) {
+        status = ExitUsage;
+        return nullptr;
+    }
+    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
+    if (!table) {
+        status = Fail(err, table.GetError());
+        return nullptr;
+    }
+    return *table;
+}
+
 // The index file `--index FILE` names (another program's .ndx, .ntx or .mdx; `--tag` picks
 // an .mdx's tag), its key type taken from its expression on the data file where that parses.
 ostrad::Result<std::unique_ptr<ostrad::OtherIndexFile>> OpenOtherIndex(const ParsedArguments& parsed, ostrad::Table& table)
@@ -230,15 +247,13 @@ int Info(Arguments arguments, std::ostream& out, std::ostream& err)
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 1)
         return Usage(err, "info takes one FILE");
-    std::optional<ostrad::CodePage> codePage;
-    if (!CodePageOption(parsed, codePage, err))
-        return ExitUsage;
-    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
+    int status = ExitSuccess;
+    auto table = OpenToRead(parsed, err, status);
     if (!table)
-        return Fail(err, table.GetError());
-    WarnAboutIndex(**table, err);
-    ostrad::DescribeTable(**table, out);
-    for (const auto& warning : (*table)->Warnings())
+        return status;
+    WarnAboutIndex(*table, err);
+    ostrad::DescribeTable(*table, out);
+    for (const auto& warning : table->Warnings())
         err << "velk dbf: warning: " << warning.Text() << '\n';
     return ExitSuccess;
 }
@@ -304,17 +319,15 @@ int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
             options.limit = limit;
         }
     }
-    std::optional<ostrad::CodePage> codePage;
-    if (!CodePageOption(parsed, codePage, err))
-        return ExitUsage;
-    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
+    int status = ExitSuccess;
+    auto table = OpenToRead(parsed, err, status);
     if (!table)
-        return Fail(err, table.GetError());
-    WarnAboutIndex(**table, err);
-    ostrad::DataFile data(*table);
+        return status;
+    WarnAboutIndex(*table, err);
+    ostrad::DataFile data(table);
     std::vector<std::uint32_t> order;
     if (parsed.Has("--index")) {
-        auto index = OpenOtherIndex(parsed, **table);
+        auto index = OpenOtherIndex(parsed, *table);
         if (!index)
             return Fail(err, index.GetError());
         if (auto walked = (*index)->Walk([&](const ostrad::OtherIndexEntry& entry) {
@@ -331,7 +344,7 @@ int Dump(Arguments arguments, std::ostream& out, std::ostream& err)
     }
     if (auto dumped = ostrad::DumpTable(data.GetCursor(), out, options); !dumped)
         return Fail(err, dumped.GetError());
-    for (const auto& warning : (*table)->Warnings())
+    for (const auto& warning : table->Warnings())
         err << "velk dbf: warning: " << warning.Text() << '\n';
     return ExitSuccess;
 }
@@ -387,25 +400,23 @@ int Eval(Arguments arguments, std::ostream& out, std::ostream& err)
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 2)
         return Usage(err, "eval takes a FILE and an EXPR");
-    std::optional<ostrad::CodePage> codePage;
-    if (!CodePageOption(parsed, codePage, err))
-        return ExitUsage;
     std::uint32_t record = 1;
     for (const auto& [option, value] : parsed.options)
         if (option == "--record" && (!ParseCount(value, record) || record == 0))
             return Usage(err, "--record needs a record number from 1, not '" + std::string(value) + "'");
-    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
+    int status = ExitSuccess;
+    auto table = OpenToRead(parsed, err, status);
     if (!table)
-        return Fail(err, table.GetError());
-    WarnAboutIndex(**table, err);
-    const ostrad::CodePage textCodePage = (*table)->GetCodePage();
+        return status;
+    WarnAboutIndex(*table, err);
+    const ostrad::CodePage textCodePage = table->GetCodePage();
     auto text = ostrad::FromUtf8(parsed.positional[1], textCodePage);
     if (!text)
         return Usage(err, "EXPR, " + text.GetError().Text());
-    ostrad::DataFile data(*table);
+    ostrad::DataFile data(table);
     bool recordGiven = parsed.Has("--record");
-    if (recordGiven && record > (*table)->RecordCount()) {
-        err << "velk dbf: " << (*table)->FileName() << " has no record " << record << " (it has " << (*table)->RecordCount() << ")\n";
+    if (recordGiven && record > table->RecordCount()) {
+        err << "velk dbf: " << table->FileName() << " has no record " << record << " (it has " << table->RecordCount() << ")\n";
         return ExitFailure;
     }
     if (ostrad::DataGoRecord(&data, record) < 0) {
@@ -535,17 +546,15 @@ int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 2 || !(parsed.Has("--tag") || parsed.Has("--index")))
         return Usage(err, "seek takes FILE --tag NAME VALUE, or FILE --index INDEXFILE [--tag NAME] VALUE");
-    std::optional<ostrad::CodePage> codePage;
-    if (!CodePageOption(parsed, codePage, err))
-        return ExitUsage;
-    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
+    int status = ExitSuccess;
+    auto table = OpenToRead(parsed, err, status);
     if (!table)
-        return Fail(err, table.GetError());
+        return status;
     if (parsed.Has("--index")) {
-        auto index = OpenOtherIndex(parsed, **table);
+        auto index = OpenOtherIndex(parsed, *table);
         if (!index)
             return Fail(err, index.GetError());
-        auto value = ostrad::FromUtf8(parsed.positional[1], (*table)->GetCodePage());
+        auto value = ostrad::FromUtf8(parsed.positional[1], table->GetCodePage());
         if (!value)
             return Usage(err, "VALUE, " + value.GetError().Text());
         auto found = (*index)->Seek(*value);
@@ -558,13 +567,13 @@ int Seek(Arguments arguments, std::ostream& out, std::ostream& err)
         out << found->record << (found->exact ? " exact" : " nearest") << '\n';
         return ExitSuccess;
     }
-    WarnAboutIndex(**table, err);
-    ostrad::DataFile data(*table);
+    WarnAboutIndex(*table, err);
+    ostrad::DataFile data(table);
     ostrad::IndexTag* tag = nullptr;
     for (const auto& [option, value] : parsed.options)
         if (option == "--tag" && !(tag = FindTag(data, value, err)))
             return ExitFailure;
-    auto text = ostrad::FromUtf8(parsed.positional[1], (*table)->GetCodePage());
+    auto text = ostrad::FromUtf8(parsed.positional[1], table->GetCodePage());
     if (!text)
         return Usage(err, "VALUE, " + text.GetError().Text());
     ostrad::KeyValue key;
@@ -613,23 +622,21 @@ int ToServer(Arguments arguments, std::ostream& out, std::ostream& err)
         return Usage(err, parsed.problem);
     if (parsed.positional.size() != 1 || !parsed.Has("--connection"))
         return Usage(err, "to-pg takes FILE --connection CONN");
-    std::optional<ostrad::CodePage> codePage;
-    if (!CodePageOption(parsed, codePage, err))
-        return ExitUsage;
-    auto table = ostrad::Table::Open(std::filesystem::path(parsed.positional[0]), ostrad::Access::ReadOnly, codePage);
+    int status = ExitSuccess;
+    auto table = OpenToRead(parsed, err, status);
     if (!table)
-        return Fail(err, table.GetError());
-    WarnAboutIndex(**table, err);
+        return status;
+    WarnAboutIndex(*table, err);
     auto server = ostrad::pg::Connection::Open(OptionValue(parsed, "--connection"));
     if (!server)
         return Fail(err, server.GetError());
     ostrad::pg::MigrationOptions options;
     options.table = OptionValue(parsed, "--table");
     options.replace = parsed.Has("--replace");
-    auto migrated = WithProgress(err, "to-pg", "records", [&] { return ostrad::pg::MigrateTable(**table, **server, options); });
+    auto migrated = WithProgress(err, "to-pg", "records", [&] { return ostrad::pg::MigrateTable(*table, **server, options); });
     if (!migrated)
         return Fail(err, migrated.GetError());
-    for (const auto& warning : (*table)->Warnings())
+    for (const auto& warning : table->Warnings())
         err << "velk dbf: warning: " << warning.Text() << '\n';
     for (const auto& skipped : migrated->skippedTags)
         err << "velk dbf: tag " << skipped.name << " has no server index: " << skipped.reason << '\n';
