@@ -15,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/ostrad/FuzzFolder.h"
 #include "ostrad/Engine.h"
 #include "ostrad/Table.h"
 #include "ostrad/index/CompoundIndex.h"
@@ -23,31 +24,7 @@ namespace {
 
 using namespace velk::ostrad;
 
-std::filesystem::path MakeFolder()
-{
-    // Memory-backed when there is such a file system: every input rewrites the files, and
-    // rewriting a file in place on a disk file system waits for its blocks to go down.
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
-                                                                                        : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "velk-index-fuzz-XXXXXX").string();
-    return mkdtemp(pattern.data());
-}
-
-const std::filesystem::path& Folder()
-{
-    static const std::filesystem::path folder = MakeFolder();
-    // Registered once the path is made, so the removal runs before the path goes.
-    static const bool removedAtExit = [] {
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return true;
-    }();
-    (void)removedAtExit;
-    return folder;
-}
+const std::filesystem::path& Folder() { return velk::fuzz::FuzzFolder("velk-index-fuzz"); }
 
 std::string ReadAll(const std::filesystem::path& path)
 {

@@ -12,23 +12,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/ostrad/FuzzFolder.h"
 #include "ostrad/index/OtherIndexFile.h"
 
 namespace {
 
-const std::filesystem::path& Folder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velk-other-index-fuzz-XXXXXX").string();
-        std::filesystem::path made = mkdtemp(pattern.data());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return made;
-    }();
-    return folder;
-}
+const std::filesystem::path& Folder() { return velk::fuzz::FuzzFolder("velk-other-index-fuzz"); }
 
 } // namespace
 

@@ -12,25 +12,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/ostrad/FuzzFolder.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/DbfTools.h"
 #include "ostrad/Table.h"
 
 namespace {
 
-const std::filesystem::path& Folder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velk-table-fuzz-XXXXXX").string();
-        std::filesystem::path made = mkdtemp(pattern.data());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return made;
-    }();
-    return folder;
-}
+const std::filesystem::path& Folder() { return velk::fuzz::FuzzFolder("velk-table-fuzz"); }
 
 void Write(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size)
 {
