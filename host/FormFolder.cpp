@@ -48,6 +48,18 @@ Error OpenError(std::string_view relative, int code)
     return Error{Quoted(relative), std::strerror(code)};
 }
 
+// What `file`, just opened at `relative` (open's result unchecked), is: an error unless it
+// opened and is a regular file (not a FIFO, a device or a folder).
+Result<struct stat> RegularFile(const Descriptor& file, std::string_view relative)
+{
+    struct stat status {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0)
+        return OpenError(relative, errno);
+    if (!S_ISREG(status.st_mode))
+        return Error{Quoted(relative), "is not a regular file"};
+    return status;
+}
+
 } // namespace
 
 bool IsWithin(const fs::path& root, const fs::path& path)
@@ -89,15 +101,11 @@ Result<std::string> FormFolder::Read(std::string_view relative, std::size_t larg
         return path.GetError();
     // Without O_NONBLOCK a FIFO in the folder would hold the form until something writes to it.
     Descriptor file(::open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0)
-        return OpenError(relative, errno);
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0)
-        return OpenError(relative, errno);
-    if (!S_ISREG(status.st_mode))
-        return Error{Quoted(relative), "is not a regular file"};
-    if (static_cast<std::uintmax_t>(status.st_size) > largest)
-        return Error{Quoted(relative), "is larger (" + std::to_string(status.st_size) + " bytes) than the script's memory allows"};
+    auto status = RegularFile(file, relative);
+    if (!status)
+        return status.GetError();
+    if (static_cast<std::uintmax_t>(status->st_size) > largest)
+        return Error{Quoted(relative), "is larger (" + std::to_string(status->st_size) + " bytes) than the script's memory allows"};
     std::string text;
     char buffer[65536];
     for (;;) {
@@ -147,13 +155,8 @@ Result<void> FormFolder::Write(std::string_view relative, std::string_view text,
         return path.GetError();
     if (mode == WriteMode::Append) {
         Descriptor file(::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-        if (file.Get() < 0)
-            return OpenError(relative, errno);
-        struct stat status {};
-        if (::fstat(file.Get(), &status) != 0)
-            return OpenError(relative, errno);
-        if (!S_ISREG(status.st_mode))
-            return Error{Quoted(relative), "is not a regular file"};
+        if (auto status = RegularFile(file, relative); !status)
+            return status.GetError();
         return WriteAll(file.Get(), relative, text);
     }
     // A replacement is written beside the file and renamed over it, so that a failed write leaves
