@@ -81,13 +81,24 @@ Result<void> FileHandle::Sync() const
     return {};
 }
 
-Result<void> FileHandle::Lock(std::uint64_t offset, std::uint64_t length) const
+namespace {
+
+// The byte range [offset, offset + length) for a lock of `type` (F_WRLCK, F_RDLCK or F_UNLCK).
+struct flock Range(short type, std::uint64_t offset, std::uint64_t length)
 {
     struct flock lock {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = static_cast<off_t>(offset);
     lock.l_len = static_cast<off_t>(length);
+    return lock;
+}
+
+} // namespace
+
+Result<void> FileHandle::Lock(std::uint64_t offset, std::uint64_t length) const
+{
+    struct flock lock = Range(F_WRLCK, offset, length);
     while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
         if (errno == EINTR)
             continue;
@@ -99,11 +110,7 @@ Result<void> FileHandle::Lock(std::uint64_t offset, std::uint64_t length) const
 
 Result<bool> FileHandle::TryLock(std::uint64_t offset, std::uint64_t length, bool exclusive) const
 {
-    struct flock lock {};
-    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(offset);
-    lock.l_len = static_cast<off_t>(length);
+    struct flock lock = Range(exclusive ? F_WRLCK : F_RDLCK, offset, length);
     while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         if (errno == EINTR)
             continue;
@@ -116,11 +123,7 @@ Result<bool> FileHandle::TryLock(std::uint64_t offset, std::uint64_t length, boo
 
 Result<bool> FileHandle::LockedByOther(std::uint64_t offset, std::uint64_t length) const
 {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(offset);
-    lock.l_len = static_cast<off_t>(length);
+    struct flock lock = Range(F_WRLCK, offset, length);
     if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return Error{name, "cannot look at its locks: " + SystemErrorText(errno)};
     return lock.l_type != F_UNLCK;
@@ -128,11 +131,7 @@ Result<bool> FileHandle::LockedByOther(std::uint64_t offset, std::uint64_t lengt
 
 void FileHandle::Unlock(std::uint64_t offset, std::uint64_t length) const
 {
-    struct flock lock {};
-    lock.l_type = F_UNLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(offset);
-    lock.l_len = static_cast<off_t>(length);
+    struct flock lock = Range(F_UNLCK, offset, length);
     ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
