@@ -54,12 +54,6 @@ format::FormatSettings DefaultListSettings()
     return settings;
 }
 
-// A one-character setting: the first character, or the fallback for an empty value.
-std::string FirstCharacterOr(const std::string& value, const char* fallback)
-{
-    return value.empty() ? std::string(fallback) : value.substr(0, 1);
-}
-
 bool StoresStoredForm(std::int16_t formatStripping) { return formatStripping == 2 || formatStripping == 3; }
 
 } // namespace
@@ -101,6 +95,7 @@ bool IsValidStoredDate(const std::string& stored)
 
 CDroskCtrl::CDroskCtrl()
     : CVelkControl(foundation::VelkComboKind, usabilityFlags, DroskModule().Controls()),
+      FormatProperties({&editFormat, &listFormat}),
       access(foundation::ListFields {listData, listExpr, listIsExpression, DataExprList, DataTagList, listPortionOk, &Style},
              foundation::ComboListAccess, *this)
 {
@@ -180,18 +175,17 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
 const com::EventMap& CDroskCtrl::ClassEventMap()
 {
     static const com::EventMap map =
-        com::EventMapBuilder("_DVelkComboEvents", IID_DVelkComboEvents, "Event interface for VelkCombo Control")
-            .StockEvent(com::DISPID_KEYDOWN)
-            .StockEvent(com::DISPID_KEYPRESS)
-            .StockEvent(com::DISPID_KEYUP)
-            .Event("Change", eventidChange)
-            .Event("SelChange", eventidSelChange)
-            .Event("LookUp", eventidLookUp, {{"Text", com::VT_BSTR, ""}, {"Replacement", com::VT_BSTR | com::VT_BYREF, ""}})
-            .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
-            .Event("Click", com::DISPID_CLICK)
-            .Event("DblClick", com::DISPID_DBLCLICK)
-            .Event("Error", com::DISPID_ERROREVENT,
-                   {{"ErrorCode", com::VT_I4, ""}, {"Description", com::VT_BSTR, ""}, {"Response", com::VT_I2 | com::VT_BYREF, ""}})
+        foundation::AddErrorEvent(
+            com::EventMapBuilder("_DVelkComboEvents", IID_DVelkComboEvents, "Event interface for VelkCombo Control")
+                .StockEvent(com::DISPID_KEYDOWN)
+                .StockEvent(com::DISPID_KEYPRESS)
+                .StockEvent(com::DISPID_KEYUP)
+                .Event("Change", eventidChange)
+                .Event("SelChange", eventidSelChange)
+                .Event("LookUp", eventidLookUp, {{"Text", com::VT_BSTR, ""}, {"Replacement", com::VT_BSTR | com::VT_BYREF, ""}})
+                .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
+                .Event("Click", com::DISPID_CLICK)
+                .Event("DblClick", com::DISPID_DBLCLICK))
             .Build();
     return map;
 }
@@ -467,24 +461,7 @@ void CDroskCtrl::SetAutoMonthFillin(bool value)
 
 void CDroskCtrl::SetPromptChar(const std::string& value)
 {
-    editFormat.settings.PromptChar = FirstCharacterOr(value, "_");
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetCase(std::int16_t value)
-{
-    RequireFormatChange();
-    const std::int16_t normalised = Case::Normalised(value);
-    editFormat.settings.Case = normalised;
-    listFormat.settings.Case = normalised;
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetFormatStripping(std::int16_t value)
-{
-    const std::int16_t normalised = FormatStripping::Normalised(value);
-    editFormat.settings.FormatStripping = normalised;
-    listFormat.settings.FormatStripping = normalised;
+    editFormat.settings.PromptChar = foundation::OneCharacterOr(value, "_");
     SetModifiedFlag();
 }
 
@@ -498,66 +475,6 @@ void CDroskCtrl::SetMask(const std::string& value)
     editFormat.SetStored(stored);
     ShowEditText(editFormat.GetDisplay());
     InvalidateControl();
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetDecimalChar(const std::string& value)
-{
-    RequireFormatChange();
-    const std::string character = FirstCharacterOr(value, ".");
-    editFormat.settings.DecimalChar = character;
-    listFormat.settings.DecimalChar = character;
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetThouSeparatorChar(const std::string& value)
-{
-    RequireFormatChange();
-    const std::string character = FirstCharacterOr(value, ",");
-    editFormat.settings.ThouSeparatorChar = character;
-    listFormat.settings.ThouSeparatorChar = character;
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetThouSeparatorEnabled(bool value)
-{
-    RequireFormatChange();
-    editFormat.settings.ThouSeparatorEnabled = value;
-    listFormat.settings.ThouSeparatorEnabled = value;
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetPositiveLeader(const std::string& value)
-{
-    RequireFormatChange();
-    editFormat.settings.PositiveLeader = listFormat.settings.PositiveLeader = value;
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetPositiveTrailer(const std::string& value)
-{
-    RequireFormatChange();
-    editFormat.settings.PositiveTrailer = listFormat.settings.PositiveTrailer = value;
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetNegativeLeader(const std::string& value)
-{
-    RequireFormatChange();
-    editFormat.settings.NegativeLeader = listFormat.settings.NegativeLeader = value;
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetNegativeTrailer(const std::string& value)
-{
-    RequireFormatChange();
-    editFormat.settings.NegativeTrailer = listFormat.settings.NegativeTrailer = value;
-    SetModifiedFlag();
-}
-
-void CDroskCtrl::SetDefaultDate(com::DATE value)
-{
-    editFormat.settings.DefaultDate = listFormat.settings.DefaultDate = value.days;
     SetModifiedFlag();
 }
 

@@ -14,6 +14,7 @@
 
 #include "format/CFormatter.h"
 #include "foundation/EngineInterface.h"
+#include "foundation/FormatProperties.h"
 #include "foundation/MasterInterface.h"
 #include "foundation/RecordAccess.h"
 #include "foundation/RowWindow.h"
@@ -125,7 +126,9 @@ enum class ClearSelection : bool { No, Yes };
 // A list value as a row shows it (a field through listFormat) or as the edit portion takes it.
 enum class ListValueForm : bool { Row, Stored };
 
-class CDroskCtrl : public foundation::CVelkControl, private foundation::RowSink {
+class CDroskCtrl : public foundation::CVelkControl,
+                   public foundation::FormatProperties,
+                   private foundation::RowSink {
 public:
     CDroskCtrl();
 
@@ -218,7 +221,8 @@ public:
     std::string GetListItems() const { return ListItems; }
     void SetListItems(const std::string& value);
 
-    std::int16_t GetFormatType() const { return editFormat.settings.FormatType; }
+    // The format properties the edit and list formats share are FormatProperties'; these four
+    // change more than the setting.
     void SetFormatType(std::int16_t value);
     bool GetAllowPrompt() const { return editFormat.settings.AllowPrompt; }
     void SetAllowPrompt(bool value);
@@ -226,34 +230,13 @@ public:
     void SetPromptIncluded(bool value);
     std::string GetPromptChar() const { return editFormat.settings.PromptChar; }
     void SetPromptChar(const std::string& value);
-    std::int16_t GetCase() const { return editFormat.settings.Case; }
-    void SetCase(std::int16_t value);
-    std::int16_t GetFormatStripping() const { return editFormat.settings.FormatStripping; }
-    void SetFormatStripping(std::int16_t value);
-    std::string GetMask() const { return editFormat.settings.Mask; }
     void SetMask(const std::string& value);
     bool GetAutoMonthFillin() const { return editFormat.settings.AutoMonthFillin; }
     void SetAutoMonthFillin(bool value);
     std::int16_t GetDecimals() const { return editFormat.settings.Decimals; }
     void SetDecimals(std::int16_t value);
-    std::string GetDecimalChar() const { return editFormat.settings.DecimalChar; }
-    void SetDecimalChar(const std::string& value);
-    bool GetThouSeparatorEnabled() const { return editFormat.settings.ThouSeparatorEnabled; }
-    void SetThouSeparatorEnabled(bool value);
-    std::string GetThouSeparatorChar() const { return editFormat.settings.ThouSeparatorChar; }
-    void SetThouSeparatorChar(const std::string& value);
-    std::string GetPositiveLeader() const { return editFormat.settings.PositiveLeader; }
-    void SetPositiveLeader(const std::string& value);
-    std::string GetPositiveTrailer() const { return editFormat.settings.PositiveTrailer; }
-    void SetPositiveTrailer(const std::string& value);
-    std::string GetNegativeLeader() const { return editFormat.settings.NegativeLeader; }
-    void SetNegativeLeader(const std::string& value);
-    std::string GetNegativeTrailer() const { return editFormat.settings.NegativeTrailer; }
-    void SetNegativeTrailer(const std::string& value);
     std::int32_t GetMaxLength() const { return editFormat.settings.MaxLength; }
     void SetMaxLength(std::int32_t value);
-    com::DATE GetDefaultDate() const { return com::DATE {editFormat.settings.DefaultDate}; }
-    void SetDefaultDate(com::DATE value);
 
     std::string GetTextProperty() const;
     void SetTextProperty(const std::string& value);
@@ -384,7 +367,8 @@ private:
     std::string WindowText() const;
     void CopySharedSettingsToList();
     bool AllowedFormatChange() const;
-    void RequireFormatChange() const;
+    void RequireFormatChange() const override;
+    void FormatSettingChanged() override { SetModifiedFlag(); }
     void RequireRunMode() const;
     void RequireRunModeForRead() const;
     // A list item as the list stores it: the display form of a stored value when list

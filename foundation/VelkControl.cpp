@@ -39,6 +39,14 @@ private:
 
 } // namespace
 
+com::EventMapBuilder& AddErrorEvent(com::EventMapBuilder& builder)
+{
+    return builder.Event("Error", com::DISPID_ERROREVENT,
+                         {{"ErrorCode", com::VT_I4, ""},
+                          {"Description", com::VT_BSTR, ""},
+                          {"Response", com::VT_I2 | com::VT_BYREF, ""}});
+}
+
 void LiveControls::Remove(CVelkControl* control)
 {
     std::erase(controls, control);

@@ -22,6 +22,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/RecordAccess.h"
 #include "platform/com/DispatchMap.h"
+#include "platform/com/EventMap.h"
 #include "platform/com/StockMembers.h"
 #include "platform/control/ControlModule.h"
 #include "platform/control/OleControl.h"
@@ -204,5 +205,9 @@ com::DispatchMapBuilder<Control>& AddStockMembers(com::DispatchMapBuilder<Contro
         .StockMethod(com::DISPID_REFRESH, &COleControl::Refresh)
         .StockMethod(com::DISPID_ABOUTBOX, &CVelkControl::AboutBox);
 }
+
+// The Error event every Velk control fires from ReportError, declared at the end of its event
+// map: Error(ErrorCode, Description, Response by reference) under the stock error id.
+com::EventMapBuilder& AddErrorEvent(com::EventMapBuilder& builder);
 
 } // namespace velk::foundation

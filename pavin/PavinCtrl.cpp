@@ -47,6 +47,7 @@ format::FormatSettings DefaultItemSettings()
 // during construction.
 CPavinCtrl::CPavinCtrl()
     : CVelkControl(foundation::VelkListKind, usabilityFlags, PavinModule().Controls()),
+      FormatProperties({&itemFormat}),
       access(foundation::ListFields {listData, listExpr, listIsExpression, DataExpr, DataTag, linkOk},
              foundation::ListControlAccess, *this)
 {
@@ -123,19 +124,18 @@ const com::DispatchMap& CPavinCtrl::ClassDispatchMap()
 const com::EventMap& CPavinCtrl::ClassEventMap()
 {
     static const com::EventMap map =
-        com::EventMapBuilder("_DVelkListEvents", IID_DVelkListEvents, "Event interface for VelkList Control")
-            .Event("SelChange", eventidSelChange)
-            .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
-            .StockEvent(com::DISPID_KEYDOWN)
-            .StockEvent(com::DISPID_KEYPRESS)
-            .StockEvent(com::DISPID_KEYUP)
-            .StockEvent(com::DISPID_MOUSEDOWN)
-            .StockEvent(com::DISPID_MOUSEMOVE)
-            .StockEvent(com::DISPID_MOUSEUP)
-            .StockEvent(com::DISPID_CLICK)
-            .StockEvent(com::DISPID_DBLCLICK)
-            .Event("Error", com::DISPID_ERROREVENT,
-                   {{"ErrorCode", com::VT_I4, ""}, {"Description", com::VT_BSTR, ""}, {"Response", com::VT_I2 | com::VT_BYREF, ""}})
+        foundation::AddErrorEvent(
+            com::EventMapBuilder("_DVelkListEvents", IID_DVelkListEvents, "Event interface for VelkList Control")
+                .Event("SelChange", eventidSelChange)
+                .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
+                .StockEvent(com::DISPID_KEYDOWN)
+                .StockEvent(com::DISPID_KEYPRESS)
+                .StockEvent(com::DISPID_KEYUP)
+                .StockEvent(com::DISPID_MOUSEDOWN)
+                .StockEvent(com::DISPID_MOUSEMOVE)
+                .StockEvent(com::DISPID_MOUSEUP)
+                .StockEvent(com::DISPID_CLICK)
+                .StockEvent(com::DISPID_DBLCLICK))
             .Build();
     return map;
 }
@@ -322,88 +322,11 @@ void CPavinCtrl::SetFormatType(std::int16_t value)
     SetModifiedFlag();
 }
 
-void CPavinCtrl::SetCase(std::int16_t value)
-{
-    RequireFormatChange();
-    itemFormat.settings.Case = Case::Normalised(value);
-    SetModifiedFlag();
-}
-
-void CPavinCtrl::SetFormatStripping(std::int16_t value)
-{
-    itemFormat.settings.FormatStripping = FormatStripping::Normalised(value);
-    SetModifiedFlag();
-}
-
 void CPavinCtrl::SetMask(const std::string& value)
 {
     RequireFormatChange();
     itemFormat.settings.Mask = value;
     InvalidateControl();
-    SetModifiedFlag();
-}
-
-namespace {
-
-std::string OneCharacter(const std::string& value, const char* empty)
-{
-    return value.empty() ? std::string(empty) : value.substr(0, 1);
-}
-
-} // namespace
-
-void CPavinCtrl::SetDecimalChar(const std::string& value)
-{
-    RequireFormatChange();
-    itemFormat.settings.DecimalChar = OneCharacter(value, ".");
-    SetModifiedFlag();
-}
-
-void CPavinCtrl::SetThouSeparatorChar(const std::string& value)
-{
-    RequireFormatChange();
-    itemFormat.settings.ThouSeparatorChar = OneCharacter(value, ",");
-    SetModifiedFlag();
-}
-
-void CPavinCtrl::SetThouSeparatorEnabled(bool value)
-{
-    RequireFormatChange();
-    itemFormat.settings.ThouSeparatorEnabled = value;
-    SetModifiedFlag();
-}
-
-void CPavinCtrl::SetPositiveLeader(const std::string& value)
-{
-    RequireFormatChange();
-    itemFormat.settings.PositiveLeader = value;
-    SetModifiedFlag();
-}
-
-void CPavinCtrl::SetPositiveTrailer(const std::string& value)
-{
-    RequireFormatChange();
-    itemFormat.settings.PositiveTrailer = value;
-    SetModifiedFlag();
-}
-
-void CPavinCtrl::SetNegativeLeader(const std::string& value)
-{
-    RequireFormatChange();
-    itemFormat.settings.NegativeLeader = value;
-    SetModifiedFlag();
-}
-
-void CPavinCtrl::SetNegativeTrailer(const std::string& value)
-{
-    RequireFormatChange();
-    itemFormat.settings.NegativeTrailer = value;
-    SetModifiedFlag();
-}
-
-void CPavinCtrl::SetDefaultDate(com::DATE value)
-{
-    itemFormat.settings.DefaultDate = value.days;
     SetModifiedFlag();
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "format/CFormatter.h"
+#include "foundation/FormatProperties.h"
 #include "foundation/MasterInterface.h"
 #include "foundation/RecordAccess.h"
 #include "foundation/RowWindow.h"
@@ -128,7 +129,9 @@ enum PavinEventId : DISPID {
 // the prompt settings that the list never changes.
 format::FormatSettings DefaultItemSettings();
 
-class CPavinCtrl : public foundation::CVelkControl, private foundation::RowSink {
+class CPavinCtrl : public foundation::CVelkControl,
+                   public foundation::FormatProperties,
+                   private foundation::RowSink {
 public:
     CPavinCtrl();
 
@@ -222,34 +225,13 @@ public:
     std::string GetListItems() const { return ListItems; }
     void SetListItems(const std::string& value);
 
-    std::int16_t GetFormatType() const { return itemFormat.settings.FormatType; }
+    // The other format properties are FormatProperties'; these change more than the setting.
     void SetFormatType(std::int16_t value);
-    std::int16_t GetCase() const { return itemFormat.settings.Case; }
-    void SetCase(std::int16_t value);
-    std::int16_t GetFormatStripping() const { return itemFormat.settings.FormatStripping; }
-    void SetFormatStripping(std::int16_t value);
-    std::string GetMask() const { return itemFormat.settings.Mask; }
     void SetMask(const std::string& value);
     std::int16_t GetDecimals();
     void SetDecimals(std::int16_t value);
-    std::string GetDecimalChar() const { return itemFormat.settings.DecimalChar; }
-    void SetDecimalChar(const std::string& value);
-    bool GetThouSeparatorEnabled() const { return itemFormat.settings.ThouSeparatorEnabled; }
-    void SetThouSeparatorEnabled(bool value);
-    std::string GetThouSeparatorChar() const { return itemFormat.settings.ThouSeparatorChar; }
-    void SetThouSeparatorChar(const std::string& value);
-    std::string GetPositiveLeader() const { return itemFormat.settings.PositiveLeader; }
-    void SetPositiveLeader(const std::string& value);
-    std::string GetPositiveTrailer() const { return itemFormat.settings.PositiveTrailer; }
-    void SetPositiveTrailer(const std::string& value);
-    std::string GetNegativeLeader() const { return itemFormat.settings.NegativeLeader; }
-    void SetNegativeLeader(const std::string& value);
-    std::string GetNegativeTrailer() const { return itemFormat.settings.NegativeTrailer; }
-    void SetNegativeTrailer(const std::string& value);
     std::int32_t GetMaxLength();
     void SetMaxLength(std::int32_t value);
-    com::DATE GetDefaultDate() const { return com::DATE {itemFormat.settings.DefaultDate}; }
-    void SetDefaultDate(com::DATE value);
 
     // --- Items, counts and selection ----------------------------------------------------------
     void AddItem(const std::string& item, std::int32_t index);
@@ -311,7 +293,8 @@ protected:
 
 private:
     void Notify(int code, std::int32_t* data);
-    void RequireFormatChange() const;
+    void RequireFormatChange() const override;
+    void FormatSettingChanged() override { SetModifiedFlag(); }
     void RequireRunModeForRead() const;
     void RequireRunModeForWrite() const;
     std::string PrepareItem(const std::string& value);

@@ -81,17 +81,16 @@ const com::DispatchMap& CTolleCtrl::ClassDispatchMap()
 const com::EventMap& CTolleCtrl::ClassEventMap()
 {
     static const com::EventMap map =
-        com::EventMapBuilder("_DVelkButtonEvents", IID_DVelkButtonEvents, "Event interface for VelkButton Control")
-            .Event("Click", com::DISPID_CLICK)
-            .StockEvent(com::DISPID_DBLCLICK)
-            .StockEvent(com::DISPID_KEYDOWN)
-            .StockEvent(com::DISPID_KEYPRESS)
-            .StockEvent(com::DISPID_KEYUP)
-            .StockEvent(com::DISPID_MOUSEDOWN)
-            .StockEvent(com::DISPID_MOUSEMOVE)
-            .StockEvent(com::DISPID_MOUSEUP)
-            .Event("Error", com::DISPID_ERROREVENT,
-                   {{"ErrorCode", com::VT_I4, ""}, {"Description", com::VT_BSTR, ""}, {"Response", com::VT_I2 | com::VT_BYREF, ""}})
+        foundation::AddErrorEvent(
+            com::EventMapBuilder("_DVelkButtonEvents", IID_DVelkButtonEvents, "Event interface for VelkButton Control")
+                .Event("Click", com::DISPID_CLICK)
+                .StockEvent(com::DISPID_DBLCLICK)
+                .StockEvent(com::DISPID_KEYDOWN)
+                .StockEvent(com::DISPID_KEYPRESS)
+                .StockEvent(com::DISPID_KEYUP)
+                .StockEvent(com::DISPID_MOUSEDOWN)
+                .StockEvent(com::DISPID_MOUSEMOVE)
+                .StockEvent(com::DISPID_MOUSEUP))
             .Build();
     return map;
 }

@@ -171,11 +171,12 @@ template<typename Mapped, typename F>
 DispatchMap::Thunk MakeThunk(F method)
 {
     using Traits = MemberFunction<F>;
-    static_assert(std::is_base_of_v<CDispatchTarget, typename Traits::Object>
-                      && std::is_base_of_v<typename Traits::Object, Mapped>,
+    static_assert(std::is_base_of_v<CDispatchTarget, Mapped> && std::is_base_of_v<typename Traits::Object, Mapped>,
                   "a member of the mapped class or of one of its bases");
+    // Through the mapped class: a base that is no dispatch target itself (a mixin of shared
+    // properties) is reached from the target only that way.
     return [method](CDispatchTarget& target, std::span<Variant> arguments, Variant& result) {
-        auto& object = static_cast<typename Traits::Object&>(target);
+        auto& object = static_cast<Mapped&>(target);
         CallMember(object, method, arguments, result, typename Traits::Signature{},
                    std::make_index_sequence<Traits::arity>{});
     };

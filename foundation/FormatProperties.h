@@ -1,0 +1,88 @@
+#pragma once
+
+// The format properties that every control showing values through formatters declares alike:
+// FormatType, Case, FormatStripping, Mask, DecimalChar, ThouSeparatorEnabled, ThouSeparatorChar,
+// the positive and negative leaders and trailers, and DefaultDate.
+//
+// A control derives from FormatProperties, names the formatters its values go through (the combo:
+// the edit portion's and the list portion's; the list: its items'), and declares the members in
+// its dispatch map as its own (&C::GetCase, &C::SetCase, ...). The getters read the first
+// formatter; each setter normalises the value as the property defines it and writes it to every
+// formatter, so that all of them format alike. The control says when a format change is allowed
+// (RequireFormatChange throws the platform's "not supported" error otherwise) and what a change
+// does to it besides (FormatSettingChanged: at least SetModifiedFlag).
+//
+// The control keeps its own setters of FormatType and Mask (what else changes with them) and of
+// Decimals and MaxLength (they follow the field the control shows); ForEachFormat writes a
+// setting to every formatter for them.
+
+#include "format/CFormatter.h"
+#include "platform/com/Variant.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace velk::foundation {
+
+// A one-character setting (DecimalChar, ThouSeparatorChar, PromptChar): the first character of
+// `value`, or `fallback` for an empty value.
+std::string OneCharacterOr(const std::string& value, const char* fallback);
+
+class FormatProperties {
+public:
+    std::int16_t GetFormatType() const { return Shown().FormatType; }
+    std::int16_t GetCase() const { return Shown().Case; }
+    std::int16_t GetFormatStripping() const { return Shown().FormatStripping; }
+    std::string GetMask() const { return Shown().Mask; }
+    std::string GetDecimalChar() const { return Shown().DecimalChar; }
+    bool GetThouSeparatorEnabled() const { return Shown().ThouSeparatorEnabled; }
+    std::string GetThouSeparatorChar() const { return Shown().ThouSeparatorChar; }
+    std::string GetPositiveLeader() const { return Shown().PositiveLeader; }
+    std::string GetPositiveTrailer() const { return Shown().PositiveTrailer; }
+    std::string GetNegativeLeader() const { return Shown().NegativeLeader; }
+    std::string GetNegativeTrailer() const { return Shown().NegativeTrailer; }
+    com::DATE GetDefaultDate() const { return com::DATE {Shown().DefaultDate}; }
+
+    // Only where a format change is allowed.
+    void SetCase(std::int16_t value);
+    void SetDecimalChar(const std::string& value);
+    void SetThouSeparatorEnabled(bool value);
+    void SetThouSeparatorChar(const std::string& value);
+    void SetPositiveLeader(const std::string& value);
+    void SetPositiveTrailer(const std::string& value);
+    void SetNegativeLeader(const std::string& value);
+    void SetNegativeTrailer(const std::string& value);
+    // At any time.
+    void SetFormatStripping(std::int16_t value);
+    void SetDefaultDate(com::DATE value);
+
+protected:
+    // The formatters are the derived control's members: only their addresses are taken here.
+    explicit FormatProperties(std::initializer_list<format::CFormatter*> formats);
+    FormatProperties(const FormatProperties&) = delete;
+    FormatProperties& operator=(const FormatProperties&) = delete;
+    ~FormatProperties() = default;
+
+    // Throws when the control does not take a format change now.
+    virtual void RequireFormatChange() const = 0;
+    // After every change of a setting.
+    virtual void FormatSettingChanged() = 0;
+
+    // The settings the getters read.
+    const format::FormatSettings& Shown() const { return formats.front()->settings; }
+    template<typename Change> void ForEachFormat(Change change)
+    {
+        for (format::CFormatter* formatter : formats)
+            change(formatter->settings);
+    }
+
+private:
+    // A leader or trailer: any text, where a format change is allowed.
+    void SetAffix(std::string format::FormatSettings::*affix, const std::string& value);
+
+    std::vector<format::CFormatter*> formats;
+};
+
+} // namespace velk::foundation
