@@ -3,7 +3,7 @@
 #include "drosk/DroskPages.h"
 
 #include "drosk/DroskCtrl.h"
-#include "foundation/DataSourceLists.h"
+#include "foundation/PageParts.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
@@ -27,48 +27,22 @@ std::int32_t& ShownDataPage()
 
 namespace {
 
-constexpr DWORD DropDownListStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
-constexpr DWORD DropDownComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL;
-constexpr DWORD SimpleComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_SORT | CBS_AUTOHSCROLL;
+using foundation::AddItems;
+using foundation::PageFrame;
 
-// The three pages: 250 by 110 dialog units in 8-point "MS Sans Serif".
-DialogTemplate PageFrame()
-{
-    DialogTemplate page;
-    page.width = 250;
-    page.height = 110;
-    page.fontFace = "MS Sans Serif";
-    page.pointSize = 8;
-    return page;
-}
+constexpr DWORD DropDownListStyle = foundation::PageDropDownListStyle;
+constexpr DWORD DropDownComboStyle = foundation::PageDropDownComboStyle | CBS_AUTOHSCROLL;
+constexpr DWORD SimpleComboStyle = foundation::PageSimpleComboStyle | CBS_AUTOHSCROLL;
 
-void AddItems(HWND dialog, int id, std::initializer_list<const char*> items)
-{
-    for (const char* item : items)
-        ::SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-}
-
-std::optional<std::int32_t> ActiveContainer()
-{
-    if (!ActiveControl())
-        return std::nullopt;
-    return ActiveControl()->ContainerID;
-}
+std::optional<std::int32_t> ActiveContainer() { return foundation::ContainerOf(ActiveControl()); }
 
 // The other portion's data source as the control holds it (applied, not pending on the other
 // page); "" without a control, which leaves nothing out.
 std::string AppliedDataSourceList() { return ActiveControl() ? ActiveControl()->DataSourceList : std::string(); }
 std::string AppliedDataSourceEdit() { return ActiveControl() ? ActiveControl()->DataSourceEdit : std::string(); }
 
-// A value shown over a filled list: its item selected when the list holds it, and the text as
-// given either way (a designer may have typed a name the master does not offer).
-void ShowText(HWND dialog, int id, const std::string& text)
-{
-    HWND combo = ::GetDlgItem(dialog, id);
-    LRESULT found = ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-    ::SetWindowText(combo, text.c_str());
-}
+constexpr foundation::DataPageLists EditLists {IDC_DATASOURCEEDIT, IDC_DATAFIELDEDIT};
+constexpr foundation::DataPageLists ListLists {IDC_DATASOURCELIST, IDC_DATAEXPRLIST, IDC_DATATAGLIST};
 
 } // namespace
 
@@ -164,20 +138,10 @@ BOOL CDroskPropPageData::OnInitDialog()
 {
     BOOL result = COlePropertyPage::OnInitDialog();
     ShownDataPage() = static_cast<std::int32_t>(IDS_PPG_DATA);
-    // Filling a combo box empties its field: the loaded values are shown again after.
     RunWithoutChanges([&] {
-        FillLists(dataSourceEdit);
-        ShowText(m_hWnd, IDC_DATASOURCEEDIT, dataSourceEdit);
-        ShowText(m_hWnd, IDC_DATAFIELDEDIT, dataFieldEdit);
+        EditLists.Fill(m_hWnd, ActiveContainer(), dataSourceEdit, dataFieldEdit, "", AppliedDataSourceList());
     });
     return result;
-}
-
-void CDroskPropPageData::FillLists(const std::string& source)
-{
-    std::optional<std::int32_t> container = ActiveContainer();
-    foundation::FillDataSourceList(::GetDlgItem(m_hWnd, IDC_DATASOURCEEDIT), container, AppliedDataSourceList());
-    foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAFIELDEDIT), container, source);
 }
 
 // The Data for ListBox page may have filled its lists since this page did, with a list portion
@@ -188,13 +152,7 @@ HBRUSH CDroskPropPageData::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
     const auto ownPage = static_cast<std::int32_t>(IDS_PPG_DATA);
     if (ShownDataPage() != ownPage) {
         ShownDataPage() = ownPage; // first: the refill's own repaints ask for colours again
-        std::string field = GetDlgItemText(IDC_DATAFIELDEDIT);
-        std::string source = GetDlgItemText(IDC_DATASOURCEEDIT);
-        RunWithoutChanges([&] {
-            FillLists(source);
-            ShowText(m_hWnd, IDC_DATASOURCEEDIT, source);
-            ShowText(m_hWnd, IDC_DATAFIELDEDIT, field);
-        });
+        RunWithoutChanges([&] { EditLists.Refill(m_hWnd, ActiveContainer(), AppliedDataSourceList()); });
     }
     return brush;
 }
@@ -202,11 +160,8 @@ HBRUSH CDroskPropPageData::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
 BOOL CDroskPropPageData::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
-    if (LOWORD(wParam) == IDC_DATASOURCEEDIT && HIWORD(wParam) == CBN_SELCHANGE) {
-        // No selection names no data source: the field list keeps only "<None>".
-        std::string source = widgets::ComboSelectedText(::GetDlgItem(m_hWnd, IDC_DATASOURCEEDIT)).value_or(std::string());
-        foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAFIELDEDIT), ActiveContainer(), source);
-    }
+    // No selection names no data source: the field list keeps only "<None>".
+    EditLists.OnCommand(m_hWnd, wParam, ActiveContainer(), true);
     return handled;
 }
 
@@ -229,20 +184,9 @@ BOOL CDroskPropPageDataList::OnInitDialog()
     BOOL result = COlePropertyPage::OnInitDialog();
     ShownDataPage() = static_cast<std::int32_t>(IDS_PPG_DATALIST);
     RunWithoutChanges([&] {
-        FillLists(dataSourceList);
-        ShowText(m_hWnd, IDC_DATASOURCELIST, dataSourceList);
-        ShowText(m_hWnd, IDC_DATAEXPRLIST, dataExprList);
-        ShowText(m_hWnd, IDC_DATATAGLIST, dataTagList);
+        ListLists.Fill(m_hWnd, ActiveContainer(), dataSourceList, dataExprList, dataTagList, AppliedDataSourceEdit());
     });
     return result;
-}
-
-void CDroskPropPageDataList::FillLists(const std::string& source)
-{
-    std::optional<std::int32_t> container = ActiveContainer();
-    foundation::FillDataSourceList(::GetDlgItem(m_hWnd, IDC_DATASOURCELIST), container, AppliedDataSourceEdit());
-    foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPRLIST), container, source);
-    foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAGLIST), container, source);
 }
 
 HBRUSH CDroskPropPageDataList::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
@@ -251,15 +195,7 @@ HBRUSH CDroskPropPageDataList::OnCtlColor(CDC* dc, CWnd* window, UINT controlTyp
     const auto ownPage = static_cast<std::int32_t>(IDS_PPG_DATALIST);
     if (ShownDataPage() != ownPage) {
         ShownDataPage() = ownPage;
-        std::string expr = GetDlgItemText(IDC_DATAEXPRLIST);
-        std::string source = GetDlgItemText(IDC_DATASOURCELIST);
-        std::string tag = GetDlgItemText(IDC_DATATAGLIST);
-        RunWithoutChanges([&] {
-            FillLists(source);
-            ShowText(m_hWnd, IDC_DATASOURCELIST, source);
-            ShowText(m_hWnd, IDC_DATAEXPRLIST, expr);
-            ShowText(m_hWnd, IDC_DATATAGLIST, tag);
-        });
+        RunWithoutChanges([&] { ListLists.Refill(m_hWnd, ActiveContainer(), AppliedDataSourceEdit()); });
     }
     return brush;
 }
@@ -267,13 +203,7 @@ HBRUSH CDroskPropPageDataList::OnCtlColor(CDC* dc, CWnd* window, UINT controlTyp
 BOOL CDroskPropPageDataList::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
-    if (LOWORD(wParam) == IDC_DATASOURCELIST && HIWORD(wParam) == CBN_SELCHANGE) {
-        if (std::optional<std::string> source = widgets::ComboSelectedText(::GetDlgItem(m_hWnd, IDC_DATASOURCELIST))) {
-            std::optional<std::int32_t> container = ActiveContainer();
-            foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPRLIST), container, *source);
-            foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAGLIST), container, *source);
-        }
-    }
+    ListLists.OnCommand(m_hWnd, wParam, ActiveContainer());
     return handled;
 }
 

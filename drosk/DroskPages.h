@@ -79,10 +79,6 @@ public:
 
     std::string dataSourceEdit;
     std::string dataFieldEdit;
-
-private:
-    // The data-source list, and the lists of the data source `source` the page shows.
-    void FillLists(const std::string& source);
 };
 
 class CDroskPropPageDataList : public control::COlePropertyPage {
@@ -96,10 +92,6 @@ public:
     std::string dataSourceList;
     std::string dataExprList;
     std::string dataTagList;
-
-private:
-    // The data-source list, and the lists of the data source `source` the page shows.
-    void FillLists(const std::string& source);
 };
 
 } // namespace velk::drosk

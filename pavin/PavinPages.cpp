@@ -2,7 +2,7 @@
 
 #include "pavin/PavinPages.h"
 
-#include "foundation/DataSourceLists.h"
+#include "foundation/PageParts.h"
 #include "pavin/PavinCtrl.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/ComboBox.h"
@@ -19,32 +19,16 @@ using namespace control;
 
 namespace {
 
-constexpr DWORD DropDownListStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
-constexpr DWORD DropDownComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT;
+using foundation::AddItems;
+using foundation::PageFrame;
 
-// Both pages: 250 by 110 dialog units in 8-point "MS Sans Serif".
-DialogTemplate PageFrame()
-{
-    DialogTemplate page;
-    page.width = 250;
-    page.height = 110;
-    page.fontFace = "MS Sans Serif";
-    page.pointSize = 8;
-    return page;
-}
+constexpr DWORD DropDownListStyle = foundation::PageDropDownListStyle;
+constexpr DWORD DropDownComboStyle = foundation::PageDropDownComboStyle;
 
-void AddItems(HWND dialog, int id, std::initializer_list<const char*> items)
-{
-    for (const char* item : items)
-        ::SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-}
+std::optional<std::int32_t> ActiveContainer() { return foundation::ContainerOf(ActiveControl()); }
 
-std::optional<std::int32_t> ActiveContainer()
-{
-    if (!ActiveControl())
-        return std::nullopt;
-    return ActiveControl()->ContainerID;
-}
+// The page shows its values as text only, without selecting their items.
+constexpr foundation::DataPageLists DataLists {IDC_DATASOURCE, IDC_DATAEXPR, IDC_DATATAG, false};
 
 } // namespace
 
@@ -133,51 +117,22 @@ CPavinPropPageData::CPavinPropPageData()
 BOOL CPavinPropPageData::OnInitDialog()
 {
     BOOL result = COlePropertyPage::OnInitDialog();
-    // Refilling a combo box empties its field: the loaded values are shown again after.
-    RunWithoutChanges([&] {
-        FillLists();
-        SetDlgItemText(IDC_DATASOURCE, dataSource.c_str());
-        SetDlgItemText(IDC_DATAEXPR, dataExpr.c_str());
-        SetDlgItemText(IDC_DATATAG, dataTag.c_str());
-    });
+    RunWithoutChanges([&] { DataLists.Fill(m_hWnd, ActiveContainer(), dataSource, dataExpr, dataTag); });
     return result;
-}
-
-void CPavinPropPageData::FillLists()
-{
-    std::optional<std::int32_t> container = ActiveContainer();
-    foundation::FillDataSourceList(::GetDlgItem(m_hWnd, IDC_DATASOURCE), container);
-    foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPR), container, dataSource);
-    foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAG), container, dataSource);
 }
 
 HBRUSH CPavinPropPageData::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
 {
     HBRUSH brush = COlePropertyPage::OnCtlColor(dc, window, controlType);
-    if (PavinModule().Controls().TakePagesRefill()) {
-        std::string expr = GetDlgItemText(IDC_DATAEXPR);
-        std::string source = GetDlgItemText(IDC_DATASOURCE);
-        std::string tag = GetDlgItemText(IDC_DATATAG);
-        RunWithoutChanges([&] {
-            FillLists();
-            SetDlgItemText(IDC_DATASOURCE, source.c_str());
-            SetDlgItemText(IDC_DATAEXPR, expr.c_str());
-            SetDlgItemText(IDC_DATATAG, tag.c_str());
-        });
-    }
+    if (PavinModule().Controls().TakePagesRefill())
+        RunWithoutChanges([&] { DataLists.Refill(m_hWnd, ActiveContainer()); });
     return brush;
 }
 
 BOOL CPavinPropPageData::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
-    if (LOWORD(wParam) == IDC_DATASOURCE && HIWORD(wParam) == CBN_SELCHANGE) {
-        if (std::optional<std::string> name = widgets::ComboSelectedText(::GetDlgItem(m_hWnd, IDC_DATASOURCE))) {
-            std::optional<std::int32_t> container = ActiveContainer();
-            foundation::FillFieldList(::GetDlgItem(m_hWnd, IDC_DATAEXPR), container, *name);
-            foundation::FillTagList(::GetDlgItem(m_hWnd, IDC_DATATAG), container, *name);
-        }
-    }
+    DataLists.OnCommand(m_hWnd, wParam, ActiveContainer());
     return handled;
 }
 

@@ -67,9 +67,6 @@ public:
     std::string dataTag;
     int dataAction = -1;
     std::string dataExpr;
-
-private:
-    void FillLists();
 };
 
 } // namespace velk::pavin

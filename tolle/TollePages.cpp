@@ -3,6 +3,7 @@
 #include "tolle/TollePages.h"
 
 #include "foundation/MasterInterface.h"
+#include "foundation/PageParts.h"
 #include "foundation/VelkControl.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/ComboBox.h"
@@ -22,8 +23,10 @@ using namespace control;
 
 namespace {
 
-constexpr DWORD DropDownListStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
-constexpr DWORD SimpleComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_SORT;
+using foundation::PageFrame;
+
+constexpr DWORD DropDownListStyle = foundation::PageDropDownListStyle;
+constexpr DWORD SimpleComboStyle = foundation::PageSimpleComboStyle;
 
 struct SuggestedTip {
     UINT stringId;
@@ -52,17 +55,6 @@ constexpr std::array<SuggestedTip, std::size(ButtonActions)> kSuggestedTips {{
 // A master hands out names one per call and ends with position 0. A position that never comes
 // back 0 (a master fault) must not hang the page: no form publishes more names than this.
 constexpr int MaxDataSources = 65536;
-
-// Both pages: 250 by 110 dialog units in 8-point "MS Sans Serif".
-DialogTemplate PageFrame()
-{
-    DialogTemplate page;
-    page.width = 250;
-    page.height = 110;
-    page.fontFace = "MS Sans Serif";
-    page.pointSize = 8;
-    return page;
-}
 
 void AddActionNames(HWND combo)
 {

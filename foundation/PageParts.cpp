@@ -1,0 +1,99 @@
+// The parts of the controls' property pages: the frame, fixed items, shown values and the Data
+// page's lists.
+
+#include "foundation/PageParts.h"
+
+#include "foundation/DataSourceLists.h"
+#include "foundation/VelkControl.h"
+#include "platform/widgets/ComboBox.h"
+#include "platform/win/DialogManager.h"
+#include "platform/win/Window.h"
+
+namespace velk::foundation {
+
+win::DialogTemplate PageFrame()
+{
+    win::DialogTemplate page;
+    page.width = 250;
+    page.height = 110;
+    page.fontFace = "MS Sans Serif";
+    page.pointSize = 8;
+    return page;
+}
+
+void AddItems(HWND dialog, int id, std::initializer_list<const char*> items)
+{
+    for (const char* item : items)
+        ::SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+}
+
+std::optional<std::int32_t> ContainerOf(const CVelkControl* control)
+{
+    if (!control)
+        return std::nullopt;
+    return control->ContainerID;
+}
+
+void ShowText(HWND dialog, int id, const std::string& text)
+{
+    HWND combo = ::GetDlgItem(dialog, id);
+    LRESULT found
+        = ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+    ::SetWindowText(combo, text.c_str());
+}
+
+namespace {
+
+std::string ItemText(HWND page, int id)
+{
+    HWND item = ::GetDlgItem(page, id);
+    return item ? win::WindowText(item) : std::string();
+}
+
+} // namespace
+
+void DataPageLists::Fill(HWND page, std::optional<std::int32_t> container, const std::string& dataSource,
+    const std::string& fieldValue, const std::string& tagValue, std::string_view leftOut) const
+{
+    FillDataSourceList(::GetDlgItem(page, source), container, leftOut);
+    SourceChosen(page, container, dataSource);
+    const auto show = [&](int id, const std::string& text) {
+        if (selectShown)
+            ShowText(page, id, text);
+        else
+            ::SetWindowText(::GetDlgItem(page, id), text.c_str());
+    };
+    show(source, dataSource);
+    show(field, fieldValue);
+    if (tag)
+        show(tag, tagValue);
+}
+
+void DataPageLists::Refill(HWND page, std::optional<std::int32_t> container, std::string_view leftOut) const
+{
+    const std::string fieldValue = ItemText(page, field);
+    const std::string sourceValue = ItemText(page, source);
+    const std::string tagValue = tag ? ItemText(page, tag) : std::string();
+    Fill(page, container, sourceValue, fieldValue, tagValue, leftOut);
+}
+
+void DataPageLists::SourceChosen(HWND page, std::optional<std::int32_t> container, std::string_view chosen) const
+{
+    FillFieldList(::GetDlgItem(page, field), container, chosen);
+    if (tag)
+        FillTagList(::GetDlgItem(page, tag), container, chosen);
+}
+
+void DataPageLists::OnCommand(
+    HWND page, WPARAM wParam, std::optional<std::int32_t> container, bool noRowNamesNone) const
+{
+    if (LOWORD(wParam) != source || HIWORD(wParam) != CBN_SELCHANGE)
+        return;
+    if (std::optional<std::string> chosen = widgets::ComboSelectedText(::GetDlgItem(page, source)))
+        SourceChosen(page, container, *chosen);
+    else if (noRowNamesNone)
+        SourceChosen(page, container, "");
+}
+
+} // namespace velk::foundation
