@@ -224,7 +224,7 @@ void CompoundIndex::Warn(Error problem)
 }
 
 CompoundIndex::CompoundIndex(Table& owner, std::filesystem::path indexPath, FileHandle handle)
-    : table(owner), path(std::move(indexPath)), file(std::move(handle))
+    : table(owner), path(std::move(indexPath)), file(std::move(handle)), cache(MaxCachedNodes)
 {
 }
 
@@ -233,41 +233,6 @@ CompoundIndex::~CompoundIndex()
     if (counterPage)
         ::munmap(const_cast<unsigned char*>(counterPage), mappedBytes);
     UnmapNodes();
-}
-
-std::shared_ptr<const Node> CompoundIndex::NodeCache::Find(std::uint32_t offset)
-{
-    if (auto found = newer.find(offset); found != newer.end())
-        return found->second;
-    auto found = older.find(offset);
-    if (found == older.end())
-        return nullptr;
-    std::shared_ptr<const Node> node = found->second;
-    Put(offset, node); // still in use: it moves up a generation
-    return node;
-}
-
-void CompoundIndex::NodeCache::Put(std::uint32_t offset, std::shared_ptr<const Node> node)
-{
-    if (newer.size() >= MaxCachedNodes / 2) {
-        older = std::move(newer);
-        newer = {};
-    }
-    if (newer.empty())
-        newer.reserve(MaxCachedNodes / 2);
-    newer[offset] = std::move(node);
-}
-
-void CompoundIndex::NodeCache::Erase(std::uint32_t offset)
-{
-    newer.erase(offset);
-    older.erase(offset);
-}
-
-void CompoundIndex::NodeCache::Clear()
-{
-    newer.clear();
-    older.clear();
 }
 
 void CompoundIndex::UnmapNodes()
@@ -679,12 +644,10 @@ Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::u
         if (changed)
             return changedUnderfoot();
     }
-    auto decoded = DecodeNode(std::string_view(bytes, NodeSize), offset, tag.keyLength, tag.Pad(), [&] { return tag.Where(); });
-    if (!decoded)
-        return decoded.GetError();
-    auto node = std::make_shared<const Node>(std::move(*decoded));
+    std::shared_ptr<Node> node = cache.Spare();
+    OSTRAD_TRY(DecodeNode(std::string_view(bytes, NodeSize), offset, tag.keyLength, tag.Pad(), [&] { return tag.Where(); }, *node));
     cache.Put(offset, node);
-    return node;
+    return std::shared_ptr<const Node>(std::move(node));
 }
 
 Result<void> CompoundIndex::WriteNode(TagTree& tag, const Node& node)
@@ -696,7 +659,9 @@ Result<void> CompoundIndex::WriteNode(TagTree& tag, const Node& node)
         return Error{tag.Where(), "node at byte " + std::to_string(node.offset) + " does not fit its node when rewritten (reindex to repair)"};
     OSTRAD_TRY(AnnounceWrite());
     OSTRAD_TRY(file.WriteAt(node.offset, *bytes));
-    cache.Put(node.offset, std::make_shared<const Node>(node));
+    std::shared_ptr<Node> cached = cache.Spare();
+    *cached = node;
+    cache.Put(node.offset, std::move(cached));
     fileEnd = std::max<std::uint64_t>(fileEnd, node.offset + NodeSize);
     return {};
 }

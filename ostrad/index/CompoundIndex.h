@@ -21,13 +21,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "ostrad/FileHandle.h"
 #include "ostrad/Result.h"
 #include "ostrad/expression/Expression.h"
 #include "ostrad/index/Node.h"
+#include "ostrad/index/NodeCache.h"
 
 namespace velk::ostrad {
 
@@ -235,20 +235,7 @@ private:
     bool announced = false; // this update made the change counter odd
     bool readLocked = false; // this object holds the update lock shared: no writer can change the tree
     std::uint64_t fileEnd = 0;
-    // Decoded nodes by offset, in two generations: when the newer fills up it becomes the
-    // older and the older is dropped, so the nodes every walk passes through (the upper
-    // levels) stay while the leaves come and go.
-    class NodeCache {
-    public:
-        std::shared_ptr<const cdx::Node> Find(std::uint32_t offset);
-        void Put(std::uint32_t offset, std::shared_ptr<const cdx::Node> node);
-        void Erase(std::uint32_t offset);
-        void Clear();
-
-    private:
-        std::unordered_map<std::uint32_t, std::shared_ptr<const cdx::Node>> newer, older;
-    };
-    NodeCache cache;
+    cdx::NodeCache cache;
     // The whole file mapped for reading (nodeBytes bytes of it), remapped when it grows: an
     // unchanged index is read without a system call.
     const unsigned char* nodeMap = nullptr;

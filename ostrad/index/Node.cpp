@@ -110,13 +110,12 @@ int CompareEntries(std::string_view key, std::uint32_t record, std::string_view 
     return record < otherRecord ? -1 : record > otherRecord ? 1 : 0;
 }
 
-Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::function<std::string()>& where)
+Result<void> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::function<std::string()>& where, Node& node)
 {
     assert(bytes.size() == NodeSize && keyLength >= 1 && keyLength <= MaxKeyLength);
     // Named only when something is wrong: a node decodes on every cache miss of a walk.
     auto place = [&] { return where() + ": node at byte " + std::to_string(offset); };
     const char* data = bytes.data();
-    Node node;
     node.offset = offset;
     node.keyLength = keyLength;
     const std::uint16_t attributes = Little16(data + AttributesOffset);
@@ -128,9 +127,12 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
     const std::size_t count = Little16(data + KeyCountOffset);
     node.left = Little32(data + LeftOffset);
     node.right = Little32(data + RightOffset);
-    node.keys.reserve(count * keyLength);
-    node.records.reserve(count);
+    node.children.clear();
     if (!node.isLeaf) {
+        node.keys.clear();
+        node.records.clear();
+        node.keys.reserve(count * keyLength);
+        node.records.reserve(count);
         if (InteriorEntriesOffset + count * (keyLength + 8) > NodeSize)
             return Error{place(), std::to_string(count) + " keys of " + std::to_string(keyLength) + " bytes do not fit an interior node"};
         node.children.reserve(count);
@@ -159,7 +161,8 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
         std::size_t keyEnd = NodeSize; // key bytes are packed down from here
         const std::size_t tableEnd = LeafEntriesOffset + count * entryBytes;
         // Keys are built in place, each after the one before it, whose first bytes it repeats;
-        // the bytes a key shares with the one before need no order check.
+        // the bytes a key shares with the one before need no order check. Every byte of the
+        // keys and records is written, so what a reused node held is not cleared first.
         node.keys.resize(count * keyLength);
         node.records.resize(count);
         char* keys = node.keys.data();
@@ -188,16 +191,20 @@ Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
             shared[i] = static_cast<std::uint8_t>(duplicate);
         }
         for (std::size_t i = 1; i < count; ++i) {
-            const int order = std::memcmp(keys + (i - 1) * keyLength + shared[i], keys + i * keyLength + shared[i], keyLength - shared[i]);
+            const auto* before = reinterpret_cast<const unsigned char*>(keys + (i - 1) * keyLength + shared[i]);
+            const auto* after = reinterpret_cast<const unsigned char*>(keys + i * keyLength + shared[i]);
+            const std::size_t rest = keyLength - shared[i];
+            // Written by this engine, the first byte after the shared ones differs and decides.
+            const int order = rest > 0 && *before != *after ? (*before < *after ? -1 : 1) : std::memcmp(before, after, rest);
             if (order > 0 || (order == 0 && node.records[i - 1] >= node.records[i]))
                 return Error{place(), "keys " + std::to_string(i) + " and " + std::to_string(i + 1) + " are out of order"};
         }
-        return node;
+        return {};
     }
     for (std::size_t i = 1; i < node.Count(); ++i)
         if (CompareEntries(node.Key(i - 1), node.records[i - 1], node.Key(i), node.records[i]) >= 0)
             return Error{place(), "keys " + std::to_string(i) + " and " + std::to_string(i + 1) + " are out of order"};
-    return node;
+    return {};
 }
 
 std::optional<std::string> EncodeNode(const Node& node, char pad)

@@ -38,9 +38,10 @@ struct Node {
 // Orders entries by key bytes, then record number.
 int CompareEntries(std::string_view key, std::uint32_t record, std::string_view otherKey, std::uint32_t otherRecord);
 
-// Decodes the 512 bytes of the node at `offset`; `where` names the tag for errors (called
-// only when there is one: a node decodes on every cache miss of a walk).
-Result<Node> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::function<std::string()>& where);
+// Decodes the 512 bytes of the node at `offset` into `node`, whatever it held before (its
+// buffers are reused); `where` names the tag for errors (called only when there is one: a
+// node decodes on every cache miss of a walk). After an error `node` holds nothing useful.
+Result<void> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_t keyLength, char pad, const std::function<std::string()>& where, Node& node);
 
 // The node's 512 bytes, or nullopt when its entries do not fit one node.
 std::optional<std::string> EncodeNode(const Node& node, char pad);

@@ -1,0 +1,158 @@
+// Decoded nodes of one compound index by offset, a fixed number of them, evicted by a clock.
+
+#include "ostrad/index/NodeCache.h"
+
+#include <cassert>
+
+namespace velk::ostrad::cdx {
+namespace {
+
+constexpr std::size_t SmallestTable = 64;
+// Nodes kept for Spare() beyond the one an eviction yields (Erase and replaced entries).
+constexpr std::size_t MaxSpares = 16;
+
+} // namespace
+
+NodeCache::NodeCache(std::size_t limit) : capacity(limit < 1 ? 1 : limit), table(SmallestTable) { }
+
+std::size_t NodeCache::Home(std::uint32_t offset) const
+{
+    // Offsets are multiples of the node size: the bits below it say nothing.
+    const std::uint64_t mixed = static_cast<std::uint64_t>(offset >> 9) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> 32) & (table.size() - 1);
+}
+
+std::size_t NodeCache::Place(std::uint32_t offset) const
+{
+    const std::size_t mask = table.size() - 1;
+    std::size_t place = Home(offset);
+    while (table[place].slot != NoSlot && table[place].offset != offset)
+        place = (place + 1) & mask;
+    return place;
+}
+
+void NodeCache::Unlink(std::size_t place)
+{
+    // Backward-shift deletion: every link after the gap that cannot be found across it moves
+    // into it, so that no run of linear probing has a hole.
+    const std::size_t mask = table.size() - 1;
+    std::size_t gap = place;
+    table[gap].slot = NoSlot;
+    for (std::size_t next = (gap + 1) & mask; table[next].slot != NoSlot; next = (next + 1) & mask) {
+        const std::size_t home = Home(table[next].offset);
+        // The link at `next` stays when its home lies cyclically in (gap, next].
+        const bool stays = gap < next ? (home > gap && home <= next) : (home > gap || home <= next);
+        if (stays)
+            continue;
+        table[gap] = table[next];
+        table[next].slot = NoSlot;
+        gap = next;
+    }
+}
+
+std::shared_ptr<const Node> NodeCache::Find(std::uint32_t offset)
+{
+    const Link& link = table[Place(offset)];
+    if (link.slot == NoSlot)
+        return nullptr;
+    Slot& slot = slots[link.slot];
+    slot.referenced = true;
+    return slot.node;
+}
+
+std::uint32_t NodeCache::Evict()
+{
+    assert(used > 0);
+    // Two turns at most: the first clears every mark.
+    for (;;) {
+        const std::size_t index = hand;
+        hand = (hand + 1) % slots.size();
+        Slot& slot = slots[index];
+        if (!slot.node)
+            continue;
+        if (slot.referenced) {
+            slot.referenced = false;
+            continue;
+        }
+        Unlink(Place(slot.offset));
+        if (slot.node.use_count() == 1 && spares.size() <= MaxSpares)
+            spares.push_back(std::move(slot.node));
+        slot.node.reset();
+        --used;
+        return static_cast<std::uint32_t>(index);
+    }
+}
+
+std::shared_ptr<Node> NodeCache::Spare()
+{
+    if (spares.empty() && used >= capacity)
+        freeSlots.push_back(Evict());
+    if (spares.empty())
+        return std::make_shared<Node>();
+    std::shared_ptr<Node> node = std::move(spares.back());
+    spares.pop_back();
+    return node;
+}
+
+void NodeCache::Put(std::uint32_t offset, std::shared_ptr<Node> node)
+{
+    assert(node);
+    if (const Link& link = table[Place(offset)]; link.slot != NoSlot) {
+        Slot& slot = slots[link.slot];
+        if (slot.node.use_count() == 1 && spares.size() < MaxSpares)
+            spares.push_back(std::move(slot.node));
+        slot.node = std::move(node);
+        return;
+    }
+    std::uint32_t index;
+    if (!freeSlots.empty()) {
+        index = freeSlots.back();
+        freeSlots.pop_back();
+    } else if (slots.size() < capacity) {
+        index = static_cast<std::uint32_t>(slots.size());
+        slots.emplace_back();
+    } else {
+        index = Evict();
+    }
+    if ((used + 1) * 2 > table.size()) {
+        // Grow the table: every link is placed again.
+        std::vector<Link> old(table.size() * 2);
+        old.swap(table);
+        for (const Link& link : old)
+            if (link.slot != NoSlot)
+                table[Place(link.offset)] = link;
+    }
+    Slot& slot = slots[index];
+    slot.node = std::move(node);
+    slot.offset = offset;
+    slot.referenced = false;
+    table[Place(offset)] = Link{offset, index};
+    ++used;
+}
+
+void NodeCache::Erase(std::uint32_t offset)
+{
+    const std::size_t place = Place(offset);
+    if (table[place].slot == NoSlot)
+        return;
+    const std::uint32_t index = table[place].slot;
+    Unlink(place);
+    Slot& slot = slots[index];
+    if (slot.node.use_count() == 1 && spares.size() < MaxSpares)
+        spares.push_back(std::move(slot.node));
+    slot.node.reset();
+    freeSlots.push_back(index);
+    --used;
+}
+
+void NodeCache::Clear()
+{
+    slots.clear();
+    freeSlots.clear();
+    spares.clear();
+    table.assign(SmallestTable, Link{});
+    used = 0;
+    hand = 0;
+}
+
+} // namespace velk::ostrad::cdx
