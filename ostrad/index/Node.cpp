@@ -4,6 +4,7 @@
 #include "ostrad/index/Node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -55,6 +56,34 @@ int BitsFor(std::uint64_t value)
         value >>= 1;
     }
     return std::max(bits, 1);
+}
+
+// memcpy for the short runs of a leaf's keys, without a call for up to 32 bytes. The two
+// ranges do not overlap.
+[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from, std::size_t count)
+{
+    auto chunks = [&](auto word) {
+        // Two chunks the size of `word`, overlapping in the middle when count is not twice it.
+        decltype(word) first, last;
+        std::memcpy(&first, from, sizeof word);
+        std::memcpy(&last, from + count - sizeof word, sizeof word);
+        std::memcpy(to, &first, sizeof word);
+        std::memcpy(to + count - sizeof word, &last, sizeof word);
+    };
+    if (count > 32) {
+        std::memcpy(to, from, count);
+    } else if (count >= 16) {
+        chunks(std::uint64_t{});
+        std::memcpy(to + 8, from + 8, 8);
+        std::memcpy(to + count - 16, from + count - 16, 8);
+    } else if (count >= 8) {
+        chunks(std::uint64_t{});
+    } else if (count >= 4) {
+        chunks(std::uint32_t{});
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = from[i];
+    }
 }
 
 std::size_t TrailingPad(std::string_view key, char pad)
@@ -161,17 +190,28 @@ Result<void> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
         std::size_t keyEnd = NodeSize; // key bytes are packed down from here
         const std::size_t tableEnd = LeafEntriesOffset + count * entryBytes;
         // Keys are built in place, each after the one before it, whose first bytes it repeats;
-        // the bytes a key shares with the one before need no order check. Every byte of the
-        // keys and records is written, so what a reused node held is not cleared first.
+        // the bytes a key shares with the one before need no order check. What a reused node
+        // held is overwritten whole: the keys by the pad bytes, then each record.
         node.keys.resize(count * keyLength);
         node.records.resize(count);
         char* keys = node.keys.data();
         std::uint8_t shared[NodeSize]; // duplicate counts: 8 bits at most, a key per entry byte at most
         assert(count <= NodeSize);
+        // Pad bytes first, so that each key needs only its repeated and its stored bytes.
+        std::memset(keys, pad, node.keys.size());
+        const std::uint64_t entryMask = entryBytes >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * entryBytes)) - 1;
         for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = LeafEntriesOffset + i * entryBytes;
             std::uint64_t field = 0;
-            for (unsigned b = 0; b < entryBytes; ++b)
-                field |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[LeafEntriesOffset + i * entryBytes + b])) << (8 * b);
+            if (at + 8 <= NodeSize) {
+                std::memcpy(&field, data + at, 8);
+                if constexpr (std::endian::native == std::endian::big)
+                    field = __builtin_bswap64(field);
+                field &= entryMask;
+            } else {
+                for (unsigned b = 0; b < entryBytes; ++b)
+                    field |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[at + b])) << (8 * b);
+            }
             const auto record = static_cast<std::uint32_t>(field & ((std::uint64_t(1) << recordBits) - 1));
             const std::size_t duplicate = static_cast<std::size_t>((field >> recordBits) & ((1u << duplicateBits) - 1));
             const std::size_t trailing = static_cast<std::size_t>((field >> (recordBits + duplicateBits)) & ((1u << trailingBits) - 1));
@@ -183,10 +223,8 @@ Result<void> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
                 return Error{place(), "key " + std::to_string(i + 1) + " runs into the entry table (keys longer than the node holds)"};
             keyEnd -= stored;
             char* key = keys + i * keyLength;
-            if (duplicate > 0)
-                std::memcpy(key, key - keyLength, duplicate);
-            std::memcpy(key + duplicate, data + keyEnd, stored);
-            std::memset(key + duplicate + stored, pad, trailing);
+            CopyBytes(key, key - keyLength, duplicate);
+            CopyBytes(key + duplicate, data + keyEnd, stored);
             node.records[i] = record;
             shared[i] = static_cast<std::uint8_t>(duplicate);
         }

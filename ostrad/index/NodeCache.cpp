@@ -85,6 +85,22 @@ std::uint32_t NodeCache::Evict()
 
 std::shared_ptr<Node> NodeCache::Spare()
 {
+    // A leaf on probation goes first; the latest is usually still held by the cursor that
+    // stopped on it, hence a few.
+    for (std::size_t i = 0; spares.empty() && i < recentLeaves.size(); ++i) {
+        const std::uint32_t index = recentLeaves[i];
+        if (index == NoSlot)
+            continue;
+        Slot& slot = slots[index];
+        if (slot.node && slot.node->isLeaf && !slot.referenced && slot.node.use_count() == 1) {
+            Unlink(Place(slot.offset));
+            spares.push_back(std::move(slot.node));
+            slot.node.reset();
+            freeSlots.push_back(index);
+            --used;
+            recentLeaves[i] = NoSlot;
+        }
+    }
     if (spares.empty() && used >= capacity)
         freeSlots.push_back(Evict());
     if (spares.empty())
@@ -126,6 +142,10 @@ void NodeCache::Put(std::uint32_t offset, std::shared_ptr<Node> node)
     slot.node = std::move(node);
     slot.offset = offset;
     slot.referenced = false;
+    if (slot.node->isLeaf) {
+        recentLeaves[nextRecent] = index;
+        nextRecent = (nextRecent + 1) % recentLeaves.size();
+    }
     table[Place(offset)] = Link{offset, index};
     ++used;
 }
@@ -153,6 +173,7 @@ void NodeCache::Clear()
     table.assign(SmallestTable, Link{});
     used = 0;
     hand = 0;
+    recentLeaves.fill(NoSlot);
 }
 
 } // namespace velk::ostrad::cdx

@@ -5,12 +5,16 @@
 //
 // Eviction is a clock: a node found since the hand last passed it stays for another round, so
 // the nodes every walk passes through (the upper levels) stay while the leaves come and go.
+// A leaf is on probation until it is found again: the last few leaves put and not found since
+// are refilled before the clock turns, so a walk through a tag or a run of seeks, which reads
+// each leaf once, reuses a few warm node objects and leaves the rest of the cache alone.
 // The node objects are kept and refilled: a node that leaves the cache while nothing outside
 // it holds the node is handed out again by Spare(), with its buffers, so that a walk that
 // misses allocates nothing. A node that something outside still holds is never refilled; it
 // leaves the cache and lives on with its holders. Looking a node up is one probe of an open
 // table of offsets in most cases.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,8 +29,9 @@ public:
     explicit NodeCache(std::size_t capacity);
 
     std::shared_ptr<const Node> Find(std::uint32_t offset);
-    // A node object to fill and Put: one that left the cache (the clock's next victim, when the
-    // cache is full) and that nothing else holds, or a new one. Its contents are stale.
+    // A node object to fill and Put: one that left the cache (a leaf on probation, or the
+    // clock's next victim when the cache is full) and that nothing else holds, or a new one.
+    // Its contents are stale.
     std::shared_ptr<Node> Spare();
     // Caches `node` at `offset`, in place of what was cached there (whose holders keep it).
     void Put(std::uint32_t offset, std::shared_ptr<Node> node);
@@ -58,6 +63,8 @@ private:
     std::vector<std::shared_ptr<Node>> spares; // evicted nodes that nothing else held
     std::size_t used = 0;
     std::size_t hand = 0;
+    std::array<std::uint32_t, 4> recentLeaves{NoSlot, NoSlot, NoSlot, NoSlot}; // slots of the leaves put last
+    std::size_t nextRecent = 0;
 };
 
 } // namespace velk::ostrad::cdx
