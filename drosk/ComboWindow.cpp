@@ -362,7 +362,7 @@ void CDroskCtrl::EditValueChanged()
             // and the edit keeps showing the empty picture.
             dateUnwritten = false;
             SetWhileInScope writing(writeBackActive);
-            foundation::AssignFieldText(editLink, editFieldIndex, "");
+            Master().AssignFieldText(editLink, editFieldIndex, "");
         } else {
             // A date on its way (a digit typed of eight) is not a date the master can store:
             // it stays in the edit until it is one.
@@ -430,7 +430,7 @@ void CDroskCtrl::CheckLeftDate()
 
 bool CDroskCtrl::EditSourceIsReadOnly() const
 {
-    return editLink != fd::LinkHandle::None && editFieldIndex > 0 && foundation::IsDataSourceReadOnly(editLink) != 0;
+    return editLink != fd::LinkHandle::None && editFieldIndex > 0 && Master().IsDataSourceReadOnly(editLink) != 0;
 }
 
 bool CDroskCtrl::RefuseEditOfReadOnlySource()

@@ -490,13 +490,13 @@ void CDroskCtrl::SetDecimals(std::int16_t value)
     std::int16_t listDecimals = clamped;
     if (IsListBound() && listLink != foundation::LinkHandle::None) {
         listDecimals
-            = listIsExpression ? 0 : static_cast<std::int16_t>(foundation::FieldDecimals(listLink, listFieldIndex));
+            = listIsExpression ? 0 : static_cast<std::int16_t>(Master().FieldDecimals(listLink, listFieldIndex));
     } else if (listFormat.settings.MaxLength - 2 < clamped) {
         tooLarge();
     }
     std::int16_t editDecimals = clamped;
     if (foundation::IsNameSet(DataSourceEdit) && editLink != foundation::LinkHandle::None && editFieldIndex > 0)
-        editDecimals = static_cast<std::int16_t>(foundation::FieldDecimals(editLink, editFieldIndex));
+        editDecimals = static_cast<std::int16_t>(Master().FieldDecimals(editLink, editFieldIndex));
     else if (editFormat.settings.MaxLength - 2 < clamped)
         tooLarge();
     listFormat.settings.Decimals = listDecimals;
@@ -510,13 +510,13 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
         if (listIsExpression)
             listFormat.settings.MaxLength = listExpr ? listExpr->length : 0;
         else
-            listFormat.settings.MaxLength = foundation::FieldWidth(listLink, listFieldIndex);
+            listFormat.settings.MaxLength = Master().FieldWidth(listLink, listFieldIndex);
     }
     format::FormatSettings& edit = editFormat.settings;
     if (foundation::IsNameSet(DataSourceEdit) && editLink != foundation::LinkHandle::None && editFieldIndex > 0) {
         // The field's width, or less when asked for less: the edit never takes more than the
         // field holds.
-        const std::int32_t width = foundation::FieldWidth(editLink, editFieldIndex);
+        const std::int32_t width = Master().FieldWidth(editLink, editFieldIndex);
         maxLengthAsked = value;
         edit.MaxLength = value > 0 ? std::min(width, value) : width;
     } else {

@@ -75,10 +75,10 @@ void CDroskCtrl::LinkEditPortion()
     editPortionOk = true;
     if (IsNameSet(DataSourceEdit) && IsRunMode()) {
         UnlinkEditPortion();
-        editLink = foundation::LinkControl(
+        editLink = Master().LinkControl(
             this, DataSourceEdit, ContainerID, foundation::KIND_COMBO, 0, &CDroskCtrl::EditNotification);
         if (editLink != LinkHandle::None) {
-            if (foundation::IsDataSourceOpen(editLink)) {
+            if (Master().IsDataSourceOpen(editLink)) {
                 readOnlyReported = false;
                 if (ResolveEditField()) {
                     TakeFieldShape(*this, true);
@@ -101,14 +101,14 @@ void CDroskCtrl::UnlinkEditPortion()
 {
     if (editLink == LinkHandle::None)
         return;
-    foundation::UnlinkControl(this, editLink);
+    Master().UnlinkControl(this, editLink);
     editLink = LinkHandle::None;
 }
 
 bool CDroskCtrl::ResolveEditField()
 {
     editPortionOk = true;
-    editFieldIndex = static_cast<std::int16_t>(foundation::FieldNumberByName(editLink, DataFieldEdit));
+    editFieldIndex = static_cast<std::int16_t>(Master().FieldNumberByName(editLink, DataFieldEdit));
     if (editFieldIndex > 0)
         return true;
     editFieldIndex = -1;
@@ -121,7 +121,7 @@ bool CDroskCtrl::ResolveEditField()
 void CDroskCtrl::ApplyLoadedValue()
 {
     std::string value;
-    foundation::ReadFieldText(editLink, editFieldIndex, value);
+    Master().ReadFieldText(editLink, editFieldIndex, value);
     value = WithoutPadding(std::move(value));
     FlagScope guard(writeBackActive);
     // What the user had typed belongs to the value that is replaced. A date that never became
@@ -153,12 +153,12 @@ void CDroskCtrl::WriteBack()
         FlagScope guard(writeBackActive);
         const format::FormatSettings& settings = editFormat.settings;
         const bool storedForm = FormatStripping::StoredInDataFile(settings.FormatStripping);
-        if (settings.FormatType == FormatType::Numeric && foundation::FieldTypeOf(editLink, editFieldIndex) == 'N') {
+        if (settings.FormatType == FormatType::Numeric && Master().FieldTypeOf(editLink, editFieldIndex) == 'N') {
             // The number comes from the stored form whatever FormatStripping says: a display form
             // with leaders and separators ("$1,234.50") reads as a different number.
-            refused = foundation::AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(editFormat.GetStored()));
+            refused = Master().AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(editFormat.GetStored()));
         } else {
-            refused = foundation::AssignFieldText(
+            refused = Master().AssignFieldText(
                 editLink, editFieldIndex, storedForm ? editFormat.GetStored() : editFormat.GetDisplay());
         }
     }
@@ -225,7 +225,7 @@ void CDroskCtrl::SetDataSourceEdit(const std::string& value)
 void CDroskCtrl::SetDataFieldEdit(const std::string& value)
 {
     DataFieldEdit = value;
-    if (editLink != LinkHandle::None && foundation::IsLinkBusy(editLink) == 0) {
+    if (editLink != LinkHandle::None && Master().IsLinkBusy(editLink) == 0) {
         if (ResolveEditField()) {
             TakeFieldShape(*this, false);
             LoadEditValue();

@@ -166,11 +166,11 @@ void CDroskCtrl::LinkListPortion()
         UnlinkListPortion();
         if (ownScrollBar && GetSafeHwnd())
             RecreateControlWindow();
-        listLink = fd::LinkControl(this, DataSourceList, ContainerID, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
+        listLink = Master().LinkControl(this, DataSourceList, ContainerID, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
         if (listLink != LinkHandle::None) {
-            if (fd::IsDataSourceOpen(listLink)) {
+            if (Master().IsDataSourceOpen(listLink)) {
                 ListOpened();
-                OnListRecordMoved(fd::CurrentRecord(listLink));
+                OnListRecordMoved(Master().CurrentRecord(listLink));
             }
         } else if (!ReportError(-60, DataSourceList)) {
             EmptyList();
@@ -185,8 +185,8 @@ void CDroskCtrl::UnlinkListPortion()
 {
     if (listLink == LinkHandle::None)
         return;
-    fd::ReleaseDataFile(listLink, listData);
-    fd::UnlinkControl(this, listLink);
+    Master().ReleaseDataFile(listLink, listData);
+    Master().UnlinkControl(this, listLink);
     listLink = LinkHandle::None;
     listData = nullptr;
     access.FreeListExpression();
@@ -220,7 +220,7 @@ void CDroskCtrl::ListOpened()
     if (listLink == LinkHandle::None)
         return;
     if (!listData)
-        listData = fd::GetDataFile(listLink);
+        listData = Master().GetDataFile(listLink);
     ResolveListExpression();
     if (!IsNaturalOrderName(DataTagList))
         access.SelectListTag();
@@ -245,7 +245,7 @@ void CDroskCtrl::ListNotify(int code, std::int32_t* data)
     case fd::MN_CLOSED:
         EmptyList();
         if (listLink != LinkHandle::None) {
-            fd::ReleaseDataFile(listLink, listData);
+            Master().ReleaseDataFile(listLink, listData);
             listData = nullptr;
             DropRowRecords();
         }
@@ -257,7 +257,7 @@ void CDroskCtrl::ListNotify(int code, std::int32_t* data)
         break;
     case fd::MN_LINKDROPPED:
         if (listLink != LinkHandle::None) {
-            fd::ReleaseDataFile(listLink, listData);
+            Master().ReleaseDataFile(listLink, listData);
             listLink = LinkHandle::None;
             listData = nullptr;
             access.FreeListExpression();
@@ -322,7 +322,7 @@ void CDroskCtrl::RefillAround(std::int32_t record, SelectRecord select, ClearSel
         haveRows = rows > 0;
     }
     if (haveRows && listLink != LinkHandle::None) {
-        const bool onRecord = record != 0 && !fd::IsEof(listLink) && !fd::IsBof(listLink);
+        const bool onRecord = record != 0 && !Master().IsEof(listLink) && !Master().IsBof(listLink);
         const fd::RowTarget target = select == SelectRecord::Yes ? fd::RowTarget::Select : fd::RowTarget::KeepSelected;
         const auto placed = rowWindow.Refill(access, onRecord ? record : 0, DataTagList, target);
         if (placed == fd::BoundRowWindow::Placed::Around && select == SelectRecord::Yes
@@ -337,16 +337,16 @@ void CDroskCtrl::RefillAround(std::int32_t record, SelectRecord select, ClearSel
 
 void CDroskCtrl::ChooseListRecord(std::int32_t record)
 {
-    const std::int32_t old = fd::CurrentRecord(listLink);
+    const std::int32_t old = Master().CurrentRecord(listLink);
     if (access.GoToRecord(record) != fd::DATA_OK) {
         access.GoToRecord(rowWindow.SelectedRecord());
         return;
     }
-    if (fd::KeepsOwnPosition(listLink, record)) {
+    if (Master().KeepsOwnPosition(listLink, record)) {
         RefillAround(record, SelectRecord::Yes, ClearSelection::No);
         UpdateScrollBar();
     } else {
-        fd::GoToRecordNumber(listLink, record);
+        Master().GoToRecordNumber(listLink, record);
     }
     FireEvent(eventidSelChange);
     FireEvent(eventidReposition, {com::Variant(record), com::Variant(old)});
@@ -512,16 +512,16 @@ void CDroskCtrl::ConnectToMaster(std::int32_t masterLink, const std::string& dat
     DataSourceList = dataSourceName;
     if (ownScrollBar && GetSafeHwnd())
         RecreateControlWindow();
-    if (fd::LinkControlDirect(this, listLink, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification) != 0) {
+    if (Master().LinkControlDirect(this, listLink, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification) != 0) {
         // The master knows no such link: reported like a data source it lacks; nothing is linked.
         listLink = LinkHandle::None;
         if (!ReportError(-60, dataSourceName))
             EmptyList();
         return;
     }
-    if (fd::IsDataSourceOpen(listLink)) {
+    if (Master().IsDataSourceOpen(listLink)) {
         ListOpened();
-        OnListRecordMoved(fd::CurrentRecord(listLink));
+        OnListRecordMoved(Master().CurrentRecord(listLink));
     }
 }
 
@@ -545,10 +545,10 @@ void CDroskCtrl::SetDataSourceList(const std::string& value)
 void CDroskCtrl::SetDataExprList(const std::string& value)
 {
     DataExprList = value;
-    if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0) {
+    if (listLink != LinkHandle::None && Master().IsLinkBusy(listLink) == 0) {
         if (ResolveListExpression()) {
             TakeListShape(*this);
-            RefillAround(fd::CurrentRecord(listLink), SelectRecord::Yes, ClearSelection::No);
+            RefillAround(Master().CurrentRecord(listLink), SelectRecord::Yes, ClearSelection::No);
             UpdateScrollBar();
         } else {
             EmptyList();
@@ -564,10 +564,10 @@ void CDroskCtrl::SetDataTagList(const std::string& value)
     rowWindow.SetShownOrder(old);
     const bool changed = value != DataTagList;
     DataTagList = value;
-    if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0 && changed) {
+    if (listLink != LinkHandle::None && Master().IsLinkBusy(listLink) == 0 && changed) {
         if (access.SelectListTag() == 0)
             DataTagList = old;
-        RefillAround(fd::CurrentRecord(listLink), SelectRecord::Yes, ClearSelection::No);
+        RefillAround(Master().CurrentRecord(listLink), SelectRecord::Yes, ClearSelection::No);
         UpdateScrollBar();
     }
     SetModifiedFlag();

@@ -7,9 +7,8 @@
 // buffer and when records are saved; a control owns only its link (until UnlinkControl, or until
 // MN_LINKDROPPED tells it the master dropped it).
 //
-// This header is the controls' only way to the master: no control module names the master's
-// own namespace. A control that wants its calls recorded in tests puts an interface of its own
-// over these (the button's ButtonMaster).
+// No control module names the master's own namespace. The controls call these operations
+// through ControlMaster (foundation/ControlMaster.h), whose real implementation is these.
 
 #include <string_view>
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/ControlKind.h"
+#include "foundation/ControlMaster.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/RecordAccess.h"
 #include "platform/com/DispatchMap.h"
@@ -120,6 +121,12 @@ public:
     // The Properties verb: this control becomes its module's PagesControl, then the frame opens.
     BOOL OnProperties() override;
 
+    // --- The master ---------------------------------------------------------------------------
+    // Every call the control makes to the master goes through this; the master data-source
+    // control's operations unless a test handed the control another master before it linked.
+    ControlMaster& Master() const { return *master; }
+    void UseMaster(ControlMaster& replacement) { master = &replacement; }
+
     // --- Identity -----------------------------------------------------------------------------
     std::string displayName;
     // The form's identity, determined as the master determines its own, so that the two agree;
@@ -182,6 +189,7 @@ private:
     void RepaintWhole();
 
     const ControlKind& kind;
+    ControlMaster* master = &SarvelMaster();
     std::span<bool* const> portionFlags;
     LiveControls& live;
     bool displayNameTaken = false;

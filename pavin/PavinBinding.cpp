@@ -30,7 +30,7 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
 {
     switch (code) {
     case fd::MN_CLOSED:
-        fd::ReleaseDataFile(listLink, listData);
+        Master().ReleaseDataFile(listLink, listData);
         listData = nullptr;
         DropRowMap();
         if (GetSafeHwnd()) {
@@ -47,7 +47,7 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
         AttachDataFile();
         break;
     case fd::MN_LINKDROPPED:
-        fd::ReleaseDataFile(listLink, listData);
+        Master().ReleaseDataFile(listLink, listData);
         listLink = LinkHandle::None;
         listData = nullptr;
         access.FreeListExpression();
@@ -78,15 +78,15 @@ void CPavinCtrl::LinkList()
             RecreateControlWindow(); // record mode drives its own scroll bar
             sizeRefreshPending = true;
         }
-        listLink = fd::LinkControl(this, DataSource, ContainerID, fd::KIND_LIST, 0, &CPavinCtrl::NotificationRoutine);
+        listLink = Master().LinkControl(this, DataSource, ContainerID, fd::KIND_LIST, 0, &CPavinCtrl::NotificationRoutine);
         if (listLink == LinkHandle::None) {
             if (!ReportError(-120, DataSource))
                 RemoveAllRows();
             return;
         }
-        if (fd::IsDataSourceOpen(listLink)) {
+        if (Master().IsDataSourceOpen(listLink)) {
             AttachDataFile();
-            OnMasterRecordMoved(fd::CurrentRecord(listLink));
+            OnMasterRecordMoved(Master().CurrentRecord(listLink));
         }
         return;
     }
@@ -101,8 +101,8 @@ void CPavinCtrl::UnlinkList()
 {
     if (listLink == LinkHandle::None)
         return;
-    fd::ReleaseDataFile(listLink, listData);
-    fd::UnlinkControl(this, listLink);
+    Master().ReleaseDataFile(listLink, listData);
+    Master().UnlinkControl(this, listLink);
     listLink = LinkHandle::None;
     listData = nullptr;
     access.FreeListExpression();
@@ -113,7 +113,7 @@ void CPavinCtrl::AttachDataFile()
 {
     if (listLink == LinkHandle::None)
         return;
-    listData = fd::GetDataFile(listLink);
+    listData = Master().GetDataFile(listLink);
     ResolveDataExpr();
     if (DataTag != fd::NaturalOrderName && !DataTag.empty())
         access.SelectListTag();
@@ -196,8 +196,8 @@ std::string CPavinCtrl::ChosenValue(std::int32_t row)
 void CPavinCtrl::SelectCurrentValue()
 {
     std::string value;
-    if (listLink == LinkHandle::None || listFieldIndex < 1 || fd::IsBof(listLink) != 0
-        || fd::ReadFieldText(listLink, listFieldIndex, value) != 0) {
+    if (listLink == LinkHandle::None || listFieldIndex < 1 || Master().IsBof(listLink) != 0
+        || Master().ReadFieldText(listLink, listFieldIndex, value) != 0) {
         SelectRow(-1);
         return;
     }
@@ -216,16 +216,16 @@ void CPavinCtrl::SelectCurrentValue()
 
 void CPavinCtrl::SelectRecord(std::int32_t record)
 {
-    std::int32_t old = fd::CurrentRecord(listLink);
+    std::int32_t old = Master().CurrentRecord(listLink);
     if (access.GoToRecord(record) != fd::DATA_OK) {
         access.GoToRecord(rowWindow.SelectedRecord());
         return;
     }
-    if (fd::KeepsOwnPosition(listLink, record) != 0) {
+    if (Master().KeepsOwnPosition(listLink, record) != 0) {
         Refill(record, fd::RowTarget::Select);
         UpdateScrollBar();
     } else {
-        fd::GoToRecordNumber(listLink, record);
+        Master().GoToRecordNumber(listLink, record);
     }
     FireEvent(eventidSelChange);
     FireEvent(eventidReposition, {com::Variant(record), com::Variant(old)});
@@ -233,7 +233,7 @@ void CPavinCtrl::SelectRecord(std::int32_t record)
 
 void CPavinCtrl::WriteChosenValue(std::int32_t row)
 {
-    const int refused = fd::AssignFieldText(listLink, listFieldIndex, ChosenValue(row));
+    const int refused = Master().AssignFieldText(listLink, listFieldIndex, ChosenValue(row));
     // A record that another program is editing, or saved since it was shown, keeps its value:
     // the highlight goes back to it rather than stay on a choice that went nowhere.
     if (refused == fd::MASTER_ERR_LOCKED || refused == fd::MASTER_ERR_CHANGED)
@@ -263,7 +263,7 @@ void CPavinCtrl::OnUserChoice()
 
 bool CPavinCtrl::RefuseReadOnlyChoice()
 {
-    if (listLink == fd::LinkHandle::None || !fd::IsDataSourceReadOnly(listLink))
+    if (listLink == fd::LinkHandle::None || !Master().IsDataSourceReadOnly(listLink))
         return false;
     // A beep each time; the first refusal says why.
     ::MessageBeep(MB_OK);
@@ -291,10 +291,10 @@ void CPavinCtrl::ChooseKeySelection(std::int32_t before)
         // A key moves the data source, not the window, and fires no events of the list.
         const std::int32_t record = rowWindow.Records()[static_cast<std::size_t>(after)];
         if (record > 0)
-            fd::GoToRecordNumber(listLink, record);
+            Master().GoToRecordNumber(listLink, record);
         // A move the master refused (or a row of no record) leaves the highlight where it stands.
-        if (fd::CurrentRecord(listLink) != record)
-            OnMasterRecordMoved(fd::CurrentRecord(listLink));
+        if (Master().CurrentRecord(listLink) != record)
+            OnMasterRecordMoved(Master().CurrentRecord(listLink));
     }
 }
 
@@ -316,14 +316,14 @@ void CPavinCtrl::OnDataSourceChanged()
 
 void CPavinCtrl::OnDataExprChanged()
 {
-    if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0) {
+    if (listLink != LinkHandle::None && Master().IsLinkBusy(listLink) == 0) {
         if (ResolveDataExpr()) {
             SetDecimals(2);
             SetMaxLength(256);
             // Only record mode shows records: a value-mode list keeps its fixed items and a list
             // without an action stays empty.
             if (IsRecordMode()) {
-                Refill(fd::CurrentRecord(listLink), fd::RowTarget::Select);
+                Refill(Master().CurrentRecord(listLink), fd::RowTarget::Select);
                 UpdateScrollBar();
             }
         } else if (DataAction != DataAction::None) {
@@ -339,11 +339,11 @@ void CPavinCtrl::SetDataTag(const std::string& tag)
     std::string old = DataTag;
     rowWindow.SetShownOrder(old);
     DataTag = tag;
-    if (listLink != LinkHandle::None && fd::IsLinkBusy(listLink) == 0 && tag != old) {
+    if (listLink != LinkHandle::None && Master().IsLinkBusy(listLink) == 0 && tag != old) {
         if (access.SelectListTag() == 0)
             DataTag = old;
         if (IsRecordMode()) {
-            Refill(fd::CurrentRecord(listLink), fd::RowTarget::Select);
+            Refill(Master().CurrentRecord(listLink), fd::RowTarget::Select);
             UpdateScrollBar();
         }
     }
@@ -357,7 +357,7 @@ void CPavinCtrl::SetDataAction(std::int16_t action)
     DataAction = DataAction::Normalised(action);
     AttachDataFile();
     if (IsRecordMode() && listLink != LinkHandle::None)
-        OnMasterRecordMoved(fd::CurrentRecord(listLink));
+        OnMasterRecordMoved(Master().CurrentRecord(listLink));
     SetModifiedFlag();
 }
 

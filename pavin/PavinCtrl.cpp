@@ -335,7 +335,7 @@ void CPavinCtrl::SetMask(const std::string& value)
 std::int16_t CPavinCtrl::GetDecimals()
 {
     if (IsBound() && HasFieldLink() && listFieldIndex >= 1)
-        itemFormat.settings.Decimals = static_cast<std::int16_t>(foundation::FieldDecimals(listLink, listFieldIndex));
+        itemFormat.settings.Decimals = static_cast<std::int16_t>(Master().FieldDecimals(listLink, listFieldIndex));
     return itemFormat.settings.Decimals;
 }
 
@@ -347,7 +347,7 @@ void CPavinCtrl::SetDecimals(std::int16_t value)
         if (listIsExpression)
             format.Decimals = 0;
         else if (listFieldIndex >= 1)
-            format.Decimals = static_cast<std::int16_t>(foundation::FieldDecimals(listLink, listFieldIndex));
+            format.Decimals = static_cast<std::int16_t>(Master().FieldDecimals(listLink, listFieldIndex));
         SetModifiedFlag();
         return;
     }
@@ -364,7 +364,7 @@ std::int32_t CPavinCtrl::GetMaxLength()
         if (listIsExpression && listExpr)
             itemFormat.settings.MaxLength = access.ListExpressionLength();
         else if (listFieldIndex >= 1)
-            itemFormat.settings.MaxLength = foundation::FieldWidth(listLink, listFieldIndex);
+            itemFormat.settings.MaxLength = Master().FieldWidth(listLink, listFieldIndex);
     }
     return itemFormat.settings.MaxLength;
 }

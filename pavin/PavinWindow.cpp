@@ -242,7 +242,7 @@ void CPavinCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
         if (const std::optional<int> moved = fd::MoveForNavigationKey(access, static_cast<int>(step), rows)) {
             handled = true;
             if (*moved == fd::DATA_OK)
-                fd::GoToRecordNumber(listLink, access.CurrentRecordNumber());
+                Master().GoToRecordNumber(listLink, access.CurrentRecordNumber());
             else
                 access.GoToRecord(rowWindow.SelectedRecord());
         }

@@ -78,7 +78,7 @@ void CPavinCtrl::Refill(std::int32_t record, fd::RowTarget target, fd::RowLayout
         std::int32_t itemHeight = ItemHeight();
         rowWindow.Size(itemHeight > 0 ? ControlHeight() / itemHeight : 0);
     }
-    const bool onRecord = record != 0 && fd::IsBof(listLink) == 0 && fd::IsEof(listLink) == 0;
+    const bool onRecord = record != 0 && Master().IsBof(listLink) == 0 && Master().IsEof(listLink) == 0;
     rowWindow.Refill(access, onRecord ? record : 0, DataTag, target, layout);
 }
 

@@ -24,7 +24,7 @@ bool NamesNoDataSource(const std::string& dataSource)
 // The flags array is a member that the base keeps a view of; it is filled before the base
 // reads it (nothing reads the flags during construction).
 CTolleCtrl::CTolleCtrl()
-    : CVelkControl(foundation::VelkButtonKind, usabilityFlags, TolleModule().Controls()), master(&SarvelButtonMaster())
+    : CVelkControl(foundation::VelkButtonKind, usabilityFlags, TolleModule().Controls())
 {
     SetInitialSize(64, 32);
 }

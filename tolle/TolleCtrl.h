@@ -25,9 +25,11 @@
 #include "foundation/VelkControl.h"
 #include "platform/control/OleControl.h"
 #include "tolle/ButtonActions.h"
-#include "tolle/ButtonMaster.h"
 
 namespace velk::tolle {
+
+using foundation::LinkHandle;
+using foundation::NotificationRoutine;
 
 using com::CLSID;
 using com::DISPID;
@@ -124,10 +126,6 @@ public:
     void OnRButtonUp(UINT flags, CPoint point) override;
     void OnMButtonDown(UINT flags, CPoint point) override;
     void OnMButtonUp(UINT flags, CPoint point) override;
-
-    // The master the button links to; the master control's operations unless a test gives
-    // its own (before the button links).
-    void UseMaster(ButtonMaster& replacement) { master = &replacement; }
 
     // Fires Click, then carries out the action (DoClick, a left-button release inside the
     // control, a space-bar release).
@@ -232,7 +230,6 @@ private:
     void DrawPlainFace(CDC* dc, const CRect& bounds);
 
     bool* const usabilityFlags[1] = {&linkOk};
-    ButtonMaster* master;
 };
 
 foundation::CVelkControlModule& TolleModule();

@@ -17,7 +17,7 @@ void CTolleCtrl::Link()
     const ActionKind actionKind = ActionOf(DataAction).kind;
     if (NamesNoDataSource(DataSource) || !AmbientUserMode())
         return;
-    linkHandle = master->LinkControl(this, DataSource, ContainerID, foundation::KIND_BUTTON,
+    linkHandle = Master().LinkControl(this, DataSource, ContainerID, foundation::KIND_BUTTON,
                                      static_cast<int>(actionKind), &CTolleCtrl::NotificationRoutine);
     if (linkHandle == LinkHandle::None) {
         // An Error handler may set DataSource to one that links; the report then leaves the
@@ -25,14 +25,14 @@ void CTolleCtrl::Link()
         ReportError(ButtonLinkError, DataSource);
         return;
     }
-    if (master->IsDataSourceOpen(linkHandle) != 0) {
+    if (Master().IsDataSourceOpen(linkHandle) != 0) {
         // The ready step enables every action; at the first record, Top and Previous must
         // then go off again, and only the master knows where the record stands. A button
         // saved disabled stays off this once.
         const bool keepsDesignDisabled = !designEnabled;
         ApplyReadyState();
         if (!keepsDesignDisabled && linkHandle != LinkHandle::None)
-            master->SendEnableState(linkHandle);
+            Master().SendEnableState(linkHandle);
     }
 }
 
@@ -40,7 +40,7 @@ void CTolleCtrl::Unlink()
 {
     if (linkHandle == LinkHandle::None)
         return;
-    master->UnlinkControl(this, linkHandle);
+    Master().UnlinkControl(this, linkHandle);
     linkHandle = LinkHandle::None;
 }
 
@@ -92,12 +92,12 @@ int CTolleCtrl::AskAvailability(AvailabilityQuery query)
 {
     switch (query) {
     case AvailabilityQuery::None: return 1;
-    case AvailabilityQuery::CanFlush: return master->CanFlush(linkHandle);
-    case AvailabilityQuery::CanPack: return master->CanPack(linkHandle);
-    case AvailabilityQuery::CanRefresh: return master->CanRefresh(linkHandle);
-    case AvailabilityQuery::CanReindex: return master->CanReindex(linkHandle);
-    case AvailabilityQuery::CanToggleDeletion: return master->CanToggleDeletion(linkHandle);
-    case AvailabilityQuery::CanUndo: return master->CanUndo(linkHandle);
+    case AvailabilityQuery::CanFlush: return Master().CanFlush(linkHandle);
+    case AvailabilityQuery::CanPack: return Master().CanPack(linkHandle);
+    case AvailabilityQuery::CanRefresh: return Master().CanRefresh(linkHandle);
+    case AvailabilityQuery::CanReindex: return Master().CanReindex(linkHandle);
+    case AvailabilityQuery::CanToggleDeletion: return Master().CanToggleDeletion(linkHandle);
+    case AvailabilityQuery::CanUndo: return Master().CanUndo(linkHandle);
     }
     return 1;
 }
@@ -112,9 +112,9 @@ void CTolleCtrl::ApplyReadyState()
     if (DataAction != DataActionCustom)
         SetEnabledFromMaster(true);
     if (DataAction == DataActionToggleDeletion && linked) {
-        if (master->CanToggleDeletion(linkHandle) != 0) {
+        if (Master().CanToggleDeletion(linkHandle) != 0) {
             SetEnabledFromMaster(true);
-            ApplyUseAltBitmaps(master->IsDeleted(linkHandle) == 0);
+            ApplyUseAltBitmaps(Master().IsDeleted(linkHandle) == 0);
         } else {
             SetEnabledFromMaster(false);
         }
@@ -156,33 +156,33 @@ void CTolleCtrl::PerformClick()
     const LinkHandle link = linkHandle;
     switch (ActionOf(DataAction).operation) {
     case ActionOperation::None: break;
-    case ActionOperation::AppendRecord: master->AppendRecord(link); break;
-    case ActionOperation::GoBottom: master->GoBottom(link); break;
-    case ActionOperation::FlushChanges: master->FlushChanges(link); break;
-    case ActionOperation::NextPage: master->SkipRecords(link, master->GetPageSize(link)); break;
-    case ActionOperation::NextRecord: master->SkipRecords(link, 1); break;
-    case ActionOperation::PackDataFile: master->PackDataFile(link); break;
-    case ActionOperation::PreviousPage: master->SkipRecords(link, -master->GetPageSize(link)); break;
-    case ActionOperation::PreviousRecord: master->SkipRecords(link, -1); break;
-    case ActionOperation::RefreshRecord: master->RefreshRecord(link); break;
-    case ActionOperation::ReindexDataFile: master->ReindexDataFile(link); break;
-    case ActionOperation::InvokeSearch: master->InvokeSearch(link); break;
+    case ActionOperation::AppendRecord: Master().AppendRecord(link); break;
+    case ActionOperation::GoBottom: Master().GoBottom(link); break;
+    case ActionOperation::FlushChanges: Master().FlushChanges(link); break;
+    case ActionOperation::NextPage: Master().SkipRecords(link, Master().GetPageSize(link)); break;
+    case ActionOperation::NextRecord: Master().SkipRecords(link, 1); break;
+    case ActionOperation::PackDataFile: Master().PackDataFile(link); break;
+    case ActionOperation::PreviousPage: Master().SkipRecords(link, -Master().GetPageSize(link)); break;
+    case ActionOperation::PreviousRecord: Master().SkipRecords(link, -1); break;
+    case ActionOperation::RefreshRecord: Master().RefreshRecord(link); break;
+    case ActionOperation::ReindexDataFile: Master().ReindexDataFile(link); break;
+    case ActionOperation::InvokeSearch: Master().InvokeSearch(link); break;
     case ActionOperation::ToggleDeletion: ToggleDeletionMark(); break;
-    case ActionOperation::GoTop: master->GoTop(link); break;
-    case ActionOperation::UndoChanges: master->UndoChanges(link); break;
+    case ActionOperation::GoTop: Master().GoTop(link); break;
+    case ActionOperation::UndoChanges: Master().UndoChanges(link); break;
     }
 }
 
 void CTolleCtrl::ToggleDeletionMark()
 {
-    const int deleted = master->IsDeleted(linkHandle);
-    master->SetDeleted(linkHandle, deleted == 0 ? 1 : 0);
+    const int deleted = Master().IsDeleted(linkHandle);
+    Master().SetDeleted(linkHandle, deleted == 0 ? 1 : 0);
     // The master may have dropped the link while it notified.
     if (linkHandle != LinkHandle::None)
-        ApplyUseAltBitmaps(master->IsDeleted(linkHandle) == 0);
+        ApplyUseAltBitmaps(Master().IsDeleted(linkHandle) == 0);
 }
 
-void CTolleCtrl::RefreshDeletionLook() { ApplyUseAltBitmaps(master->IsDeleted(linkHandle) == 0); }
+void CTolleCtrl::RefreshDeletionLook() { ApplyUseAltBitmaps(Master().IsDeleted(linkHandle) == 0); }
 
 void CTolleCtrl::ApplyUseAltBitmaps(bool useAlternate)
 {

@@ -17,6 +17,7 @@
 #include "platform/com/EventMap.h"
 #include "platform/gfx/GdiObjects.h"
 #include "tests/control/TestSite.h"
+#include "tests/support/RecordingMaster.h"
 #include "tolle/TolleCtrl.h"
 
 namespace tolletest {
@@ -27,94 +28,9 @@ using com::Variant;
 using tolle::CTolleCtrl;
 using tolle::LinkHandle;
 
-constexpr LinkHandle TheLink = static_cast<LinkHandle>(77);
-
-class RecordingMaster final : public tolle::ButtonMaster {
-public:
-    // Answers.
-    std::set<std::string> dataSources {"People"};
-    int open = 1;
-    int pageSize = 10;
-    int deleted = 0;
-    std::map<std::string, int> can; // by query name; 1 when not set
-
-    // What the button did: one line per call, with its arguments.
-    std::vector<std::string> calls;
-    void* control = nullptr;
-    foundation::NotificationRoutine routine = nullptr;
-    int actionKind = -2;
-    std::int32_t containerId = 0;
-
-    int Notify(int code, std::int32_t first = 0, std::int32_t second = 0)
-    {
-        std::int32_t data[2] = {first, second};
-        return routine(control, code, data);
-    }
-    void Clear() { calls.clear(); }
-    std::vector<std::string> CallsExceptQueries() const
-    {
-        std::vector<std::string> kept;
-        for (const std::string& call : calls)
-            if (call.rfind("Can", 0) != 0 && call != "IsDataSourceOpen")
-                kept.push_back(call);
-        return kept;
-    }
-
-    LinkHandle LinkControl(void* linking, std::string_view name, std::int32_t container, int kind, int action,
-                           foundation::NotificationRoutine notify) override
-    {
-        calls.push_back("LinkControl " + std::string(name) + " " + std::to_string(kind) + " " + std::to_string(action));
-        if (!dataSources.contains(std::string(name)))
-            return LinkHandle::None;
-        control = linking;
-        routine = notify;
-        actionKind = action;
-        containerId = container;
-        return TheLink;
-    }
-    void UnlinkControl(void*, LinkHandle link) override { Record("UnlinkControl", link); }
-    int IsDataSourceOpen(LinkHandle link) override { return Record("IsDataSourceOpen", link), open; }
-    void AppendRecord(LinkHandle link) override { Record("AppendRecord", link); }
-    void GoBottom(LinkHandle link) override { Record("GoBottom", link); }
-    void FlushChanges(LinkHandle link) override { Record("FlushChanges", link); }
-    void PackDataFile(LinkHandle link) override { Record("PackDataFile", link); }
-    void RefreshRecord(LinkHandle link) override { Record("RefreshRecord", link); }
-    void ReindexDataFile(LinkHandle link) override { Record("ReindexDataFile", link); }
-    void InvokeSearch(LinkHandle link) override { Record("InvokeSearch", link); }
-    void GoTop(LinkHandle link) override { Record("GoTop", link); }
-    void UndoChanges(LinkHandle link) override { Record("UndoChanges", link); }
-    void SkipRecords(LinkHandle link, std::int32_t count) override
-    {
-        Record("SkipRecords " + std::to_string(count), link);
-    }
-    int GetPageSize(LinkHandle link) override { return Record("GetPageSize", link), pageSize; }
-    int IsDeleted(LinkHandle link) override { return Record("IsDeleted", link), deleted; }
-    void SetDeleted(LinkHandle link, std::int32_t mark) override
-    {
-        Record("SetDeleted " + std::to_string(mark), link);
-        deleted = mark;
-    }
-    int CanFlush(LinkHandle link) override { return Query("CanFlush", link); }
-    int CanPack(LinkHandle link) override { return Query("CanPack", link); }
-    int CanRefresh(LinkHandle link) override { return Query("CanRefresh", link); }
-    int CanReindex(LinkHandle link) override { return Query("CanReindex", link); }
-    int CanToggleDeletion(LinkHandle link) override { return Query("CanToggleDeletion", link); }
-    int CanUndo(LinkHandle link) override { return Query("CanUndo", link); }
-
-private:
-    void Record(const std::string& call, LinkHandle link)
-    {
-        // Every operation must get the handle LinkControl gave.
-        EXPECT_EQ(link, TheLink) << call;
-        calls.push_back(call);
-    }
-    int Query(const std::string& name, LinkHandle link)
-    {
-        Record(name, link);
-        auto found = can.find(name);
-        return found == can.end() ? 1 : found->second;
-    }
-};
+// The master every button of these tests links to, answering as each test says.
+using RecordingMaster = testsupport::RecordingMaster;
+constexpr LinkHandle TheLink = RecordingMaster::TheLink;
 
 struct ErrorSeen {
     std::int32_t code;
