@@ -5,13 +5,15 @@
 # the layering holds from the start.
 #
 # The layer table below is the architecture's dependency direction: a library may depend only
-# on libraries of a lower rank, and the control modules (rank 7) never on each other.
+# on libraries of a lower rank, and the control modules (rank 7) never on each other. base/
+# (rank -1) holds the helpers every layer shares and so depends on no library of ours.
 #
 # A part of a library (the foundation's window-free core, a control's code that both its module
 # and its tests link) is declared through velk_library too and takes its owner's rank: its own
 # dependencies are checked like the owner's, and only its owner may depend on it at the same rank.
 # velk_check_layers() refuses any library of the layout declared any other way.
 
+set(VELK_LAYER_base -1)
 set(VELK_LAYER_platform_com 0)
 set(VELK_LAYER_platform_gfx 0)
 set(VELK_LAYER_ostrad 0)

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/Ascii.h"
+#include "base/FlagScope.h"
 #include "drosk/DroskCtrl.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
@@ -102,17 +104,6 @@ std::string FirstLineOf(const std::string& text)
     return line;
 }
 
-class SetWhileInScope {
-public:
-    explicit SetWhileInScope(bool& target) : flag(target) { flag = true; }
-    ~SetWhileInScope() { flag = false; }
-    SetWhileInScope(const SetWhileInScope&) = delete;
-    SetWhileInScope& operator=(const SetWhileInScope&) = delete;
-
-private:
-    bool& flag;
-};
-
 enum class Part : bool { Edit, List };
 
 CDroskCtrl* FindOwner(HWND window, Part part)
@@ -152,11 +143,7 @@ bool HasClass(HWND window, std::string_view wanted)
     char name[16] {}; // a longer name is not one of those looked for
     if (!window || ::GetClassName(window, name, sizeof name) <= 0)
         return false;
-    const std::string_view found(name);
-    return found.size() == wanted.size()
-           && std::equal(found.begin(), found.end(), wanted.begin(), [](char a, char b) {
-                  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-              });
+    return EqualsIgnoringAsciiCase(name, wanted);
 }
 
 bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
@@ -293,7 +280,7 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR)
         return ::CallWindowProc(previous, window, message, wParam, lParam);
 
-    SetWhileInScope handling(inKeyHandling);
+    FlagScope handling(inKeyHandling);
     if (!IsManaged())
         return UnmanagedKey(message, wParam, lParam);
     const int repeat = std::max(1, static_cast<int>(LOWORD(lParam)));
@@ -361,7 +348,7 @@ void CDroskCtrl::EditValueChanged()
             // The user emptied the date: the field is emptied, not filled with DefaultDate,
             // and the edit keeps showing the empty picture.
             dateUnwritten = false;
-            SetWhileInScope writing(writeBackActive);
+            FlagScope writing(writeBackActive);
             Master().AssignFieldText(editLink, editFieldIndex, "");
         } else {
             // A date on its way (a digit typed of eight) is not a date the master can store:
@@ -401,7 +388,7 @@ void CDroskCtrl::CheckLeftDate()
     if (dateCheckRunning)
         return;
     if (!abandonedDate.empty()) {
-        SetWhileInScope running(dateCheckRunning);
+        FlagScope running(dateCheckRunning);
         const std::string report = displayName + ": \"" + std::exchange(abandonedDate, std::string())
                                    + "\" is not a valid date, so it was not stored.";
         ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OK | MB_ICONWARNING);
@@ -409,7 +396,7 @@ void CDroskCtrl::CheckLeftDate()
     }
     if (!dateUnwritten || !editWindow || !::IsWindow(editWindow))
         return;
-    SetWhileInScope running(dateCheckRunning);
+    FlagScope running(dateCheckRunning);
     const std::string shown = editFormat.GetDisplay();
     const std::string report = displayName + ": \"" + shown + "\" is not a valid date, so it was not stored.\n\n"
                                "Choose OK to correct it, or Cancel to go back to the date the record holds.";

@@ -4,6 +4,7 @@
 
 #include "drosk/DroskCtrl.h"
 
+#include "base/Calendar.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
@@ -80,7 +81,7 @@ bool IsValidStoredDate(const std::string& stored)
             if (!std::all_of(stored.begin(), stored.begin() + 4, digit))
                 return false;
             const int year = std::atoi(stored.substr(0, 4).c_str());
-            return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
+            return IsLeapYear(year);
         }
         return true;
     }

@@ -6,6 +6,7 @@
 // Invariant: a value read from the field is never written back (writeBackActive is set while it
 // is applied), so a load cannot echo into the record buffer and mark the record changed.
 
+#include "base/FlagScope.h"
 #include "drosk/DroskCtrl.h"
 #include "platform/win/Painting.h"
 
@@ -21,18 +22,6 @@ using foundation::LinkHandle;
 
 constexpr std::int16_t FieldDecimalsToAsk = 2;
 
-// Sets a flag for a scope; an early return or an exception cannot leave it set.
-class FlagScope {
-public:
-    explicit FlagScope(bool& target) : flag(target) { flag = true; }
-    ~FlagScope() { flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag;
-};
-
 // The leading numeric part of a text as a number; 0.0 when there is none (and for «-0.00»,
 // the zero a minus typed first stands on).
 double LeadingNumber(const std::string& text)
@@ -40,8 +29,6 @@ double LeadingNumber(const std::string& text)
     const double number = std::strtod(text.c_str(), nullptr);
     return number == 0.0 ? 0.0 : number;
 }
-
-
 
 } // namespace
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Ascii.h"
+#include "base/FlagScope.h"
 #include "drosk/DroskCtrl.h"
 #include "platform/win/Painting.h"
 #include "platform/win/ScrollBars.h"
@@ -33,17 +35,6 @@ bool IsNaturalOrderName(const std::string& tag)
 {
     return tag.empty() || tag == fd::NaturalOrderName;
 }
-
-class FlagScope {
-public:
-    explicit FlagScope(bool& target) : flag(target) { flag = true; }
-    ~FlagScope() { flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag;
-};
 
 } // namespace
 
@@ -413,10 +404,7 @@ std::int32_t CDroskCtrl::FollowValueInList()
     std::int32_t match = -1;
     for (LRESULT index = 0; index < count && match < 0; ++index) {
         const std::string item = widgets::ComboItemText(GetSafeHwnd(), index);
-        if (item.size() >= searchText.size()
-            && std::equal(searchText.begin(), searchText.end(), item.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               }))
+        if (StartsWithIgnoringAsciiCase(item, searchText))
             match = static_cast<std::int32_t>(index);
     }
     if (Style == Style::DropDownList) {

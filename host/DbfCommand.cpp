@@ -29,7 +29,6 @@ namespace velk::host {
 namespace {
 
 using Arguments = std::span<const std::string_view>;
-using ostrad::Error;
 
 struct Subcommand {
     std::string_view name;
@@ -139,7 +138,7 @@ std::shared_ptr<ostrad::Table> OpenToRead(const ParsedArguments& parsed, std::os
 
 // The index file `--index FILE` names (another program's .ndx, .ntx or .mdx; `--tag` picks
 // an .mdx's tag), its key type taken from its expression on the data file where that parses.
-ostrad::Result<std::unique_ptr<ostrad::OtherIndexFile>> OpenOtherIndex(const ParsedArguments& parsed, ostrad::Table& table)
+Result<std::unique_ptr<ostrad::OtherIndexFile>> OpenOtherIndex(const ParsedArguments& parsed, ostrad::Table& table)
 {
     std::string_view path, tag;
     for (const auto& [option, value] : parsed.options) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "base/Windows1252.h"
 #include "host/UnsavedRecords.h"
-#include "host/Windows1252.h"
 #include "platform/com/HResult.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
@@ -23,9 +23,6 @@
 #include "platform/win/WindowStyles.h"
 
 namespace velk::host {
-
-using com::Error;
-using com::Result;
 
 namespace {
 

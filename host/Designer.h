@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "host/FormContainer.h"
-#include "platform/com/Result.h"
 #include "platform/win/WinDef.h"
 
 namespace velk::host {
@@ -56,19 +56,19 @@ public:
     // The selected control's name, "" for none.
     const std::string& Selected() const { return selected; }
     // Selects a control of the form by name ("" selects none). Design mode only.
-    com::Result<void> Select(std::string_view name);
+    Result<void> Select(std::string_view name);
     // Takes a control off the form. Design mode only.
-    com::Result<void> Delete(std::string_view name);
+    Result<void> Delete(std::string_view name);
     // Adds a control of a registered ProgID with its client rectangle (a width or height of 0:
     // the control's own size) and selects it; an empty name becomes the ProgID's class name
     // with the first free number ("VelkCombo1"). Design mode only.
-    com::Result<FormControl*> Add(std::string_view progId, const RECT& rect, std::string name);
+    Result<FormControl*> Add(std::string_view progId, const RECT& rect, std::string name);
     // Moves and sizes a control, in either mode.
-    com::Result<void> Place(std::string_view name, const RECT& rect);
+    Result<void> Place(std::string_view name, const RECT& rect);
     // Opens the control's property frame (modal: returns when it has closed).
-    com::Result<void> OpenProperties(std::string_view name);
+    Result<void> OpenProperties(std::string_view name);
     // Writes the form file, by default the form's own.
-    com::Result<void> Save(const std::filesystem::path& path = {});
+    Result<void> Save(const std::filesystem::path& path = {});
     // Run mode from design mode and back.
     void SwitchMode();
     // Whether the designer changed the form (placed, sized, added, deleted a control, or
@@ -118,8 +118,8 @@ private:
     FormControl* SelectedControl();
     void InvalidateSelection();
     bool NameTaken(std::string_view name);
-    com::Result<void> RequireDesignMode(const char* action) const;
-    void Report(const com::Result<void>& result);
+    Result<void> RequireDesignMode(const char* action) const;
+    void Report(const Result<void>& result);
 
     FormContainer& form;
     ErrorCallback onError;

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
+#include "base/Ascii.h"
+#include "base/Windows1252.h"
 #include "host/ScriptSupport.h"
-#include "host/Windows1252.h"
 #include "platform/control/PropertyFrame.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/ListBox.h"
@@ -46,10 +47,7 @@ std::string ClassOf(HWND window)
 
 bool IsClass(HWND window, std::string_view expected)
 {
-    std::string name = ClassOf(window);
-    return name.size() == expected.size() &&
-           std::equal(name.begin(), name.end(), expected.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    return EqualsIgnoringAsciiCase(ClassOf(window), expected);
 }
 
 void PushDialog(lua_State* state, HWND dialog)

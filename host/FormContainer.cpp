@@ -8,8 +8,9 @@
 #include <limits>
 #include <optional>
 
+#include "base/Ascii.h"
+#include "base/Windows1252.h"
 #include "host/PersistedValue.h"
-#include "host/Windows1252.h"
 #include "platform/control/PropertyFrame.h"
 #include "platform/com/StockMembers.h"
 #include "platform/control/FontHolder.h"
@@ -432,7 +433,6 @@ namespace {
 // aside, and closer than any other.
 std::optional<std::string> NearestName(const std::string& name, const std::vector<std::string>& known)
 {
-    auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
     auto distance = [&](const std::string& a, const std::string& b) {
         std::vector<std::size_t> row(b.size() + 1);
         for (std::size_t j = 0; j <= b.size(); ++j)
@@ -442,7 +442,7 @@ std::optional<std::string> NearestName(const std::string& name, const std::vecto
             row[0] = i;
             for (std::size_t j = 1; j <= b.size(); ++j) {
                 std::size_t above = row[j];
-                std::size_t substitution = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+                std::size_t substitution = diagonal + (ToAsciiLower(a[i - 1]) == ToAsciiLower(b[j - 1]) ? 0 : 1);
                 row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
                 diagonal = above;
             }

@@ -95,12 +95,12 @@ public:
     bool DesignSession() const { return designSession; }
 
     // Writes the form with every control's properties as it saves them now.
-    com::Result<void> Save(const std::filesystem::path& path);
+    Result<void> Save(const std::filesystem::path& path);
     // Writes the form as it is designed: during a run that began in design mode, the design
     // state the run started from; otherwise the controls as they are now.
-    com::Result<void> SaveDesign(const std::filesystem::path& path);
+    Result<void> SaveDesign(const std::filesystem::path& path);
     // One control as the form file holds it: its place now and its properties as it saves them.
-    com::Result<ControlDescription> Persisted(FormControl& control);
+    Result<ControlDescription> Persisted(FormControl& control);
 
     // Creates, loads and places a new control (activated in place in run mode); problems are
     // reported and give null. A width or height of 0 takes the control's own initial size.

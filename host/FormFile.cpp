@@ -3,12 +3,12 @@
 
 #include "host/FormFile.h"
 
+#include "base/Windows1252.h"
+
 #include <array>
 #include <fstream>
 #include <limits>
 #include <sstream>
-
-#include "host/Windows1252.h"
 
 namespace velk::host {
 namespace {
@@ -222,18 +222,18 @@ bool IsScriptIdentifier(std::string_view name)
     return std::find(keywords.begin(), keywords.end(), name) == keywords.end();
 }
 
-com::Result<FormLoad> ParseFormFile(std::string_view text, const std::filesystem::path& path)
+Result<FormLoad> ParseFormFile(std::string_view text, const std::filesystem::path& path)
 {
     if (!NestingWithinLimit(text))
-        return com::Error{path.string(), "not a JSON form file: arrays and objects nest deeper than " + std::to_string(MaximumNesting) + " levels"};
+        return Error{path.string(), "not a JSON form file: arrays and objects nest deeper than " + std::to_string(MaximumNesting) + " levels"};
     ordered_json document;
     try {
         document = ordered_json::parse(text);
     } catch (const ordered_json::exception& error) {
-        return com::Error{path.string(), std::string("not a JSON form file: ") + error.what()};
+        return Error{path.string(), std::string("not a JSON form file: ") + error.what()};
     }
     if (!document.is_object())
-        return com::Error{path.string(), "a form file holds a JSON object, not " + std::string(document.type_name())};
+        return Error{path.string(), "a form file holds a JSON object, not " + std::string(document.type_name())};
 
     FormLoad load;
     FormDescription& form = load.form;
@@ -279,15 +279,15 @@ com::Result<FormLoad> ParseFormFile(std::string_view text, const std::filesystem
     return load;
 }
 
-com::Result<FormLoad> LoadFormFile(const std::filesystem::path& path)
+Result<FormLoad> LoadFormFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return com::Error{path.string(), "cannot open the form file"};
+        return Error{path.string(), "cannot open the form file"};
     std::ostringstream text;
     text << file.rdbuf();
     if (file.bad())
-        return com::Error{path.string(), "cannot read the form file"};
+        return Error{path.string(), "cannot read the form file"};
     return ParseFormFile(text.str(), path);
 }
 
@@ -334,7 +334,7 @@ std::string FormFileText(const ordered_json& document)
 
 } // namespace
 
-com::Result<void> SaveFormFile(const FormDescription& form, const std::filesystem::path& path)
+Result<void> SaveFormFile(const FormDescription& form, const std::filesystem::path& path)
 {
     ordered_json document;
     document["caption"] = Utf8FromWindows1252(form.caption);
@@ -367,18 +367,18 @@ com::Result<void> SaveFormFile(const FormDescription& form, const std::filesyste
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file)
-            return com::Error{path.string(), "cannot write the form file"};
+            return Error{path.string(), "cannot write the form file"};
         file << FormFileText(document);
         if (!file.flush()) {
             file.close();
             std::filesystem::remove(temporary, error);
-            return com::Error{path.string(), "cannot write the form file"};
+            return Error{path.string(), "cannot write the form file"};
         }
     }
     std::filesystem::rename(temporary, path, error);
     if (error) {
         std::filesystem::remove(temporary, error);
-        return com::Error{path.string(), "cannot replace the form file"};
+        return Error{path.string(), "cannot replace the form file"};
     }
     return {};
 }

@@ -31,7 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/com/Result.h"
+#include "base/Result.h"
 
 namespace velk::host {
 
@@ -66,12 +66,12 @@ struct FormLoad {
     std::vector<std::string> problems; // "form.json: control 'X': property 'Y': ..."
 };
 
-com::Result<FormLoad> LoadFormFile(const std::filesystem::path& path);
+Result<FormLoad> LoadFormFile(const std::filesystem::path& path);
 // The same from text already read (fuzzing, tests); `path` names the file in messages.
-com::Result<FormLoad> ParseFormFile(std::string_view text, const std::filesystem::path& path);
+Result<FormLoad> ParseFormFile(std::string_view text, const std::filesystem::path& path);
 
 // Writes the form back in the same format; `properties` of each control are taken as given.
-com::Result<void> SaveFormFile(const FormDescription& form, const std::filesystem::path& path);
+Result<void> SaveFormFile(const FormDescription& form, const std::filesystem::path& path);
 
 // True for a name Lua can use as a global: a letter or '_' followed by letters, digits or '_',
 // and not a keyword of the language.

@@ -14,8 +14,6 @@
 namespace velk::host {
 
 namespace fs = std::filesystem;
-using com::Error;
-using com::Result;
 
 namespace {
 

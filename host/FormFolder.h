@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/Result.h"
+#include "base/Result.h"
 
 struct lua_State;
 
@@ -35,12 +35,12 @@ public:
     const std::filesystem::path& Path() const { return folder; }
 
     // Where `relative` is inside the folder (links resolved), or why it may not be reached.
-    com::Result<std::filesystem::path> Resolve(std::string_view relative) const;
+    Result<std::filesystem::path> Resolve(std::string_view relative) const;
 
     // The whole content of a regular file, refusing one larger than `largest` bytes.
-    com::Result<std::string> Read(std::string_view relative, std::size_t largest) const;
+    Result<std::string> Read(std::string_view relative, std::size_t largest) const;
     enum class WriteMode { Replace, Append };
-    com::Result<void> Write(std::string_view relative, std::string_view text, WriteMode mode) const;
+    Result<void> Write(std::string_view relative, std::string_view text, WriteMode mode) const;
 
 private:
     std::filesystem::path folder;

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include "base/Windows1252.h"
 #include "host/DialogLibrary.h"
 #include "host/Sandbox.h"
 #include "host/UiLibrary.h"
 #include "host/UnsavedRecords.h"
-#include "host/Windows1252.h"
 #include "platform/win/DialogManager.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"

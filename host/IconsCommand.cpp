@@ -30,7 +30,7 @@ int RunIconsCommand(std::span<const std::string_view> arguments, std::ostream& o
         err << "velk: no module '" << arguments[0] << "' (give a path to load a module from elsewhere)\n";
         return ExitFailure;
     }
-    com::Result<com::LoadedModule> module = com::LoadedModule::Open(*path);
+    Result<com::LoadedModule> module = com::LoadedModule::Open(*path);
     if (!module) {
         err << "velk: " << module.GetError().Text() << '\n';
         return ExitFailure;

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <limits>
 
-#include "host/Windows1252.h"
+#include "base/Windows1252.h"
 #include "platform/control/FontHolder.h"
 #include "platform/control/PictureHolder.h"
 

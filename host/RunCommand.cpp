@@ -16,11 +16,11 @@
 #include <ostream>
 #include <string>
 
+#include "base/Windows1252.h"
 #include "host/CommandLine.h"
 #include "host/TrustedFolders.h"
 #include "host/FormRun.h"
 #include "host/ModuleCommands.h"
-#include "host/Windows1252.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/com/ModuleLoader.h"
 #include "platform/com/RegistryStore.h"

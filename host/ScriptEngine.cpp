@@ -10,9 +10,9 @@
 #include <limits>
 #include <new>
 
+#include "base/Windows1252.h"
 #include "host/FormFolder.h"
 #include "host/ScriptSupport.h"
-#include "host/Windows1252.h"
 #include "platform/com/DispatchCall.h"
 
 namespace velk::host {
@@ -876,7 +876,6 @@ bool ScriptEngine::RunText(std::string_view text, const std::string& chunkName, 
 {
     return RunChunk(luaL_loadbufferx(state, text.data(), text.size(), chunkName.c_str(), "t"), chunkName, error);
 }
-
 
 bool ScriptEngine::HasHandler(const std::string& control, const std::string& event) const
 {

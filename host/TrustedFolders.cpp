@@ -16,8 +16,6 @@
 namespace velk::host {
 
 namespace fs = std::filesystem;
-using com::Error;
-using com::Result;
 
 namespace {
 

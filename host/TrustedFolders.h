@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com/Result.h"
+#include "base/Result.h"
 
 namespace velk::host {
 
 class TrustedFolders {
 public:
-    static com::Result<std::filesystem::path> DefaultPath();
+    static Result<std::filesystem::path> DefaultPath();
     // A list that does not exist yet is empty.
-    static com::Result<TrustedFolders> Load(const std::filesystem::path& path);
+    static Result<TrustedFolders> Load(const std::filesystem::path& path);
 
     const std::vector<std::filesystem::path>& Folders() const { return folders; }
     // Whether the folder of the form at `form` is in the list or below a folder in it.
@@ -28,7 +28,7 @@ public:
     bool Add(const std::filesystem::path& folder);
     bool Remove(const std::filesystem::path& folder);
     // Replaces the file whole, so that a failed write leaves the list as it was.
-    com::Result<void> Save() const;
+    Result<void> Save() const;
 
 private:
     std::filesystem::path path;

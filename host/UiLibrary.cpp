@@ -9,11 +9,12 @@
 #include <cstring>
 #include <new>
 
+#include "base/Ascii.h"
+#include "base/Windows1252.h"
 #include "host/DialogLibrary.h"
 #include "host/FormFolder.h"
 #include "host/FormRun.h"
 #include "host/ScriptSupport.h"
-#include "host/Windows1252.h"
 #include "platform/gfx/ImageIO.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
@@ -220,8 +221,7 @@ std::string ClassOf(HWND window)
 
 bool SameClass(const std::string& name, const char* expected)
 {
-    return name.size() == std::strlen(expected) &&
-           std::equal(name.begin(), name.end(), expected, [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    return EqualsIgnoringAsciiCase(name, expected);
 }
 
 // items, selected, top and itemheight of a list box or a combo box.

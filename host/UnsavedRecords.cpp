@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "host/Windows1252.h"
+#include "base/Windows1252.h"
 #include "platform/com/DispatchCall.h"
 #include "platform/win/MessageBox.h"
 

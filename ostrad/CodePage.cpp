@@ -3,6 +3,8 @@
 
 #include "ostrad/CodePage.h"
 
+#include "base/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <mutex>
@@ -119,55 +121,6 @@ const Encoding& EncodingOf(CodePage codePage)
 }
 
 constexpr char32_t UnmappedBase = 0xF700; // U+F700 + byte: a byte with no character
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The UTF-8 sequence at `at`: its character and length, or length 0 when malformed.
-std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view utf8, std::size_t at)
-{
-    auto lead = static_cast<unsigned char>(utf8[at]);
-    char32_t c = 0;
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        return {lead, 1};
-    } else if ((lead & 0xE0) == 0xC0) {
-        c = lead & 0x1F;
-        length = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-        c = lead & 0x0F;
-        length = 3;
-    } else if ((lead & 0xF8) == 0xF0) {
-        c = lead & 0x07;
-        length = 4;
-    }
-    bool valid = length > 0 && at + length <= utf8.size();
-    for (std::size_t i = 1; valid && i < length; ++i) {
-        auto continuation = static_cast<unsigned char>(utf8[at + i]);
-        valid = (continuation & 0xC0) == 0x80;
-        c = (c << 6) | (continuation & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!valid || c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return {0, 0};
-    return {c, length};
-}
 
 std::string UpperAscii(std::string_view name)
 {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ostrad/Result.h"
+#include "base/Result.h"
 
 namespace velk::ostrad {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrad/Result.h"
+#include "base/Result.h"
 
 namespace velk::ostrad {
 

@@ -65,7 +65,7 @@ void Cursor::AfterPack(std::uint32_t newRecordNumber)
 
 Result<Move> Cursor::GoTo(std::uint32_t number)
 {
-    OSTRAD_TRY(Flush());
+    VELK_TRY(Flush());
     beforeFirst = false;
     if (number == 0 || number > table->RecordCount()) {
         atEnd = true;
@@ -73,7 +73,7 @@ Result<Move> Cursor::GoTo(std::uint32_t number)
         seenGeneration = table->Generation();
         return Move::EndOfFile;
     }
-    OSTRAD_TRY(Load(number));
+    VELK_TRY(Load(number));
     return Move::Done;
 }
 
@@ -81,7 +81,7 @@ Result<Move> Cursor::PassTo(std::uint32_t number)
 {
     if (number == 0 || number > table->RecordCount())
         return GoTo(number);
-    OSTRAD_TRY(Flush());
+    VELK_TRY(Flush());
     beforeFirst = false;
     atEnd = false;
     recordNumber = number;
@@ -98,7 +98,7 @@ Result<Move> Cursor::Skip(std::int64_t count)
     const std::int64_t total = table->RecordCount();
     const std::int64_t from = atEnd ? total + 1 : recordNumber;
     if (count == 0) {
-        OSTRAD_TRY(Flush());
+        VELK_TRY(Flush());
         Revalidate();
         return atEnd ? Move::EndOfFile : Move::Done;
     }
@@ -339,7 +339,7 @@ Result<void> Cursor::SetDeleted(bool deleted)
 
 Result<std::uint32_t> Cursor::Append()
 {
-    OSTRAD_TRY(Flush());
+    VELK_TRY(Flush());
     if (table->IsReadOnly())
         return Error{table->FileName(), "file is open read-only"};
     record = table->BlankRecord();

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "ostrad/Field.h"
-#include "ostrad/Result.h"
 #include "ostrad/Table.h"
 
 namespace velk::ostrad {

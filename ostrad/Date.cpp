@@ -3,19 +3,13 @@
 
 #include "ostrad/Date.h"
 
+#include "base/Calendar.h"
+
 #include <cassert>
 #include <ctime>
 
 namespace velk::ostrad {
 namespace {
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
-}
 
 // Julian day numbers of 1 January 1 and 31 December 9999: the range of four-digit years.
 constexpr std::int64_t FirstDayNumber = 1721426;

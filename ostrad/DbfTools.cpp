@@ -216,7 +216,7 @@ Result<void> DumpTable(Cursor& cursor, std::ostream& out, const DumpOptions& opt
             }
             for (std::size_t field : shown) {
                 separate();
-                OSTRAD_TRY(AppendCsvValue(cursor, field, codePage, nullable, line));
+                VELK_TRY(AppendCsvValue(cursor, field, codePage, nullable, line));
             }
             line += CsvLineEnd;
             if (line.size() >= CsvWriteBytes) {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "ostrad/Cursor.h"
-#include "ostrad/Result.h"
 #include "ostrad/Table.h"
 
 namespace velk::ostrad {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Ascii.h"
 #include "ostrad/Query.h"
 #include "ostrad/index/TagCursor.h"
 
@@ -21,13 +22,6 @@ int CodeOf(DataFile& data, const Result<Move>& moved)
         return NoDataFile;
     }
     return static_cast<int>(*moved);
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
 }
 
 } // namespace
@@ -60,7 +54,7 @@ void DataFile::SelectTag(IndexTag* tag)
 IndexTag* DataFile::TagByName(std::string_view name) const
 {
     for (const auto& tag : tags)
-        if (SameNameIgnoringCase(tag->Name(), name))
+        if (EqualsIgnoringAsciiCase(tag->Name(), name))
             return tag.get();
     return nullptr;
 }

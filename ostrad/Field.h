@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "ostrad/Date.h"
-#include "ostrad/Result.h"
 
 namespace velk::ostrad {
 

@@ -3,6 +3,8 @@
 
 #include "ostrad/MemoFile.h"
 
+#include "base/Endian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
@@ -10,30 +12,6 @@
 
 namespace velk::ostrad {
 namespace {
-
-std::uint32_t GetLittle32(const char* at)
-{
-    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
-    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
-
-std::uint32_t GetBig32(const char* at)
-{
-    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
-    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-}
-
-void PutLittle32(char* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<char>(value >> (8 * i));
-}
-
-void PutBig32(char* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<char>(value >> (8 * (3 - i)));
-}
 
 // The header fields of the tables in MemoFile.h.
 constexpr std::size_t NextFreeBlockOffset = 0; // 4 bytes, every format
@@ -102,13 +80,13 @@ Result<MemoFile> MemoFile::Create(const std::filesystem::path& path, MemoFormat 
     switch (format) {
     case MemoFormat::FoxPro:
         memo.blockSize = FoxProMemoBlockSize;
-        PutBig32(header.data() + NextFreeBlockOffset, MemoHeaderSize / FoxProMemoBlockSize);
+        WriteBig32(header.data() + NextFreeBlockOffset, MemoHeaderSize / FoxProMemoBlockSize);
         header[FoxProBlockSizeOffset] = static_cast<char>(FoxProMemoBlockSize >> 8);
         header[FoxProBlockSizeOffset + 1] = static_cast<char>(FoxProMemoBlockSize & 0xFF);
         break;
     case MemoFormat::DBase4:
         memo.blockSize = DBase4MemoBlockSize;
-        PutLittle32(header.data() + NextFreeBlockOffset, 1);
+        WriteLittle32(header.data() + NextFreeBlockOffset, 1);
         for (std::size_t i = 0; i < DBase4BaseNameSize && i < dataFileBaseName.size(); ++i)
             header[DBase4BaseNameOffset + i] = dataFileBaseName[i];
         header[DBase4BlockSizeOffset] = static_cast<char>(DBase4MemoBlockSize & 0xFF);
@@ -117,7 +95,7 @@ Result<MemoFile> MemoFile::Create(const std::filesystem::path& path, MemoFormat 
     case MemoFormat::DBase3:
     case MemoFormat::None:
         memo.blockSize = DBase3MemoBlockSize;
-        PutLittle32(header.data() + NextFreeBlockOffset, 1);
+        WriteLittle32(header.data() + NextFreeBlockOffset, 1);
         header[DBase3VersionOffset] = DBase3Version;
         break;
     }
@@ -193,8 +171,8 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
                 problem = "memo block " + std::to_string(block) + " of " + file.name + " is cut short";
                 return std::optional<std::string>();
             }
-            std::uint64_t length = format == MemoFormat::FoxPro ? GetBig32(head + BlockLengthOffset)
-                                                                : GetLittle32(head + BlockLengthOffset);
+            std::uint64_t length = format == MemoFormat::FoxPro ? ReadBig32(head + BlockLengthOffset)
+                                                                : ReadLittle32(head + BlockLengthOffset);
             if (format == MemoFormat::DBase4) {
                 // The stored length counts the block header.
                 if (length < BlockHeaderSize) {
@@ -221,7 +199,7 @@ Result<std::optional<std::string>> MemoFile::Read(std::uint32_t block, std::stri
             if (!read)
                 return read.GetError();
             // Read all the same; the problem is for those who check.
-            if (const std::uint32_t type = GetBig32(head); format == MemoFormat::FoxPro && type > 2)
+            if (const std::uint32_t type = ReadBig32(head); format == MemoFormat::FoxPro && type > 2)
                 problem = "memo in block " + std::to_string(block) + " of " + file.name + " has unknown type " + std::to_string(type)
                           + " (0 picture, 1 text, 2 object)";
             return std::optional<std::string>(std::move(text));
@@ -274,14 +252,14 @@ std::string MemoFile::Encode(std::string_view text) const
     switch (format) {
     case MemoFormat::FoxPro:
         encoded.resize(BlockHeaderSize);
-        PutBig32(encoded.data(), FoxProTextType);
-        PutBig32(encoded.data() + BlockLengthOffset, static_cast<std::uint32_t>(text.size()));
+        WriteBig32(encoded.data(), FoxProTextType);
+        WriteBig32(encoded.data() + BlockLengthOffset, static_cast<std::uint32_t>(text.size()));
         encoded.append(text);
         break;
     case MemoFormat::DBase4:
         encoded.assign(DBase4BlockSignature, 4);
         encoded.resize(BlockHeaderSize);
-        PutLittle32(encoded.data() + BlockLengthOffset, static_cast<std::uint32_t>(text.size() + BlockHeaderSize));
+        WriteLittle32(encoded.data() + BlockLengthOffset, static_cast<std::uint32_t>(text.size() + BlockHeaderSize));
         encoded.append(text);
         break;
     case MemoFormat::DBase3:
@@ -354,9 +332,9 @@ Result<void> MemoFile::SetNextFreeBlock(std::uint32_t block) const
     DropReadCache();
     char head[4];
     if (format == MemoFormat::FoxPro)
-        PutBig32(head, block);
+        WriteBig32(head, block);
     else
-        PutLittle32(head, block);
+        WriteLittle32(head, block);
     return file.WriteAt(NextFreeBlockOffset, std::string_view(head, 4));
 }
 
@@ -368,7 +346,7 @@ Result<std::uint32_t> MemoFile::NextFreeBlock() const
         return got.GetError();
     if (*got != 4)
         return Error{file.name, "header is cut short"};
-    return format == MemoFormat::FoxPro ? static_cast<std::uint32_t>(GetBig32(head)) : static_cast<std::uint32_t>(GetLittle32(head));
+    return format == MemoFormat::FoxPro ? static_cast<std::uint32_t>(ReadBig32(head)) : static_cast<std::uint32_t>(ReadLittle32(head));
 }
 
 Result<void> MemoFile::CutTo(std::uint32_t blocks) const
@@ -395,7 +373,7 @@ Result<std::uint32_t> MemoFile::Append(std::string_view text)
     if (!encoded)
         return encoded.GetError();
     RangeLock lock(file, 0, 4);
-    OSTRAD_TRY(lock.Acquire());
+    VELK_TRY(lock.Acquire());
     auto next = EndBlock();
     if (!next)
         return next.GetError();
@@ -403,8 +381,8 @@ Result<std::uint32_t> MemoFile::Append(std::string_view text)
     if (after > 0xFFFFFFFFu)
         return Error{file.name, "memo file is full (block numbers past 32 bits)"};
     // The text goes down before the header claims its blocks.
-    OSTRAD_TRY(WriteBlocks(*next, *encoded));
-    OSTRAD_TRY(SetNextFreeBlock(static_cast<std::uint32_t>(after)));
+    VELK_TRY(WriteBlocks(*next, *encoded));
+    VELK_TRY(SetNextFreeBlock(static_cast<std::uint32_t>(after)));
     return *next;
 }
 

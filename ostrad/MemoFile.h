@@ -38,8 +38,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "ostrad/FileHandle.h"
-#include "ostrad/Result.h"
 #include "ostrad/Table.h"
 
 namespace velk::ostrad {

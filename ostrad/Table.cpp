@@ -58,6 +58,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "base/Endian.h"
 #include "ostrad/CrashPoint.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/DatabaseContainer.h"
@@ -112,29 +113,6 @@ constexpr std::uint64_t EditHolderBits = 32;
 constexpr std::size_t CacheBlockBytes = 64 * 1024;
 constexpr std::size_t CacheBlocks = 8;
 
-std::uint32_t Little32(const char* at)
-{
-    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
-    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
-
-std::uint16_t Little16(const char* at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
-}
-
-void PutLittle32(char* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<char>(value >> (8 * i));
-}
-
-void PutLittle16(char* at, std::uint16_t value)
-{
-    at[0] = static_cast<char>(value & 0xFF);
-    at[1] = static_cast<char>(value >> 8);
-}
-
 bool IsKnownVersion(std::uint8_t version)
 {
     switch (version) {
@@ -169,7 +147,7 @@ bool IsDBase7(std::uint8_t version, std::string_view header)
         return true;
     if (version != 0x04 || header.size() < DBase7DescriptorsOffset + 1)
         return false;
-    const std::size_t recordLength = Little16(header.data() + RecordLengthOffset);
+    const std::size_t recordLength = ReadLittle16(header.data() + RecordLengthOffset);
     std::size_t widths = 1;
     std::size_t at = DBase7DescriptorsOffset;
     while (at + DBase7DescriptorSize <= header.size() && header[at] != DescriptorTerminator) {
@@ -412,9 +390,9 @@ Result<void> TableFile::ParseHeader(std::string_view header, std::uint64_t fileS
     if (!IsKnownVersion(version))
         return Error{name + ": header byte 0", "version byte " + Hex(version) + " is not a known data-file version"};
     lastUpdate = HeaderDate(header.data() + UpdateDateOffset);
-    recordCount = Little32(header.data() + RecordCountOffset);
-    headerLength = Little16(header.data() + HeaderLengthOffset);
-    recordLength = Little16(header.data() + RecordLengthOffset);
+    recordCount = ReadLittle32(header.data() + RecordCountOffset);
+    headerLength = ReadLittle16(header.data() + HeaderLengthOffset);
+    recordLength = ReadLittle16(header.data() + RecordLengthOffset);
     tableFlags = static_cast<std::uint8_t>(header[TableFlagsOffset]);
     languageDriver = static_cast<std::uint8_t>(header[LanguageDriverOffset]);
 
@@ -704,7 +682,7 @@ Result<void> TableFile::WriteUpdateDate()
     char date[3];
     lastUpdate = Date::Today();
     PutHeaderDate(date, lastUpdate);
-    OSTRAD_TRY(data.WriteAt(UpdateDateOffset, std::string_view(date, 3)));
+    VELK_TRY(data.WriteAt(UpdateDateOffset, std::string_view(date, 3)));
     updateDateWritten = true;
     return {};
 }
@@ -788,13 +766,13 @@ Result<std::unique_ptr<TableFile>> OpenTableFile(const std::filesystem::path& pa
     auto got = table.data.ReadAt(0, prefix, sizeof prefix);
     if (!got)
         return got.GetError();
-    const std::size_t headerLength = std::min<std::uint64_t>(Little16(prefix + HeaderLengthOffset), *size);
+    const std::size_t headerLength = std::min<std::uint64_t>(ReadLittle16(prefix + HeaderLengthOffset), *size);
     std::string header(std::max(headerLength, HeaderPrefixSize), '\0');
     got = table.data.ReadAt(0, header.data(), header.size());
     if (!got)
         return got.GetError();
     header.resize(*got);
-    OSTRAD_TRY(table.ParseHeader(header, *size));
+    VELK_TRY(table.ParseHeader(header, *size));
     table.ChooseCodePage();
 
     const bool hasMemoFields = std::any_of(table.fields.begin(), table.fields.end(), [](const FieldDescriptor& field) { return field.IsMemo(); });
@@ -938,9 +916,9 @@ Result<std::shared_ptr<Table>> Table::Create(const std::filesystem::path& path, 
     std::string header(headerLength, '\0');
     header[VersionOffset] = static_cast<char>(version);
     PutHeaderDate(header.data() + UpdateDateOffset, Date::Today());
-    PutLittle32(header.data() + RecordCountOffset, 0);
-    PutLittle16(header.data() + HeaderLengthOffset, static_cast<std::uint16_t>(headerLength));
-    PutLittle16(header.data() + RecordLengthOffset, static_cast<std::uint16_t>(recordLength));
+    WriteLittle32(header.data() + RecordCountOffset, 0);
+    WriteLittle16(header.data() + HeaderLengthOffset, static_cast<std::uint16_t>(headerLength));
+    WriteLittle16(header.data() + RecordLengthOffset, static_cast<std::uint16_t>(recordLength));
     header[LanguageDriverOffset] = static_cast<char>(LanguageDriverOf(options.codePage));
     std::uint32_t offset = 1;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -948,7 +926,7 @@ Result<std::shared_ptr<Table>> Table::Create(const std::filesystem::path& path, 
         std::memcpy(descriptor, fields[i].name.data(), fields[i].name.size());
         descriptor[DescriptorTypeOffset] = fields[i].type;
         if (flavour == FileFlavour::FoxPro2)
-            PutLittle32(descriptor + DescriptorDisplacementOffset, offset);
+            WriteLittle32(descriptor + DescriptorDisplacementOffset, offset);
         descriptor[DescriptorWidthOffset] = static_cast<char>(fields[i].width);
         descriptor[DescriptorDecimalsOffset] = static_cast<char>(fields[i].decimals);
         offset += fields[i].width;
@@ -959,7 +937,7 @@ Result<std::shared_ptr<Table>> Table::Create(const std::filesystem::path& path, 
         auto created = CreateFile(path, options.replaceExisting);
         if (!created)
             return created.GetError();
-        OSTRAD_TRY(created->WriteAt(0, header));
+        VELK_TRY(created->WriteAt(0, header));
     }
     // An index left beside a file of that name belongs to the old file.
     std::filesystem::remove(CompoundIndex::PathFor(path), ignored);
@@ -1048,7 +1026,7 @@ Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view byt
         return Error{file->Name(), "record " + std::to_string(recordNumber) + " does not exist"};
     {
         RangeLock lock(file->data, file->RecordOffset(recordNumber), file->recordLength);
-        OSTRAD_TRY(lock.Acquire());
+        VELK_TRY(lock.Acquire());
         // The index drops the keys of the record as it is on disk now, whoever wrote it.
         std::string before;
         if (index) {
@@ -1058,8 +1036,8 @@ Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view byt
                 return got.GetError();
         }
         DataChange change(index.get());
-        OSTRAD_TRY(change.Begin());
-        OSTRAD_TRY(file->data.WriteAt(file->RecordOffset(recordNumber), bytes));
+        VELK_TRY(change.Begin());
+        VELK_TRY(file->data.WriteAt(file->RecordOffset(recordNumber), bytes));
         CrashPoint("record written, not indexed");
         if (index)
             index->RecordWritten(recordNumber, before, bytes, true);
@@ -1080,7 +1058,7 @@ Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_
     std::string merged(file->recordLength, '\0');
     {
         RangeLock lock(file->data, offset, file->recordLength);
-        OSTRAD_TRY(lock.Acquire());
+        VELK_TRY(lock.Acquire());
         auto got = file->data.ReadAt(offset, merged.data(), merged.size());
         if (!got)
             return got.GetError();
@@ -1094,15 +1072,15 @@ Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_
             if (after.substr(field.offset, field.width) != before.substr(field.offset, field.width))
                 merged.replace(field.offset, field.width, after.substr(field.offset, field.width));
         DataChange change(index.get());
-        OSTRAD_TRY(change.Begin());
-        OSTRAD_TRY(file->data.WriteAt(offset, merged));
+        VELK_TRY(change.Begin());
+        VELK_TRY(file->data.WriteAt(offset, merged));
         CrashPoint("record written, not indexed");
         if (index)
             index->RecordWritten(recordNumber, onDisk, merged, true);
     }
     file->StoreInCache(recordNumber, merged);
     ++generation;
-    OSTRAD_TRY(file->WriteUpdateDate());
+    VELK_TRY(file->WriteUpdateDate());
     return merged;
 }
 
@@ -1115,7 +1093,7 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
         return BulkAppendingError(*file);
     TableFile& table = *file;
     RangeLock lock(table.data, 0, HeaderPrefixSize);
-    OSTRAD_TRY(lock.Acquire());
+    VELK_TRY(lock.Acquire());
     // Another process may have appended since this table last looked: the count on disk,
     // read under the header lock, is the one that decides where the record goes.
     char countBytes[IncompleteOffset + 1 - RecordCountOffset];
@@ -1124,7 +1102,7 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
         return got.GetError();
     if (*got != sizeof countBytes)
         return Error{table.Name() + ": header", "header is cut short"};
-    std::uint32_t onDisk = Little32(countBytes);
+    std::uint32_t onDisk = ReadLittle32(countBytes);
     if (onDisk != table.recordCount || countBytes[IncompleteOffset - RecordCountOffset] != 0)
         table.tailKnown = false;
     if (onDisk != table.recordCount) {
@@ -1133,25 +1111,25 @@ Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
             return size.GetError();
         table.recordCount = onDisk;
         table.DropCache();
-        OSTRAD_TRY(table.CheckCountAgainstSize(*size));
+        VELK_TRY(table.CheckCountAgainstSize(*size));
         onDisk = table.recordCount;
     }
     if (onDisk == 0xFFFFFFFFu)
         return Error{table.Name(), "record count is at its limit"};
     if (!table.tailKnown)
-        OSTRAD_TRY(table.CutUncounted(false, false));
+        VELK_TRY(table.CutUncounted(false, false));
     const std::uint32_t recordNumber = onDisk + 1;
     std::string written(bytes);
     written += EndOfFileMarker;
     DataChange change(index.get());
-    OSTRAD_TRY(change.Begin());
+    VELK_TRY(change.Begin());
     // The record goes down before the count that covers it.
-    OSTRAD_TRY(table.data.WriteAt(table.RecordOffset(recordNumber), written));
+    VELK_TRY(table.data.WriteAt(table.RecordOffset(recordNumber), written));
     char update[7];
     table.lastUpdate = Date::Today();
     PutHeaderDate(update, table.lastUpdate);
-    PutLittle32(update + 3, recordNumber);
-    OSTRAD_TRY(table.data.WriteAt(UpdateDateOffset, std::string_view(update, sizeof update)));
+    WriteLittle32(update + 3, recordNumber);
+    VELK_TRY(table.data.WriteAt(UpdateDateOffset, std::string_view(update, sizeof update)));
     table.updateDateWritten = true;
     table.recordCount = recordNumber;
     table.tailKnown = true; // the record and the end-of-file marker after it end the file
@@ -1170,7 +1148,7 @@ namespace {
 std::optional<std::uint32_t> MemoBlockOf(const FieldDescriptor& field, std::string_view stored)
 {
     if (field.width == 4)
-        return Little32(stored.data());
+        return ReadLittle32(stored.data());
     std::uint64_t block = 0;
     bool digits = false;
     for (char c : stored) {
@@ -1194,7 +1172,7 @@ Result<std::string> MemoPointer(const TableFile& table, const FieldDescriptor& f
 {
     if (field.width == 4) {
         std::string pointer(4, '\0');
-        PutLittle32(pointer.data(), block);
+        WriteLittle32(pointer.data(), block);
         return pointer;
     }
     std::string digits = std::to_string(block);
@@ -1222,17 +1200,17 @@ Result<void> TableFile::CutUncounted(bool memoLocked, bool alone)
         tailKnown = true;
         return {};
     }
-    OSTRAD_TRY(data.WriteAt(end, std::string_view(&EndOfFileMarker, 1)));
+    VELK_TRY(data.WriteAt(end, std::string_view(&EndOfFileMarker, 1)));
     if (::ftruncate(data.Descriptor(), static_cast<off_t>(end + 1)) != 0)
         return Error{Name(), "cannot shorten the file: " + SystemErrorText(errno)};
     DropCache();
-    OSTRAD_TRY(data.WriteAt(IncompleteOffset, std::string_view("\0", 1)));
+    VELK_TRY(data.WriteAt(IncompleteOffset, std::string_view("\0", 1)));
     tailKnown = true;
     Warn(Name() + ": byte " + std::to_string(end), std::to_string(*size - end - 1) + " bytes past the counted records (an interrupted append) removed");
     if (!memo)
         return {};
     if (!memoLocked)
-        OSTRAD_TRY(memo->LockHeader());
+        VELK_TRY(memo->LockHeader());
     struct Unlock {
         const MemoFile* memo;
         ~Unlock()
@@ -1271,9 +1249,9 @@ Result<void> TableFile::CutUncounted(bool memoLocked, bool alone)
     }
     if (keep >= blocks)
         return {};
-    OSTRAD_TRY(memo->CutTo(static_cast<std::uint32_t>(keep)));
+    VELK_TRY(memo->CutTo(static_cast<std::uint32_t>(keep)));
     if (*next > keep)
-        OSTRAD_TRY(memo->SetNextFreeBlock(static_cast<std::uint32_t>(keep)));
+        VELK_TRY(memo->SetNextFreeBlock(static_cast<std::uint32_t>(keep)));
     return {};
 }
 
@@ -1412,7 +1390,7 @@ Result<void> TableFile::RereadHeaderPrefix()
     auto size = data.Size();
     if (!size)
         return size.GetError();
-    recordCount = Little32(prefix + RecordCountOffset);
+    recordCount = ReadLittle32(prefix + RecordCountOffset);
     lastUpdate = HeaderDate(prefix + UpdateDateOffset);
     tableFlags = static_cast<std::uint8_t>(prefix[TableFlagsOffset]);
     DropCache();
@@ -1432,11 +1410,11 @@ namespace {
 Result<void> ShortenTo(TableFile& table, std::uint32_t count)
 {
     char countBytes[4];
-    PutLittle32(countBytes, count);
-    OSTRAD_TRY(table.data.WriteAt(RecordCountOffset, std::string_view(countBytes, 4)));
+    WriteLittle32(countBytes, count);
+    VELK_TRY(table.data.WriteAt(RecordCountOffset, std::string_view(countBytes, 4)));
     table.recordCount = count;
     const std::uint64_t end = table.RecordOffset(count + 1);
-    OSTRAD_TRY(table.data.WriteAt(end, std::string_view(&EndOfFileMarker, 1)));
+    VELK_TRY(table.data.WriteAt(end, std::string_view(&EndOfFileMarker, 1)));
     if (::ftruncate(table.data.Descriptor(), static_cast<off_t>(end + 1)) != 0)
         return Error{table.Name(), "cannot shorten the file: " + SystemErrorText(errno)};
     table.DropCache();
@@ -1453,13 +1431,13 @@ Result<void> Table::TruncateTo(std::uint32_t count)
     if (table.bulkAppending)
         return BulkAppendingError(table);
     RangeLock lock(table.data, 0, HeaderPrefixSize);
-    OSTRAD_TRY(lock.Acquire());
-    OSTRAD_TRY(Refresh());
+    VELK_TRY(lock.Acquire());
+    VELK_TRY(Refresh());
     if (count >= table.recordCount)
         return {};
     DataChange change(index.get());
-    OSTRAD_TRY(change.Begin());
-    OSTRAD_TRY(ShortenTo(table, count));
+    VELK_TRY(change.Begin());
+    VELK_TRY(ShortenTo(table, count));
     ++generation;
     if (index)
         return index->Reindex();
@@ -1476,12 +1454,12 @@ Result<bool> Table::RemoveLastRecord(std::uint32_t recordNumber, std::string_vie
     // The header lock keeps other appends out while the count is looked at and shrunk; the
     // record's lock keeps a writer of that record out.
     RangeLock lock(table.data, 0, HeaderPrefixSize);
-    OSTRAD_TRY(lock.Acquire());
-    OSTRAD_TRY(Refresh());
+    VELK_TRY(lock.Acquire());
+    VELK_TRY(Refresh());
     if (recordNumber < 1 || recordNumber != table.recordCount || expected.size() != table.recordLength)
         return false;
     RangeLock recordLock(table.data, table.RecordOffset(recordNumber), table.recordLength);
-    OSTRAD_TRY(recordLock.Acquire());
+    VELK_TRY(recordLock.Acquire());
     auto bytes = table.Record(recordNumber);
     if (!bytes)
         return bytes.GetError();
@@ -1489,8 +1467,8 @@ Result<bool> Table::RemoveLastRecord(std::uint32_t recordNumber, std::string_vie
         return false;
     const std::string removed(*bytes);
     DataChange change(index.get());
-    OSTRAD_TRY(change.Begin());
-    OSTRAD_TRY(ShortenTo(table, recordNumber - 1));
+    VELK_TRY(change.Begin());
+    VELK_TRY(ShortenTo(table, recordNumber - 1));
     ++generation;
     if (index)
         index->RecordRemoved(recordNumber, removed);
@@ -1505,7 +1483,7 @@ Result<CompoundIndex*> Table::EnsureIndex()
     if (!created)
         return created.GetError();
     index = std::move(*created);
-    OSTRAD_TRY(SetProductionIndexFlag(true));
+    VELK_TRY(SetProductionIndexFlag(true));
     return index.get();
 }
 
@@ -1515,7 +1493,7 @@ Result<void> Table::SetProductionIndexFlag(bool present)
         return ReadOnlyError(*file);
     std::uint8_t flags = present ? (file->tableFlags | ProductionIndexFlag) : (file->tableFlags & ~ProductionIndexFlag);
     char byte = static_cast<char>(flags);
-    OSTRAD_TRY(file->data.WriteAt(TableFlagsOffset, std::string_view(&byte, 1)));
+    VELK_TRY(file->data.WriteAt(TableFlagsOffset, std::string_view(&byte, 1)));
     file->tableFlags = flags;
     return {};
 }
@@ -1532,7 +1510,7 @@ Result<PackSummary> Table::Pack()
     if (table.bulkAppending)
         return BulkAppendingError(table);
     for (Cursor* cursor : table.cursors)
-        OSTRAD_TRY(cursor->Flush());
+        VELK_TRY(cursor->Flush());
     auto alone = table.data.TryLock(OpenTablesLockOffset, 1, true);
     if (!alone)
         return alone.GetError();
@@ -1547,8 +1525,8 @@ Result<PackSummary> Table::Pack()
         }
     } backToShared{&table.data};
     RangeLock lock(table.data, 0, HeaderPrefixSize);
-    OSTRAD_TRY(lock.Acquire());
-    OSTRAD_TRY(Refresh());
+    VELK_TRY(lock.Acquire());
+    VELK_TRY(Refresh());
 
     PackSummary summary;
     const std::filesystem::path dataWork = WithSuffix(table.path, PackWorkSuffix);
@@ -1641,7 +1619,7 @@ Result<PackSummary> Table::Pack()
     if (auto written = output->WriteAt(writeAt, buffer); !written)
         return failed(written.GetError());
     PutHeaderDate(header.data() + UpdateDateOffset, Date::Today());
-    PutLittle32(header.data() + RecordCountOffset, kept);
+    WriteLittle32(header.data() + RecordCountOffset, kept);
     if (auto written = output->WriteAt(0, header); !written)
         return failed(written.GetError());
     if (newMemo)
@@ -1766,7 +1744,7 @@ Result<std::unique_ptr<BulkAppend>> BulkAppend::Begin(const std::shared_ptr<Tabl
     if (file.bulkAppending)
         return BulkAppendingError(file);
     for (Cursor* cursor : file.cursors)
-        OSTRAD_TRY(cursor->Flush());
+        VELK_TRY(cursor->Flush());
     std::unique_ptr<BulkAppend> bulk(new BulkAppend(sharedTable));
     auto locked = TryLockWaiting([&] { return file.data.TryLock(0, HeaderPrefixSize, true); }, wait,
                                  file.Name() + " is locked by another program (an append, an import or a pack is running)");
@@ -1786,8 +1764,8 @@ Result<std::unique_ptr<BulkAppend>> BulkAppend::Begin(const std::shared_ptr<Tabl
         bulk->memoLocked = true;
     }
     // The count on disk, read under the lock, decides where the records go.
-    OSTRAD_TRY(sharedTable->Refresh());
-    OSTRAD_TRY(file.CutUncounted(true, false));
+    VELK_TRY(sharedTable->Refresh());
+    VELK_TRY(file.CutUncounted(true, false));
     bulk->before = file.recordCount;
     bulk->records.reserve(BulkWriteBytes + file.recordLength + 1);
     auto size = file.data.Size();
@@ -1865,7 +1843,7 @@ Result<std::uint32_t> BulkAppend::Append(std::string_view record)
         }
     }
     if (records.size() >= BulkWriteBytes)
-        OSTRAD_TRY(WriteQueued());
+        VELK_TRY(WriteQueued());
     return before + appended;
 }
 
@@ -1889,7 +1867,7 @@ Result<std::string> BulkAppend::QueueMemo(const FieldDescriptor& field, std::str
     memos += *encoded;
     memoNextBlock = static_cast<std::uint32_t>(after);
     if (memos.size() >= BulkWriteBytes)
-        OSTRAD_TRY(WriteQueued());
+        VELK_TRY(WriteQueued());
     return pointer;
 }
 
@@ -1899,16 +1877,16 @@ Result<void> BulkAppend::WriteQueued()
     // Memo blocks first: a record never points at a block that is not down yet.
     if (!memos.empty()) {
         memoTouched = true;
-        OSTRAD_TRY(file.memo->WriteBlocks(memoWrittenBlock, memos));
+        VELK_TRY(file.memo->WriteBlocks(memoWrittenBlock, memos));
         memoWrittenBlock = memoNextBlock;
         memos.clear();
     }
     if (!records.empty()) {
         if (!dataTouched)
-            OSTRAD_TRY(file.data.WriteAt(IncompleteOffset, std::string_view("\1", 1)));
+            VELK_TRY(file.data.WriteAt(IncompleteOffset, std::string_view("\1", 1)));
         dataTouched = true;
         file.tailKnown = false;
-        OSTRAD_TRY(file.data.WriteAt(file.RecordOffset(before + recordsWritten + 1), records));
+        VELK_TRY(file.data.WriteAt(file.RecordOffset(before + recordsWritten + 1), records));
         recordsWritten = appended;
         records.clear();
     }
@@ -1944,7 +1922,7 @@ Result<void> BulkAppend::Commit()
     char update[7];
     const Date today = Date::Today();
     PutHeaderDate(update, today);
-    PutLittle32(update + 3, count);
+    WriteLittle32(update + 3, count);
     // The count goes down last: up to here the file counts only what it held before.
     if (auto written = file.data.WriteAt(UpdateDateOffset, std::string_view(update, sizeof update)); !written)
         return fail(written.GetError());

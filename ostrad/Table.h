@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "ostrad/CodePage.h"
 #include "ostrad/Date.h"
 #include "ostrad/Field.h"
-#include "ostrad/Result.h"
 
 namespace velk::ostrad {
 

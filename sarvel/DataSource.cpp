@@ -134,7 +134,7 @@ bool DataSource::Open()
         auto table = OpenTable(settings.readOnly ? ostrad::Access::ReadOnly : ostrad::Access::ReadWrite);
         if (!table) {
             // The engine names the file alone; the form may have named it in another folder.
-            ostrad::Error problem = table.GetError();
+            Error problem = table.GetError();
             if (problem.location == FilePath().filename().string())
                 problem.location = settings.file;
             Report(MASTER_ERR_OPEN, "Unable to open data source " + Name() + ": " + problem.Text());
@@ -143,7 +143,7 @@ bool DataSource::Open()
         // What the open found wrong but read past (a header that counts more records than the
         // file holds, say): the form shows what could be read, and says so.
         std::vector<std::string> told;
-        for (const ostrad::Warning& warning : (*table)->Warnings()) {
+        for (const Warning& warning : (*table)->Warnings()) {
             if (std::ranges::find(told, warning.Text()) != told.end())
                 continue; // the same finding, met again by the repair
             told.push_back(warning.Text());
@@ -447,7 +447,7 @@ void DataSource::AfterLeaving()
         DropUntouchedAppend();
 }
 
-bool DataSource::Moved(const ostrad::Result<Move>& moved, std::string_view what)
+bool DataSource::Moved(const Result<Move>& moved, std::string_view what)
 {
     if (!moved) {
         Report(MASTER_ERR_WRITE, "Unable to " + std::string(what) + " in data source " + Name() + ": " + moved.GetError().Text());
@@ -876,7 +876,7 @@ std::unique_ptr<ostrad::DataFile> DataSource::StructureOnly() const
     return std::make_unique<ostrad::DataFile>(*table);
 }
 
-ostrad::Result<std::shared_ptr<ostrad::Table>> DataSource::OpenTable(ostrad::Access access) const
+Result<std::shared_ptr<ostrad::Table>> DataSource::OpenTable(ostrad::Access access) const
 {
     // A table on a server stands behind the same engine interface as a data file.
     if (!settings.connection.empty())

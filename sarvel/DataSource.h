@@ -178,7 +178,7 @@ private:
     // After a move: an untouched appended record that is no longer current goes.
     void AfterLeaving();
     bool IsBlankRecord(std::uint32_t recordNumber);
-    bool Moved(const ostrad::Result<ostrad::Move>& moved, std::string_view what);
+    bool Moved(const Result<ostrad::Move>& moved, std::string_view what);
     // Whether the current record is the first (or last) of the selected order.
     bool AtEndOfOrder(std::int32_t direction) const;
     // The current record's unsaved changes alter its key in the selected order.
@@ -190,7 +190,7 @@ private:
     // base folder), or nothing.
     std::optional<std::string> OutsideBaseFolder() const;
     std::unique_ptr<ostrad::DataFile> StructureOnly() const;
-    ostrad::Result<std::shared_ptr<ostrad::Table>> OpenTable(ostrad::Access access) const;
+    Result<std::shared_ptr<ostrad::Table>> OpenTable(ostrad::Access access) const;
     const ostrad::FieldDescriptor* Descriptor(int fieldNumber) const;
 
     Master& owner;

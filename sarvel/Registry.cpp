@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/Ascii.h"
 #include "sarvel/Master.h"
 
 namespace velk::sarvel {
 
 bool SameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
+    return EqualsIgnoringAsciiCase(a, b);
 }
 
 Registry& Registry::Instance()

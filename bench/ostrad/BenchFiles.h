@@ -34,6 +34,6 @@ std::filesystem::path PeopleFile(std::uint32_t records, std::uint32_t memoEvery 
 std::filesystem::path TaggedFile(std::uint32_t records);
 
 // Ends the program with the error's text.
-[[noreturn]] void Fail(const ostrad::Error& error);
+[[noreturn]] void Fail(const Error& error);
 
 } // namespace velk::bench

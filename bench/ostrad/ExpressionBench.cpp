@@ -24,6 +24,8 @@ namespace {
 
 using namespace velk::ostrad;
 using namespace velk::bench;
+using velk::Error;
+using velk::Result;
 
 constexpr std::uint32_t Records = 1'000'000;
 constexpr const char* KeyExpression = "UPPER(NAME) + CITY + DTOS(BORN) + STR(BALANCE, 12, 2) + IIF(ACTIVE, 'T', 'F')";

@@ -27,6 +27,7 @@ namespace {
 
 using namespace velk::ostrad;
 using namespace velk::bench;
+using velk::Error;
 
 int CompareKeys(const void* a, const void* b) { return std::memcmp(a, b, 30); }
 

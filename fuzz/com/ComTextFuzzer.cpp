@@ -14,6 +14,7 @@
 namespace {
 
 using namespace velk::com;
+using velk::Result;
 
 void Require(bool condition)
 {

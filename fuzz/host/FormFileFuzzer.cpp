@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::filesystem::path path = "fuzz/form.json";
     try {
-        velk::com::Result<FormLoad> load = ParseFormFile(text, path);
+        velk::Result<FormLoad> load = ParseFormFile(text, path);
         if (!load) {
             if (load.GetError().reason.empty())
                 std::abort();

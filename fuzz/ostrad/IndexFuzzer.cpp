@@ -23,6 +23,7 @@
 namespace {
 
 using namespace velk::ostrad;
+using velk::Error;
 
 const std::filesystem::path& Folder() { return velk::fuzz::FuzzFolder("velk-index-fuzz"); }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Ascii.h"
 #include "ostrad/expression/NumberText.h"
 #include "ostrad/expression/Program.h"
 
@@ -95,9 +96,7 @@ bool IsBlankCharacter(char c) { return c == ' ' || c == '\t' || c == '\r' || c =
 
 const FunctionInfo* FindFunction(std::string_view name)
 {
-    std::string upper(name);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = AsciiUpper(name);
     const FunctionInfo* prefixMatch = nullptr;
     int prefixMatches = 0;
     for (const FunctionInfo& function : functions) {

@@ -2,6 +2,8 @@
 
 #include "ostrad/expression/Lexer.h"
 
+#include "base/Ascii.h"
+
 #include <array>
 #include <cctype>
 
@@ -11,16 +13,6 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 struct DottedWord {
     std::string_view word;
@@ -78,7 +70,7 @@ bool Tokenize(std::string_view text, std::vector<Token>& tokens, ParseError& err
                 std::string_view word = text.substr(at + 1, end - at - 1);
                 const DottedWord* found = nullptr;
                 for (const DottedWord& dotted : dottedWords)
-                    if (EqualsIgnoringCase(word, dotted.word))
+                    if (EqualsIgnoringAsciiCase(word, dotted.word))
                         found = &dotted;
                 if (!found)
                     return fail(start, "unknown operator ." + std::string(word) + ".");

@@ -7,20 +7,13 @@
 #include <cctype>
 #include <string>
 
+#include "base/Ascii.h"
 #include "ostrad/expression/Expression.h"
 #include "ostrad/expression/NumberText.h"
 #include "ostrad/expression/Program.h"
 
 namespace velk::ostrad {
 namespace {
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
 
 char TypeOfField(char fieldType)
 {
@@ -477,7 +470,7 @@ private:
         const Token* fieldName = &name;
         if (Peek().kind == TokenKind::Arrow) {
             Take();
-            if (Upper(name.text) != Upper(fields.Alias()))
+            if (AsciiUpper(name.text) != AsciiUpper(fields.Alias()))
                 return FailNode(name.position, "unknown alias " + std::string(name.text));
             if (Peek().kind != TokenKind::Identifier)
                 return FailNode(Peek().position, "expected a field name after ->");
@@ -486,7 +479,7 @@ private:
         std::optional<FieldInfo> field = fields.Resolve(fieldName->text);
         if (!field) {
             if (FindFunction(fieldName->text))
-                return FailNode(fieldName->position, "function " + Upper(fieldName->text) + " needs ()");
+                return FailNode(fieldName->position, "function " + AsciiUpper(fieldName->text) + " needs ()");
             std::string reason = fields.UnknownFieldReason(fieldName->text);
             return FailNode(fieldName->position, "unknown field " + std::string(fieldName->text) + (reason.empty() ? "" : " (" + reason + ")"));
         }
@@ -496,7 +489,7 @@ private:
         node.fieldType = field->type;
         node.fieldWidth = field->width;
         node.type = TypeOfField(field->type);
-        node.canonical = Upper(fieldName->text);
+        node.canonical = AsciiUpper(fieldName->text);
         const bool binaryNumber = (field->type == 'I' && field->width == 4) || (field->type == 'Y' && field->width == 8)
                                || (field->type == 'B' && field->width == 8);
         const bool memo = !binaryNumber && (field->type == 'M' || field->type == 'B' || field->type == 'G' || field->type == 'W');
@@ -526,7 +519,7 @@ private:
     {
         const FunctionInfo* function = FindFunction(name.text);
         if (!function)
-            return FailNode(name.position, "unknown function " + Upper(name.text));
+            return FailNode(name.position, "unknown function " + AsciiUpper(name.text));
         Take(); // (
         Node node;
         node.op = Op::Function;

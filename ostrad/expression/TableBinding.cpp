@@ -3,15 +3,15 @@
 
 #include "ostrad/expression/TableBinding.h"
 
+#include "base/Ascii.h"
+
 #include <cctype>
 
 namespace velk::ostrad {
 
 TableFields::TableFields(const Table& boundTable) : table(boundTable)
 {
-    alias = table.Path().stem().string();
-    for (char& c : alias)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    alias = AsciiUpper(table.Path().stem().string());
 }
 
 std::optional<FieldInfo> TableFields::Resolve(std::string_view name) const

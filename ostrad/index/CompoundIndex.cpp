@@ -13,6 +13,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "base/Ascii.h"
+#include "base/Endian.h"
 #include "ostrad/CrashPoint.h"
 #include "ostrad/Progress.h"
 #include "ostrad/Table.h"
@@ -38,37 +40,6 @@ constexpr std::string_view RebuildingSuffix = ".rebuilding";
 constexpr std::uint32_t DirectoryRootOffset = HeaderSize;
 constexpr std::size_t MaxCachedNodes = 16384;
 constexpr std::size_t MaxEmptyLeavesInARow = 64;
-
-std::uint32_t Little32(const char* at)
-{
-    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
-    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
-
-std::uint16_t Little16(const char* at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
-}
-
-void PutLittle32(char* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<char>(value >> (8 * i));
-}
-
-void PutLittle16(char* at, std::uint16_t value)
-{
-    at[0] = static_cast<char>(value & 0xFF);
-    at[1] = static_cast<char>(value >> 8);
-}
-
-std::string Upper(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
 
 bool LockShared(int fd, std::uint64_t offset)
 {
@@ -121,17 +92,17 @@ std::string HeaderBytes(std::uint32_t root, std::size_t keyLength, std::uint8_t 
                         std::string_view condition, std::uint32_t counter)
 {
     std::string header(HeaderSize, '\0');
-    PutLittle32(header.data() + RootOffset, root);
-    PutLittle32(header.data() + FreeListOffset, 0);
-    PutLittle32(header.data() + ChangeCounterOffset, counter);
-    PutLittle16(header.data() + KeyLengthOffset, static_cast<std::uint16_t>(keyLength));
+    WriteLittle32(header.data() + RootOffset, root);
+    WriteLittle32(header.data() + FreeListOffset, 0);
+    WriteLittle32(header.data() + ChangeCounterOffset, counter);
+    WriteLittle16(header.data() + KeyLengthOffset, static_cast<std::uint16_t>(keyLength));
     header[OptionsOffset] = static_cast<char>(options);
     header[SignatureOffset] = static_cast<char>(Signature);
-    PutLittle16(header.data() + DescendingOffset, descending ? 1 : 0);
-    PutLittle16(header.data() + ForPositionOffset, static_cast<std::uint16_t>(key.size() + 1));
-    PutLittle16(header.data() + ForLengthOffset, static_cast<std::uint16_t>(condition.size() + 1));
-    PutLittle16(header.data() + KeyPositionOffset, 0);
-    PutLittle16(header.data() + KeyExpressionLengthOffset, static_cast<std::uint16_t>(key.size() + 1));
+    WriteLittle16(header.data() + DescendingOffset, descending ? 1 : 0);
+    WriteLittle16(header.data() + ForPositionOffset, static_cast<std::uint16_t>(key.size() + 1));
+    WriteLittle16(header.data() + ForLengthOffset, static_cast<std::uint16_t>(condition.size() + 1));
+    WriteLittle16(header.data() + KeyPositionOffset, 0);
+    WriteLittle16(header.data() + KeyExpressionLengthOffset, static_cast<std::uint16_t>(key.size() + 1));
     std::memcpy(header.data() + PoolOffset, key.data(), key.size());
     std::memcpy(header.data() + PoolOffset + key.size() + 1, condition.data(), condition.size());
     return header;
@@ -204,7 +175,7 @@ public:
     {
         if (pending.empty())
             return {};
-        OSTRAD_TRY(file.WriteAt(start + written, pending));
+        VELK_TRY(file.WriteAt(start + written, pending));
         written += pending.size();
         pending.clear();
         return {};
@@ -341,12 +312,12 @@ Result<std::unique_ptr<CompoundIndex>> CompoundIndex::CreateFor(Table& table)
     root.keyLength = TagNameLength;
     root.offset = DirectoryRootOffset;
     bytes += *EncodeNode(root, ' ');
-    OSTRAD_TRY(created->WriteAt(0, bytes));
+    VELK_TRY(created->WriteAt(0, bytes));
     std::unique_ptr<CompoundIndex> index(new CompoundIndex(table, indexPath, std::move(*created)));
     index->writable = true;
     (void)index->file.TryLock(OpenLockOffset, 1, false);
-    OSTRAD_TRY(index->MapCounter());
-    OSTRAD_TRY(index->Reload());
+    VELK_TRY(index->MapCounter());
+    VELK_TRY(index->Reload());
     return index;
 }
 
@@ -372,8 +343,8 @@ Result<void> CompoundIndex::MapCounter()
 Result<void> CompoundIndex::WriteCounter(std::uint32_t value)
 {
     char counter[4];
-    PutLittle32(counter, value);
-    OSTRAD_TRY(file.WriteAt(ChangeCounterOffset, std::string_view(counter, 4)));
+    WriteLittle32(counter, value);
+    VELK_TRY(file.WriteAt(ChangeCounterOffset, std::string_view(counter, 4)));
     knownCounter = value;
     return {};
 }
@@ -401,8 +372,8 @@ Result<void> CompoundIndex::Load()
     TagTree directory;
     directory.name = "directory";
     directory.indexName = FileName();
-    directory.root = Little32(header + RootOffset);
-    directory.keyLength = Little16(header + KeyLengthOffset);
+    directory.root = ReadLittle32(header + RootOffset);
+    directory.keyLength = ReadLittle16(header + KeyLengthOffset);
     if (directory.keyLength < 1 || directory.keyLength > MaxKeyLength)
         return Error{FileName() + ": header byte 12", "tag-name length " + std::to_string(directory.keyLength) + " is impossible"};
     auto entries = Entries(directory);
@@ -414,7 +385,7 @@ Result<void> CompoundIndex::Load()
         while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
             name.pop_back();
         auto tag = std::make_unique<TagTree>();
-        tag->name = Upper(name);
+        tag->name = AsciiUpper(name);
         tag->indexName = FileName();
         tag->headerOffset = entry.record;
         if (name.empty()) {
@@ -463,11 +434,11 @@ Result<void> CompoundIndex::Load()
 
 Result<void> CompoundIndex::LoadTag(TagTree& tag, std::string_view header)
 {
-    tag.root = Little32(header.data() + RootOffset);
-    tag.keyLength = Little16(header.data() + KeyLengthOffset);
+    tag.root = ReadLittle32(header.data() + RootOffset);
+    tag.keyLength = ReadLittle16(header.data() + KeyLengthOffset);
     const auto options = static_cast<std::uint8_t>(header[OptionsOffset]);
     tag.unique = (options & OptionUnique) != 0;
-    tag.descending = Little16(header.data() + DescendingOffset) != 0;
+    tag.descending = ReadLittle16(header.data() + DescendingOffset) != 0;
     if (tag.keyLength < 1 || tag.keyLength > MaxKeyLength)
         return Error{tag.Where(), "key length " + std::to_string(tag.keyLength) + " is impossible"};
     if (tag.root % NodeSize != 0 || tag.root < NodeSize)
@@ -522,7 +493,7 @@ Result<void> CompoundIndex::LoadTag(TagTree& tag, std::string_view header)
 
 TagTree* CompoundIndex::FindTag(std::string_view name) const
 {
-    const std::string wanted = Upper(name);
+    const std::string wanted = AsciiUpper(name);
     for (const auto& tag : tags)
         if (tag->name == wanted)
             return tag.get();
@@ -619,7 +590,7 @@ Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::u
             return Error{tag.Where(), "node pointer " + std::to_string(offset) + " is past the end of the file (" + std::to_string(fileEnd) + " bytes)"};
     }
     if (offset + NodeSize > nodeBytes) {
-        OSTRAD_TRY(MapNodes());
+        VELK_TRY(MapNodes());
         if (offset + NodeSize > nodeBytes)
             return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is cut short"};
     }
@@ -655,7 +626,7 @@ Result<std::shared_ptr<const Node>> CompoundIndex::ReadNode(TagTree& tag, std::u
             return changedUnderfoot();
     }
     std::shared_ptr<Node> node = cache.Spare();
-    OSTRAD_TRY(DecodeNode(std::string_view(bytes, NodeSize), offset, tag.keyLength, tag.Pad(), [&] { return tag.Where(); }, *node));
+    VELK_TRY(DecodeNode(std::string_view(bytes, NodeSize), offset, tag.keyLength, tag.Pad(), [&] { return tag.Where(); }, *node));
     cache.Put(offset, node);
     return std::shared_ptr<const Node>(std::move(node));
 }
@@ -667,8 +638,8 @@ Result<void> CompoundIndex::WriteNode(TagTree& tag, const Node& node)
     // A node another writer packed tighter than this encoder does may not fit once rewritten.
     if (!bytes)
         return Error{tag.Where(), "node at byte " + std::to_string(node.offset) + " does not fit its node when rewritten (reindex to repair)"};
-    OSTRAD_TRY(AnnounceWrite());
-    OSTRAD_TRY(file.WriteAt(node.offset, *bytes));
+    VELK_TRY(AnnounceWrite());
+    VELK_TRY(file.WriteAt(node.offset, *bytes));
     std::shared_ptr<Node> cached = cache.Spare();
     *cached = node;
     cache.Put(node.offset, std::move(cached));
@@ -705,11 +676,11 @@ public:
     {
         if (!index.writable || !index.file.IsOpen())
             return Error{index.FileName(), "the index is open read-only"};
-        OSTRAD_TRY(index.file.Lock(UpdateLockOffset, 1));
+        VELK_TRY(index.file.Lock(UpdateLockOffset, 1));
         locked = true;
         index.updating = true;
         if (index.CounterOnDisk() != index.knownCounter)
-            OSTRAD_TRY(index.Reload()); // nothing changes under the lock: one pass
+            VELK_TRY(index.Reload()); // nothing changes under the lock: one pass
         auto size = index.file.Size();
         if (!size)
             return size.GetError();
@@ -729,7 +700,7 @@ Result<void> CompoundIndex::AnnounceWrite()
     assert(updating);
     if (announced)
         return {};
-    OSTRAD_TRY(WriteCounter(knownCounter + ((knownCounter & 1) ? 2 : 1)));
+    VELK_TRY(WriteCounter(knownCounter + ((knownCounter & 1) ? 2 : 1)));
     announced = true;
     return {};
 }
@@ -811,7 +782,7 @@ Result<LeafPlace> CompoundIndex::LowerBound(TagTree& tag, std::string_view key, 
             if (current.Count() == 0)
                 return LeafPlace{};
             LeafPlace place{*node, current.Count() - 1};
-            OSTRAD_TRY(Next(tag, place));
+            VELK_TRY(Next(tag, place));
             return place;
         }
         if (index == current.Count())
@@ -839,7 +810,7 @@ Result<LeafPlace> CompoundIndex::FirstAbove(TagTree& tag, std::string_view value
             if (current.Count() == 0)
                 return LeafPlace{};
             LeafPlace place{*node, current.Count() - 1};
-            OSTRAD_TRY(Next(tag, place));
+            VELK_TRY(Next(tag, place));
             return place;
         }
         if (index == current.Count())
@@ -1085,7 +1056,7 @@ Result<std::vector<IndexEntry>> CompoundIndex::Entries(TagTree& tag)
         return place.GetError();
     while (!place->AtEnd()) {
         entries.push_back(IndexEntry{std::string(place->Key()), place->Record()});
-        OSTRAD_TRY(Next(tag, *place));
+        VELK_TRY(Next(tag, *place));
     }
     return entries;
 }
@@ -1110,8 +1081,8 @@ bool LastMatches(const Node& parent, std::size_t index, const Node& child)
 Result<void> CompoundIndex::WriteHeaderRoot(TagTree& tag)
 {
     char root[4];
-    PutLittle32(root, tag.root);
-    OSTRAD_TRY(AnnounceWrite());
+    WriteLittle32(root, tag.root);
+    VELK_TRY(AnnounceWrite());
     return file.WriteAt(tag.headerOffset + RootOffset, std::string_view(root, 4));
 }
 
@@ -1168,14 +1139,14 @@ Result<void> CompoundIndex::InsertEntry(TagTree& tag, std::string_view key, std:
             right->right = node.right;
             node.right = right->offset;
             right->isRoot = node.isRoot = false;
-            OSTRAD_TRY(WriteNode(tag, *right));
+            VELK_TRY(WriteNode(tag, *right));
             if (right->right != NoNode) {
                 auto sibling = ReadNode(tag, right->right);
                 if (!sibling)
                     return sibling.GetError();
                 Node changed = **sibling;
                 changed.left = right->offset;
-                OSTRAD_TRY(WriteNode(tag, changed));
+                VELK_TRY(WriteNode(tag, changed));
             }
         }
         if (level == 0) {
@@ -1183,7 +1154,7 @@ Result<void> CompoundIndex::InsertEntry(TagTree& tag, std::string_view key, std:
                 node.isRoot = true;
                 return WriteNode(tag, node);
             }
-            OSTRAD_TRY(WriteNode(tag, node));
+            VELK_TRY(WriteNode(tag, node));
             Node root;
             root.isLeaf = false;
             root.isRoot = true;
@@ -1194,11 +1165,11 @@ Result<void> CompoundIndex::InsertEntry(TagTree& tag, std::string_view key, std:
             root.offset = *placed;
             root.Insert(0, node.Key(node.Count() - 1), node.records.back(), node.offset);
             root.Insert(1, right->Key(right->Count() - 1), right->records.back(), right->offset);
-            OSTRAD_TRY(WriteNode(tag, root));
+            VELK_TRY(WriteNode(tag, root));
             tag.root = root.offset;
             return WriteHeaderRoot(tag);
         }
-        OSTRAD_TRY(WriteNode(tag, node));
+        VELK_TRY(WriteNode(tag, node));
         const PathStep& up = descent[level - 1];
         if (!right && LastMatches(*up.node, up.index, node))
             return {};
@@ -1228,7 +1199,7 @@ Result<bool> CompoundIndex::EraseEntry(TagTree& tag, std::string_view key, std::
                 node.children.clear();
             }
             node.isRoot = true;
-            OSTRAD_TRY(WriteNode(tag, node));
+            VELK_TRY(WriteNode(tag, node));
             return true;
         }
         const PathStep& up = descent[level - 1];
@@ -1242,14 +1213,14 @@ Result<bool> CompoundIndex::EraseEntry(TagTree& tag, std::string_view key, std::
                     return read.GetError();
                 Node changed = **read;
                 (neighbour == node.left ? changed.right : changed.left) = neighbour == node.left ? node.right : node.left;
-                OSTRAD_TRY(WriteNode(tag, changed));
+                VELK_TRY(WriteNode(tag, changed));
             }
             Node parent = *up.node;
             parent.Erase(up.index);
             node = std::move(parent);
             continue;
         }
-        OSTRAD_TRY(WriteNode(tag, node));
+        VELK_TRY(WriteNode(tag, node));
         if (LastMatches(*up.node, up.index, node))
             return true;
         Node parent = *up.node;
@@ -1286,13 +1257,13 @@ Result<void> CompoundIndex::SetWritesInProgress(std::int64_t change, bool absolu
     if (!updating) {
         if (!writable || !file.IsOpen())
             return Error{FileName(), "the index is open read-only"};
-        OSTRAD_TRY(file.Lock(UpdateLockOffset, 1));
+        VELK_TRY(file.Lock(UpdateLockOffset, 1));
         hold.held = true;
     }
     const std::int64_t now = WritesInProgressOnDisk();
     const std::int64_t wanted = std::max<std::int64_t>(0, absolute ? change : now + change);
     char bytes[4];
-    PutLittle32(bytes, static_cast<std::uint32_t>(std::min<std::int64_t>(wanted, 0xFFFFFFFF)));
+    WriteLittle32(bytes, static_cast<std::uint32_t>(std::min<std::int64_t>(wanted, 0xFFFFFFFF)));
     return file.WriteAt(WritesInProgressOffset, std::string_view(bytes, 4));
 }
 
@@ -1606,7 +1577,7 @@ Result<std::uint32_t> BuildTree(const SortedKeys& sorted, NodeStream& stream, ch
         }
         leaf.right = next < total ? leaf.offset + static_cast<std::uint32_t>(NodeSize) : NoNode;
         leaf.isRoot = next >= total && level.Count() == 0;
-        OSTRAD_TRY(stream.Put(*EncodeNode(leaf, pad)));
+        VELK_TRY(stream.Put(*EncodeNode(leaf, pad)));
         if (leaf.Count() > 0)
             level.Add(leaf.Key(leaf.Count() - 1), leaf.records.back(), leaf.offset);
         else
@@ -1627,12 +1598,12 @@ Result<std::uint32_t> BuildTree(const SortedKeys& sorted, NodeStream& stream, ch
             node.right = end < level.Count() ? node.offset + static_cast<std::uint32_t>(NodeSize) : NoNode;
             for (std::size_t i = first; i < end; ++i)
                 node.Insert(node.Count(), level.Key(i), level.records[i], level.offsets[i]);
-            OSTRAD_TRY(stream.Put(*EncodeNode(node, pad)));
+            VELK_TRY(stream.Put(*EncodeNode(node, pad)));
             above.Add(level.Key(end - 1), level.records[end - 1], node.offset);
         }
         level = std::move(above);
     }
-    OSTRAD_TRY(stream.Flush());
+    VELK_TRY(stream.Flush());
     return level.offsets.front();
 }
 
@@ -1665,8 +1636,8 @@ Result<void> CompoundIndex::WriteDirectory()
         return got.GetError();
     Node directory;
     directory.isLeaf = directory.isRoot = true;
-    directory.keyLength = Little16(header + KeyLengthOffset);
-    directory.offset = Little32(header + RootOffset);
+    directory.keyLength = ReadLittle16(header + KeyLengthOffset);
+    directory.offset = ReadLittle32(header + RootOffset);
     if (directory.keyLength < TagNameLength || directory.keyLength > MaxKeyLength || directory.offset % NodeSize != 0 || directory.offset < NodeSize)
         return Error{FileName() + ": header", "the tag directory is not one this engine can extend"};
     std::vector<const TagTree*> byName;
@@ -1681,8 +1652,8 @@ Result<void> CompoundIndex::WriteDirectory()
     std::optional<std::string> bytes = EncodeNode(directory, ' ');
     if (!bytes)
         return Error{FileName(), "too many tags for the tag directory"};
-    OSTRAD_TRY(AnnounceWrite());
-    OSTRAD_TRY(file.WriteAt(directory.offset, *bytes));
+    VELK_TRY(AnnounceWrite());
+    VELK_TRY(file.WriteAt(directory.offset, *bytes));
     cache.Erase(directory.offset);
     return {};
 }
@@ -1710,7 +1681,7 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyC
     if (interrupted)
         return Error{interrupted->location, interrupted->reason};
     auto tag = std::make_unique<TagTree>();
-    tag->name = Upper(spec.name);
+    tag->name = AsciiUpper(spec.name);
     tag->indexName = FileName();
     tag->keySource = spec.key;
     tag->forSource = spec.forCondition;
@@ -1737,7 +1708,7 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyC
         return Error{tag->Where(), "key and FOR expressions are too long for the header"};
 
     Update update(*this);
-    OSTRAD_TRY(update.Begin());
+    VELK_TRY(update.Begin());
     auto sorted = CollectSorted(*this, table, *tag);
     if (!sorted)
         return sorted.GetError();
@@ -1746,7 +1717,7 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyC
     // The tree goes down first and its header after it, so the header never points at nodes
     // that are not there yet; the directory write below makes the tag part of the file.
     const std::uint64_t headerAt = (fileEnd + NodeSize - 1) / NodeSize * NodeSize;
-    OSTRAD_TRY(AnnounceWrite());
+    VELK_TRY(AnnounceWrite());
     NodeStream stream(file, headerAt + HeaderSize, FileName());
     auto root = BuildTree(*sorted, stream, tag->Pad());
     if (!root)
@@ -1755,7 +1726,7 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyC
     tag->headerOffset = static_cast<std::uint32_t>(headerAt);
     tag->root = *root;
     std::uint8_t options = OptionCompact | OptionCompound | (tag->unique ? OptionUnique : 0) | (tag->filter ? OptionHasFor : 0);
-    OSTRAD_TRY(file.WriteAt(headerAt, HeaderBytes(*root, tag->keyLength, options, tag->descending, tag->keySource, tag->forSource, 0)));
+    VELK_TRY(file.WriteAt(headerAt, HeaderBytes(*root, tag->keyLength, options, tag->descending, tag->keySource, tag->forSource, 0)));
     fileEnd = stream.Next();
     TagTree* result = nullptr;
     if (TagTree* existing = FindTag(tag->name)) {
@@ -1765,13 +1736,13 @@ Result<TagTree*> CompoundIndex::CreateTag(const TagSpec& spec, std::size_t* keyC
         tags.push_back(std::move(tag));
         result = tags.back().get();
     }
-    OSTRAD_TRY(WriteDirectory());
+    VELK_TRY(WriteDirectory());
     return result;
 }
 
 Result<void> CompoundIndex::Reindex(bool dropUnreadable)
 {
-    OSTRAD_TRY(RebuildTags(dropUnreadable));
+    VELK_TRY(RebuildTags(dropUnreadable));
     // Fresh trees follow the data whatever a crashed writer left: with no write in progress
     // anywhere, the count of writes in progress can start again from zero.
     if (changeDepth == 0 && WritesInProgressOnDisk() != 0) {
@@ -1779,7 +1750,7 @@ Result<void> CompoundIndex::Reindex(bool dropUnreadable)
         if (alone && *alone) {
             auto cleared = SetWritesInProgress(0, true);
             file.Unlock(WritersLockOffset, 1);
-            OSTRAD_TRY(cleared);
+            VELK_TRY(cleared);
         }
     }
     if (WritesInProgressOnDisk() == 0)
@@ -1798,7 +1769,7 @@ Result<void> CompoundIndex::RebuildTags(bool dropUnreadable)
                                            + " (velk dbf reindex leaves it out)"};
     const bool damaged = Damage().has_value();
     Update update(*this);
-    OSTRAD_TRY(update.Begin());
+    VELK_TRY(update.Begin());
     auto alone = file.TryLock(OpenLockOffset, 1, true);
     if (alone && *alone) {
         // Cursors keep pointers to the tags they walk: a dropped tag stays an object, unlisted.
@@ -1830,14 +1801,14 @@ Result<void> CompoundIndex::RebuildTags(bool dropUnreadable)
         auto sorted = CollectSorted(*this, table, tag);
         if (!sorted)
             return sorted.GetError();
-        OSTRAD_TRY(AnnounceWrite());
+        VELK_TRY(AnnounceWrite());
         NodeStream stream(file, (fileEnd + NodeSize - 1) / NodeSize * NodeSize, FileName());
         auto root = BuildTree(*sorted, stream, tag.Pad());
         if (!root)
             return root.GetError();
         fileEnd = stream.Next();
         tag.root = *root;
-        OSTRAD_TRY(WriteHeaderRoot(tag));
+        VELK_TRY(WriteHeaderRoot(tag));
         tag.broken.reset();
     }
     warnings.clear(); // they were about the trees just replaced
@@ -1879,7 +1850,7 @@ Result<void> CompoundIndex::ReplaceWithFreshFile()
     }
     std::string bytes = HeaderBytes(DirectoryRootOffset, TagNameLength, OptionCompact | OptionCompound, false, "", "", counter);
     // No one else has the file open: the only write in progress can be this object's own.
-    PutLittle32(bytes.data() + WritesInProgressOffset, writerLocked ? 1 : 0);
+    WriteLittle32(bytes.data() + WritesInProgressOffset, writerLocked ? 1 : 0);
     bytes.resize(HeaderSize + NodeSize, '\0'); // the directory's leaf, filled below
     Node directory;
     directory.isLeaf = directory.isRoot = true;
@@ -1921,7 +1892,7 @@ Result<void> CompoundIndex::ReplaceWithFreshFile()
         tags[i]->root = placed[i].second;
         tags[i]->broken.reset();
     }
-    OSTRAD_TRY(MapCounter());
+    VELK_TRY(MapCounter());
     knownCounter = CounterOnDisk();
     return {};
 }

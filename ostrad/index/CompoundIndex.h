@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "ostrad/FileHandle.h"
-#include "ostrad/Result.h"
 #include "ostrad/expression/Expression.h"
 #include "ostrad/index/Node.h"
 #include "ostrad/index/NodeCache.h"
@@ -266,7 +266,7 @@ public:
     {
         if (!index || begun)
             return {};
-        OSTRAD_TRY(index->BeginDataChange());
+        VELK_TRY(index->BeginDataChange());
         begun = true;
         return {};
     }

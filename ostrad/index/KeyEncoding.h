@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "ostrad/Date.h"
-#include "ostrad/Result.h"
 #include "ostrad/expression/Expression.h"
 
 namespace velk::ostrad::cdx {

@@ -8,45 +8,11 @@
 #include <cassert>
 #include <cstring>
 
+#include "base/Endian.h"
 #include "ostrad/index/CdxLayout.h"
 
 namespace velk::ostrad::cdx {
 namespace {
-
-std::uint32_t Little32(const char* at)
-{
-    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
-    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
-
-std::uint16_t Little16(const char* at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
-}
-
-std::uint32_t Big32(const char* at)
-{
-    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
-    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-}
-
-void PutLittle32(char* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<char>(value >> (8 * i));
-}
-
-void PutLittle16(char* at, std::uint16_t value)
-{
-    at[0] = static_cast<char>(value & 0xFF);
-    at[1] = static_cast<char>(value >> 8);
-}
-
-void PutBig32(char* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<char>(value >> (24 - 8 * i));
-}
 
 int BitsFor(std::uint64_t value)
 {
@@ -147,15 +113,15 @@ Result<void> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
     const char* data = bytes.data();
     node.offset = offset;
     node.keyLength = keyLength;
-    const std::uint16_t attributes = Little16(data + AttributesOffset);
+    const std::uint16_t attributes = ReadLittle16(data + AttributesOffset);
     // Bit 0x04 is set by some writers in a root that is also a leaf; nothing here reads it.
     if (attributes > 7)
         return Error{place(), "node attributes " + std::to_string(attributes) + " are not those of a node"};
     node.isLeaf = (attributes & AttributeLeaf) != 0;
     node.isRoot = (attributes & AttributeRoot) != 0;
-    const std::size_t count = Little16(data + KeyCountOffset);
-    node.left = Little32(data + LeftOffset);
-    node.right = Little32(data + RightOffset);
+    const std::size_t count = ReadLittle16(data + KeyCountOffset);
+    node.left = ReadLittle32(data + LeftOffset);
+    node.right = ReadLittle32(data + RightOffset);
     node.children.clear();
     if (!node.isLeaf) {
         node.keys.clear();
@@ -168,8 +134,8 @@ Result<void> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
         for (std::size_t i = 0; i < count; ++i) {
             const char* entry = data + InteriorEntriesOffset + i * (keyLength + 8);
             node.keys.append(entry, keyLength);
-            node.records.push_back(Big32(entry + keyLength));
-            const std::uint32_t child = Big32(entry + keyLength + 4);
+            node.records.push_back(ReadBig32(entry + keyLength));
+            const std::uint32_t child = ReadBig32(entry + keyLength + 4);
             if (child == 0 || child % NodeSize != 0 || child == offset)
                 return Error{place(), "child pointer " + std::to_string(child) + " of key " + std::to_string(i + 1) + " is not a node"};
             node.children.push_back(child);
@@ -251,18 +217,18 @@ std::optional<std::string> EncodeNode(const Node& node, char pad)
     char* data = bytes.data();
     const std::size_t count = node.Count();
     const std::size_t keyLength = node.keyLength;
-    PutLittle16(data + AttributesOffset, static_cast<std::uint16_t>((node.isRoot ? AttributeRoot : 0) | (node.isLeaf ? AttributeLeaf : 0)));
-    PutLittle16(data + KeyCountOffset, static_cast<std::uint16_t>(count));
-    PutLittle32(data + LeftOffset, node.left);
-    PutLittle32(data + RightOffset, node.right);
+    WriteLittle16(data + AttributesOffset, static_cast<std::uint16_t>((node.isRoot ? AttributeRoot : 0) | (node.isLeaf ? AttributeLeaf : 0)));
+    WriteLittle16(data + KeyCountOffset, static_cast<std::uint16_t>(count));
+    WriteLittle32(data + LeftOffset, node.left);
+    WriteLittle32(data + RightOffset, node.right);
     if (!node.isLeaf) {
         if (InteriorEntriesOffset + count * (keyLength + 8) > NodeSize)
             return std::nullopt;
         for (std::size_t i = 0; i < count; ++i) {
             char* entry = data + InteriorEntriesOffset + i * (keyLength + 8);
             std::memcpy(entry, node.keys.data() + i * keyLength, keyLength);
-            PutBig32(entry + keyLength, node.records[i]);
-            PutBig32(entry + keyLength + 4, node.children[i]);
+            WriteBig32(entry + keyLength, node.records[i]);
+            WriteBig32(entry + keyLength + 4, node.children[i]);
         }
         return bytes;
     }
@@ -296,8 +262,8 @@ std::optional<std::string> EncodeNode(const Node& node, char pad)
             data[LeafEntriesOffset + i * static_cast<std::size_t>(entryBytes) + static_cast<std::size_t>(b)] = static_cast<char>(field >> (8 * b));
         previous = key;
     }
-    PutLittle16(data + LeafFreeOffset, static_cast<std::uint16_t>(keyEnd - tableEnd));
-    PutLittle32(data + LeafRecordMaskOffset, recordBits >= 32 ? 0xFFFFFFFFu : (1u << recordBits) - 1);
+    WriteLittle16(data + LeafFreeOffset, static_cast<std::uint16_t>(keyEnd - tableEnd));
+    WriteLittle32(data + LeafRecordMaskOffset, recordBits >= 32 ? 0xFFFFFFFFu : (1u << recordBits) - 1);
     data[LeafDuplicateMaskOffset] = static_cast<char>((1u << countBits) - 1);
     data[LeafTrailingMaskOffset] = static_cast<char>((1u << countBits) - 1);
     data[LeafRecordBitsOffset] = static_cast<char>(recordBits);

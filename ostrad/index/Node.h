@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrad/Result.h"
+#include "base/Result.h"
 
 namespace velk::ostrad::cdx {
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Ascii.h"
+#include "base/Endian.h"
 #include "ostrad/Date.h"
 #include "ostrad/Field.h"
 
@@ -35,29 +37,11 @@ constexpr std::size_t MdxNumberKeyLength = 12;
 // Deeper than any tree of a file this engine can address: a deeper walk is a cycle.
 constexpr int MaximumDepth = 64;
 
-std::uint32_t Little32(const char* at)
-{
-    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
-    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
-
-std::uint16_t Little16(const char* at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
-}
-
 std::string CString(std::string_view bytes)
 {
     std::string text(bytes.substr(0, std::min(bytes.find('\0'), bytes.size())));
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
-    return text;
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(c + 32 * (c >= 'A' && c <= 'Z'));
     return text;
 }
 
@@ -95,7 +79,7 @@ Result<std::unique_ptr<OtherIndexFile>> OtherIndexFile::Open(const std::filesyst
 {
     std::unique_ptr<OtherIndexFile> index(new OtherIndexFile());
     index->name = path.filename().string();
-    const std::string extension = Lower(path.extension().string());
+    const std::string extension = AsciiLower(path.extension().string());
     if (extension == ".ndx")
         index->kind = OtherIndexKind::Ndx;
     else if (extension == ".ntx")
@@ -134,11 +118,11 @@ Result<std::unique_ptr<OtherIndexFile>> OtherIndexFile::Open(const std::filesyst
         header = std::move(*bytes);
         index->pageSize = NdxPageSize;
         index->pointerUnit = NdxPageSize;
-        index->root = std::uint64_t(Little32(header.data() + NdxRootOffset)) * NdxPageSize;
-        index->keyLength = Little16(header.data() + NdxKeyLengthOffset);
-        index->entriesPerPage = Little16(header.data() + NdxKeysPerPageOffset);
-        index->entrySize = Little16(header.data() + NdxEntrySizeOffset);
-        index->keyType = Little16(header.data() + NdxKeyTypeOffset) == 0 ? 'C' : 'N';
+        index->root = std::uint64_t(ReadLittle32(header.data() + NdxRootOffset)) * NdxPageSize;
+        index->keyLength = ReadLittle16(header.data() + NdxKeyLengthOffset);
+        index->entriesPerPage = ReadLittle16(header.data() + NdxKeysPerPageOffset);
+        index->entrySize = ReadLittle16(header.data() + NdxEntrySizeOffset);
+        index->keyType = ReadLittle16(header.data() + NdxKeyTypeOffset) == 0 ? 'C' : 'N';
         index->unique = header[NdxUniqueOffset] != 0;
         index->expression = CString(std::string_view(header).substr(NdxExpressionOffset));
         minimumEntry = 8;
@@ -149,15 +133,15 @@ Result<std::unique_ptr<OtherIndexFile>> OtherIndexFile::Open(const std::filesyst
         if (!bytes)
             return bytes.GetError();
         header = std::move(*bytes);
-        const std::uint16_t signature = Little16(header.data());
+        const std::uint16_t signature = ReadLittle16(header.data());
         if (signature != 6 && signature != 7)
             return Error{name + ": header byte 0", "signature " + std::to_string(signature) + " is not that of an .ntx file (6 or 7)"};
         index->pageSize = NtxPageSize;
         index->pointerUnit = 1;
-        index->root = Little32(header.data() + NtxRootOffset);
-        index->entrySize = Little16(header.data() + NtxEntrySizeOffset);
-        index->keyLength = Little16(header.data() + NtxKeyLengthOffset);
-        index->entriesPerPage = Little16(header.data() + NtxEntriesPerPageOffset);
+        index->root = ReadLittle32(header.data() + NtxRootOffset);
+        index->entrySize = ReadLittle16(header.data() + NtxEntrySizeOffset);
+        index->keyLength = ReadLittle16(header.data() + NtxKeyLengthOffset);
+        index->entriesPerPage = ReadLittle16(header.data() + NtxEntriesPerPageOffset);
         index->unique = header[NtxUniqueOffset] != 0;
         index->expression = CString(std::string_view(header).substr(NtxExpressionOffset, NtxExpressionSize));
         index->keyType = 'C';
@@ -172,12 +156,12 @@ Result<std::unique_ptr<OtherIndexFile>> OtherIndexFile::Open(const std::filesyst
         if (!bytes)
             return bytes.GetError();
         header = std::move(*bytes);
-        const std::size_t pageBytes = Little16(header.data() + MdxPageBytesOffset);
+        const std::size_t pageBytes = ReadLittle16(header.data() + MdxPageBytesOffset);
         if (pageBytes < MdxBlockSize || pageBytes % MdxBlockSize != 0 || pageBytes > 32 * MdxBlockSize)
             return Error{name + ": header byte 22", "page size " + std::to_string(pageBytes) + " is not a multiple of 512"};
         const std::size_t slots = static_cast<unsigned char>(header[MdxTagSlotsOffset]);
         const std::size_t slotSize = static_cast<unsigned char>(header[MdxTagSlotSizeOffset]);
-        const std::size_t inUse = std::min<std::size_t>(Little16(header.data() + MdxTagsInUseOffset), slots);
+        const std::size_t inUse = std::min<std::size_t>(ReadLittle16(header.data() + MdxTagsInUseOffset), slots);
         if (slotSize < MdxSlotKeyTypeOffset + 1)
             return Error{name + ": header byte 26", "tag slots of " + std::to_string(slotSize) + " bytes are too small"};
         auto table = readAt(MdxTagTableOffset, slots * slotSize);
@@ -188,7 +172,7 @@ Result<std::unique_ptr<OtherIndexFile>> OtherIndexFile::Open(const std::filesyst
             const char* slot = table->data() + i * slotSize;
             std::string tagName = CString(std::string_view(slot + MdxSlotNameOffset, MdxSlotNameSize));
             index->tagNames.push_back(tagName);
-            if (!chosen && (tag.empty() || Lower(tagName) == Lower(std::string(tag))))
+            if (!chosen && (tag.empty() || AsciiLower(tagName) == AsciiLower(std::string(tag))))
                 chosen = i;
         }
         if (index->tagNames.empty())
@@ -201,17 +185,17 @@ Result<std::unique_ptr<OtherIndexFile>> OtherIndexFile::Open(const std::filesyst
         }
         const char* slot = table->data() + *chosen * slotSize;
         index->tagName = index->tagNames[*chosen];
-        const std::uint64_t tagHeader = std::uint64_t(Little32(slot + MdxSlotHeaderOffset)) * MdxBlockSize;
+        const std::uint64_t tagHeader = std::uint64_t(ReadLittle32(slot + MdxSlotHeaderOffset)) * MdxBlockSize;
         auto bytes2 = readAt(tagHeader, MdxBlockSize);
         if (!bytes2)
             return Error{name + ": tag " + index->tagName, "its header at byte " + std::to_string(tagHeader) + " is outside the file"};
         header = std::move(*bytes2);
         index->pageSize = pageBytes;
         index->pointerUnit = MdxBlockSize;
-        index->root = std::uint64_t(Little32(header.data() + MdxTagRootOffset)) * MdxBlockSize;
-        index->keyLength = Little16(header.data() + MdxTagKeyLengthOffset);
-        index->entriesPerPage = Little16(header.data() + MdxTagKeysPerPageOffset);
-        index->entrySize = Little16(header.data() + MdxTagEntrySizeOffset);
+        index->root = std::uint64_t(ReadLittle32(header.data() + MdxTagRootOffset)) * MdxBlockSize;
+        index->keyLength = ReadLittle16(header.data() + MdxTagKeyLengthOffset);
+        index->entriesPerPage = ReadLittle16(header.data() + MdxTagKeysPerPageOffset);
+        index->entrySize = ReadLittle16(header.data() + MdxTagEntrySizeOffset);
         index->unique = header[MdxTagUniqueOffset] != 0;
         index->expression = CString(std::string_view(header).substr(MdxTagExpressionOffset, MdxTagExpressionSize));
         const char type = header[MdxTagKeyTypeOffset] ? header[MdxTagKeyTypeOffset] : slot[MdxSlotKeyTypeOffset];
@@ -256,8 +240,8 @@ Result<OtherIndexFile::Page> OtherIndexFile::ReadPage(std::uint64_t offset) cons
         switch (kind) {
         case OtherIndexKind::Ndx:
         case OtherIndexKind::Ntx: {
-            entry.below = Little32(bytes.data() + at);
-            entry.record = Little32(bytes.data() + at + 4);
+            entry.below = ReadLittle32(bytes.data() + at);
+            entry.record = ReadLittle32(bytes.data() + at + 4);
             if (at + 8 + keyLength <= pageSize)
                 entry.key.assign(bytes, at + 8, keyLength);
             if (kind == OtherIndexKind::Ndx)
@@ -265,7 +249,7 @@ Result<OtherIndexFile::Page> OtherIndexFile::ReadPage(std::uint64_t offset) cons
             break;
         }
         case OtherIndexKind::Mdx:
-            entry.record = Little32(bytes.data() + at);
+            entry.record = ReadLittle32(bytes.data() + at);
             if (at + 4 + keyLength <= pageSize)
                 entry.key.assign(bytes, at + 4, keyLength);
             break;
@@ -275,7 +259,7 @@ Result<OtherIndexFile::Page> OtherIndexFile::ReadPage(std::uint64_t offset) cons
     switch (kind) {
     case OtherIndexKind::Ndx:
     case OtherIndexKind::Mdx: {
-        const std::size_t count = Little32(bytes.data());
+        const std::size_t count = ReadLittle32(bytes.data());
         if (count > entriesPerPage)
             return Error{Where(offset), "holds " + std::to_string(count) + " keys, more than the " + std::to_string(entriesPerPage) + " a page has room for"};
         const std::size_t first = kind == OtherIndexKind::Ndx ? 4 : MdxPageEntriesOffset;
@@ -305,11 +289,11 @@ Result<OtherIndexFile::Page> OtherIndexFile::ReadPage(std::uint64_t offset) cons
         break;
     }
     case OtherIndexKind::Ntx: {
-        const std::size_t count = Little16(bytes.data());
+        const std::size_t count = ReadLittle16(bytes.data());
         if (count > entriesPerPage)
             return Error{Where(offset), "holds " + std::to_string(count) + " entries, more than the " + std::to_string(entriesPerPage) + " a page has room for"};
         for (std::size_t i = 0; i <= count; ++i) {
-            const std::size_t at = Little16(bytes.data() + 2 + 2 * i);
+            const std::size_t at = ReadLittle16(bytes.data() + 2 + 2 * i);
             if (at + 8 > pageSize)
                 return Error{Where(offset), "entry " + std::to_string(i + 1) + " lies past the page's end"};
             auto entry = entryAt(at);

@@ -61,8 +61,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "ostrad/FileHandle.h"
-#include "ostrad/Result.h"
 
 namespace velk::ostrad {
 

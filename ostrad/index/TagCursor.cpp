@@ -20,7 +20,7 @@ template<typename Operation>
 auto TagCursor::Run(Cursor& cursor, Operation operation) -> decltype(operation())
 {
     // Pending changes reach the table (and so the tag) before the walk.
-    OSTRAD_TRY(cursor.Flush());
+    VELK_TRY(cursor.Flush());
     for (int attempt = 0; attempt < OptimisticAttempts; ++attempt) {
         index.BeginRead();
         if (tag.broken)
@@ -84,7 +84,7 @@ Result<Move> TagCursor::GoToEntry(Cursor& cursor, const LeafPlace& place)
     Table& table = cursor.GetTable();
     const std::uint32_t record = place.Record();
     if (record < 1 || record > table.RecordCount()) {
-        OSTRAD_TRY(table.Refresh());
+        VELK_TRY(table.Refresh());
         if (record < 1 || record > table.RecordCount())
             return Error{tag.Where(), "an entry names record " + std::to_string(record) + " but the data file has "
                                           + std::to_string(table.RecordCount()) + " (reindex to repair)"};
@@ -105,7 +105,7 @@ Result<bool> TagCursor::StepForward(LeafPlace& place, std::int64_t steps)
     for (std::int64_t i = 0; i < steps; ++i) {
         if (place.AtEnd())
             return false;
-        OSTRAD_TRY(index.Next(tag, place));
+        VELK_TRY(index.Next(tag, place));
     }
     return !place.AtEnd();
 }

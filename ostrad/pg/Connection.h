@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrad/Result.h"
+#include "base/Result.h"
 
 struct pg_conn;
 struct pg_result;

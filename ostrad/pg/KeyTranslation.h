@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "ostrad/Field.h"
-#include "ostrad/Result.h"
 
 namespace velk::ostrad::pg {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/Ascii.h"
 #include "ostrad/CodePage.h"
 #include "ostrad/Date.h"
 #include "ostrad/Progress.h"
@@ -15,14 +16,6 @@ namespace velk::ostrad::pg {
 namespace {
 
 constexpr std::size_t CopyChunkBytes = 256 * 1024;
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 // COPY's text format: tab between columns, a line per row, \N for null.
 void AppendCopyText(std::string& out, std::string_view text)
@@ -268,7 +261,7 @@ private:
                 skip(key.GetError().reason);
                 continue;
             }
-            auto indexName = server.QuoteIdentifier(summary.table + "_" + Lower(tag->name));
+            auto indexName = server.QuoteIdentifier(summary.table + "_" + AsciiLower(tag->name));
             if (!indexName) {
                 skip(indexName.GetError().Text());
                 continue;
@@ -315,9 +308,9 @@ private:
 
 } // namespace
 
-std::string DefaultTableName(const std::filesystem::path& file) { return Lower(file.stem().string()); }
+std::string DefaultTableName(const std::filesystem::path& file) { return AsciiLower(file.stem().string()); }
 
-std::string ColumnName(std::string_view fieldName) { return Lower(fieldName); }
+std::string ColumnName(std::string_view fieldName) { return AsciiLower(fieldName); }
 
 Result<MigrationSummary> MigrateTable(Table& table, Connection& server, const MigrationOptions& options)
 {

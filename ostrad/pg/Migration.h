@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrad/Result.h"
+#include "base/Result.h"
 #include "ostrad/Table.h"
 #include "ostrad/pg/Connection.h"
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/Ascii.h"
 #include "ostrad/CodePage.h"
 #include "ostrad/Csv.h"
 
@@ -18,14 +19,6 @@ namespace {
 constexpr std::uint32_t BooleanType = 16;
 constexpr std::uint32_t DateType = 1082;
 constexpr int FetchRows = 10000;
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
 
 bool SameName(std::string_view a, std::string_view b) { return EqualIgnoringCase(a, b, CodePage::Windows1252); }
 
@@ -117,7 +110,7 @@ Result<std::uint64_t> DumpServerTable(Connection& server, std::string_view table
             select.push_back("CASE WHEN " + *quotedColumn + " THEN 'T' WHEN NOT " + *quotedColumn + " THEN 'F' END");
         else
             select.push_back(*quotedColumn + "::text");
-        header.push_back(Upper(column));
+        header.push_back(AsciiUpper(column));
     }
     if (options.recordNumbers && !hasRecno)
         return Error{"server", "table " + std::string(table) + " has no _recno column for RECNO"};

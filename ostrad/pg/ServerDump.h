@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "ostrad/Result.h"
+#include "base/Result.h"
 #include "ostrad/pg/Connection.h"
 
 namespace velk::ostrad::pg {

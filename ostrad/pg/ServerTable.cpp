@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Ascii.h"
 #include "ostrad/CodePage.h"
 #include "ostrad/Engine.h"
 #include "ostrad/pg/Connection.h"
@@ -19,14 +20,6 @@ namespace {
 constexpr std::uint32_t PageRecords = 64;      // record numbers read together in record order
 constexpr std::int64_t OrderPageRows = 32;     // rows a tag's step reads ahead
 constexpr std::size_t CachedRowsLimit = 20000; // past this the cache starts again
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
 
 struct Column {
     std::string quoted;
@@ -109,7 +102,7 @@ Result<std::vector<FieldDescriptor>> ServerStore::ReadColumns()
         if (!quoted)
             return quoted.GetError();
         FieldDescriptor field;
-        field.name = Upper(name);
+        field.name = AsciiUpper(name);
         std::string select = *quoted + "::text";
         int modifier = 0;
         std::from_chars(attributes->Value(row, 2).data(), attributes->Value(row, 2).data() + attributes->Value(row, 2).size(), modifier);
@@ -547,7 +540,7 @@ void ServerStore::AttachTags(DataFile& data)
         ParseResult parsed = Expression::Parse(*keyText, data.Fields());
         if (!parsed)
             continue;
-        data.AttachTag(std::make_unique<ServerTag>(*this, Upper(comment.substr(0, keyAt)), parsed.TakeValue(),
+        data.AttachTag(std::make_unique<ServerTag>(*this, AsciiUpper(comment.substr(0, keyAt)), parsed.TakeValue(),
                                                    std::string(indexes->Value(row, 1)), indexes->Value(row, 2) == "t"));
     }
 }

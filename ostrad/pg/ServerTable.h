@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-#include "ostrad/Result.h"
+#include "base/Result.h"
 #include "ostrad/Table.h"
 
 namespace velk::ostrad::pg {

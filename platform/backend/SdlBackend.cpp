@@ -20,26 +20,6 @@ namespace velk::backend {
 
 namespace {
 
-// Windows-1252 0x80..0x9F; 0 where the code page defines no character.
-constexpr std::uint16_t HighControlRange[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
-
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 int KeyOf(SDL_Keycode key)
 {
     if (key >= SDLK_a && key <= SDLK_z)
@@ -205,52 +185,9 @@ RECT ShownArea(HWND window)
 
 } // namespace
 
-
-std::string Utf8FromWindows1252(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        std::uint32_t code = byte;
-        if (byte >= 0x80 && byte < 0xA0 && HighControlRange[byte - 0x80] != 0)
-            code = HighControlRange[byte - 0x80];
-        AppendUtf8(out, code);
-    }
-    return out;
-}
-
 std::optional<std::string> Windows1252FromUtf8(const std::string& text, int* unmapped)
 {
-    std::string out;
-    int dropped = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        std::uint32_t code = 0;
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size())
-            return std::nullopt;
-        code = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            code = (code << 6) | (next & 0x3F);
-        }
-        i += length;
-        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-            out += static_cast<char>(code);
-            continue;
-        }
-        auto found = std::find(std::begin(HighControlRange), std::end(HighControlRange), static_cast<std::uint16_t>(code));
-        if (code <= 0xFFFF && found != std::end(HighControlRange) && code != 0)
-            out += static_cast<char>(0x80 + (found - std::begin(HighControlRange)));
-        else
-            ++dropped;
-    }
-    if (unmapped != nullptr)
-        *unmapped = dropped;
-    return out;
+    return velk::Windows1252FromUtf8(text, Unmapped::LeaveOut, unmapped);
 }
 
 bool SdlBackend::StartVideo(std::string* error)

@@ -16,6 +16,7 @@
 // through the conversion below, and a character that Windows-1252 cannot hold is reported on
 // the standard error stream and left out, never replaced by a look-alike.
 
+#include "base/Windows1252.h"
 #include "platform/backend/Backend.h"
 
 #include <cstdint>
@@ -105,9 +106,9 @@ private:
     SDL_Cursor* shownCursor = nullptr;
 };
 
-// Windows-1252 and UTF-8. The second gives std::nullopt for bytes that are not UTF-8; each
-// character that Windows-1252 has no code for is counted in *unmapped and left out.
-std::string Utf8FromWindows1252(const std::string& text);
+// UTF-8 from the desktop (typed text, the clipboard) to Windows-1252: std::nullopt for bytes
+// that are not UTF-8; each character that Windows-1252 has no code for is counted in
+// *unmapped and left out, so that the rest still arrives.
 std::optional<std::string> Windows1252FromUtf8(const std::string& text, int* unmapped);
 
 } // namespace velk::backend

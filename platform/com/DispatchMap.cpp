@@ -4,19 +4,12 @@
 
 #include "platform/com/DispatchMap.h"
 
+#include "base/Ascii.h"
+
 #include <cassert>
 
 namespace velk::com {
 namespace {
-
-std::string LowerCase(std::string_view text)
-{
-    std::string lower(text);
-    for (char& character : lower)
-        if (character >= 'A' && character <= 'Z')
-            character = static_cast<char>(character - 'A' + 'a');
-    return lower;
-}
 
 } // namespace
 
@@ -25,7 +18,7 @@ DispatchMap::DispatchMap(InterfaceInfo interfaceDescription, std::vector<Entry> 
 {
     for (std::size_t index = 0; index < entries.size(); ++index) {
         [[maybe_unused]] bool newId = byId.emplace(entries[index].info.id, index).second;
-        [[maybe_unused]] bool newName = byName.emplace(LowerCase(entries[index].info.name), index).second;
+        [[maybe_unused]] bool newName = byName.emplace(AsciiLower(entries[index].info.name), index).second;
         assert(newId && "two members of a dispatch map share a dispatch id");
         assert(newName && "two members of a dispatch map share a name");
     }
@@ -33,7 +26,7 @@ DispatchMap::DispatchMap(InterfaceInfo interfaceDescription, std::vector<Entry> 
 
 DISPID DispatchMap::IdOfName(std::string_view name) const
 {
-    auto found = byName.find(LowerCase(name));
+    auto found = byName.find(AsciiLower(name));
     return found == byName.end() ? DISPID_UNKNOWN : entries[found->second].info.id;
 }
 

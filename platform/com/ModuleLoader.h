@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ModuleExports.h"
-#include "platform/com/Result.h"
 
 namespace velk::com {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "platform/com/Guid.h"
-#include "platform/com/Result.h"
 #include "platform/com/TypeLibrary.h"
 
 namespace velk::com {

@@ -3,6 +3,8 @@
 
 #include "platform/com/RegistryStore.h"
 
+#include "base/Windows1252.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
@@ -22,59 +24,6 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr int StoreVersion = 1;
-
-// Windows-1252 0x80-0x9F; the five unassigned bytes stand for the C1 controls of the same
-// number, so that every byte survives the trip through UTF-8.
-constexpr char32_t windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-std::string Utf8FromWindows1252(std::string_view text)
-{
-    std::string utf8;
-    for (char byte : text) {
-        unsigned char value = static_cast<unsigned char>(byte);
-        char32_t code = value >= 0x80 && value < 0xA0 ? windows1252High[value - 0x80] : value;
-        if (code < 0x80) {
-            utf8 += static_cast<char>(code);
-        } else if (code < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (code >> 6));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (code >> 12));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return utf8;
-}
-
-// False when the text holds a character that Windows-1252 has no byte for. The text is
-// valid UTF-8 (the JSON parser guarantees it).
-bool Windows1252FromUtf8(std::string_view utf8, std::string& text)
-{
-    text.clear();
-    for (std::size_t index = 0; index < utf8.size();) {
-        unsigned char lead = static_cast<unsigned char>(utf8[index]);
-        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (index + length > utf8.size())
-            return false;
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (std::size_t next = 1; next < length; ++next)
-            code = code << 6 | (static_cast<unsigned char>(utf8[index + next]) & 0x3F);
-        index += length;
-        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-            text += static_cast<char>(code);
-            continue;
-        }
-        const char32_t* found = std::find(std::begin(windows1252High), std::end(windows1252High), code);
-        if (found == std::end(windows1252High))
-            return false;
-        text += static_cast<char>(0x80 + (found - windows1252High));
-    }
-    return true;
-}
 
 // Reads one store, failing at the first thing that is not as the format says.
 class StoreReader {
@@ -115,10 +64,10 @@ public:
 
     Result<std::string> Text(const std::string& utf8, const std::string& place) const
     {
-        std::string text;
-        if (!Windows1252FromUtf8(utf8, text))
+        std::optional<std::string> text = Windows1252FromUtf8(utf8);
+        if (!text)
             return Fail(place, "holds a character that Windows-1252 cannot hold");
-        return text;
+        return *text;
     }
 
     // A module path, kept as its bytes.

@@ -39,8 +39,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Result.h"
 #include "platform/com/Guid.h"
-#include "platform/com/Result.h"
 
 namespace velk::com {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
 #include "platform/com/Interfaces.h"
-#include "platform/com/Result.h"
 #include "platform/com/Variant.h"
 
 namespace velk::com {

@@ -3,6 +3,9 @@
 
 #include "platform/com/Variant.h"
 
+#include "base/Ascii.h"
+#include "base/Calendar.h"
+
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -24,22 +27,6 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-bool EqualsIgnoringCase(std::string_view left, std::string_view right)
-{
-    if (left.size() != right.size())
-        return false;
-    for (std::size_t index = 0; index < left.size(); ++index) {
-        char a = left[index], b = right[index];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
 bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 
 // A decimal number as text: sign, digits with an optional point, optional exponent.
@@ -47,11 +34,11 @@ bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 HRESULT ParseNumberText(std::string_view text, double& number)
 {
     text = Trim(text);
-    if (EqualsIgnoringCase(text, "true")) {
+    if (EqualsIgnoringAsciiCase(text, "true")) {
         number = -1;
         return S_OK;
     }
-    if (EqualsIgnoringCase(text, "false")) {
+    if (EqualsIgnoringAsciiCase(text, "false")) {
         number = 0;
         return S_OK;
     }
@@ -149,13 +136,6 @@ HRESULT TextOf(const Variant& value, std::string& text)
 }
 
 bool InDateRange(double days) { return days >= MinimumDate && days <= MaximumDate; }
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : lengths[month - 1];
-}
 
 // Reads exactly `minimum` to `maximum` digits.
 bool ReadNumber(std::string_view& text, std::size_t minimum, std::size_t maximum, int& number)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/Ascii.h"
+#include "base/FlagScope.h"
 #include "platform/com/StockMembers.h"
 #include "platform/control/PropertyBag.h"
 #include "platform/gfx/Color.h"
@@ -21,28 +23,8 @@ namespace {
 
 constexpr const char* ReflectorClassName = "VelkOleControlReflector";
 
-// Sets a flag for the life of the scope, so that an early return cannot leave it set.
-class TemporaryFlag {
-public:
-    explicit TemporaryFlag(bool& target) : flag(target) { flag = true; }
-    ~TemporaryFlag() { flag = false; }
-    TemporaryFlag(const TemporaryFlag&) = delete;
-    TemporaryFlag& operator=(const TemporaryFlag&) = delete;
-
-private:
-    bool& flag;
-};
-
 // A window larger than the raster limit could not be drawn; the persisted extent is held to it.
 constexpr LONG MaximumExtentHimetric = static_cast<LONG>(gfx::Surface::MaxDimension) * HimetricPerInch / PixelsPerInch;
-
-std::string LowerCase(std::string_view text)
-{
-    std::string lower(text);
-    for (char& character : lower)
-        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    return lower;
-}
 
 LRESULT ReflectorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -102,7 +84,7 @@ void RegisterFrameworkClasses()
 
 bool IsFrameworkClass(const char* className)
 {
-    return !className || LowerCase(className) == LowerCase(ControlWindowClassName);
+    return !className || AsciiLower(className) == AsciiLower(ControlWindowClassName);
 }
 
 } // namespace
@@ -632,7 +614,7 @@ BOOL COleControl::CreateControlWindow(HWND parent, const RECT& position)
     // from here on, and OnCreate follows the class's own creation.
     if (created && SubclassWindow(created)) {
         superProcedure = subclassed ? previousProcedure : nullptr;
-        TemporaryFlag creating(creatingSubclassed);
+        FlagScope creating(creatingSubclassed);
         CREATESTRUCT described = cs;
         described.lpszClass = className.c_str();
         described.hwndParent = windowParent;

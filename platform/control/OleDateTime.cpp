@@ -3,6 +3,8 @@
 
 #include "platform/control/OleDateTime.h"
 
+#include "base/Calendar.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,10 +37,7 @@ bool IsValidCivil(int year, int month, int day)
 {
     if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1)
         return false;
-    static constexpr int monthLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    int length = monthLengths[month - 1] + (month == 2 && leap ? 1 : 0);
-    return day <= length;
+    return day <= DaysInMonth(year, month);
 }
 
 } // namespace

@@ -342,7 +342,7 @@ public:
         std::string file;
         DDX_Text(pDX, IDC_PICTURE_FILE, file);
         if (!file.empty()) {
-            gfx::Result<gfx::Picture> loaded = gfx::Picture::FromFile(file);
+            Result<gfx::Picture> loaded = gfx::Picture::FromFile(file);
             if (!loaded)
                 pDX->Fail("The picture could not be loaded: " + loaded.GetError().Text());
             entries[shown].picture = DispatchVariant(CreatePictureObject(std::move(loaded).Value()).Get()).GetDispatch();

@@ -28,6 +28,7 @@
 // bytes and run bottom-up unless the height is negative. Icon entries (DibLayout::Icon) give
 // twice the height and follow the colour rows with a 1-bit AND mask, rows padded to 4 bytes.
 
+#include "base/Endian.h"
 #include "platform/gfx/Internal.h"
 
 #include <array>
@@ -52,8 +53,8 @@ public:
 
     bool Has(std::size_t offset, std::size_t size) const { return offset <= data.size() && size <= data.size() - offset; }
     std::uint32_t U8(std::size_t offset) const { return data[offset]; }
-    std::uint32_t U16(std::size_t offset) const { return data[offset] | (std::uint32_t(data[offset + 1]) << 8); }
-    std::uint32_t U32(std::size_t offset) const { return U16(offset) | (U16(offset + 2) << 16); }
+    std::uint32_t U16(std::size_t offset) const { return ReadLittle16(data.data() + offset); }
+    std::uint32_t U32(std::size_t offset) const { return ReadLittle32(data.data() + offset); }
     std::int32_t I32(std::size_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
     Error At(std::size_t offset, const std::string& reason) const
     {

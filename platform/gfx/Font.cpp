@@ -21,6 +21,8 @@
 // face's Windows ascent and descent (OS/2 table); glyph advances are whole pixels and text is
 // not kerned, so an extent is the sum of the advances.
 
+#include "base/Ascii.h"
+#include "base/Windows1252.h"
 #include "platform/gfx/Internal.h"
 
 #include <ft2build.h>
@@ -132,8 +134,7 @@ std::string RequestedFace(const LOGFONT& font)
 
 std::string CacheKey(const LOGFONT& font)
 {
-    std::string key = RequestedFace(font);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string key = AsciiLower(RequestedFace(font));
     key += '|' + std::to_string(font.lfHeight) + '|' + std::to_string(font.lfWidth) + '|' + std::to_string(font.lfWeight) + '|'
         + std::to_string(font.lfItalic != 0) + std::to_string(font.lfUnderline != 0) + std::to_string(font.lfStrikeOut != 0);
     return key;
@@ -337,7 +338,8 @@ const Glyph& FontFace::GlyphOf(unsigned char character)
     slot.emplace();
     Glyph& glyph = *slot;
     FT_Face ft = impl->face;
-    const char32_t code = UnicodeOfWindows1252(character);
+    // The five bytes Windows-1252 leaves unassigned have no glyph.
+    const char32_t code = IsAssignedInWindows1252(character) ? CharacterOfWindows1252(character) : 0;
     const FT_UInt index = code ? FT_Get_Char_Index(ft, code) : 0;
     if (FT_Load_Glyph(ft, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
         return glyph;
@@ -391,17 +393,6 @@ FontFace* FaceOf(DeviceContext& dc)
     if (!font->face)
         font->face = FontFace::ForLogFont(font->logFont);
     return font->face.get();
-}
-
-char32_t UnicodeOfWindows1252(unsigned char character)
-{
-    // 0x80-0x9F differ from Latin-1; five of them are unassigned.
-    static constexpr char32_t High[32] = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-        0x0153, 0, 0x017E, 0x0178 };
-    if (character >= 0x80 && character < 0xA0)
-        return High[character - 0x80];
-    return character;
 }
 
 } // namespace velk::gfx

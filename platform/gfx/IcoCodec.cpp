@@ -25,6 +25,7 @@
 // Image data: a PNG file, or a bitmap header with twice the height, palette, colour rows and
 // the AND mask rows (BmpCodec.cpp).
 
+#include "base/Endian.h"
 #include "platform/gfx/Internal.h"
 
 #include <cstdlib>
@@ -37,8 +38,8 @@ constexpr std::size_t DirectorySize = 6;
 constexpr std::size_t EntrySize = 16;
 constexpr std::uint8_t PngSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
-std::uint32_t U16(Bytes data, std::size_t at) { return data[at] | (std::uint32_t(data[at + 1]) << 8); }
-std::uint32_t U32(Bytes data, std::size_t at) { return U16(data, at) | (U16(data, at + 2) << 16); }
+std::uint32_t U16(Bytes data, std::size_t at) { return ReadLittle16(data.data() + at); }
+std::uint32_t U32(Bytes data, std::size_t at) { return ReadLittle32(data.data() + at); }
 
 } // namespace
 

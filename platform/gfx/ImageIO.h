@@ -5,8 +5,8 @@
 // and the place, never a crash or a read out of bounds; no image may exceed
 // Surface::MaxDimension on a side or Surface::MaxPixels in all.
 
+#include "base/Result.h"
 #include "platform/gfx/Geometry.h"
-#include "platform/gfx/Result.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/WinTypes.h"
 
@@ -46,6 +46,6 @@ Result<DecodedImage> LoadImageFile(const std::string& path, int preferredIconSiz
 // PNG of the surface, or of the part of region that lies on it. Opaque surfaces are written as
 // RGB, others as RGBA.
 Result<std::vector<std::uint8_t>> EncodePng(const Surface& surface, std::optional<RECT> region = std::nullopt);
-Result<Done> SavePng(const Surface& surface, const std::string& path, std::optional<RECT> region = std::nullopt);
+Result<void> SavePng(const Surface& surface, const std::string& path, std::optional<RECT> region = std::nullopt);
 
 } // namespace velk::gfx

@@ -171,9 +171,6 @@ private:
 // The face of the context's selected font; nullptr when no font file can be found at all.
 FontFace* FaceOf(DeviceContext& dc);
 
-// The Unicode code point of a Windows-1252 character (0 for the five unassigned ones).
-char32_t UnicodeOfWindows1252(unsigned char character);
-
 } // namespace velk::gfx
 
 #include "platform/gfx/ImageIO.h"

@@ -6,11 +6,11 @@
 // A Picture is a value: copies share the same immutable image. One made from file bytes keeps
 // those bytes, so that saving it again writes the original file unchanged.
 
+#include "base/Result.h"
 #include "platform/gfx/DC.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Icon.h"
 #include "platform/gfx/ImageIO.h"
-#include "platform/gfx/Result.h"
 
 #include <memory>
 #include <string>

@@ -90,7 +90,7 @@ Result<std::vector<std::uint8_t>> EncodePng(const Surface& surface, std::optiona
     return encoded;
 }
 
-Result<Done> SavePng(const Surface& surface, const std::string& path, std::optional<RECT> region)
+Result<void> SavePng(const Surface& surface, const std::string& path, std::optional<RECT> region)
 {
     auto encoded = EncodePng(surface, region);
     if (!encoded)
@@ -100,7 +100,7 @@ Result<Done> SavePng(const Surface& surface, const std::string& path, std::optio
     file.close();
     if (!file)
         return Error { path, "cannot write the file" };
-    return Done {};
+    return {};
 }
 
 } // namespace velk::gfx

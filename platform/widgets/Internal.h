@@ -6,6 +6,7 @@
 // bytes (offset 0): created at WM_NCCREATE, deleted at WM_NCDESTROY. A message that arrives
 // before or after (the pointer is null) gets DefWindowProc.
 
+#include "base/FlagScope.h"
 #include "platform/gfx/DC.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -102,19 +103,6 @@ public:
 private:
     HDC context;
     Handle previous;
-};
-
-// Sets a flag for the life of the scope.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : target(flag), saved(flag) { target = true; }
-    ~FlagScope() { target = saved; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& target;
-    bool saved;
 };
 
 // Between a combo box and its list (ComboBox.cpp, ListBox.cpp).

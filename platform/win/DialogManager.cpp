@@ -4,6 +4,7 @@
 
 #include "platform/win/DialogManager.h"
 
+#include "base/Ascii.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
 #include "platform/win/Driver.h"
@@ -180,10 +181,7 @@ char MnemonicOf(const std::string& text)
     return 0;
 }
 
-bool SameLetter(char a, char b)
-{
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
+bool SameLetter(char a, char b) { return ToAsciiLower(a) == ToAsciiLower(b); }
 
 // A character typed in a dialog that names a control's mnemonic: a button is pressed (a radio
 // button or a check box also takes the focus), a label gives the focus to the control after it.

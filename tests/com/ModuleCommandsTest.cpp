@@ -15,6 +15,7 @@ namespace {
 
 using namespace velk::com;
 using namespace velk::com::test;
+using velk::Result;
 
 struct Outcome {
     int status;

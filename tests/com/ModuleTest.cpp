@@ -14,6 +14,7 @@ namespace {
 
 using namespace velk::com;
 using namespace velk::com::test;
+using velk::Result;
 
 class Module : public testing::Test {
 protected:

@@ -13,6 +13,7 @@ namespace {
 
 using namespace velk::com;
 using namespace velk::com::test;
+using velk::Result;
 
 ClassEntry SampleClass()
 {

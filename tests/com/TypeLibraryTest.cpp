@@ -10,6 +10,7 @@ namespace {
 
 using namespace velk::com;
 using namespace velk::com::test;
+using velk::Result;
 
 bool Contains(const std::string& text, const std::string& part)
 {

@@ -17,7 +17,7 @@ using velk::com::test::ScopedRegistry;
 
 com::RegistryStore LoadStore(const ScopedRegistry& registry)
 {
-    com::Result<com::RegistryStore> store = com::RegistryStore::Load(registry.path);
+    Result<com::RegistryStore> store = com::RegistryStore::Load(registry.path);
     EXPECT_TRUE(store) << (store ? "" : store.GetError().Text());
     return std::move(store).Value();
 }
@@ -26,7 +26,7 @@ class LoadedTestModule : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        com::Result<com::LoadedModule> opened = com::LoadedModule::Open(VELK_CONTROL_TEST_MODULE);
+        Result<com::LoadedModule> opened = com::LoadedModule::Open(VELK_CONTROL_TEST_MODULE);
         ASSERT_TRUE(opened) << opened.GetError().Text();
         module.emplace(std::move(opened).Value());
     }

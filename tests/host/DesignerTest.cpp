@@ -132,13 +132,13 @@ TEST_F(FormSave, AFailedWriteLeavesTheFormFileAsItWas)
 {
     // The temporary file beside the form cannot be made: a folder has its name.
     std::filesystem::create_directory(folder / "form.json.saving");
-    com::Result<void> saved = SaveFormFile(form, path);
+    Result<void> saved = SaveFormFile(form, path);
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.GetError().Text().find("cannot write the form file"), std::string::npos) << saved.GetError().Text();
     EXPECT_EQ(Contents(), original);
 
     // A path whose folder is a file.
-    com::Result<void> inside = SaveFormFile(form, path / "inner.json");
+    Result<void> inside = SaveFormFile(form, path / "inner.json");
     EXPECT_FALSE(inside);
     EXPECT_EQ(Contents(), original);
 }
@@ -146,7 +146,7 @@ TEST_F(FormSave, AFailedWriteLeavesTheFormFileAsItWas)
 TEST_F(FormSave, ASavedFormReplacesTheFileWholeAndLeavesNothingBeside)
 {
     ASSERT_TRUE(SaveFormFile(form, path));
-    com::Result<FormLoad> load = LoadFormFile(path);
+    Result<FormLoad> load = LoadFormFile(path);
     ASSERT_TRUE(load) << load.GetError().Text();
     EXPECT_TRUE(load->problems.empty());
     EXPECT_EQ(load->form.caption, "Saved");

@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include "host/FormFile.h"
-#include "host/Windows1252.h"
 
 namespace velk::host {
 namespace {
 
 FormLoad Parse(std::string_view text)
 {
-    com::Result<FormLoad> load = ParseFormFile(text, "/forms/f.json");
+    Result<FormLoad> load = ParseFormFile(text, "/forms/f.json");
     EXPECT_TRUE(load) << (load ? "" : load.GetError().Text());
     return load ? std::move(load).Value() : FormLoad{};
 }
@@ -84,7 +83,7 @@ TEST(FormFile, EachFaultIsAProblemNamingFileControlAndProperty)
 TEST(FormFile, OnlyUnreadableTextStopsTheLoad)
 {
     for (const char* text : {"", "{", "[1, 2]", "\"form\"", "{\"caption\": \"\xC3\"}"}) {
-        com::Result<FormLoad> load = ParseFormFile(text, "/forms/f.json");
+        Result<FormLoad> load = ParseFormFile(text, "/forms/f.json");
         ASSERT_FALSE(load) << text;
         EXPECT_EQ(load.GetError().location, "/forms/f.json");
     }
@@ -92,7 +91,7 @@ TEST(FormFile, OnlyUnreadableTextStopsTheLoad)
     // whole; brackets inside a string do not count.
     std::string deep = "{\"controls\": [{\"name\": \"a\", \"progid\": \"A.B.1\", \"rect\": [0, 0, 1, 1], \"properties\": {\"P\": " +
                        std::string(200000, '[') + std::string(200000, ']') + "}}]}";
-    com::Result<FormLoad> tooDeep = ParseFormFile(deep, "/forms/f.json");
+    Result<FormLoad> tooDeep = ParseFormFile(deep, "/forms/f.json");
     ASSERT_FALSE(tooDeep);
     EXPECT_NE(tooDeep.GetError().reason.find("nest deeper"), std::string::npos);
     FormLoad bracketsInText = Parse("{\"caption\": \"" + std::string(500, '[') + "\\\"{\"}");
@@ -101,7 +100,7 @@ TEST(FormFile, OnlyUnreadableTextStopsTheLoad)
                           std::string(96, '[') + std::string(96, ']') + "}}]}";
     EXPECT_EQ(Parse(deepest).form.controls.size(), 1u);
 
-    com::Result<FormLoad> missing = LoadFormFile("/no/such/form.json");
+    Result<FormLoad> missing = LoadFormFile("/no/such/form.json");
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.GetError().Text().find("cannot open"), std::string::npos);
 }
@@ -113,7 +112,7 @@ TEST(FormFile, SavedFormReadsBackTheSame)
     std::filesystem::path path = std::filesystem::temp_directory_path() / ("velk-form-" + std::to_string(::getpid()) + ".json");
     load.form.script = path.parent_path() / "x.lua";
     ASSERT_TRUE(SaveFormFile(load.form, path));
-    com::Result<FormLoad> again = LoadFormFile(path);
+    Result<FormLoad> again = LoadFormFile(path);
     std::filesystem::remove(path);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->problems.empty());
@@ -122,19 +121,6 @@ TEST(FormFile, SavedFormReadsBackTheSame)
     ASSERT_EQ(again->form.controls.size(), 1u);
     EXPECT_EQ(again->form.controls[0].properties, load.form.controls[0].properties);
     EXPECT_EQ(again->form.controls[0].width, 3);
-}
-
-TEST(Windows1252, RoundTripsEveryByteAndRefusesWhatItCannotHold)
-{
-    std::string everyByte;
-    for (int value = 1; value < 256; ++value)
-        everyByte += static_cast<char>(value);
-    std::optional<std::string> back = Windows1252FromUtf8(Utf8FromWindows1252(everyByte));
-    ASSERT_TRUE(back);
-    EXPECT_EQ(*back, everyByte);
-    EXPECT_EQ(Utf8FromWindows1252("\x80"), "\xE2\x82\xAC");
-    for (const char* bad : {"\xE4\xB8\xAD", "\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
-        EXPECT_FALSE(Windows1252FromUtf8(bad)) << bad;
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using velk::host::FormFolder;
 using velk::host::TrustedFolders;
-using velk::com::Result;
+using velk::Result;
 using velk::host::test::Outcome;
 using velk::host::test::RunVelk;
 

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace velk::ostrad;
+using velk::Result;
 
 std::string ReadBytes(const std::filesystem::path& path)
 {

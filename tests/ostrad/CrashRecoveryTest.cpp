@@ -17,6 +17,8 @@
 namespace {
 
 using namespace velk::ostrad;
+using velk::Error;
+using velk::Result;
 
 std::string_view crashAt;
 

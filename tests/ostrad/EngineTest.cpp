@@ -13,6 +13,7 @@
 namespace {
 
 using namespace velk::ostrad;
+using velk::Result;
 
 struct Person {
     const char* name;

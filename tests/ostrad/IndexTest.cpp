@@ -19,6 +19,7 @@
 namespace {
 
 using namespace velk::ostrad;
+using velk::Error;
 
 struct Person {
     std::string name;

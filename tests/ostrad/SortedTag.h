@@ -38,7 +38,7 @@ public:
 
     using Move = velk::ostrad::Move;
     template<typename T>
-    using Result = velk::ostrad::Result<T>;
+    using Result = velk::Result<T>;
 
     Result<Move> GoFirst(velk::ostrad::Cursor& cursor) override { return GoToPlace(cursor, 0); }
     Result<Move> GoLast(velk::ostrad::Cursor& cursor) override

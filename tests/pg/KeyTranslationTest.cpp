@@ -8,6 +8,7 @@
 namespace {
 
 using namespace velk::ostrad;
+using velk::Result;
 
 class KeyTranslationTest : public ::testing::Test {
 protected:

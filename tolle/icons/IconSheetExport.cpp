@@ -19,7 +19,7 @@ extern "C" const char* VelkWriteIconSheet(const char* path, int scale)
         problem = "the scale must be 1 to 8";
         return problem.c_str();
     }
-    velk::gfx::Result<velk::gfx::Done> saved = velk::gfx::SavePng(velk::tolle::icons::IconSheet(scale), path);
+    velk::Result<void> saved = velk::gfx::SavePng(velk::tolle::icons::IconSheet(scale), path);
     if (!saved) {
         problem = saved.GetError().Text();
         return problem.c_str();

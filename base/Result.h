@@ -1,18 +1,18 @@
 #pragma once
 
-// The engine's result type: a value, or an error that says where it happened.
+// The result type of every layer: a value, or an error that says where it happened.
 //
 // Errors from outside (a corrupt file, a bad value, a failed system call) travel as values;
-// the engine throws nothing across its interfaces. The location names the file and the place
-// inside it ("people.dbf: header byte 8", "people.dbf: record 17, field NOTES"), or the place
-// in a text ("expression, position 12").
+// nothing throws across a library's interface. The location names the file and the place
+// inside it ("people.dbf: header byte 8", "logo.bmp, byte 28", "registry.json: byte 17"), or
+// the place in a text ("expression, position 12").
 
 #include <cassert>
 #include <string>
 #include <utility>
 #include <variant>
 
-namespace velk::ostrad {
+namespace velk {
 
 struct Error {
     std::string location; // file and place, or text and position; may be empty
@@ -22,8 +22,8 @@ struct Error {
     std::string Text() const { return location.empty() ? reason : location + ": " + reason; }
 };
 
-// A problem that did not stop the operation (a bad memo pointer read as an empty memo,
-// a file shorter than its header says). Kept by the table for whoever wants to report it.
+// A problem that did not stop the operation (a bad memo pointer read as an empty memo, a file
+// shorter than its header says), kept for whoever wants to report it.
 using Warning = Error;
 
 template<typename T>
@@ -65,6 +65,7 @@ private:
     std::variant<T, Error> content;
 };
 
+// For an operation that returns nothing but may fail; `return {};` is success.
 template<>
 class [[nodiscard]] Result<void> {
 public:
@@ -85,12 +86,12 @@ private:
     bool failed = false;
 };
 
-// Returns early from a function returning some Result with the error of `expression`.
-#define OSTRAD_TRY(expression)                          \
-    do {                                                \
-        auto&& ostradTryResult_ = (expression);         \
-        if (!ostradTryResult_)                          \
-            return ostradTryResult_.GetError();         \
-    } while (false)
+} // namespace velk
 
-} // namespace velk::ostrad
+// Returns early from a function returning some Result with the error of `expression`.
+#define VELK_TRY(expression)                          \
+    do {                                              \
+        auto&& velkTryResult_ = (expression);         \
+        if (!velkTryResult_)                          \
+            return velkTryResult_.GetError();         \
+    } while (false)
