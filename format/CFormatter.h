@@ -208,6 +208,21 @@ private:
     std::string DateToStored(DateFill* fill = nullptr) const;
     void DeleteRangeDate(int a, int b);
     void PlaceCaretDate();
+    // A date is edited group by group (day, month, year, century) wherever reflowing the raw
+    // text would move one group's characters into another: a deletion closes up its own group
+    // only, and a key typed among filled positions goes into its group (over a full group it
+    // replaces the character under the caret). Typing on from the first unfilled position of
+    // a date filled up to there flows through the raw text as usual.
+    bool DateEditedInGroups() const;
+    std::vector<int> DateGroupAt(int position) const; // the input positions of position's group
+    bool DateGroupIsMonthName(int position) const;
+    bool DatePositionFilled(int position) const;
+    bool DateTypingFlowsAt(int position) const;
+    bool ClearDateRange(int a, int b); // whether anything was cleared
+    bool TypeIntoDateGroup(char typed);
+    bool TypeMonthLetter(const std::vector<int>& group, int index, char typed);
+    void TypeIntoDateGroups(const std::string& text, int position);
+    void FinishDateGroupEdit();
     std::optional<std::string> DefaultDigits() const; // CCYYMMDD of DefaultDate; none when it is 0
     char DatePrompt() const;
 

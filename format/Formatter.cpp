@@ -146,7 +146,22 @@ int CFormatter::TypeChar(char ch, int repeatCount, int selStart, int selEnd)
 int CFormatter::InsertText(const std::string& text, int selStart, int selEnd)
 {
     const int type = Type();
-    DeleteRange(selStart, selEnd);
+    if (type == FormatType::Date && DateEditedInGroups()) {
+        // The selection goes first, group by group; then the text is typed into the groups,
+        // unless it is typed on from where the date's filled positions end.
+        int at = selStart;
+        if (selEnd > selStart) {
+            ClearDateRange(selStart, selEnd);
+            at = std::clamp(selStart, 0, Length(displayText));
+        }
+        if (!DateTypingFlowsAt(at)) {
+            TypeIntoDateGroups(text, at);
+            return 1;
+        }
+        DeleteRange(at, at);
+    } else {
+        DeleteRange(selStart, selEnd);
+    }
 
     // InsertAtCaret.
     rawCaret = std::clamp(rawCaret, 0, Length(rawText));
@@ -199,6 +214,12 @@ int CFormatter::Backspace(int repeatCount, int selStart, int selEnd)
 
     switch (type) {
     case FormatType::Date: {
+        if (DateEditedInGroups()) {
+            ClearDateRange(a, b);
+            caret = std::clamp(a, 0, Length(displayText));
+            FinishDateGroupEdit();
+            break;
+        }
         const std::string before = StripDate(-1, 0);
         DeleteRangeDate(a, b);
         const int keptCaret = rawCaret;
@@ -258,6 +279,16 @@ int CFormatter::DeleteForward(int repeatCount, int selStart, int selEnd)
 
     switch (type) {
     case FormatType::Date: {
+        if (DateEditedInGroups()) {
+            const bool cleared = ClearDateRange(a, b);
+            caret = std::clamp(a, 0, Length(displayText));
+            // Nothing was removed: the caret steps over the input position instead.
+            if (!cleared && !selection && IsDatePosition(caret))
+                caret += 1;
+            skipLiterals(DateLayout(), &CFormatter::IsDatePosition);
+            FinishDateGroupEdit();
+            break;
+        }
         const std::string before = StripDate(-1, 0);
         DeleteRangeDate(a, b);
         const int keptCaret = rawCaret;
@@ -305,6 +336,12 @@ int CFormatter::DeleteForward(int repeatCount, int selStart, int selEnd)
 
 void CFormatter::DeleteSelection(int selStart, int selEnd)
 {
+    if (Type() == FormatType::Date && DateEditedInGroups()) {
+        ClearDateRange(selStart, selEnd);
+        caret = std::clamp(selStart, 0, Length(displayText));
+        FinishDateGroupEdit();
+        return;
+    }
     DeleteRange(selStart, selEnd);
     if (Type() == FormatType::None) {
         displayText = rawText;

@@ -671,3 +671,218 @@ void CFormatter::DeleteRangeDate(int a, int b)
 void CFormatter::PlaceCaretDate() { PlaceCaretInPicture(DateLayout()); }
 
 } // namespace velk::format
+
+// --- editing group by group ---------------------------------------------------------------
+
+namespace velk::format {
+
+using namespace detail;
+
+bool CFormatter::DateEditedInGroups() const
+{
+    // A display that does not have the picture's shape (SetDisplayText takes any text) is
+    // edited through the raw text only.
+    const int size = DateLayout().DisplaySize();
+    return size > 0 && Length(displayText) == size;
+}
+
+std::vector<int> CFormatter::DateGroupAt(int position) const
+{
+    const PictureLayout& layout = DateLayout();
+    std::vector<int> group;
+    if (!layout.IsInput(position))
+        return group;
+    const auto letterAt = [&](int p) {
+        return ToUpper(settings.Mask[static_cast<std::size_t>(layout.pictureIndexOf[static_cast<std::size_t>(p)])]);
+    };
+    const char letter = letterAt(position);
+    for (int p = 0; p < layout.DisplaySize(); ++p)
+        if (layout.IsInput(p) && letterAt(p) == letter)
+            group.push_back(p);
+    return group;
+}
+
+bool CFormatter::DateGroupIsMonthName(int position) const
+{
+    const PictureLayout& layout = DateLayout();
+    return layout.IsInput(position) && layout.monthWidth >= 3
+           && ToUpper(settings.Mask[static_cast<std::size_t>(layout.pictureIndexOf[static_cast<std::size_t>(position)])])
+                  == 'M';
+}
+
+bool CFormatter::DatePositionFilled(int position) const
+{
+    if (position < 0 || position >= Length(displayText))
+        return false;
+    // The blanks that end a whole month name belong to it.
+    if (DateGroupIsMonthName(position) && !monthIncomplete)
+        return true;
+    const char c = displayText[static_cast<std::size_t>(position)];
+    return c != ' ' && c != DatePrompt() && !(!settings.PromptChar.empty() && c == settings.PromptChar[0]);
+}
+
+// Typing at position flows through the raw text when every input position before it is
+// filled and none from it on: the value is then typed from its start, as the formatting pass
+// expects, and a month name is matched letter by letter as it is typed.
+bool CFormatter::DateTypingFlowsAt(int position) const
+{
+    const PictureLayout& layout = DateLayout();
+    for (int p = 0; p < layout.DisplaySize(); ++p)
+        if (layout.IsInput(p) && DatePositionFilled(p) != (p < position))
+            return false;
+    return true;
+}
+
+bool CFormatter::ClearDateRange(int a, int b)
+{
+    const PictureLayout& layout = DateLayout();
+    a = std::clamp(a, 0, layout.DisplaySize());
+    b = std::clamp(b, 0, layout.DisplaySize());
+    const std::string before = displayText;
+    const char prompt = DatePrompt();
+    std::vector<bool> done(static_cast<std::size_t>(layout.DisplaySize()), false);
+    for (int p = a; p < b; ++p) {
+        if (!layout.IsInput(p) || done[static_cast<std::size_t>(p)])
+            continue;
+        const std::vector<int> group = DateGroupAt(p);
+        for (int q : group)
+            done[static_cast<std::size_t>(q)] = true;
+        if (DateGroupIsMonthName(p)) {
+            // A deletion that begins inside a month name removes the rest of the name.
+            for (int q : group)
+                if (q >= p)
+                    displayText[static_cast<std::size_t>(q)] = prompt;
+            monthIncomplete = true;
+            continue;
+        }
+        // The group's characters outside the range close up towards its start.
+        std::string kept;
+        for (int q : group)
+            if ((q < a || q >= b) && DatePositionFilled(q))
+                kept += displayText[static_cast<std::size_t>(q)];
+        for (std::size_t i = 0; i < group.size(); ++i)
+            displayText[static_cast<std::size_t>(group[i])] = i < kept.size() ? kept[i] : prompt;
+    }
+    return displayText != before;
+}
+
+bool CFormatter::TypeMonthLetter(const std::vector<int>& group, int index, char typed)
+{
+    if (!IsLetter(typed))
+        return false;
+    // The letters shown before the position begin the name; a gap ends them.
+    std::string prefix;
+    for (int i = 0; i < index; ++i) {
+        const char c = displayText[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])];
+        if (!IsLetter(c))
+            break;
+        prefix += c;
+    }
+    prefix += typed;
+    const int length = Length(prefix);
+    const auto matches = [&](int m) {
+        const std::string& name = monthNames[static_cast<std::size_t>(m)];
+        bool same = Length(name) >= length;
+        for (int i = 0; same && i < length; ++i)
+            same = SameLetter(prefix[static_cast<std::size_t>(i)], name[static_cast<std::size_t>(i)]);
+        return same;
+    };
+    // Over a whole name the month stays whole: the one shown while the letters still fit it,
+    // else the first month they begin.
+    std::string shownName;
+    for (int q : group)
+        shownName += displayText[static_cast<std::size_t>(q)];
+    const bool wasWhole = !monthIncomplete;
+    int month = -1;
+    for (int m = 0; m < 12 && wasWhole && month < 0; ++m)
+        if (monthNames[static_cast<std::size_t>(m)] == shownName && matches(m))
+            month = m;
+    for (int m = 0; m < 12 && month < 0; ++m)
+        if (matches(m))
+            month = m;
+    if (month < 0)
+        return false;
+    const std::string& name = monthNames[static_cast<std::size_t>(month)];
+    const int width = Length(name);
+    const std::size_t blank = name.find(' ');
+    const int nameEnd = blank == std::string::npos ? width : static_cast<int>(blank);
+    // As when typed from the start: three letters name the month with AutoMonthFillin,
+    // otherwise the whole name must be typed.
+    const bool whole = wasWhole || (settings.AutoMonthFillin ? length >= 3 : length >= nameEnd);
+    const char prompt = DatePrompt();
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const int shown = whole ? width : length;
+        displayText[static_cast<std::size_t>(group[i])]
+            = static_cast<int>(i) < shown && i < name.size() ? name[i] : prompt;
+    }
+    monthIncomplete = !whole;
+    caret = group[static_cast<std::size_t>(whole && !wasWhole ? group.size() - 1 : length - 1)] + 1;
+    return true;
+}
+
+bool CFormatter::TypeIntoDateGroup(char typed)
+{
+    const PictureLayout& layout = DateLayout();
+    int p = caret;
+    // A literal typed where the picture shows it steps over it.
+    if (p < layout.DisplaySize() && !layout.IsInput(p) && displayText[static_cast<std::size_t>(p)] == typed) {
+        caret = p + 1;
+        return true;
+    }
+    while (p < layout.DisplaySize() && !layout.IsInput(p))
+        p += 1;
+    if (p >= layout.DisplaySize())
+        return false;
+    const std::vector<int> group = DateGroupAt(p);
+    const int index = static_cast<int>(std::find(group.begin(), group.end(), p) - group.begin());
+    if (DateGroupIsMonthName(p))
+        return TypeMonthLetter(group, index, typed);
+    if (!IsDigit(typed))
+        return false;
+    std::string kept;
+    int before = 0; // filled positions before p
+    for (int q : group) {
+        if (!DatePositionFilled(q))
+            continue;
+        kept += displayText[static_cast<std::size_t>(q)];
+        before += q < p ? 1 : 0;
+    }
+    if (kept.size() == group.size()) {
+        // A full group: the key replaces the digit under the caret.
+        displayText[static_cast<std::size_t>(p)] = typed;
+        caret = p + 1;
+        return true;
+    }
+    // A group with room takes the digit among its own and closes up; nothing moves into
+    // another group.
+    kept.insert(static_cast<std::size_t>(before), 1, typed);
+    const char prompt = DatePrompt();
+    for (std::size_t i = 0; i < group.size(); ++i)
+        displayText[static_cast<std::size_t>(group[i])] = i < kept.size() ? kept[i] : prompt;
+    caret = group[static_cast<std::size_t>(before)] + 1;
+    return true;
+}
+
+void CFormatter::TypeIntoDateGroups(const std::string& text, int position)
+{
+    PrepareMonthNames();
+    caret = std::clamp(position, 0, Length(displayText));
+    acceptedCount = 0;
+    // A character that does not fit ends the text, as in a paste that the raw text refuses.
+    for (char typed : text) {
+        if (!TypeIntoDateGroup(typed))
+            break;
+        acceptedCount += 1;
+    }
+    FinishDateGroupEdit();
+}
+
+// rawText and rawCaret follow a display edited in place, so that the next operation starts
+// from what is shown.
+void CFormatter::FinishDateGroupEdit()
+{
+    rawText = StripDate(-1, 0);
+    rawCaret = DateLayout().InputsBefore(caret);
+}
+
+} // namespace velk::format
