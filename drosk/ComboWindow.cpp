@@ -400,6 +400,7 @@ void CDroskCtrl::CheckLeftDate()
     const std::string shown = editFormat.GetDisplay();
     const std::string report = displayName + ": \"" + shown + "\" is not a valid date, so it was not stored.\n\n"
                                "Choose OK to correct it, or Cancel to go back to the date the record holds.";
+    reportedDate = shown;
     const int answer = ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OKCANCEL | MB_ICONWARNING);
     if (!editWindow || !::IsWindow(editWindow))
         return;
@@ -485,10 +486,17 @@ bool CDroskCtrl::InsertFitting(const std::string& inserted, int start, int end)
     }
 }
 
-void CDroskCtrl::RememberUndo(const format::CFormatter& before)
+void CDroskCtrl::RememberUndo(const format::CFormatter& before, int typedAt)
 {
-    if (before.GetDisplay() != editFormat.GetDisplay() || before.GetStored() != editFormat.GetStored())
+    const bool typed = typedAt >= 0;
+    if (before.GetDisplay() == editFormat.GetDisplay() && before.GetStored() == editFormat.GetStored())
+        return;
+    const bool runGoesOn = typed && undoValue && typedAt == typingRunCaret
+                           && before.GetDisplay() == typingRunDisplay;
+    if (!runGoesOn)
         undoValue = before;
+    typingRunCaret = typed ? editFormat.GetCaret() : -1;
+    typingRunDisplay = typed ? editFormat.GetDisplay() : std::string();
 }
 
 void CDroskCtrl::UndoLastEdit()
@@ -500,6 +508,7 @@ void CDroskCtrl::UndoLastEdit()
     format::CFormatter restored = *undoValue;
     restored.settings = editFormat.settings;
     undoValue = editFormat;
+    typingRunCaret = -1;
     editFormat = restored;
     RefreshEditWindowFromFormat();
     EditValueChanged();
@@ -554,7 +563,10 @@ void CDroskCtrl::TypeCharacter(char typed, int repeat)
         ::MessageBeep(MB_OK);
     }
     RefreshEditWindowFromFormat();
-    RememberUndo(before);
+    // Typing over a selection begins a new run.
+    if (start != end)
+        typingRunCaret = -1;
+    RememberUndo(before, start);
     EditValueChanged();
     FireEvent(eventidChange);
 }

@@ -390,8 +390,11 @@ private:
     bool InsertFitting(const std::string& text, int start, int end);
     // After an insertion: the value still fits the field, or did not grow.
     bool ValueFitsField(const format::CFormatter& before) const;
-    // The edit's value before the last edit of the field (Ctrl+Z swaps the two).
-    void RememberUndo(const format::CFormatter& before);
+    // The edit's value before the last edit of the field (Ctrl+Z swaps the two). Characters
+    // typed one after another at the caret the last one left are one edit, as a word typed
+    // into a desktop field is undone whole; `typedAt` is the caret a typed character went in
+    // at, -1 for every other edit.
+    void RememberUndo(const format::CFormatter& before, int typedAt = -1);
     void UndoLastEdit();
     // The edit portion's data source is read-only: the edit is refused (a beep), and the first
     // refusal since the link says why. True when refused.
@@ -401,9 +404,12 @@ private:
     // A date is written to the field only once it is a valid date or blank.
     bool DateReadyToWrite() const;
     std::optional<format::CFormatter> undoValue;
+    int typingRunCaret = -1; // where the last typed character left the caret; -1: no run
+    std::string typingRunDisplay; // ... and what the edit showed then
     bool readOnlyReported = false;
     bool dateUnwritten = false;   // the edit shows a date the field does not hold yet
     std::string abandonedDate;    // such a date that a new value replaced before it was reported
+    std::string reportedDate;     // the invalid date the user was last told about on leaving
     bool dateCheckRunning = false;
     void FindEditWindow();
     void CreateToolTip();

@@ -114,10 +114,12 @@ void CDroskCtrl::ApplyLoadedValue()
     // What the user had typed belongs to the value that is replaced. A date that never became
     // one is lost with it: the user is told (once the notification is over).
     undoValue.reset();
-    if (std::exchange(dateUnwritten, false)) {
+    // A date the user was told about on leaving, and left as it was, is not reported twice.
+    if (std::exchange(dateUnwritten, false) && editFormat.GetDisplay() != reportedDate) {
         abandonedDate = editFormat.GetDisplay();
         PostDateCheck();
     }
+    reportedDate.clear();
     lastFieldValue = value;
     textRefreshPending = true;
     SetValueFromData(value);
