@@ -4,6 +4,7 @@
 // records, the index nodes, bitmaps and icons) or big-endian order (memo block sizes, index
 // keys). The caller has checked that the bytes are there.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -31,6 +32,17 @@ constexpr std::uint32_t ReadLittle32(const Byte* at)
 {
     using endian_detail::At;
     return At(at, 0) | At(at, 1) << 8 | At(at, 2) << 16 | At(at, 3) << 24;
+}
+
+// The first `count` bytes as a little-endian number: the binary fields' 4- and 8-byte integers
+// and doubles. Only the first 8 bytes count when there are more.
+template<ByteType Byte>
+constexpr std::uint64_t ReadLittle64(const Byte* at, std::size_t count = 8)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = count < 8 ? count : 8; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(at[i]);
+    return value;
 }
 
 template<ByteType Byte>

@@ -2,6 +2,7 @@
 // version, help and usage texts.
 
 #include "host/CommandLine.h"
+#include "base/Ascii.h"
 #include "host/DbfCommand.h"
 #include "host/IconsCommand.h"
 #include "host/ModuleCommands.h"
@@ -89,7 +90,7 @@ int PrintCommandHelp(const Command& command, std::ostream& out)
         PrintRunHelp(out);
         return ExitSuccess;
     }
-    out << "usage: velk " << command.synopsis << "\n\n" << char(std::toupper(command.summary.front()))
+    out << "usage: velk " << command.synopsis << "\n\n" << ToAsciiUpper(command.summary.front())
         << command.summary.substr(1) << ".\n";
     if (!command.details.empty())
         out << '\n' << command.details;

@@ -753,7 +753,7 @@ char AcceleratorOf(const std::string& caption)
         if (caption[at] != '&')
             continue;
         if (caption[at + 1] != '&')
-            return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[at + 1])));
+            return ToAsciiUpper(caption[at + 1]);
         ++at;
     }
     return 0;

@@ -3,6 +3,8 @@
 
 #include "ostrad/Field.h"
 
+#include "base/Endian.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cassert>
@@ -276,9 +278,7 @@ std::optional<std::string> FormatDecimalText(std::string_view text, int width, i
 double BinaryNumber(const FieldDescriptor& field, std::string_view stored)
 {
     assert(field.IsBinaryNumber() && stored.size() == field.width);
-    std::uint64_t bits = 0;
-    for (std::size_t i = field.width; i-- > 0;)
-        bits = bits << 8 | static_cast<unsigned char>(stored[i]);
+    const std::uint64_t bits = ReadLittle64(stored.data(), field.width);
     if (field.type == 'I')
         return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
     if (field.type == 'Y')
@@ -292,12 +292,7 @@ std::string DateTimeText(std::string_view stored)
 {
     if (stored.size() != 8)
         return std::string();
-    auto little32 = [&](std::size_t at) {
-        std::uint32_t value = 0;
-        for (std::size_t i = 4; i-- > 0;)
-            value = value << 8 | static_cast<unsigned char>(stored[at + i]);
-        return value;
-    };
+    auto little32 = [&](std::size_t at) { return ReadLittle32(stored.data() + at); };
     const Date date = Date::FromDayNumber(little32(0));
     if (date.IsEmpty())
         return std::string();

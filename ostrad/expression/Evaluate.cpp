@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/Endian.h"
 #include "ostrad/expression/NumberText.h"
 
 #include "ostrad/expression/Program.h"
@@ -140,9 +141,7 @@ void Evaluate(Program& program, int index)
     case Op::BinaryNumberField: {
         // Little-endian: I a 32-bit integer, Y a 64-bit integer in ten-thousandths, B a double.
         std::string_view stored = program.record->RawText(node.field);
-        std::uint64_t bits = 0;
-        for (std::size_t i = stored.size(); i-- > 0;)
-            bits = bits << 8 | static_cast<unsigned char>(stored[i]);
+        const std::uint64_t bits = ReadLittle64(stored.data(), stored.size());
         if (node.fieldType == 'I')
             node.number = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
         else if (node.fieldType == 'Y')

@@ -351,10 +351,7 @@ Result<void> CompoundIndex::WriteCounter(std::uint32_t value)
 
 std::uint32_t CompoundIndex::CounterOnDisk() const
 {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | counterPage[ChangeCounterOffset + static_cast<std::size_t>(i)];
-    return value;
+    return ReadLittle32(counterPage + ChangeCounterOffset);
 }
 
 Result<void> CompoundIndex::Load()
@@ -1234,10 +1231,7 @@ std::uint32_t CompoundIndex::WritesInProgressOnDisk() const
 {
     if (!counterPage)
         return 0;
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | counterPage[WritesInProgressOffset + static_cast<std::size_t>(i)];
-    return value;
+    return ReadLittle32(counterPage + WritesInProgressOffset);
 }
 
 // Under the update lock, so that two programs' changes of the count do not interleave. The

@@ -47,10 +47,7 @@ std::string CString(std::string_view bytes)
 
 double LittleDouble(std::string_view key)
 {
-    std::uint64_t bits = 0;
-    for (std::size_t i = std::min<std::size_t>(key.size(), 8); i-- > 0;)
-        bits = bits << 8 | static_cast<unsigned char>(key[i]);
-    return std::bit_cast<double>(bits);
+    return std::bit_cast<double>(ReadLittle64(key.data(), key.size()));
 }
 
 // A dBASE IV decimal key: byte 0 is 0x34 plus the digits before the point, byte 1 the digit

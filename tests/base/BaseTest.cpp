@@ -69,6 +69,13 @@ TEST(EndianTest, ReadsAndWritesEitherOrderWithoutSignExtension)
     const std::uint8_t unsignedBytes[] = {0xFE, 0xCA, 0xEF, 0xBE};
     EXPECT_EQ(ReadLittle32(unsignedBytes), 0xBEEFCAFEu);
 
+    // A binary field's bytes: 4 of an integer, 8 of a double; past 8, only the first 8 count.
+    const char wide[] = "\x01\x02\x03\x04\x05\x06\x07\x88\xFF\xFF";
+    EXPECT_EQ(ReadLittle64(wide, 4), 0x04030201u);
+    EXPECT_EQ(ReadLittle64(wide), 0x8807060504030201u);
+    EXPECT_EQ(ReadLittle64(wide, 10), 0x8807060504030201u);
+    EXPECT_EQ(ReadLittle64(wide, 0), 0u);
+
     struct Case {
         std::uint32_t value;
     };
