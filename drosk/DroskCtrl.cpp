@@ -539,6 +539,10 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
 
 std::string CDroskCtrl::GetTextProperty() const
 {
+    // An empty date is blank, as its field is, not the DefaultDate the stored form starts from.
+    if (editFormat.settings.FormatType == FormatType::Date && StoresStoredForm(editFormat.settings.FormatStripping)
+        && editFormat.DateEntryState() == format::CFormatter::DateEntry::Blank)
+        return std::string(8, ' ');
     return StoresStoredForm(editFormat.settings.FormatStripping) ? editFormat.GetStored() : editFormat.GetDisplay();
 }
 

@@ -122,7 +122,14 @@ void CDroskCtrl::ApplyLoadedValue()
     reportedDate.clear();
     lastFieldValue = value;
     textRefreshPending = true;
+    // A blank date field shows the empty picture: DefaultDate would show a date the record
+    // does not hold. It still completes the parts a picture leaves out (the century of YY).
+    format::FormatSettings& settings = editFormat.settings;
+    const double defaultDate = settings.DefaultDate;
+    if (settings.FormatType == FormatType::Date && value.empty())
+        settings.DefaultDate = 0;
     SetValueFromData(value);
+    settings.DefaultDate = defaultDate;
     FollowValueInList();
 }
 
