@@ -30,7 +30,7 @@ enum GroupState : int { GroupNotSeen = 0, GroupSecondExpected = 1, GroupDone = 4
 
 bool IsDateLetter(char c)
 {
-    const char upper = ToUpper(c);
+    const char upper = ToAsciiUpper(c);
     return upper == 'C' || upper == 'Y' || upper == 'M' || upper == 'D';
 }
 
@@ -45,9 +45,9 @@ int MonthWidthOf(const std::string& picture)
             ++k;
             continue;
         }
-        if (ToUpper(picture[k]) == 'M') {
+        if (ToAsciiUpper(picture[k]) == 'M') {
             int width = 0;
-            while (k < size && ToUpper(picture[k]) == 'M') {
+            while (k < size && ToAsciiUpper(picture[k]) == 'M') {
                 ++width;
                 ++k;
             }
@@ -106,7 +106,7 @@ const CFormatter::PictureLayout& CFormatter::DateLayout() const
             ++k;
             continue;
         }
-        const char letter = ToUpper(pc);
+        const char letter = ToAsciiUpper(pc);
         bool input = false;
         if (letter == 'C' || letter == 'Y' || letter == 'D') {
             int& state = letter == 'C' ? stateC : letter == 'Y' ? stateY : stateD;
@@ -161,7 +161,7 @@ void CFormatter::LoadMonthNames() const
         if (name.size() > cut)
             name.resize(cut);
         for (char& c : name)
-            c = settings.Case == Case::Upper ? ToUpper(c) : settings.Case == Case::Lower ? ToLower(c) : c;
+            c = settings.Case == Case::Upper ? ToAsciiUpper(c) : settings.Case == Case::Lower ? ToAsciiLower(c) : c;
         if (name.size() < static_cast<std::size_t>(width))
             name.append(static_cast<std::size_t>(width) - name.size(), ' ');
         monthNames[static_cast<std::size_t>(month - 1)] = std::move(name);
@@ -280,7 +280,7 @@ void CFormatter::FormatDate()
             k += 1;
             continue;
         }
-        const char letter = ToUpper(pc);
+        const char letter = ToAsciiUpper(pc);
         const char rc = at(rawText, j);
         if (letter != 'M' || width <= 2) {
             int& state = letter == 'C' ? stateC : letter == 'Y' ? stateY : letter == 'D' ? stateD : stateM;
@@ -312,7 +312,7 @@ void CFormatter::FormatDate()
             k += 1;
             continue;
         }
-        if (!IsLetter(rc)) {
+        if (!IsAsciiLetter(rc)) {
             j += 1;
             continue;
         }
@@ -425,7 +425,7 @@ std::string CFormatter::StripDate(int start, int end) const
             // A blank prompt and a month name's own trailing blanks look alike: the blanks of a
             // completed name are part of the value, every other blank is an unfilled position.
             const char pc = picture[static_cast<std::size_t>(layout.pictureIndexOf[static_cast<std::size_t>(p)])];
-            if (dc == ' ' && !(ToUpper(pc) == 'M' && !monthIncomplete))
+            if (dc == ' ' && !(ToAsciiUpper(pc) == 'M' && !monthIncomplete))
                 continue;
         } else if (dc == prompt) {
             continue;
@@ -462,7 +462,7 @@ void CFormatter::DateFromStored(std::string stored)
                 displayText += picture[static_cast<std::size_t>(k)];
             continue;
         }
-        const char letter = ToUpper(pc);
+        const char letter = ToAsciiUpper(pc);
         const bool nextSame = k + 1 < pictureLength && SameLetter(picture[static_cast<std::size_t>(k + 1)], pc);
         if (letter == 'C') {
             if (stateC == GroupDone) {
@@ -545,14 +545,14 @@ std::string CFormatter::DateToStored(DateFill* fill) const
             n += 1;
             continue;
         }
-        const char letter = ToUpper(pc);
+        const char letter = ToAsciiUpper(pc);
         if (letter == 'M' && width >= 3) {
             // The whole name is one field: a name that begins with a blank or a prompt matches
             // no month and keeps the start values.
-            const std::string shown = ToUpper(Substring(displayText, n, static_cast<long long>(n) + width));
+            const std::string shown = AsciiUpper(Substring(displayText, n, static_cast<long long>(n) + width));
             bool named = false;
             for (int month = 1; month <= 12; ++month) {
-                if (ToUpper(monthNames[static_cast<std::size_t>(month - 1)]) == shown) {
+                if (AsciiUpper(monthNames[static_cast<std::size_t>(month - 1)]) == shown) {
                     stored[4] = static_cast<char>('0' + month / 10);
                     stored[5] = static_cast<char>('0' + month % 10);
                     named = true;
@@ -657,9 +657,9 @@ void CFormatter::DeleteRangeDate(int a, int b)
     // A deletion that begins inside a month name removes the rest of the name.
     const int rawLength = Length(rawText);
     int e2 = s - 1;
-    if (s < rawLength && IsLetter(rawText[static_cast<std::size_t>(s)])) {
+    if (s < rawLength && IsAsciiLetter(rawText[static_cast<std::size_t>(s)])) {
         e2 = s;
-        while (e2 + 1 < rawLength && IsLetter(rawText[static_cast<std::size_t>(e2 + 1)]))
+        while (e2 + 1 < rawLength && IsAsciiLetter(rawText[static_cast<std::size_t>(e2 + 1)]))
             e2 += 1;
     }
     const int e = std::min(std::max(e1, e2), rawLength - 1);
@@ -693,7 +693,7 @@ std::vector<int> CFormatter::DateGroupAt(int position) const
     if (!layout.IsInput(position))
         return group;
     const auto letterAt = [&](int p) {
-        return ToUpper(settings.Mask[static_cast<std::size_t>(layout.pictureIndexOf[static_cast<std::size_t>(p)])]);
+        return ToAsciiUpper(settings.Mask[static_cast<std::size_t>(layout.pictureIndexOf[static_cast<std::size_t>(p)])]);
     };
     const char letter = letterAt(position);
     for (int p = 0; p < layout.DisplaySize(); ++p)
@@ -706,7 +706,7 @@ bool CFormatter::DateGroupIsMonthName(int position) const
 {
     const PictureLayout& layout = DateLayout();
     return layout.IsInput(position) && layout.monthWidth >= 3
-           && ToUpper(settings.Mask[static_cast<std::size_t>(layout.pictureIndexOf[static_cast<std::size_t>(position)])])
+           && ToAsciiUpper(settings.Mask[static_cast<std::size_t>(layout.pictureIndexOf[static_cast<std::size_t>(position)])])
                   == 'M';
 }
 
@@ -768,13 +768,13 @@ bool CFormatter::ClearDateRange(int a, int b)
 
 bool CFormatter::TypeMonthLetter(const std::vector<int>& group, int index, char typed)
 {
-    if (!IsLetter(typed))
+    if (!IsAsciiLetter(typed))
         return false;
     // The letters shown before the position begin the name; a gap ends them.
     std::string prefix;
     for (int i = 0; i < index; ++i) {
         const char c = displayText[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])];
-        if (!IsLetter(c))
+        if (!IsAsciiLetter(c))
             break;
         prefix += c;
     }

@@ -4,6 +4,8 @@
 // ASCII digits and letters belong to a class; bytes of 128 and above belong to none, so that
 // no step depends on the C library's locale.
 
+#include "base/Ascii.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -15,28 +17,9 @@ inline bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
-inline bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-inline char ToUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-inline char ToLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 inline bool SameLetter(char a, char b)
 {
-    return IsLetter(a) && ToUpper(a) == ToUpper(b);
-}
-
-inline std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-        c = ToUpper(c);
-    return text;
+    return IsAsciiLetter(a) && ToAsciiUpper(a) == ToAsciiUpper(b);
 }
 
 inline int Length(const std::string& text)

@@ -55,13 +55,13 @@ bool Accepts(char mc, char rc, char& shown)
         return IsDigit(rc) || rc == ' ' || rc == '+' || rc == '-';
     case 'A':
     case 'a':
-        return IsLetter(rc);
+        return IsAsciiLetter(rc);
     case 'N':
     case 'n':
-        return IsLetter(rc) || IsDigit(rc);
+        return IsAsciiLetter(rc) || IsDigit(rc);
     case 'L':
     case 'l': {
-        const char upper = ToUpper(rc);
+        const char upper = ToAsciiUpper(rc);
         if (upper == 'T' || upper == 'Y') {
             shown = 'T';
             return true;
@@ -74,7 +74,7 @@ bool Accepts(char mc, char rc, char& shown)
     }
     case 'Y':
     case 'y': {
-        const char upper = ToUpper(rc);
+        const char upper = ToAsciiUpper(rc);
         if (upper == 'Y' || upper == 'N') {
             shown = upper;
             return true;
@@ -154,9 +154,9 @@ void CFormatter::FormatMask()
     // shown as it is set, so that it still reads as a prompt when the display is stripped.
     const auto show = [this, &put](char c, bool neverLower) {
         if (settings.Case == Case::Upper)
-            c = ToUpper(c);
+            c = ToAsciiUpper(c);
         else if (settings.Case == Case::Lower && !neverLower)
-            c = ToLower(c);
+            c = ToAsciiLower(c);
         put(c);
     };
 
@@ -167,7 +167,7 @@ void CFormatter::FormatMask()
         if (mc == '!' || mc == 'X' || mc == 'x') {
             if (j < rawLength) {
                 const char rc = rawText[static_cast<std::size_t>(j)];
-                show(mc == '!' ? ToUpper(rc) : rc, mc == '!');
+                show(mc == '!' ? ToAsciiUpper(rc) : rc, mc == '!');
                 counted(j, rc);
                 j += 1;
             } else {
