@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "base/FlagScope.h"
 #include "base/Windows1252.h"
 #include "host/DialogLibrary.h"
 #include "host/Sandbox.h"
@@ -270,11 +271,7 @@ bool FormRun::QueryClose()
     // behind the question) is that same request, not a second question.
     if (askingToClose)
         return false;
-    struct Asking {
-        bool& flag;
-        explicit Asking(bool& asking) : flag(asking) { flag = true; }
-        ~Asking() { flag = false; }
-    } asking(askingToClose);
+    FlagScope asking(askingToClose);
     bool mayClose = designer->ConfirmClose() && FireUnload() && (!container->UserMode() || ConfirmUnsavedRecords(*container));
     NoteMessageBoxes();
     return mayClose;
