@@ -328,13 +328,22 @@ void Designer::SwitchMode()
         if (GetCapture() == form.Window())
             ReleaseCapture();
     }
-    // Leaving a run drops its controls and with them the master, which would write a record
-    // still being edited: the user says what becomes of it, as when the form closes.
-    if (form.UserMode() && !ConfirmUnsavedRecords(form))
+    // Leaving a run is the run's form closing: Form_Unload may keep it, and since the run's
+    // controls go and with them the master, which would write a record still being edited,
+    // the user says what becomes of that record.
+    if (form.UserMode() && ((runUnloading && !runUnloading()) || !ConfirmUnsavedRecords(form)))
         return;
     form.SetUserMode(!form.UserMode());
     if (!selected.empty() && !form.Find(selected))
         selected.clear();
+    if (form.UserMode() && runLoaded)
+        runLoaded();
+}
+
+void Designer::OnRunEvents(std::function<void()> loaded, std::function<bool()> unloading)
+{
+    runLoaded = std::move(loaded);
+    runUnloading = std::move(unloading);
 }
 
 std::vector<std::string> Designer::Palette() const

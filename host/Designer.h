@@ -71,6 +71,10 @@ public:
     Result<void> Save(const std::filesystem::path& path = {});
     // Run mode from design mode and back.
     void SwitchMode();
+    // The form's own events around a run started here, as around one that opens the form:
+    // `loaded` once the run's controls show their data (Form_Load), `unloading` before the run
+    // ends, false to stay in it (Form_Unload).
+    void OnRunEvents(std::function<void()> loaded, std::function<bool()> unloading);
     // Whether the designer changed the form (placed, sized, added, deleted a control, or
     // applied property pages) since it was loaded or saved; closing the form then asks first.
     bool Unsaved() const { return unsaved; }
@@ -124,6 +128,8 @@ private:
     FormContainer& form;
     ErrorCallback onError;
     ReservedName reserved;
+    std::function<void()> runLoaded;
+    std::function<bool()> runUnloading;
     std::string selected;
     bool unsaved = false;
     std::optional<Drag> drag;

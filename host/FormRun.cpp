@@ -88,6 +88,7 @@ FormRun::FormRun(backend::Backend& runBackend, FormDescription form, std::ostrea
             NoteMessageBoxes();
         },
         [this](std::string_view name) { return engine->HasGlobal(std::string(name)); });
+    designer->OnRunEvents([this] { FireLoad(); }, [this] { return FireUnload(); });
     container->OnCloseQuery([this] { return QueryClose(); });
     backend.SetIdleHandler([this] { return OnIdle(); });
 }
