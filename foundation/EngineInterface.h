@@ -45,6 +45,7 @@ using ostrad::QueryFree;
 using ostrad::QueryGoFirst;
 using ostrad::QueryPrepare;
 using ostrad::QuerySetCondition;
+using ostrad::TagKey;
 using ostrad::TagName;
 using ostrad::TagSeekCurrent;
 

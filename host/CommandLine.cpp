@@ -49,7 +49,7 @@ constexpr std::array commands{
             "--tests adds the build's test modules.\n"},
     Command{"unregister", "unregister MODULE", "remove a control module's registration", RunUnregisterCommand},
     Command{"typelib", "typelib MODULE", "print a control module's type library", RunTypeLibraryCommand,
-            "MODULE is a module's file or a product module's name (sarvel, drosk, pavin, tolle, kesto).\n"},
+            "MODULE is a module's file or a product module's name (sarvel, drosk, pavin, tolle, kesto, grid).\n"},
     Command{"controls", "controls [--registry FILE]", "list the registered controls", RunControlsCommand},
     Command{"icons", "icons MODULE --sheet PNG", "write a sheet of a control module's built-in icons", RunIconsCommand},
 };

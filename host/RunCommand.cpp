@@ -505,7 +505,7 @@ int RunControlsCommand(std::span<const std::string_view> arguments, std::ostream
 namespace {
 
 // The control modules that make the product. The build's other control modules serve the tests.
-constexpr std::string_view ProductModules[] = {"sarvel", "drosk", "pavin", "tolle", "kesto"};
+constexpr std::string_view ProductModules[] = {"sarvel", "drosk", "pavin", "tolle", "kesto", "grid"};
 
 bool IsProductModule(const std::filesystem::path& module)
 {

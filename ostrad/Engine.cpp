@@ -131,6 +131,8 @@ int DataSelectTag(DataFile* data, IndexTag* tag)
 
 std::string_view TagName(const IndexTag* tag) { return tag ? tag->Name() : std::string_view(); }
 
+std::string_view TagKey(const IndexTag* tag) { return tag ? std::string_view(tag->KeyExpression().Canonical()) : std::string_view(); }
+
 int TagSeekCurrent(DataFile* data, IndexTag* tag)
 {
     if (!data)

@@ -149,6 +149,8 @@ IndexTag* DataSelectedTag(DataFile* data);
 IndexTag* DataTagByName(DataFile* data, std::string_view name);
 int DataSelectTag(DataFile* data, IndexTag* tag);       // null: record-number order; -1 for a tag of another data file
 std::string_view TagName(const IndexTag* tag);          // "" for none
+// The tag's key expression in canonical form (Expression::Canonical); "" for none.
+std::string_view TagKey(const IndexTag* tag);
 int TagSeekCurrent(DataFile* data, IndexTag* tag);      // 0: the current record has a place in that order (null: record order)
 int DataFieldNumber(DataFile* data, std::string_view name); // from 1; 0 when there is no such field, -1 for no data file
 DataField* DataFieldByNumber(DataFile* data, int number);

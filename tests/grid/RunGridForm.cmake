@@ -1,0 +1,14 @@
+# Runs a grid scenario through the forms' runner, then (with DUMP) compares the data file the
+# run left with the expected CSV, as `velk dbf dump --csv --deleted --recno` prints it.
+include(${FORMS}/RunForm.cmake)
+if(DUMP)
+  execute_process(COMMAND ${VELK} dbf dump ${OUTPUT}.dir/${dbf} --csv --deleted --recno
+    RESULT_VARIABLE dumped OUTPUT_VARIABLE actual ERROR_VARIABLE why)
+  if(NOT dumped EQUAL 0)
+    message(FATAL_ERROR "velk dbf dump failed: ${why}")
+  endif()
+  file(READ ${DUMP} expected)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "the data file holds:\n${actual}\nexpected:\n${expected}")
+  endif()
+endif()
