@@ -23,8 +23,8 @@ namespace {
 constexpr DWORD DropDownListStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
 constexpr DWORD DropDownComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL;
 
-constexpr const char* kDatePictures[] = {"CCYY/MM/DD", "YY/MM/DD", "CCYY/MMM/DD", "CCYY/MMMMMMMMM/DD"};
-constexpr const char* kMasks[] = {"(999) 999-9999", "999-9999", "A9A-9A9"};
+constexpr const char* SuggestedDatePictures[] = {"CCYY/MM/DD", "YY/MM/DD", "CCYY/MMM/DD", "CCYY/MMMMMMMMM/DD"};
+constexpr const char* SuggestedMasks[] = {"(999) 999-9999", "999-9999", "A9A-9A9"};
 
 // All four dialogs: 250 by 110 dialog units in 8-point "MS Sans Serif".
 DialogTemplate PageFrame()
@@ -383,10 +383,10 @@ void CFormattingPropPage::FormatTypeClicked(int type)
         const std::string shown = GetDlgItemText(IDC_MASK);
         ::SendMessage(maskBox, CB_RESETCONTENT, 0, 0);
         if (date)
-            for (const char* picture : kDatePictures)
+            for (const char* picture : SuggestedDatePictures)
                 ::SendMessage(maskBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(picture));
         else
-            for (const char* each : kMasks)
+            for (const char* each : SuggestedMasks)
                 ::SendMessage(maskBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(each));
         if (shownFormatType == type) {
             LRESULT row = ::SendMessage(maskBox, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),

@@ -46,12 +46,12 @@ using namespace velk;
 using com::Variant;
 
 // The combo is this high: a field of 21 pixels and a drop-down list of eight 13-pixel rows.
-constexpr int COMBO_HEIGHT = 21 + 8 * 13 + 2;
+constexpr int ComboHeight = 21 + 8 * 13 + 2;
 // Record r is named "P" and the seven digits of r * 48271 modulo 10^7: unique, scrambled, and the
 // same on both files for the same record number.
-constexpr std::uint64_t NAME_FACTOR = 48271;
+constexpr std::uint64_t NameFactor = 48271;
 // Record 500's name begins with it in both files.
-constexpr const char* PREFIX = "P41";
+constexpr const char* TypedPrefix = "P41";
 
 [[noreturn]] void Fail(const std::string& why)
 {
@@ -61,7 +61,7 @@ constexpr const char* PREFIX = "P41";
 
 std::string NameOf(std::uint32_t record)
 {
-    std::string digits = std::to_string(record * NAME_FACTOR % 10'000'000);
+    std::string digits = std::to_string(record * NameFactor % 10'000'000);
     return "P" + std::string(7 - digits.size(), '0') + digits;
 }
 
@@ -168,7 +168,7 @@ public:
             {"DataFieldExprList", Variant("NAME")},
             {"DataTagList", Variant("NAME")}});
         (void)combo->Load(bag.Get(), nullptr);
-        RECT position {10, 10, 170, 10 + COMBO_HEIGHT};
+        RECT position {10, 10, 170, 10 + ComboHeight};
         (void)combo->InPlaceActivate(&position);
         master->SetContainerID(combo->ContainerID);
         for (int paint = 0; paint < 2; ++paint) {
@@ -323,7 +323,7 @@ void TypePrefix(benchmark::State& state)
     form.Drop();
     form.ClearText();
     Measure(
-        state, form, [&] { form.Type(PREFIX); }, [&] { return RowText(form, 0).starts_with(PREFIX); },
+        state, form, [&] { form.Type(TypedPrefix); }, [&] { return RowText(form, 0).starts_with(TypedPrefix); },
         [&] { form.ClearText(); });
 }
 BENCHMARK(TypePrefix)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -18,8 +18,8 @@ using gfx::Surface;
 
 constexpr Pixel LightGrey = 0xFFC0C0C0u;
 constexpr Pixel DarkGrey = 0xFF808080u;
-constexpr Pixel WHITE = 0xFFFFFFFFu;
-constexpr Pixel BLACK = 0xFF000000u;
+constexpr Pixel White = 0xFFFFFFFFu;
+constexpr Pixel Black = 0xFF000000u;
 
 enum LookOffset : UINT { LOOK_FRAMED = 0, LOOK_PLAIN = 1, LOOK_EMBOSSED = 2, LARGE_OFFSET = 3 };
 
@@ -78,7 +78,7 @@ bool IsInk(Pixel color)
 
 HICON MakeIcon(const GlyphImage& glyph, UINT look)
 {
-    Surface color(ButtonIconSize, ButtonIconSize, BLACK);
+    Surface color(ButtonIconSize, ButtonIconSize, Black);
     std::vector<BYTE> mask(static_cast<std::size_t>(ButtonIconSize * ButtonIconSize), 1);
     auto put = [&](int x, int y, Pixel pixel) {
         if (x < 0 || y < 0 || x >= glyph.width || y >= glyph.height)
@@ -91,7 +91,7 @@ HICON MakeIcon(const GlyphImage& glyph, UINT look)
         for (int y = 0; y < glyph.height; ++y)
             for (int x = 0; x < glyph.width; ++x)
                 if (glyph.Opaque(x, y) && IsInk(glyph.At(x, y)))
-                    put(x + 1, y + 1, WHITE);
+                    put(x + 1, y + 1, White);
         for (int y = 0; y < glyph.height; ++y)
             for (int x = 0; x < glyph.width; ++x)
                 if (glyph.Opaque(x, y) && IsInk(glyph.At(x, y)))
@@ -106,15 +106,15 @@ HICON MakeIcon(const GlyphImage& glyph, UINT look)
         // Every other pixel of the glyph area's border, starting at the corner.
         for (int x = 0; x < glyph.width; ++x) {
             if (x % 2 == 0)
-                put(x, 0, BLACK);
+                put(x, 0, Black);
             if ((x + glyph.height - 1) % 2 == 0)
-                put(x, glyph.height - 1, BLACK);
+                put(x, glyph.height - 1, Black);
         }
         for (int y = 0; y < glyph.height; ++y) {
             if (y % 2 == 0)
-                put(0, y, BLACK);
+                put(0, y, Black);
             if ((y + glyph.width - 1) % 2 == 0)
-                put(glyph.width - 1, y, BLACK);
+                put(glyph.width - 1, y, Black);
         }
     }
     return CreateIconFromPixels(std::move(color), std::move(mask), false);
@@ -126,7 +126,7 @@ bool GlyphPalette(char letter, Pixel& color)
 {
     // The sixteen colours of the classic icon palette.
     static constexpr std::array<std::pair<char, Pixel>, 16> palette {{
-        {'K', BLACK},
+        {'K', Black},
         {'r', 0xFF800000u},
         {'g', 0xFF008000u},
         {'y', 0xFF808000u},
@@ -141,7 +141,7 @@ bool GlyphPalette(char letter, Pixel& color)
         {'B', 0xFF0000FFu},
         {'M', 0xFFFF00FFu},
         {'C', 0xFF00FFFFu},
-        {'W', WHITE},
+        {'W', White},
     }};
     for (const auto& [known, value] : palette)
         if (known == letter) {
@@ -179,7 +179,7 @@ Surface IconSheet(int scale)
     constexpr int sets = (LastIconId - FirstIconId + 1) / 6;
     constexpr int gap = 4;
     const int tile = ButtonIconSize * scale + 2 * gap;
-    Surface sheet(6 * tile + 7 * gap, sets * tile + (sets + 1) * gap, WHITE);
+    Surface sheet(6 * tile + 7 * gap, sets * tile + (sets + 1) * gap, White);
     for (int set = 0; set < sets; ++set) {
         for (int look = 0; look < 6; ++look) {
             const int left = gap + look * (tile + gap);
