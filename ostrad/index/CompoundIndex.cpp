@@ -146,16 +146,6 @@ std::size_t FirstNotBefore(const Node& node, Before before)
     return low;
 }
 
-// Starts fetching the bytes a search of `node` reads. The probes of a binary search over a node
-// that is not in the processor's cache would otherwise wait for memory one after another.
-void Prefetch(const Node& node)
-{
-    for (std::size_t at = 0; at < node.keys.size(); at += 64)
-        __builtin_prefetch(node.keys.data() + at);
-    if (!node.children.empty())
-        __builtin_prefetch(node.children.data());
-}
-
 // Writes nodes one after another from a node boundary on, in large writes. A build streams its
 // tree through it instead of holding the tree's bytes.
 class NodeStream {
@@ -769,7 +759,6 @@ Result<LeafPlace> CompoundIndex::LowerBound(TagTree& tag, std::string_view key, 
         const Node& current = **node;
         if (depth > 0 && current.isRoot)
             return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is a root below the root (a cycle)"};
-        Prefetch(current);
         const std::size_t index = FirstNotBefore(current, [&](std::size_t i) { return CompareEntries(current.Key(i), current.records[i], key, record) < 0; });
         if (steps)
             steps->push_back(PathStep{*node, index});
@@ -799,7 +788,6 @@ Result<LeafPlace> CompoundIndex::FirstAbove(TagTree& tag, std::string_view value
         const Node& current = **node;
         if (depth > 0 && current.isRoot)
             return Error{tag.Where(), "node at byte " + std::to_string(offset) + " is a root below the root (a cycle)"};
-        Prefetch(current);
         const std::size_t index = FirstNotBefore(current, [&](std::size_t i) { return CompareWithValue(current.Key(i), value, tag.keyType) <= threshold; });
         if (current.isLeaf) {
             if (index < current.Count())

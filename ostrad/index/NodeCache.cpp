@@ -3,6 +3,7 @@
 #include "ostrad/index/NodeCache.h"
 
 #include <cassert>
+#include <utility>
 
 namespace velk::ostrad::cdx {
 namespace {
@@ -57,7 +58,21 @@ std::shared_ptr<const Node> NodeCache::Find(std::uint32_t offset)
         return nullptr;
     Slot& slot = slots[link.slot];
     slot.referenced = true;
+    if (std::exchange(slot.probation, false))
+        --onProbation;
     return slot.node;
+}
+
+void NodeCache::Empty(std::uint32_t index, std::size_t place)
+{
+    Unlink(place);
+    Slot& slot = slots[index];
+    if (slot.node.use_count() == 1 && spares.size() <= MaxSpares)
+        spares.push_back(std::move(slot.node));
+    slot.node.reset();
+    if (std::exchange(slot.probation, false))
+        --onProbation;
+    --used;
 }
 
 std::uint32_t NodeCache::Evict()
@@ -74,31 +89,26 @@ std::uint32_t NodeCache::Evict()
             slot.referenced = false;
             continue;
         }
-        Unlink(Place(slot.offset));
-        if (slot.node.use_count() == 1 && spares.size() <= MaxSpares)
-            spares.push_back(std::move(slot.node));
-        slot.node.reset();
-        --used;
+        Empty(static_cast<std::uint32_t>(index), Place(slot.offset));
         return static_cast<std::uint32_t>(index);
     }
 }
 
 std::shared_ptr<Node> NodeCache::Spare()
 {
-    // A leaf on probation goes first; the latest is usually still held by the cursor that
-    // stopped on it, hence a few.
-    for (std::size_t i = 0; spares.empty() && i < recentLeaves.size(); ++i) {
-        const std::uint32_t index = recentLeaves[i];
+    // A leaf on probation goes first once a quarter of the cache is such leaves (or the cache
+    // is full); the latest is usually still held by the cursor that stopped on it, hence a few.
+    const bool crowded = used >= capacity || onProbation >= capacity / 4;
+    for (std::size_t i = 0; crowded && spares.empty() && i < recentLeaves.size(); ++i) {
+        const std::uint32_t index = std::exchange(recentLeaves[i], NoSlot);
         if (index == NoSlot)
             continue;
         Slot& slot = slots[index];
-        if (slot.node && slot.node->isLeaf && !slot.referenced && slot.node.use_count() == 1) {
-            Unlink(Place(slot.offset));
-            spares.push_back(std::move(slot.node));
-            slot.node.reset();
+        if (slot.node && slot.probation && slot.node.use_count() == 1) {
+            Empty(index, Place(slot.offset));
             freeSlots.push_back(index);
-            --used;
-            recentLeaves[i] = NoSlot;
+        } else if (slot.node && slot.probation) {
+            recentLeaves[i] = index; // still held: perhaps next time
         }
     }
     if (spares.empty() && used >= capacity)
@@ -118,6 +128,8 @@ void NodeCache::Put(std::uint32_t offset, std::shared_ptr<Node> node)
         if (slot.node.use_count() == 1 && spares.size() < MaxSpares)
             spares.push_back(std::move(slot.node));
         slot.node = std::move(node);
+        if (std::exchange(slot.probation, false)) // rewritten: in use
+            --onProbation;
         return;
     }
     std::uint32_t index;
@@ -142,7 +154,9 @@ void NodeCache::Put(std::uint32_t offset, std::shared_ptr<Node> node)
     slot.node = std::move(node);
     slot.offset = offset;
     slot.referenced = false;
-    if (slot.node->isLeaf) {
+    slot.probation = slot.node->isLeaf;
+    if (slot.probation) {
+        ++onProbation;
         recentLeaves[nextRecent] = index;
         nextRecent = (nextRecent + 1) % recentLeaves.size();
     }
@@ -156,13 +170,8 @@ void NodeCache::Erase(std::uint32_t offset)
     if (table[place].slot == NoSlot)
         return;
     const std::uint32_t index = table[place].slot;
-    Unlink(place);
-    Slot& slot = slots[index];
-    if (slot.node.use_count() == 1 && spares.size() < MaxSpares)
-        spares.push_back(std::move(slot.node));
-    slot.node.reset();
+    Empty(index, place);
     freeSlots.push_back(index);
-    --used;
 }
 
 void NodeCache::Clear()
@@ -172,6 +181,7 @@ void NodeCache::Clear()
     spares.clear();
     table.assign(SmallestTable, Link{});
     used = 0;
+    onProbation = 0;
     hand = 0;
     recentLeaves.fill(NoSlot);
 }

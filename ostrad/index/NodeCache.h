@@ -5,9 +5,11 @@
 //
 // Eviction is a clock: a node found since the hand last passed it stays for another round, so
 // the nodes every walk passes through (the upper levels) stay while the leaves come and go.
-// A leaf is on probation until it is found again: the last few leaves put and not found since
-// are refilled before the clock turns, so a walk through a tag or a run of seeks, which reads
-// each leaf once, reuses a few warm node objects and leaves the rest of the cache alone.
+// A leaf is on probation until it is found again. Once a quarter of the cache is such leaves
+// (or the cache is full), the last few put are refilled before the clock turns, so a walk
+// through a large tag or a run of seeks over it, which reads each leaf once, reuses a few warm
+// node objects and leaves the rest of the cache alone; a tag whose leaves fit in that quarter
+// stays cached whole.
 // The node objects are kept and refilled: a node that leaves the cache while nothing outside
 // it holds the node is handed out again by Spare(), with its buffers, so that a walk that
 // misses allocates nothing. A node that something outside still holds is never refilled; it
@@ -45,6 +47,7 @@ private:
         std::shared_ptr<Node> node; // null: the slot is free
         std::uint32_t offset = 0;
         bool referenced = false;
+        bool probation = false; // a leaf not found since it was put
     };
     struct Link {
         std::uint32_t offset = 0;
@@ -53,6 +56,8 @@ private:
     std::size_t Home(std::uint32_t offset) const;
     std::size_t Place(std::uint32_t offset) const; // of the offset's link, or of the empty place that ends its run
     void Unlink(std::size_t place);
+    // Empties the slot and its link at `place`; its node becomes a spare when nothing else holds it.
+    void Empty(std::uint32_t index, std::size_t place);
     // Empties the clock's next victim; the index of its slot.
     std::uint32_t Evict();
 
@@ -62,6 +67,7 @@ private:
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::shared_ptr<Node>> spares; // evicted nodes that nothing else held
     std::size_t used = 0;
+    std::size_t onProbation = 0;
     std::size_t hand = 0;
     std::array<std::uint32_t, 4> recentLeaves{NoSlot, NoSlot, NoSlot, NoSlot}; // slots of the leaves put last
     std::size_t nextRecent = 0;

@@ -88,7 +88,8 @@ TEST(NodeCache, FindsWhatWasLastPutAtEachOffsetThroughPutsErasesAndEvictions)
     };
     // Without eviction the cache must agree with a map exactly; with it, a node it finds must
     // still be the last one put there. Offsets are node offsets, so the table's runs collide.
-    // (Interior nodes: leaves that are not found again leave early, see below.)
+    // (Leaves that are not found again leave early past a quarter of the cache, see below:
+    // 600 offsets stay below that quarter of 4,096.)
     for (const Case c : {Case{4096, 600}, Case{64, 600}, Case{1, 40}, Case{7, 9}}) {
         SCOPED_TRACE(c.capacity);
         NodeCache cache(c.capacity);
@@ -108,7 +109,7 @@ TEST(NodeCache, FindsWhatWasLastPutAtEachOffsetThroughPutsErasesAndEvictions)
                 }
                 break;
             default:
-                cache.Put(offset, Fill(cache, offset, stamp));
+                cache.Put(offset, Fill(cache, offset, stamp, random() % 2 == 0));
                 model[offset] = stamp;
             }
             ASSERT_LE(cache.Size(), c.capacity);
@@ -144,33 +145,45 @@ TEST(NodeCache, ANodeHeldOutsideIsNeverRefilled)
     EXPECT_EQ(cache.Find(512), nullptr); // evicted long since; its holders keep it
 }
 
-TEST(NodeCache, ANodeFoundBetweenMissesStaysAndLeavesNotFoundAgainAreRefilled)
+TEST(NodeCache, LeavesNotFoundAgainGoFirstPastAQuarterOfTheCacheAndTheOtherNodesStay)
 {
+    // Interior nodes: the root, found on every step, and one found only every 200 steps (a
+    // lower level), which a clock turned by every leaf would have evicted in between.
     NodeCache cache(64);
     cache.Put(512, Fill(cache, 512, 1));
-    std::shared_ptr<const Node> root = cache.Find(512);
-    const Node* const rootAddress = root.get();
-    root.reset();
+    cache.Put(1024, Fill(cache, 1024, 1));
+    const Node* const rootAddress = cache.Find(512).get();
+    const Node* const lowerAddress = cache.Find(1024).get();
     std::set<const Node*> objects;
     // A walk: each leaf is read, and the one before it is still held by the walk's place.
     std::shared_ptr<const Node> place;
     for (std::uint32_t i = 0; i < 1000; ++i) {
-        ASSERT_NE(cache.Find(512), nullptr) << i;
-        std::shared_ptr<Node> leaf = Fill(cache, 1024 + 512 * i, 10 + i, true);
+        ASSERT_EQ(cache.Find(512).get(), rootAddress) << i;
+        if (i % 200 == 199) {
+            ASSERT_EQ(cache.Find(1024).get(), lowerAddress) << i;
+        }
+        std::shared_ptr<Node> leaf = Fill(cache, 2048 + 512 * i, 10 + i, true);
         objects.insert(leaf.get());
-        cache.Put(1024 + 512 * i, leaf);
+        cache.Put(2048 + 512 * i, leaf);
         place = std::move(leaf);
     }
-    EXPECT_EQ(cache.Find(512).get(), rootAddress);
-    // The walk reused a handful of node objects, not a new one per leaf, and did not fill the
-    // cache with leaves.
-    EXPECT_LE(objects.size(), 8u);
-    EXPECT_LE(cache.Size(), 8u);
+    // Past a quarter of the cache, the walk refilled node objects instead of making one per
+    // leaf, and left the rest of the cache to other nodes.
+    EXPECT_LE(cache.Size(), 2u + 64 / 4);
+    EXPECT_LE(objects.size(), 64u / 4 + 4);
     // A leaf found again after it was put stays like any other node.
-    cache.Put(1024, Fill(cache, 1024, 2, true));
+    cache.Put(1536, Fill(cache, 1536, 2, true));
     for (std::uint32_t i = 0; i < 40; ++i) {
-        cache.Find(1024);
-        cache.Put(2048 + 512 * i, Fill(cache, 2048 + 512 * i, 3, true));
+        ASSERT_NE(cache.Find(1536), nullptr) << i;
+        cache.Put(600000 + 512 * i, Fill(cache, 600000 + 512 * i, 3, true));
     }
-    EXPECT_NE(cache.Find(1024), nullptr);
+}
+
+TEST(NodeCache, LeavesThatFitAQuarterOfTheCacheStayWithoutBeingFoundAgain)
+{
+    NodeCache cache(64);
+    for (std::uint32_t i = 0; i < 15; ++i)
+        cache.Put(512 * (1 + i), Fill(cache, 512 * (1 + i), i, true));
+    for (std::uint32_t i = 0; i < 15; ++i)
+        EXPECT_NE(cache.Find(512 * (1 + i)), nullptr) << i;
 }
