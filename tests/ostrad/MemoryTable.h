@@ -3,10 +3,10 @@
 // A table held in memory, for expression tests that need no file: fields are declared as
 // "NAME:TYPE:WIDTH[:DEC]" and records given as the stored text of each field.
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "base/Ascii.h"
 #include "ostrad/expression/FieldSource.h"
 
 class MemoryTable final : public velk::ostrad::FieldResolver, public velk::ostrad::RecordSource {
@@ -29,12 +29,10 @@ public:
 
     std::optional<velk::ostrad::FieldInfo> Resolve(std::string_view name) const override
     {
+        // Column names are upper case; a name matches in any case.
+        const std::string upper = velk::AsciiUpper(name);
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            const std::string& column = columns[i].name;
-            bool same = column.size() == name.size();
-            for (std::size_t c = 0; same && c < name.size(); ++c)
-                same = std::toupper(static_cast<unsigned char>(name[c])) == column[c];
-            if (same)
+            if (upper == columns[i].name)
                 return velk::ostrad::FieldInfo{columns[i].type, columns[i].width, columns[i].decimals, i};
         }
         return std::nullopt;
