@@ -1,8 +1,8 @@
 #pragma once
 
 // Fixed-size integers in a byte buffer, in little-endian order (the data files' headers and
-// records, the index nodes, bitmaps and icons) or big-endian order (memo block sizes, index
-// keys). The caller has checked that the bytes are there.
+// records, the index nodes, bitmaps and icons) or big-endian order (the memo blocks' headers,
+// an index node's record and child numbers). The caller has checked that the bytes are there.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 
 // The result type of every layer: a value, or an error that says where it happened.
 //
-// Errors from outside (a corrupt file, a bad value, a failed system call) travel as values;
-// nothing throws across a library's interface. The location names the file and the place
-// inside it ("people.dbf: header byte 8", "logo.bmp, byte 28", "registry.json: byte 17"), or
-// the place in a text ("expression, position 12").
+// Errors from outside (a corrupt file, a bad value, a failed system call) travel as values in
+// a Result, not as exceptions. The location names the file and the place inside it
+// ("people.dbf: header byte 8", "logo.bmp, byte 28", "registry.json: byte 17"), or the place in
+// a text ("expression, position 12").
 
 #include <cassert>
 #include <string>
