@@ -180,27 +180,28 @@ void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
 {
     UpdateContainerID();
     if (IsRunMode() && Style != Style::SimpleCombo && GetSafeHwnd()) {
-        const bool enlarged = sizeCheckPending && EnlargeForDroppedList(bounds);
-        sizeCheckPending = false;
+        const bool enlarged = controlWindow.sizeCheckPending && EnlargeForDroppedList(bounds);
+        controlWindow.sizeCheckPending = false;
         if (enlarged)
             return;
     }
-    if (!IsRunMode() && !firstPaintDone) {
-        firstPaintDone = true;
+    if (!IsRunMode() && !controlWindow.firstPaintDone) {
+        controlWindow.firstPaintDone = true;
         ShowTextAtDesignTime();
     }
     if (PaintStarting()) {
-        firstPaintDone = true;
+        controlWindow.firstPaintDone = true;
         LinkEditPortion();
     }
-    if (IsRunMode() && !listLinkTried) {
-        listLinkTried = true;
-        if (listLink == foundation::LinkHandle::None)
+    if (IsRunMode() && !listPortion.linkTried) {
+        listPortion.linkTried = true;
+        if (listPortion.link == foundation::LinkHandle::None)
             LinkListPortion();
     }
-    if (textRefreshPending && !inNotification) {
-        textRefreshPending = false;
-        ShowEditText(editFormat.settings.FormatType != FormatType::None ? editFormat.GetDisplay() : lastFieldValue);
+    if (editPortion.textRefreshPending && !editPortion.inNotification) {
+        editPortion.textRefreshPending = false;
+        ShowEditText(formats.edit.settings.FormatType != FormatType::None ? formats.edit.GetDisplay()
+                                                                          : editPortion.lastFieldValue);
     }
     if (!dc)
         return;
@@ -247,11 +248,11 @@ void CDroskCtrl::ShowTextAtDesignTime()
     const std::string value = Text;
     // The control's own name, which Text starts as, is no date: the design view shows an empty
     // date field and leaves Text as it is (a mask already shows its empty picture).
-    if (editFormat.settings.FormatType == FormatType::Date && value == displayName) {
-        editFormat.SetDisplayText("");
+    if (formats.edit.settings.FormatType == FormatType::Date && value == displayName) {
+        formats.edit.SetDisplayText("");
         return;
     }
-    if (editFormat.settings.FormatStripping == FormatStripping::None)
+    if (formats.edit.settings.FormatStripping == FormatStripping::None)
         WriteText(value);
     else
         SetValueFromData(value);
@@ -302,12 +303,12 @@ void CDroskCtrl::DrawImitation(CDC& dc, const CRect& bounds)
         buttonBox = CRect(r - 19, t + 2, r - 2, t + fieldHeight - 1);
     }
 
-    const std::string shown = editFormat.settings.FormatType != FormatType::None ? editFormat.GetDisplay() : Text;
+    const std::string shown = formats.edit.settings.FormatType != FormatType::None ? formats.edit.GetDisplay() : Text;
     if (!shown.empty()) {
         ::SetTextColor(context, TranslateColor(GetForeColor()));
         ::SetBkColor(context, back);
         // An amount lines up at the right, as in the field at run time.
-        const bool number = editFormat.settings.FormatType == FormatType::Numeric;
+        const bool number = formats.edit.settings.FormatType == FormatType::Numeric;
         const UINT alignment = ::SetTextAlign(context, (number ? TA_RIGHT : TA_LEFT) | TA_TOP);
         const int right = Style != Style::SimpleCombo ? buttonBox.left - 1 : textBox.right - 1;
         ::ExtTextOut(context, number ? right : textBox.left, textBox.top, ETO_CLIPPED, &textBox, shown.data(),
@@ -356,12 +357,13 @@ void CDroskCtrl::DrawFlatBorder(CDC& dc, const CRect& bounds)
 // list together; what the list leaves below it takes the container's colour.
 void CDroskCtrl::PaintBelowSimpleList(CDC& dc, const CRect& bounds)
 {
-    if (!editWindow || !listWindow || !::IsWindow(editWindow) || !::IsWindow(listWindow))
+    if (!editPortion.window || !listPortion.window || !::IsWindow(editPortion.window)
+        || !::IsWindow(listPortion.window))
         return;
     CRect listClient;
     CRect editClient;
-    ::GetClientRect(listWindow, &listClient);
-    ::GetClientRect(editWindow, &editClient);
+    ::GetClientRect(listPortion.window, &listClient);
+    ::GetClientRect(editPortion.window, &editClient);
     const int left = bounds.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - listClient.Width() - 4;
     const int top = listClient.Height() + editClient.Height();
     HDC context = dc.GetSafeHdc();

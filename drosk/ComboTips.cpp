@@ -31,7 +31,7 @@ constexpr int LeaveCheckQuietTicks = 60;
 
 void CDroskCtrl::CreateToolTip()
 {
-    if (!tooltipPending || !GetSafeHwnd())
+    if (!controlWindow.tooltipPending || !GetSafeHwnd())
         return;
     auto* created = new CToolTipCtrl;
     // Without the tooltip or its tool the control works on, without a tip.
@@ -41,48 +41,48 @@ void CDroskCtrl::CreateToolTip()
     }
     // The same pale yellow as the tips of the list and the button, so that a form's tips match.
     ::SendMessage(created->GetSafeHwnd(), TTM_SETTIPBKCOLOR, foundation::TipFillColour, 0);
-    tooltip = created;
-    tooltipPending = false;
-    tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
+    controlWindow.tooltip = created;
+    controlWindow.tooltipPending = false;
+    controlWindow.tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
 }
 
 void CDroskCtrl::AddListTool()
 {
-    if (!tooltip || Style != Style::SimpleCombo || !listWindow || !::IsWindow(listWindow))
+    if (!controlWindow.tooltip || Style != Style::SimpleCombo || !listPortion.window || !::IsWindow(listPortion.window))
         return;
-    if (tooltip->AddTool(CWnd::FromHandle(listWindow), ToolTipText.c_str()))
-        tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
+    if (controlWindow.tooltip->AddTool(CWnd::FromHandle(listPortion.window), ToolTipText.c_str()))
+        controlWindow.tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
 }
 
 void CDroskCtrl::DestroyToolTip()
 {
     // The CWnd destructor destroys the tooltip's window when it is still there.
-    delete tooltip;
-    tooltip = nullptr;
-    tooltipPending = true;
+    delete controlWindow.tooltip;
+    controlWindow.tooltip = nullptr;
+    controlWindow.tooltipPending = true;
     StopLeaveCheck();
 }
 
 void CDroskCtrl::StopLeaveCheck()
 {
-    if (leaveCheckRunning && GetSafeHwnd())
+    if (controlWindow.leaveCheckRunning && GetSafeHwnd())
         ::KillTimer(GetSafeHwnd(), LeaveCheckTimerId);
-    leaveCheckRunning = false;
+    controlWindow.leaveCheckRunning = false;
 }
 
 void CDroskCtrl::OnToolTipChanged()
 {
-    if (!tooltip)
+    if (!controlWindow.tooltip)
         return;
-    tooltip->UpdateTipText(ToolTipText.c_str(), this);
-    if (Style == Style::SimpleCombo && listWindow && ::IsWindow(listWindow))
-        tooltip->UpdateTipText(ToolTipText.c_str(), CWnd::FromHandle(listWindow));
-    tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
+    controlWindow.tooltip->UpdateTipText(ToolTipText.c_str(), this);
+    if (Style == Style::SimpleCombo && listPortion.window && ::IsWindow(listPortion.window))
+        controlWindow.tooltip->UpdateTipText(ToolTipText.c_str(), CWnd::FromHandle(listPortion.window));
+    controlWindow.tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
 }
 
 void CDroskCtrl::RelayToToolTip(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!tooltip || !::IsWindow(tooltip->GetSafeHwnd()))
+    if (!controlWindow.tooltip || !::IsWindow(controlWindow.tooltip->GetSafeHwnd()))
         return;
     MSG record {};
     record.hwnd = window;
@@ -93,16 +93,17 @@ void CDroskCtrl::RelayToToolTip(HWND window, UINT message, WPARAM wParam, LPARAM
     record.pt = POINT {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     // The edit field lies over the control window: its pointer is the control's, in the
     // control window's coordinates, so the control's tool covers the edit field too.
-    if (window == editWindow && GetSafeHwnd()) {
+    if (window == editPortion.window && GetSafeHwnd()) {
         ::MapWindowPoints(window, GetSafeHwnd(), &record.pt, 1);
         record.hwnd = GetSafeHwnd();
         record.lParam = MAKELPARAM(record.pt.x, record.pt.y);
     }
-    tooltip->RelayEvent(&record);
+    controlWindow.tooltip->RelayEvent(&record);
     if (message == WM_MOUSEMOVE && GetSafeHwnd()) {
-        leaveCheckQuietTicks = 0;
-        if (!leaveCheckRunning)
-            leaveCheckRunning = ::SetTimer(GetSafeHwnd(), LeaveCheckTimerId, LeaveCheckInterval, nullptr) != 0;
+        controlWindow.leaveCheckQuietTicks = 0;
+        if (!controlWindow.leaveCheckRunning)
+            controlWindow.leaveCheckRunning
+                = ::SetTimer(GetSafeHwnd(), LeaveCheckTimerId, LeaveCheckInterval, nullptr) != 0;
     }
 }
 
@@ -113,10 +114,10 @@ void CDroskCtrl::CheckPointerLeft()
     ::GetCursorPos(&pointer);
     ::GetWindowRect(GetSafeHwnd(), &bounds);
     const bool inside = ::PtInRect(&bounds, pointer) != FALSE;
-    if (inside && ++leaveCheckQuietTicks < LeaveCheckQuietTicks)
+    if (inside && ++controlWindow.leaveCheckQuietTicks < LeaveCheckQuietTicks)
         return;
     StopLeaveCheck();
-    if (!tooltip || !::IsWindow(tooltip->GetSafeHwnd()))
+    if (!controlWindow.tooltip || !::IsWindow(controlWindow.tooltip->GetSafeHwnd()))
         return;
     // A move outside every tool hides the tip; after a long rest it also lets the next move
     // over the control count as arriving, so the tip can show again.
@@ -126,7 +127,7 @@ void CDroskCtrl::CheckPointerLeft()
     away.message = WM_MOUSEMOVE;
     away.pt = inside ? POINT {-1, -1} : pointer;
     away.lParam = MAKELPARAM(away.pt.x, away.pt.y);
-    tooltip->RelayEvent(&away);
+    controlWindow.tooltip->RelayEvent(&away);
 }
 
 } // namespace velk::drosk

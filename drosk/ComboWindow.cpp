@@ -1,10 +1,10 @@
 // The combo's windows as far as input goes: their creation; the edit field and the list window
-// are subclassed so that a managed control (one whose edit text editFormat shapes) does its own
+// are subclassed so that a managed control (one whose edit text the edit format shapes) does its own
 // editing, and the bound list's keys, scroll bar, mouse and capture tick drive the list
 // navigation; the control window routes the combo box's notifications, the list's first colour
 // request, the colours of every part, its mouse events, sizing and the drag timer.
 //
-// Invariant: while inKeyHandling is set, a message the control passes on to the edit field is
+// Invariant: while controlWindow.inKeyHandling is set, a message the control passes on to the edit field is
 // the edit field's own; the subclass procedure does not take it again.
 
 #include <algorithm>
@@ -110,7 +110,7 @@ CDroskCtrl* FindOwner(HWND window, Part part)
 {
     for (fd::CVelkControl* live : DroskModule().Controls().All()) {
         auto* combo = dynamic_cast<CDroskCtrl*>(live);
-        if (combo && (part == Part::Edit ? combo->editWindow : combo->listWindow) == window)
+        if (combo && (part == Part::Edit ? combo->EditWindow() : combo->ListWindow()) == window)
             return combo;
     }
     return nullptr;
@@ -119,7 +119,7 @@ CDroskCtrl* FindOwner(HWND window, Part part)
 LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CDroskCtrl* combo = FindOwner(window, Part::Edit);
-    if (!combo || !combo->editProcedure)
+    if (!combo || !combo->IsSubclassed(window))
         return ::DefWindowProc(window, message, wParam, lParam);
     return combo->EditWindowMessage(message, wParam, lParam);
 }
@@ -127,7 +127,7 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CDroskCtrl* combo = FindOwner(window, Part::List);
-    if (!combo || !combo->listProcedure)
+    if (!combo || !combo->IsSubclassed(window))
         return ::DefWindowProc(window, message, wParam, lParam);
     return combo->ListWindowMessage(message, wParam, lParam);
 }
@@ -161,8 +161,8 @@ BOOL CDroskCtrl::PreCreateWindow(CREATESTRUCT& cs)
     DWORD style = kinds[Style::Normalised(Style)] | CBS_AUTOHSCROLL;
     // A bound list's scroll bar is the control's (it tracks the place in the data file); an
     // unbound one is the list's own, and a link of the list later needs a window without it.
-    ownScrollBar = !IsListBound();
-    if (ownScrollBar)
+    listPortion.ownScrollBar = !IsListBound();
+    if (listPortion.ownScrollBar)
         style |= WS_VSCROLL;
     if (GetSorted())
         style |= CBS_SORT;
@@ -174,22 +174,22 @@ int CDroskCtrl::OnCreate(CREATESTRUCT* cs)
 {
     if (COleControl::OnCreate(cs) == -1)
         return -1;
-    listNotHooked = true;
-    editProcedure = nullptr;
-    listProcedure = nullptr;
+    listPortion.notHooked = true;
+    editPortion.procedure = nullptr;
+    listPortion.procedure = nullptr;
     CreateToolTip();
-    SendCombo(CB_LIMITTEXT, static_cast<WPARAM>(std::max(editFormat.settings.MaxLength, 0)));
+    SendCombo(CB_LIMITTEXT, static_cast<WPARAM>(std::max(formats.edit.settings.MaxLength, 0)));
     FindEditWindow();
     FindListWindow();
     SubclassEditWindow();
     // A new window measures its rows afresh.
-    rowsSized = false;
+    listPortion.rowsSized = false;
     CopySharedSettingsToList();
     if (!IsListBound())
         LoadListItems();
     // The value as the control holds it; writing Text back from here would put an older value
     // over the field of a window made anew in run mode.
-    ShowEditText(editFormat.GetDisplay());
+    ShowEditText(formats.edit.GetDisplay());
     return 0;
 }
 
@@ -197,74 +197,74 @@ void CDroskCtrl::OnDestroy()
 {
     ReleaseSubclasses();
     DestroyToolTip();
-    if (autoScrollTimer != 0) {
-        ::KillTimer(GetSafeHwnd(), autoScrollTimer);
-        autoScrollTimer = 0;
-        autoScrollActive = false;
+    if (listPortion.autoScrollTimer != 0) {
+        ::KillTimer(GetSafeHwnd(), listPortion.autoScrollTimer);
+        listPortion.autoScrollTimer = 0;
+        listPortion.autoScrollActive = false;
     }
-    editWindow = nullptr;
-    listWindow = nullptr;
+    editPortion.window = nullptr;
+    listPortion.window = nullptr;
     COleControl::OnDestroy();
 }
 
 void CDroskCtrl::ReleaseWindowResources()
 {
     DestroyToolTip();
-    if (colourBrush) {
-        ::DeleteObject(colourBrush);
-        colourBrush = nullptr;
+    if (controlWindow.colourBrush) {
+        ::DeleteObject(controlWindow.colourBrush);
+        controlWindow.colourBrush = nullptr;
     }
 }
 
 // The edit field is the first child, unless that is the list: then it is the last child.
 void CDroskCtrl::FindEditWindow()
 {
-    editWindow = nullptr;
+    editPortion.window = nullptr;
     HWND first = Style == Style::DropDownList ? nullptr : ::GetWindow(GetSafeHwnd(), GW_CHILD);
     if (!first)
         return;
     if (HasClass(first, "Edit"))
-        editWindow = first;
+        editPortion.window = first;
     else if (HWND last = ::GetWindow(first, GW_HWNDLAST); HasClass(last, "Edit"))
-        editWindow = last;
+        editPortion.window = last;
     // Amounts line up at the right, as numbers do in the classic look.
-    if (editWindow && editFormat.settings.FormatType == FormatType::Numeric)
-        ::SetWindowLong(editWindow, GWL_STYLE, ::GetWindowLong(editWindow, GWL_STYLE) | static_cast<LONG>(ES_RIGHT));
+    if (editPortion.window && formats.edit.settings.FormatType == FormatType::Numeric)
+        ::SetWindowLong(editPortion.window, GWL_STYLE, ::GetWindowLong(editPortion.window, GWL_STYLE) | static_cast<LONG>(ES_RIGHT));
 }
 
 bool CDroskCtrl::IsManaged() const
 {
-    return IsListBound() || fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != FormatType::None;
+    return IsListBound() || fd::IsNameSet(DataSourceEdit) || formats.edit.settings.FormatType != FormatType::None;
 }
 
 void CDroskCtrl::SubclassEditWindow()
 {
-    if (editWindow && ::IsWindow(editWindow) && !editProcedure)
-        editProcedure = Subclass(editWindow, EditProcedure);
+    if (editPortion.window && ::IsWindow(editPortion.window) && !editPortion.procedure)
+        editPortion.procedure = Subclass(editPortion.window, EditProcedure);
 }
 
 void CDroskCtrl::ReleaseSubclasses()
 {
-    if (editProcedure && editWindow && ::IsWindow(editWindow))
-        Subclass(editWindow, editProcedure);
-    if (listProcedure && listWindow && ::IsWindow(listWindow))
-        Subclass(listWindow, listProcedure);
-    editProcedure = nullptr;
-    listProcedure = nullptr;
+    if (editPortion.procedure && editPortion.window && ::IsWindow(editPortion.window))
+        Subclass(editPortion.window, editPortion.procedure);
+    if (listPortion.procedure && listPortion.window && ::IsWindow(listPortion.window))
+        Subclass(listPortion.window, listPortion.procedure);
+    editPortion.procedure = nullptr;
+    listPortion.procedure = nullptr;
 }
 
 // --- The edit field -----------------------------------------------------------------------
 
 LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND window = editWindow;
-    WNDPROC previous = editProcedure;
-    if (inKeyHandling)
+    HWND window = editPortion.window;
+    WNDPROC previous = editPortion.procedure;
+    if (controlWindow.inKeyHandling)
         return ::CallWindowProc(previous, window, message, wParam, lParam);
-    if (message == WM_SETFOCUS && firstFocus) {
+    if (message == WM_SETFOCUS && editPortion.firstFocus) {
         // A click into the field gives it the focus past the control: the container learns
         // here that the control is the active one.
-        firstFocus = false;
+        editPortion.firstFocus = false;
         OnActivateInPlace(TRUE, nullptr);
         if (!::IsWindow(window))
             return 0;
@@ -273,14 +273,14 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         RelayToToolTip(window, message, wParam, lParam);
     if (message == WM_KILLFOCUS) {
         const LRESULT result = ::CallWindowProc(previous, window, message, wParam, lParam);
-        if (dateUnwritten)
+        if (editPortion.dateUnwritten)
             PostDateCheck();
         return result;
     }
     if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR)
         return ::CallWindowProc(previous, window, message, wParam, lParam);
 
-    FlagScope handling(inKeyHandling);
+    FlagScope handling(controlWindow.inKeyHandling);
     if (!IsManaged())
         return UnmanagedKey(message, wParam, lParam);
     const int repeat = std::max(1, static_cast<int>(LOWORD(lParam)));
@@ -291,9 +291,9 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     auto key = static_cast<std::int16_t>(wParam);
     if (message == WM_KEYUP) {
         if (key == KEY_SHIFT)
-            shiftDown = false;
+            listPortion.shiftDown = false;
         else if (key == KEY_CONTROL)
-            ctrlDown = false;
+            listPortion.ctrlDown = false;
         FireKeyUp(&key, ShiftState());
         return 0;
     }
@@ -309,14 +309,14 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
 // The system edit field edits; the key events fire first and may change or swallow the key.
 LRESULT CDroskCtrl::UnmanagedKey(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND window = editWindow;
-    WNDPROC previous = editProcedure;
+    HWND window = editPortion.window;
+    WNDPROC previous = editPortion.procedure;
     auto key = static_cast<std::int16_t>(wParam);
     if (message == WM_KEYUP) {
         if (key == KEY_SHIFT)
-            shiftDown = false;
+            listPortion.shiftDown = false;
         else if (key == KEY_CONTROL)
-            ctrlDown = false;
+            listPortion.ctrlDown = false;
         FireKeyUp(&key, ShiftState());
     } else if (message == WM_KEYDOWN) {
         FireKeyDown(&key, ShiftState());
@@ -334,27 +334,27 @@ LRESULT CDroskCtrl::UnmanagedKey(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CDroskCtrl::EditSelection(int& start, int& end) const
 {
-    const auto selection = static_cast<DWORD>(::SendMessage(editWindow, EM_GETSEL, 0, 0));
+    const auto selection = static_cast<DWORD>(::SendMessage(editPortion.window, EM_GETSEL, 0, 0));
     start = LOWORD(selection);
     end = HIWORD(selection);
 }
 
 void CDroskCtrl::EditValueChanged()
 {
-    if (editLink != fd::LinkHandle::None && editFieldIndex > 0) {
-        if (editFormat.settings.FormatType != FormatType::Date) {
+    if (editPortion.link != fd::LinkHandle::None && editPortion.fieldIndex > 0) {
+        if (formats.edit.settings.FormatType != FormatType::Date) {
             WriteBack();
-        } else if (editFormat.DateEntryState() == format::CFormatter::DateEntry::Blank) {
+        } else if (formats.edit.DateEntryState() == format::CFormatter::DateEntry::Blank) {
             // The user emptied the date: the field is emptied, not filled with DefaultDate,
             // and the edit keeps showing the empty picture.
-            dateUnwritten = false;
-            FlagScope writing(writeBackActive);
-            Master().AssignFieldText(editLink, editFieldIndex, "");
+            editPortion.dateUnwritten = false;
+            FlagScope writing(editPortion.writeBackActive);
+            Master().AssignFieldText(editPortion.link, editPortion.fieldIndex, "");
         } else {
             // A date on its way (a digit typed of eight) is not a date the master can store:
             // it stays in the edit until it is one.
-            dateUnwritten = !DateReadyToWrite();
-            if (!dateUnwritten)
+            editPortion.dateUnwritten = !DateReadyToWrite();
+            if (!editPortion.dateUnwritten)
                 WriteBack();
         }
     }
@@ -369,9 +369,9 @@ void CDroskCtrl::EditValueChanged()
 // from DefaultDate, which would write a date nobody typed.
 bool CDroskCtrl::DateReadyToWrite() const
 {
-    if (editFormat.DateEntryState() != format::CFormatter::DateEntry::Complete)
+    if (formats.edit.DateEntryState() != format::CFormatter::DateEntry::Complete)
         return false;
-    const std::string stored = editFormat.GetStored();
+    const std::string stored = formats.edit.GetStored();
     const bool digits = stored.size() == 8
                         && std::all_of(stored.begin(), stored.end(), [](char c) { return c >= '0' && c <= '9'; });
     return digits && IsValidStoredDate(stored);
@@ -385,40 +385,40 @@ void CDroskCtrl::PostDateCheck()
 
 void CDroskCtrl::CheckLeftDate()
 {
-    if (dateCheckRunning)
+    if (editPortion.dateCheckRunning)
         return;
-    if (!abandonedDate.empty()) {
-        FlagScope running(dateCheckRunning);
-        const std::string report = displayName + ": \"" + std::exchange(abandonedDate, std::string())
+    if (!editPortion.abandonedDate.empty()) {
+        FlagScope running(editPortion.dateCheckRunning);
+        const std::string report = displayName + ": \"" + std::exchange(editPortion.abandonedDate, std::string())
                                    + "\" is not a valid date, so it was not stored.";
         ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OK | MB_ICONWARNING);
         return;
     }
-    if (!dateUnwritten || !editWindow || !::IsWindow(editWindow))
+    if (!editPortion.dateUnwritten || !editPortion.window || !::IsWindow(editPortion.window))
         return;
-    FlagScope running(dateCheckRunning);
-    const std::string shown = editFormat.GetDisplay();
+    FlagScope running(editPortion.dateCheckRunning);
+    const std::string shown = formats.edit.GetDisplay();
     const std::string report = displayName + ": \"" + shown + "\" is not a valid date, so it was not stored.\n\n"
                                "Choose OK to correct it, or Cancel to go back to the date the record holds.";
-    reportedDate = shown;
+    editPortion.reportedDate = shown;
     const int answer = ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OKCANCEL | MB_ICONWARNING);
-    if (!editWindow || !::IsWindow(editWindow))
+    if (!editPortion.window || !::IsWindow(editPortion.window))
         return;
     if (answer == IDCANCEL) {
-        dateUnwritten = false;
-        undoValue.reset();
+        editPortion.dateUnwritten = false;
+        editPortion.undoValue.reset();
         LoadEditValue();
         RefreshEditWindowFromFormat();
         return;
     }
-    ::SetFocus(editWindow);
-    const int caret = editFormat.GetCaret();
-    ::SendMessage(editWindow, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+    ::SetFocus(editPortion.window);
+    const int caret = formats.edit.GetCaret();
+    ::SendMessage(editPortion.window, EM_SETSEL, static_cast<WPARAM>(caret), caret);
 }
 
 bool CDroskCtrl::EditSourceIsReadOnly() const
 {
-    return editLink != fd::LinkHandle::None && editFieldIndex > 0 && Master().IsDataSourceReadOnly(editLink) != 0;
+    return editPortion.link != fd::LinkHandle::None && editPortion.fieldIndex > 0 && Master().IsDataSourceReadOnly(editPortion.link) != 0;
 }
 
 bool CDroskCtrl::RefuseEditOfReadOnlySource()
@@ -426,7 +426,7 @@ bool CDroskCtrl::RefuseEditOfReadOnlySource()
     if (!EditSourceIsReadOnly())
         return false;
     ::MessageBeep(MB_OK);
-    if (!std::exchange(readOnlyReported, true)) {
+    if (!std::exchange(editPortion.readOnlyReported, true)) {
         const std::string report = displayName + ": the data source " + DataSourceEdit
                                    + " is read-only, so its records cannot be changed here.";
         ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OK | MB_ICONINFORMATION);
@@ -436,8 +436,8 @@ bool CDroskCtrl::RefuseEditOfReadOnlySource()
 
 void CDroskCtrl::ShowReadOnlyState()
 {
-    if (editWindow && ::IsWindow(editWindow))
-        ::SendMessage(editWindow, EM_SETREADONLY, EditSourceIsReadOnly() ? TRUE : FALSE, 0);
+    if (editPortion.window && ::IsWindow(editPortion.window))
+        ::SendMessage(editPortion.window, EM_SETREADONLY, EditSourceIsReadOnly() ? TRUE : FALSE, 0);
 }
 
 namespace {
@@ -459,28 +459,28 @@ std::size_t WrittenLength(const format::CFormatter& formatter)
 bool CDroskCtrl::ValueFitsField(const format::CFormatter& before) const
 {
     // Numbers keep to MaxLength in the format itself, and a date always has its eight digits.
-    const std::int16_t type = editFormat.settings.FormatType;
-    if (type == 1 || type == 3 || editFormat.settings.MaxLength <= 0)
+    const std::int16_t type = formats.edit.settings.FormatType;
+    if (type == 1 || type == 3 || formats.edit.settings.MaxLength <= 0)
         return true;
-    const std::size_t length = WrittenLength(editFormat);
+    const std::size_t length = WrittenLength(formats.edit);
     // A value already longer than the field (MaxLength lowered after it was loaded) may still
     // be typed over, as long as it does not grow.
-    return length <= static_cast<std::size_t>(editFormat.settings.MaxLength) || length <= WrittenLength(before);
+    return length <= static_cast<std::size_t>(formats.edit.settings.MaxLength) || length <= WrittenLength(before);
 }
 
 bool CDroskCtrl::InsertFitting(const std::string& inserted, int start, int end)
 {
-    const format::CFormatter before = editFormat;
-    editFormat.InsertText(inserted, start, end);
+    const format::CFormatter before = formats.edit;
+    formats.edit.InsertText(inserted, start, end);
     if (ValueFitsField(before))
         return true;
     // The longest beginning of the text that fits; nothing longer than the field can.
-    std::size_t length = std::min<std::size_t>(inserted.size(), static_cast<std::size_t>(editFormat.settings.MaxLength));
+    std::size_t length = std::min<std::size_t>(inserted.size(), static_cast<std::size_t>(formats.edit.settings.MaxLength));
     for (;; --length) {
-        editFormat = before;
+        formats.edit = before;
         if (length == 0)
             return false;
-        editFormat.InsertText(inserted.substr(0, length), start, end);
+        formats.edit.InsertText(inserted.substr(0, length), start, end);
         if (ValueFitsField(before))
             return false;
     }
@@ -489,27 +489,27 @@ bool CDroskCtrl::InsertFitting(const std::string& inserted, int start, int end)
 void CDroskCtrl::RememberUndo(const format::CFormatter& before, int typedAt)
 {
     const bool typed = typedAt >= 0;
-    if (before.GetDisplay() == editFormat.GetDisplay() && before.GetStored() == editFormat.GetStored())
+    if (before.GetDisplay() == formats.edit.GetDisplay() && before.GetStored() == formats.edit.GetStored())
         return;
-    const bool runGoesOn = typed && undoValue && typedAt == typingRunCaret
-                           && before.GetDisplay() == typingRunDisplay;
+    const bool runGoesOn = typed && editPortion.undoValue && typedAt == editPortion.typingRunCaret
+                           && before.GetDisplay() == editPortion.typingRunDisplay;
     if (!runGoesOn)
-        undoValue = before;
-    typingRunCaret = typed ? editFormat.GetCaret() : -1;
-    typingRunDisplay = typed ? editFormat.GetDisplay() : std::string();
+        editPortion.undoValue = before;
+    editPortion.typingRunCaret = typed ? formats.edit.GetCaret() : -1;
+    editPortion.typingRunDisplay = typed ? formats.edit.GetDisplay() : std::string();
 }
 
 void CDroskCtrl::UndoLastEdit()
 {
-    if (!undoValue) {
+    if (!editPortion.undoValue) {
         ::MessageBeep(MB_OK);
         return;
     }
-    format::CFormatter restored = *undoValue;
-    restored.settings = editFormat.settings;
-    undoValue = editFormat;
-    typingRunCaret = -1;
-    editFormat = restored;
+    format::CFormatter restored = *editPortion.undoValue;
+    restored.settings = formats.edit.settings;
+    editPortion.undoValue = formats.edit;
+    editPortion.typingRunCaret = -1;
+    formats.edit = restored;
     RefreshEditWindowFromFormat();
     EditValueChanged();
     FireEvent(eventidChange);
@@ -519,7 +519,7 @@ void CDroskCtrl::EditChord(unsigned char chord)
 {
     switch (chord) {
     case ChordSelectAll:
-        ::SendMessage(editWindow, EM_SETSEL, 0, static_cast<LPARAM>(-1));
+        ::SendMessage(editPortion.window, EM_SETSEL, 0, static_cast<LPARAM>(-1));
         break;
     case ChordUndo:
         if (!RefuseEditOfReadOnlySource())
@@ -550,14 +550,14 @@ void CDroskCtrl::TypeCharacter(char typed, int repeat)
     int start = 0;
     int end = 0;
     EditSelection(start, end);
-    const format::CFormatter before = editFormat;
+    const format::CFormatter before = formats.edit;
     if (!InsertFitting(std::string(static_cast<std::size_t>(std::max(repeat, 1)), static_cast<char>(character)), start,
                        end)) {
         ::MessageBeep(MB_OK);
-        if (editFormat.GetDisplay() == before.GetDisplay())
+        if (formats.edit.GetDisplay() == before.GetDisplay())
             return;
-    } else if (start == end && editFormat.GetDisplay() == before.GetDisplay() && editFormat.GetStored() == before.GetStored()
-               && editFormat.GetCaret() == before.GetCaret()) {
+    } else if (start == end && formats.edit.GetDisplay() == before.GetDisplay() && formats.edit.GetStored() == before.GetStored()
+               && formats.edit.GetCaret() == before.GetCaret()) {
         // The format took nothing (a digit past a number's room, a letter a mask refuses):
         // the key is refused aloud, not dropped in silence; it is still reported as typed.
         ::MessageBeep(MB_OK);
@@ -565,7 +565,7 @@ void CDroskCtrl::TypeCharacter(char typed, int repeat)
     RefreshEditWindowFromFormat();
     // Typing over a selection begins a new run.
     if (start != end)
-        typingRunCaret = -1;
+        editPortion.typingRunCaret = -1;
     RememberUndo(before, start);
     EditValueChanged();
     FireEvent(eventidChange);
@@ -574,40 +574,40 @@ void CDroskCtrl::TypeCharacter(char typed, int repeat)
 bool CDroskCtrl::EditKeyDown(std::int16_t key, int repeat)
 {
     if (key == KEY_BACKSPACE || key == KEY_INSERT || key == KEY_DELETE || key == KEY_C || key == KEY_V || key == KEY_X)
-        FireKeyDown(&key, static_cast<std::int16_t>((shiftDown ? 1 : 0) + (ctrlDown ? 2 : 0)));
+        FireKeyDown(&key, static_cast<std::int16_t>((listPortion.shiftDown ? 1 : 0) + (listPortion.ctrlDown ? 2 : 0)));
     int start = 0;
     int end = 0;
     EditSelection(start, end);
-    const format::CFormatter before = editFormat;
-    auto copy = [&] { PutOnClipboard(editWindow, editFormat.CopySelection(start, end)); };
+    const format::CFormatter before = formats.edit;
+    auto copy = [&] { PutOnClipboard(editPortion.window, formats.edit.CopySelection(start, end)); };
     // A paste takes what the field has room for; the rest is refused with a beep.
     auto paste = [&] {
-        if (!InsertFitting(FirstLineOf(ClipboardText(editWindow)), start, end))
+        if (!InsertFitting(FirstLineOf(ClipboardText(editPortion.window)), start, end))
             ::MessageBeep(MB_OK);
         return true;
     };
     // Keys that would change the value of a read-only source are refused before they do.
-    const bool changes = key == KEY_BACKSPACE || (key == KEY_DELETE) || (key == KEY_INSERT && shiftDown)
-                         || ((key == KEY_V || key == KEY_X) && ctrlDown);
+    const bool changes = key == KEY_BACKSPACE || (key == KEY_DELETE) || (key == KEY_INSERT && listPortion.shiftDown)
+                         || ((key == KEY_V || key == KEY_X) && listPortion.ctrlDown);
     if (changes && RefuseEditOfReadOnlySource())
         return true;
     bool consumed = false;
     bool edited = false; // the value may have changed: it goes to the field
     switch (key) {
     case KEY_BACKSPACE:
-        consumed = editFormat.Backspace(repeat, start, end) != 0;
+        consumed = formats.edit.Backspace(repeat, start, end) != 0;
         edited = true;
         break;
     case KEY_SHIFT:
-        shiftDown = true;
+        listPortion.shiftDown = true;
         break;
     case KEY_CONTROL:
-        ctrlDown = true;
+        listPortion.ctrlDown = true;
         break;
     case KEY_INSERT:
-        if (shiftDown) {
+        if (listPortion.shiftDown) {
             consumed = paste();
-        } else if (ctrlDown) {
+        } else if (listPortion.ctrlDown) {
             copy();
             consumed = true;
         } else {
@@ -617,31 +617,31 @@ bool CDroskCtrl::EditKeyDown(std::int16_t key, int repeat)
         edited = true;
         break;
     case KEY_DELETE:
-        if (shiftDown) {
+        if (listPortion.shiftDown) {
             copy();
-            editFormat.DeleteSelection(start, end);
+            formats.edit.DeleteSelection(start, end);
             consumed = true;
         } else {
-            consumed = editFormat.DeleteForward(repeat, start, end) != 0;
+            consumed = formats.edit.DeleteForward(repeat, start, end) != 0;
         }
         edited = true;
         break;
     case KEY_C:
-        if (ctrlDown) {
+        if (listPortion.ctrlDown) {
             copy();
             consumed = true;
         }
         break;
     case KEY_V:
-        if (ctrlDown) {
+        if (listPortion.ctrlDown) {
             consumed = paste();
             edited = true;
         }
         break;
     case KEY_X:
-        if (ctrlDown) {
+        if (listPortion.ctrlDown) {
             copy();
-            editFormat.DeleteSelection(start, end);
+            formats.edit.DeleteSelection(start, end);
             consumed = true;
             edited = true;
         }
@@ -657,7 +657,7 @@ bool CDroskCtrl::EditKeyDown(std::int16_t key, int repeat)
     if (edited)
         EditValueChanged();
     // A handler that set the key to 0 took it. Insert and Delete never reach the edit field,
-    // whose own cut, paste and deletion would go round editFormat.
+    // whose own cut, paste and deletion would go round the edit format.
     return consumed || key == 0 || key == KEY_INSERT || key == KEY_DELETE;
 }
 
@@ -665,14 +665,14 @@ bool CDroskCtrl::EditKeyDown(std::int16_t key, int repeat)
 
 LRESULT CDroskCtrl::ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND window = listWindow;
-    WNDPROC previous = listProcedure;
+    HWND window = listPortion.window;
+    WNDPROC previous = listPortion.procedure;
     // A simple combo's list has a tool of its own; a dropped list has none, but a move over it
     // still tells the tooltip that the pointer left the control's tool.
     if (message == WM_MOUSEMOVE
         || (Style == Style::SimpleCombo && (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)))
         RelayToToolTip(window, message, wParam, lParam);
-    if (IsManaged() && listLink != fd::LinkHandle::None) {
+    if (IsManaged() && listPortion.link != fd::LinkHandle::None) {
         switch (message) {
         case WM_KEYDOWN:
             if (ListKeyDown(static_cast<std::int16_t>(wParam)))
@@ -709,17 +709,17 @@ LRESULT CDroskCtrl::ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 void CDroskCtrl::ListButtonUp()
 {
-    if (!autoScrollActive)
+    if (!listPortion.autoScrollActive)
         return;
     // The step a drag below or above the list started waits for its timer; releasing the
     // button ends the drag, and the step's record is chosen now rather than lost.
-    autoScrollActive = false;
-    if (autoScrollTimer != 0) {
-        ::KillTimer(GetSafeHwnd(), autoScrollTimer);
-        autoScrollTimer = 0;
+    listPortion.autoScrollActive = false;
+    if (listPortion.autoScrollTimer != 0) {
+        ::KillTimer(GetSafeHwnd(), listPortion.autoScrollTimer);
+        listPortion.autoScrollTimer = 0;
     }
     // A list that lost its rows meanwhile (its data source closed) has nothing to choose.
-    if (rowWindow.HasRows())
+    if (listPortion.rows.HasRows())
         ChooseListRecord(access.CurrentRecordNumber());
 }
 
@@ -727,13 +727,13 @@ void CDroskCtrl::ListButtonUp()
 
 LRESULT CDroskCtrl::AnswerColourRequest(HDC dc)
 {
-    if (colourBrush)
-        ::DeleteObject(colourBrush);
+    if (controlWindow.colourBrush)
+        ::DeleteObject(controlWindow.colourBrush);
     const COLORREF back = TranslateColor(GetBackColor());
-    colourBrush = ::CreateSolidBrush(back);
+    controlWindow.colourBrush = ::CreateSolidBrush(back);
     ::SetTextColor(dc, TranslateColor(GetForeColor()));
     ::SetBkColor(dc, back);
-    return reinterpret_cast<LRESULT>(colourBrush);
+    return reinterpret_cast<LRESULT>(controlWindow.colourBrush);
 }
 
 bool CDroskCtrl::ControlMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -749,7 +749,7 @@ bool CDroskCtrl::ControlMouseMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_MBUTTONUP:
     case WM_RBUTTONUP:
         // The release that ends a double click has had its DblClick; it is no further Click.
-        if (std::exchange(doubleClickRelease, 0) != message)
+        if (std::exchange(controlWindow.doubleClickRelease, 0) != message)
             FireClick();
         if (message == WM_LBUTTONUP)
             RelayToToolTip(GetSafeHwnd(), message, wParam, lParam);
@@ -758,7 +758,7 @@ bool CDroskCtrl::ControlMouseMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_MBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
         // Each button's up message lies 1 above its double click's.
-        doubleClickRelease = message - 1;
+        controlWindow.doubleClickRelease = message - 1;
         FireDblClick();
         break;
     default:
@@ -783,14 +783,14 @@ LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnComboSelectionNotification(HIWORD(wParam));
         return 0;
     case WM_CTLCOLORLISTBOX:
-        if (listNotHooked) {
-            listNotHooked = false;
-            listWindow = reinterpret_cast<HWND>(lParam);
+        if (listPortion.notHooked) {
+            listPortion.notHooked = false;
+            listPortion.window = reinterpret_cast<HWND>(lParam);
             AddListTool();
             // A simple combo's list relays its mouse to the tooltip whether it is bound or not.
-            if ((IsListBound() || editFormat.settings.FormatType != FormatType::None || Style == Style::SimpleCombo)
-                && !listProcedure && ::IsWindow(listWindow))
-                listProcedure = Subclass(listWindow, ListProcedure);
+            if ((IsListBound() || formats.edit.settings.FormatType != FormatType::None || Style == Style::SimpleCombo)
+                && !listPortion.procedure && ::IsWindow(listPortion.window))
+                listPortion.procedure = Subclass(listPortion.window, ListProcedure);
             UpdateScrollBar();
         }
         // The first request is answered too: a list painted once in the window colour and
@@ -824,12 +824,12 @@ LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case CB_SETCURSEL:
         // Clearing the selection would clear the edit text with it; a managed control keeps its
         // value and only the list's selection goes.
-        if (static_cast<int>(wParam) == -1 && IsManaged() && Style != Style::DropDownList && editWindow) {
-            ShowEditText(editFormat.GetDisplay());
-            const int caret = editFormat.GetCaret();
-            ::SendMessage(editWindow, EM_SETSEL, static_cast<WPARAM>(caret), caret);
-            if (listWindow && ::IsWindow(listWindow))
-                ::SendMessage(listWindow, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        if (static_cast<int>(wParam) == -1 && IsManaged() && Style != Style::DropDownList && editPortion.window) {
+            ShowEditText(formats.edit.GetDisplay());
+            const int caret = formats.edit.GetCaret();
+            ::SendMessage(editPortion.window, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+            if (listPortion.window && ::IsWindow(listPortion.window))
+                ::SendMessage(listPortion.window, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
             return 0;
         }
         break;
@@ -843,7 +843,7 @@ BOOL CDroskCtrl::PreTranslateMessage(MSG* message)
 {
     // The vertical navigation keys move the bound list's record wherever the focus is inside
     // the control.
-    if (message && message->message == WM_KEYDOWN && listLink != fd::LinkHandle::None) {
+    if (message && message->message == WM_KEYDOWN && listPortion.link != fd::LinkHandle::None) {
         const auto key = static_cast<std::int16_t>(message->wParam);
         if (key == KEY_END || key == KEY_HOME || key == KEY_UP || key == KEY_DOWN) {
             ListKeyDown(key);

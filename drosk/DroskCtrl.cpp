@@ -96,13 +96,13 @@ bool IsValidStoredDate(const std::string& stored)
 
 CDroskCtrl::CDroskCtrl()
     : CVelkControl(foundation::VelkComboKind, usabilityFlags, DroskModule().Controls()),
-      FormatProperties({&editFormat, &listFormat}),
-      access(foundation::ListFields {listData, listExpr, listIsExpression, DataExprList, DataTagList, listPortionOk, &Style},
+      FormatProperties({&formats.edit, &formats.list}),
+      access(foundation::ListFields {listPortion.data, listPortion.expr, listPortion.isExpression, DataExprList, DataTagList, listPortion.ok, &Style},
              foundation::ComboListAccess, *this)
 {
     SetInitialSize(120, 24);
-    editFormat.settings = DefaultEditSettings();
-    listFormat.settings = DefaultListSettings();
+    formats.edit.settings = DefaultEditSettings();
+    formats.list.settings = DefaultListSettings();
 }
 
 CDroskCtrl::~CDroskCtrl()
@@ -208,7 +208,7 @@ DWORD CDroskCtrl::GetStockPropMask() const
 void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
 {
     BeginPropExchange();
-    format::FormatSettings& edit = editFormat.settings;
+    format::FormatSettings& edit = formats.edit.settings;
     const format::FormatSettings defaults = DefaultEditSettings();
     PX_Bool(exchange, "AllowPrompt", edit.AllowPrompt, defaults.AllowPrompt);
     PX_Choice(exchange, "Appearance", Appearance, 1, 0, 1);
@@ -246,13 +246,13 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Color(exchange, "ContainerColor", ContainerColor, 0x8000000F);
     PX_Long(exchange, "ContainerID", ContainerID, 0);
     if (exchange->IsLoading()) {
-        maxLengthAsked = edit.MaxLength;
+        editPortion.maxLengthAsked = edit.MaxLength;
         // The loaded value is what Text reads back; no setter runs, so nothing is written
         // anywhere and nothing is validated.
         if (StoresStoredForm(edit.FormatStripping))
-            editFormat.SetStored(Text);
+            formats.edit.SetStored(Text);
         else
-            editFormat.SetDisplayText(Text);
+            formats.edit.SetDisplayText(Text);
     }
     EndPropExchange();
 }
@@ -261,25 +261,25 @@ void CDroskCtrl::ResetInternalState()
 {
     UnlinkEditPortion();
     UnlinkListPortion();
-    listLink = foundation::LinkHandle::None;
-    editFieldIndex = -1;
-    listFieldIndex = -1;
-    listIsExpression = false;
-    listData = nullptr;
-    listExpr = nullptr;
-    rowWindow.Reset();
-    rowsSized = false;
-    outsideClick = false;
-    lastFieldValue.clear();
-    writeBackActive = false;
-    editPortionOk = true;
-    listPortionOk = true;
-    firstPaintDone = false;
-    listLinkTried = false;
-    inNotification = false;
-    textRefreshPending = false;
-    editFormat.settings = DefaultEditSettings();
-    listFormat.settings = DefaultListSettings();
+    listPortion.link = foundation::LinkHandle::None;
+    editPortion.fieldIndex = -1;
+    listPortion.fieldIndex = -1;
+    listPortion.isExpression = false;
+    listPortion.data = nullptr;
+    listPortion.expr = nullptr;
+    listPortion.rows.Reset();
+    listPortion.rowsSized = false;
+    listPortion.outsideClick = false;
+    editPortion.lastFieldValue.clear();
+    editPortion.writeBackActive = false;
+    editPortion.ok = true;
+    listPortion.ok = true;
+    controlWindow.firstPaintDone = false;
+    listPortion.linkTried = false;
+    editPortion.inNotification = false;
+    editPortion.textRefreshPending = false;
+    formats.edit.settings = DefaultEditSettings();
+    formats.list.settings = DefaultListSettings();
 }
 
 void CDroskCtrl::OnResetState()
@@ -300,8 +300,8 @@ void CDroskCtrl::OnAmbientPropertyChange(DISPID id)
 
 void CDroskCtrl::CopySharedSettingsToList()
 {
-    const format::FormatSettings& edit = editFormat.settings;
-    format::FormatSettings& list = listFormat.settings;
+    const format::FormatSettings& edit = formats.edit.settings;
+    format::FormatSettings& list = formats.list.settings;
     list.AutoMonthFillin = edit.AutoMonthFillin;
     list.Case = edit.Case;
     list.Decimals = edit.Decimals;
@@ -328,7 +328,7 @@ LRESULT CDroskCtrl::SendCombo(UINT message, WPARAM wParam, LPARAM lParam) const
 
 std::string CDroskCtrl::WindowText() const
 {
-    HWND target = editWindow ? editWindow : GetSafeHwnd();
+    HWND target = editPortion.window ? editPortion.window : GetSafeHwnd();
     int length = static_cast<int>(::SendMessage(target, WM_GETTEXTLENGTH, 0, 0));
     std::string shown(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
     int copied = static_cast<int>(::SendMessage(target, WM_GETTEXT, shown.size(), reinterpret_cast<LPARAM>(shown.data())));
@@ -342,7 +342,7 @@ void CDroskCtrl::ShowEditText(const std::string& shown)
 {
     if (!GetSafeHwnd())
         return;
-    HWND target = editWindow ? editWindow : GetSafeHwnd();
+    HWND target = editPortion.window ? editPortion.window : GetSafeHwnd();
     ::SendMessage(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     if (WindowText() != shown) {
         ::SendMessage(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
@@ -352,8 +352,8 @@ void CDroskCtrl::ShowEditText(const std::string& shown)
 
 void CDroskCtrl::RefreshEditWindowFromFormat()
 {
-    ShowEditText(editFormat.GetDisplay());
-    const int caret = editFormat.GetCaret();
+    ShowEditText(formats.edit.GetDisplay());
+    const int caret = formats.edit.GetCaret();
     SendCombo(CB_SETEDITSEL, 0, MAKELPARAM(caret, caret));
 }
 
@@ -429,10 +429,10 @@ void CDroskCtrl::SetFormatType(std::int16_t value)
 {
     RequireFormatChange();
     const std::int16_t normalised = FormatType::Normalised(value);
-    if (normalised == editFormat.settings.FormatType)
+    if (normalised == formats.edit.settings.FormatType)
         return;
-    editFormat.settings.FormatType = normalised;
-    listFormat.settings.FormatType = normalised;
+    formats.edit.settings.FormatType = normalised;
+    formats.list.settings.FormatType = normalised;
     static const char* const masks[] = {"", "CCYY/MM/DD", "(999) 999-9999", ""};
     SetMask(masks[normalised]);
     if (!IsRunMode()) {
@@ -444,25 +444,25 @@ void CDroskCtrl::SetFormatType(std::int16_t value)
 
 void CDroskCtrl::SetAllowPrompt(bool value)
 {
-    editFormat.settings.AllowPrompt = value;
+    formats.edit.settings.AllowPrompt = value;
     SetModifiedFlag();
 }
 
 void CDroskCtrl::SetPromptIncluded(bool value)
 {
-    editFormat.settings.PromptIncluded = value;
+    formats.edit.settings.PromptIncluded = value;
     SetModifiedFlag();
 }
 
 void CDroskCtrl::SetAutoMonthFillin(bool value)
 {
-    editFormat.settings.AutoMonthFillin = value;
+    formats.edit.settings.AutoMonthFillin = value;
     SetModifiedFlag();
 }
 
 void CDroskCtrl::SetPromptChar(const std::string& value)
 {
-    editFormat.settings.PromptChar = foundation::OneCharacterOr(value, "_");
+    formats.edit.settings.PromptChar = foundation::OneCharacterOr(value, "_");
     SetModifiedFlag();
 }
 
@@ -470,11 +470,11 @@ void CDroskCtrl::SetPromptChar(const std::string& value)
 void CDroskCtrl::SetMask(const std::string& value)
 {
     RequireFormatChange();
-    const std::string stored = editFormat.GetStored();
-    editFormat.settings.Mask = value;
-    listFormat.settings.Mask = value;
-    editFormat.SetStored(stored);
-    ShowEditText(editFormat.GetDisplay());
+    const std::string stored = formats.edit.GetStored();
+    formats.edit.settings.Mask = value;
+    formats.list.settings.Mask = value;
+    formats.edit.SetStored(stored);
+    ShowEditText(formats.edit.GetDisplay());
     InvalidateControl();
     SetModifiedFlag();
 }
@@ -489,36 +489,36 @@ void CDroskCtrl::SetDecimals(std::int16_t value)
         ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " Decimals property is too large");
     };
     std::int16_t listDecimals = clamped;
-    if (IsListBound() && listLink != foundation::LinkHandle::None) {
+    if (IsListBound() && listPortion.link != foundation::LinkHandle::None) {
         listDecimals
-            = listIsExpression ? 0 : static_cast<std::int16_t>(Master().FieldDecimals(listLink, listFieldIndex));
-    } else if (listFormat.settings.MaxLength - 2 < clamped) {
+            = listPortion.isExpression ? 0 : static_cast<std::int16_t>(Master().FieldDecimals(listPortion.link, listPortion.fieldIndex));
+    } else if (formats.list.settings.MaxLength - 2 < clamped) {
         tooLarge();
     }
     std::int16_t editDecimals = clamped;
-    if (foundation::IsNameSet(DataSourceEdit) && editLink != foundation::LinkHandle::None && editFieldIndex > 0)
-        editDecimals = static_cast<std::int16_t>(Master().FieldDecimals(editLink, editFieldIndex));
-    else if (editFormat.settings.MaxLength - 2 < clamped)
+    if (foundation::IsNameSet(DataSourceEdit) && editPortion.link != foundation::LinkHandle::None && editPortion.fieldIndex > 0)
+        editDecimals = static_cast<std::int16_t>(Master().FieldDecimals(editPortion.link, editPortion.fieldIndex));
+    else if (formats.edit.settings.MaxLength - 2 < clamped)
         tooLarge();
-    listFormat.settings.Decimals = listDecimals;
-    editFormat.settings.Decimals = editDecimals;
+    formats.list.settings.Decimals = listDecimals;
+    formats.edit.settings.Decimals = editDecimals;
     SetModifiedFlag();
 }
 
 void CDroskCtrl::SetMaxLength(std::int32_t value)
 {
-    if (IsListBound() && listLink != foundation::LinkHandle::None) {
-        if (listIsExpression)
-            listFormat.settings.MaxLength = listExpr ? listExpr->length : 0;
+    if (IsListBound() && listPortion.link != foundation::LinkHandle::None) {
+        if (listPortion.isExpression)
+            formats.list.settings.MaxLength = listPortion.expr ? listPortion.expr->length : 0;
         else
-            listFormat.settings.MaxLength = Master().FieldWidth(listLink, listFieldIndex);
+            formats.list.settings.MaxLength = Master().FieldWidth(listPortion.link, listPortion.fieldIndex);
     }
-    format::FormatSettings& edit = editFormat.settings;
-    if (foundation::IsNameSet(DataSourceEdit) && editLink != foundation::LinkHandle::None && editFieldIndex > 0) {
+    format::FormatSettings& edit = formats.edit.settings;
+    if (foundation::IsNameSet(DataSourceEdit) && editPortion.link != foundation::LinkHandle::None && editPortion.fieldIndex > 0) {
         // The field's width, or less when asked for less: the edit never takes more than the
         // field holds.
-        const std::int32_t width = Master().FieldWidth(editLink, editFieldIndex);
-        maxLengthAsked = value;
+        const std::int32_t width = Master().FieldWidth(editPortion.link, editPortion.fieldIndex);
+        editPortion.maxLengthAsked = value;
         edit.MaxLength = value > 0 ? std::min(width, value) : width;
     } else {
         std::int32_t least = 1;
@@ -528,7 +528,7 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
             least = static_cast<std::int32_t>(edit.Mask.size());
         if (value < least)
             ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " MaxLength property is too small");
-        maxLengthAsked = value;
+        editPortion.maxLengthAsked = value;
         edit.MaxLength = value;
     }
     SendCombo(CB_LIMITTEXT, static_cast<WPARAM>(std::max(edit.MaxLength, 0)));
@@ -540,10 +540,10 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
 std::string CDroskCtrl::GetTextProperty() const
 {
     // An empty date is blank, as its field is, not the DefaultDate the stored form starts from.
-    if (editFormat.settings.FormatType == FormatType::Date && StoresStoredForm(editFormat.settings.FormatStripping)
-        && editFormat.DateEntryState() == format::CFormatter::DateEntry::Blank)
+    if (formats.edit.settings.FormatType == FormatType::Date && StoresStoredForm(formats.edit.settings.FormatStripping)
+        && formats.edit.DateEntryState() == format::CFormatter::DateEntry::Blank)
         return std::string(8, ' ');
-    return StoresStoredForm(editFormat.settings.FormatStripping) ? editFormat.GetStored() : editFormat.GetDisplay();
+    return StoresStoredForm(formats.edit.settings.FormatStripping) ? formats.edit.GetStored() : formats.edit.GetDisplay();
 }
 
 void CDroskCtrl::SetTextProperty(const std::string& value)
@@ -556,28 +556,28 @@ void CDroskCtrl::SetTextProperty(const std::string& value)
 // control modified, not a value loaded from the field.
 void CDroskCtrl::WriteText(const std::string& value)
 {
-    switch (editFormat.settings.FormatStripping) {
+    switch (formats.edit.settings.FormatStripping) {
     case 0:
-        editFormat.SetDisplayText(value);
+        formats.edit.SetDisplayText(value);
         Text = value;
         break;
     case 1:
-        editFormat.SetDisplayText(value);
-        Text = editFormat.GetStored();
+        formats.edit.SetDisplayText(value);
+        Text = formats.edit.GetStored();
         break;
     default:
-        editFormat.SetStored(value);
+        formats.edit.SetStored(value);
         Text = value;
         break;
     }
-    ShowEditText(editFormat.GetDisplay());
+    ShowEditText(formats.edit.GetDisplay());
     // Outside a notification the window shows the value now; a refresh still pending from an
     // earlier load would put that older value back.
-    if (!inNotification)
-        textRefreshPending = false;
+    if (!editPortion.inNotification)
+        editPortion.textRefreshPending = false;
     // A value set from outside replaces what the user typed: it cannot be undone into it.
-    undoValue.reset();
-    dateUnwritten = false;
+    editPortion.undoValue.reset();
+    editPortion.dateUnwritten = false;
     WriteBack();
     if (!IsRunMode()) {
         SetText(Text);
@@ -587,11 +587,11 @@ void CDroskCtrl::WriteText(const std::string& value)
 
 void CDroskCtrl::SetValueFromData(const std::string& stored)
 {
-    if (StoresStoredForm(editFormat.settings.FormatStripping)) {
+    if (StoresStoredForm(formats.edit.settings.FormatStripping)) {
         WriteText(stored);
     } else {
-        editFormat.SetStored(stored);
-        WriteText(editFormat.GetDisplay());
+        formats.edit.SetStored(stored);
+        WriteText(formats.edit.GetDisplay());
     }
 }
 
@@ -651,7 +651,7 @@ void CDroskCtrl::SetSelText(const std::string& value)
     if (selection == CB_ERR)
         return;
     const auto bits = static_cast<DWORD_PTR>(selection);
-    if (editFormat.InsertText(value, LOWORD(bits), HIWORD(bits)) != 0) {
+    if (formats.edit.InsertText(value, LOWORD(bits), HIWORD(bits)) != 0) {
         RefreshEditWindowFromFormat();
     } else {
         std::string shown = WindowText();
@@ -667,10 +667,10 @@ void CDroskCtrl::SetSelText(const std::string& value)
 
 std::string CDroskCtrl::PrepareListItem(const std::string& item)
 {
-    if (!StoresStoredForm(listFormat.settings.FormatStripping))
+    if (!StoresStoredForm(formats.list.settings.FormatStripping))
         return item;
-    listFormat.SetStored(item);
-    return listFormat.GetDisplay();
+    formats.list.SetStored(item);
+    return formats.list.GetDisplay();
 }
 
 void CDroskCtrl::AddItem(const std::string& item, std::int32_t index)
@@ -709,19 +709,19 @@ std::string CDroskCtrl::GetList(std::int32_t index)
             return "";
         const std::string value = CurrentListValue(ListValueForm::Stored);
         access.GoToRecord(back);
-        const std::int16_t stripping = listFormat.settings.FormatStripping;
+        const std::int16_t stripping = formats.list.settings.FormatStripping;
         if (stripping == 2)
-            listFormat.SetDisplayText(value);
+            formats.list.SetDisplayText(value);
         else
-            listFormat.SetStored(value);
-        return StoresStoredForm(stripping) ? listFormat.GetStored() : listFormat.GetDisplay();
+            formats.list.SetStored(value);
+        return StoresStoredForm(stripping) ? formats.list.GetStored() : formats.list.GetDisplay();
     }
     if (index < 0)
         return "";
     std::string row = widgets::ComboItemText(GetSafeHwnd(), index);
-    if (StoresStoredForm(listFormat.settings.FormatStripping)) {
-        listFormat.SetDisplayText(row);
-        return listFormat.GetStored();
+    if (StoresStoredForm(formats.list.settings.FormatStripping)) {
+        formats.list.SetDisplayText(row);
+        return formats.list.GetStored();
     }
     return row;
 }
@@ -756,7 +756,7 @@ std::int32_t CDroskCtrl::GetListIndex() const
 {
     RequireRunModeForRead();
     if (IsListBound())
-        return rowWindow.SelectedRecord() == 0 ? -1 : rowWindow.SelectedRecord();
+        return listPortion.rows.SelectedRecord() == 0 ? -1 : listPortion.rows.SelectedRecord();
     LRESULT selected = SendCombo(CB_GETCURSEL);
     return selected < 0 ? -1 : static_cast<std::int32_t>(selected);
 }
@@ -767,15 +767,15 @@ void CDroskCtrl::SetListIndex(std::int32_t value)
     if (IsListBound()) {
         // The value is a record number of the list data file; -1 clears the selection.
         if (value == -1) {
-            rowWindow.ClearSelection();
-        } else if (listLink != foundation::LinkHandle::None && listData != nullptr) {
+            listPortion.rows.ClearSelection();
+        } else if (listPortion.link != foundation::LinkHandle::None && listPortion.data != nullptr) {
             ChooseListRecord(value);
         }
         return;
     }
     SendCombo(CB_SETCURSEL, static_cast<WPARAM>(value));
     if (value >= 0 && value < GetListCount()) {
-        editFormat.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), value));
+        formats.edit.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), value));
         WriteBack();
     }
 }
@@ -800,7 +800,7 @@ void CDroskCtrl::LoadListItems()
 bool CDroskCtrl::ValidDate() const
 {
     RequireRunModeForRead();
-    return IsValidStoredDate(editFormat.GetStored());
+    return IsValidStoredDate(formats.edit.GetStored());
 }
 
 } // namespace velk::drosk

@@ -3,9 +3,16 @@
 // VelkCombo: a combo box whose edit portion shows and edits one field of the current record of a
 // data source of the master (DataSourceEdit, DataFieldEdit), and whose list portion shows the
 // records of a second data source in tag order, or, unbound, the items a program adds or the
-// designer typed into ListItems. The edit text is shaped by editFormat; list rows by listFormat.
+// designer typed into ListItems. The edit text is shaped by the edit format, list rows by the
+// list format.
 //
 // The control's window is the system combo box, subclassed; its edit child is the edit portion.
+//
+// Its state is in its parts (private, below): the persisted properties; `formats`, the edit and
+// list formats the format properties write; `editPortion`, the link to the edit field and the
+// edit window; `listPortion`, the link to the list's data source, its rows and the list window;
+// `controlWindow`, the paints, the input and the tooltip. Outside code sees them only through
+// the properties and the windows; the master is reached through Master() alone.
 
 #include <cstdint>
 #include <optional>
@@ -123,7 +130,7 @@ std::string WithoutPadding(std::string value);
 // then clears the selection again (a drop-down or simple combo that only scrolls to the record).
 enum class SelectRecord : bool { No, Yes };
 enum class ClearSelection : bool { No, Yes };
-// A list value as a row shows it (a field through listFormat) or as the edit portion takes it.
+// A list value as a row shows it (a field through the list format) or as the edit portion takes it.
 enum class ListValueForm : bool { Row, Stored };
 
 class CDroskCtrl : public foundation::CVelkControl,
@@ -149,54 +156,22 @@ public:
     void OnDestroy() override;
     void OnAmbientPropertyChange(DISPID id) override;
 
-    // --- Persisted state (the common ones are CVelkControl's) -------------------------------
-    std::string DataFieldEdit = foundation::NoneName;
-    std::string DataSourceEdit = foundation::NoneName;
-    std::string DataSourceList = foundation::NoneName;
-    std::string DataExprList = foundation::NoneName;
-    OLE_COLOR ContainerColor = 0x8000000F;
-    std::int16_t Style = 0;
-    bool sorted = false; // the stored value; Sorted reads FALSE while the list is bound
-    std::string DataTagList = foundation::NaturalOrderName;
-    std::string ListItems;
-    std::string Text; // the value as the Text property last took it
+    // The edit field (none for a drop-down list) and the list window, once the control window
+    // has them; IsSubclassed: `window` is one of them and the control handles its messages.
+    HWND EditWindow() const { return editPortion.window; }
+    HWND ListWindow() const { return listPortion.window; }
+    bool IsSubclassed(HWND window) const
+    {
+        return window
+            && ((window == editPortion.window && editPortion.procedure)
+                || (window == listPortion.window && listPortion.procedure));
+    }
 
-    format::CFormatter editFormat;
-    format::CFormatter listFormat;
-
-    // --- Internal state ---------------------------------------------------------------------
-    foundation::LinkHandle editLink = foundation::LinkHandle::None;
-    foundation::LinkHandle listLink = foundation::LinkHandle::None;
-    std::int16_t editFieldIndex = -1;
-    std::int16_t listFieldIndex = -1;
-    bool listIsExpression = false;
-    foundation::DataFileHandle listData = nullptr;
-    foundation::ExprHandle listExpr = nullptr;
-    // The bound list's rows: the record of each, the selected record (0 for none), the tag
-    // order they were laid out in, the scroll position.
-    foundation::BoundRowWindow rowWindow {*this};
-    std::string lastFieldValue;
-    bool writeBackActive = false; // a value read from the field is being applied
-    bool editPortionOk = true;
-    bool listPortionOk = true;
-    bool firstPaintDone = false;
-    bool listLinkTried = false;
-    bool ownScrollBar = false;
-    HWND listWindow = nullptr;
-    HWND editWindow = nullptr;
-    bool inNotification = false;     // a master notification for the edit portion is handled
-    bool textRefreshPending = false; // a notification loaded a value the next paint shows
-    bool rowsSized = false;          // the row count was measured from the list window
-    bool outsideClick = false;       // the last press in the list window fell outside its rows
-    bool thumbTracking = false;      // a thumb position is applied: the position follows the first row
-    bool autoScrollActive = false;   // a drag step above or below the list is in progress
-    UINT_PTR autoScrollTimer = 0;
-    bool shiftDown = false;
-    bool ctrlDown = false;
-    // MaxLength as the form or a script set it; a bound edit portion holds the field's width
-    // unless this is lower.
-    std::int32_t maxLengthAsked = 256;
-    foundation::RecordAccess access;
+    // The tooltip window the control shows its tip in, once the control window has it.
+    CToolTipCtrl* ToolTip() const { return controlWindow.tooltip; }
+    // The formats the edit text and the list rows are shown with, for reading.
+    const format::CFormatter& EditFormat() const { return formats.edit; }
+    const format::CFormatter& ListFormat() const { return formats.list; }
 
     bool IsListBound() const { return foundation::IsNameSet(DataSourceList); }
     bool IsRunMode() const { return AmbientUserMode() != FALSE; }
@@ -224,18 +199,18 @@ public:
     // The format properties the edit and list formats share are FormatProperties'; these four
     // change more than the setting.
     void SetFormatType(std::int16_t value);
-    bool GetAllowPrompt() const { return editFormat.settings.AllowPrompt; }
+    bool GetAllowPrompt() const { return formats.edit.settings.AllowPrompt; }
     void SetAllowPrompt(bool value);
-    bool GetPromptIncluded() const { return editFormat.settings.PromptIncluded; }
+    bool GetPromptIncluded() const { return formats.edit.settings.PromptIncluded; }
     void SetPromptIncluded(bool value);
-    std::string GetPromptChar() const { return editFormat.settings.PromptChar; }
+    std::string GetPromptChar() const { return formats.edit.settings.PromptChar; }
     void SetPromptChar(const std::string& value);
     void SetMask(const std::string& value);
-    bool GetAutoMonthFillin() const { return editFormat.settings.AutoMonthFillin; }
+    bool GetAutoMonthFillin() const { return formats.edit.settings.AutoMonthFillin; }
     void SetAutoMonthFillin(bool value);
-    std::int16_t GetDecimals() const { return editFormat.settings.Decimals; }
+    std::int16_t GetDecimals() const { return formats.edit.settings.Decimals; }
     void SetDecimals(std::int16_t value);
-    std::int32_t GetMaxLength() const { return editFormat.settings.MaxLength; }
+    std::int32_t GetMaxLength() const { return formats.edit.settings.MaxLength; }
     void SetMaxLength(std::int32_t value);
 
     std::string GetTextProperty() const;
@@ -300,7 +275,7 @@ public:
     // --- Windows and input ------------------------------------------------------------------
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* message) override;
-    // The control edits the text itself through editFormat (a bound list or edit portion, or
+    // The control edits the text itself through the edit format (a bound list or edit portion, or
     // a format); otherwise the system edit field does.
     bool IsManaged() const;
     LRESULT EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -312,20 +287,6 @@ public:
     void PostDateCheck();
     // A key-down of the edit field; true: the control consumed it.
     bool EditKeyDown(std::int16_t key, int repeat);
-    WNDPROC editProcedure = nullptr; // the edit field's procedure before the subclass
-    WNDPROC listProcedure = nullptr; // the list window's procedure before the subclass
-    bool listNotHooked = true;       // the list window has not asked for its colours yet
-    bool inKeyHandling = false;
-    bool firstFocus = true;          // the edit field has not had the focus yet
-    // The tooltip lives with the control window: each window creation makes it with the tool
-    // over the window (and, for a simple combo, a second one over its list); tooltipPending
-    // holds until then.
-    CToolTipCtrl* tooltip = nullptr;
-    bool tooltipPending = true;
-    HBRUSH colourBrush = nullptr;    // answers the last colour request; replaced by the next
-    UINT doubleClickRelease = 0;     // the button-up message that ends a double click, or 0
-    bool leaveCheckRunning = false;  // the timer that notices the pointer leaving runs
-    int leaveCheckQuietTicks = 0;    // its ticks since the pointer last moved over the control
     // The control window's timers: the list's drag step and the check for the pointer leaving.
     static constexpr UINT_PTR AutoScrollTimerId = 1;
     static constexpr UINT_PTR LeaveCheckTimerId = 2;
@@ -360,6 +321,9 @@ private:
     void FindListWindow();
     void ResetInternalState();
     void EditNotify(int code, std::int32_t* data);
+    // The bound field's width and decimals taken into the edit settings (MaxLength first, or
+    // Decimals first); a refusal leaves the settings as they were.
+    void TakeFieldShape(bool maxLengthFirst);
     void ApplyLoadedValue();
     void WriteText(const std::string& value);
     void ShowEditText(const std::string& text);
@@ -403,14 +367,6 @@ private:
     void ShowReadOnlyState();
     // A date is written to the field only once it is a valid date or blank.
     bool DateReadyToWrite() const;
-    std::optional<format::CFormatter> undoValue;
-    int typingRunCaret = -1; // where the last typed character left the caret; -1: no run
-    std::string typingRunDisplay; // ... and what the edit showed then
-    bool readOnlyReported = false;
-    bool dateUnwritten = false;   // the edit shows a date the field does not hold yet
-    std::string abandonedDate;    // such a date that a new value replaced before it was reported
-    std::string reportedDate;     // the invalid date the user was last told about on leaving
-    bool dateCheckRunning = false;
     void FindEditWindow();
     void CreateToolTip();
     void AddListTool();
@@ -434,13 +390,108 @@ private:
     // that high, so its dropped list is nine items high (eight whole rows within its border);
     // true when it was (the paint stops there).
     bool EnlargeForDroppedList(const CRect& bounds);
-    bool sizeCheckPending = true;
     void ShowTextAtDesignTime();
     void DrawImitation(CDC& dc, const CRect& bounds);
     void DrawFlatBorder(CDC& dc, const CRect& bounds);
     void PaintBelowSimpleList(CDC& dc, const CRect& bounds);
 
-    bool* const usabilityFlags[2] = {&editPortionOk, &listPortionOk};
+    // --- State ------------------------------------------------------------------------------
+    // Persisted properties (the common ones are CVelkControl's; the format settings are the
+    // formatters').
+    std::string DataFieldEdit = foundation::NoneName;
+    std::string DataSourceEdit = foundation::NoneName;
+    std::string DataSourceList = foundation::NoneName;
+    std::string DataExprList = foundation::NoneName;
+    OLE_COLOR ContainerColor = 0x8000000F;
+    std::int16_t Style = 0;
+    bool sorted = false; // the stored value; Sorted reads FALSE while the list is bound
+    std::string DataTagList = foundation::NaturalOrderName;
+    std::string ListItems;
+    std::string Text; // the value as the Text property last took it
+
+    // The format settings: the edit text is shaped by `edit`, the list rows by `list`; the
+    // shared format properties write both.
+    struct Formats {
+        format::CFormatter edit;
+        format::CFormatter list;
+    };
+    Formats formats;
+
+    // The edit portion: its binding to the field DataFieldEdit of DataSourceEdit, the value it
+    // holds for the field, and the edit window.
+    struct EditPortion {
+        foundation::LinkHandle link = foundation::LinkHandle::None;
+        std::int16_t fieldIndex = -1;
+        bool ok = true; // the link and the field resolved (a usability flag)
+        std::string lastFieldValue;
+        bool writeBackActive = false; // a value read from the field is being applied
+        bool inNotification = false; // a master notification for the edit portion is handled
+        bool textRefreshPending = false; // a notification loaded a value the next paint shows
+        // MaxLength as the form or a script set it; a bound edit portion holds the field's
+        // width unless this is lower.
+        std::int32_t maxLengthAsked = 256;
+        std::optional<format::CFormatter> undoValue; // the value before the last edit (Ctrl+Z)
+        int typingRunCaret = -1;       // where the last typed character left the caret; -1: no run
+        std::string typingRunDisplay;  // ... and what the edit showed then
+        bool readOnlyReported = false;
+        bool dateUnwritten = false; // the edit shows a date the field does not hold yet
+        std::string abandonedDate; // such a date that a new value replaced before it was reported
+        std::string reportedDate;  // the invalid date the user was last told about on leaving
+        bool dateCheckRunning = false;
+        HWND window = nullptr; // the edit field; none for a drop-down list
+        WNDPROC procedure = nullptr; // the edit field's procedure before the subclass
+        bool firstFocus = true; // the edit field has not had the focus yet
+    };
+    EditPortion editPortion;
+
+    // The list portion: its binding to DataExprList of DataSourceList in DataTagList order, the
+    // bound rows, and the list window.
+    struct ListPortion {
+        explicit ListPortion(foundation::RowSink& sink)
+            : rows {sink}
+        { }
+        foundation::LinkHandle link = foundation::LinkHandle::None;
+        std::int16_t fieldIndex = -1;
+        bool isExpression = false;
+        foundation::DataFileHandle data = nullptr;
+        foundation::ExprHandle expr = nullptr;
+        bool ok = true; // the link and the expression resolved (a usability flag)
+        bool linkTried = false;
+        // The bound list's rows: the record of each, the selected record (0 for none), the tag
+        // order they were laid out in, the scroll position.
+        foundation::BoundRowWindow rows;
+        bool rowsSized = false; // the row count was measured from the list window
+        bool outsideClick = false; // the last press in the list window fell outside its rows
+        bool thumbTracking = false; // a thumb position is applied: the position follows the first row
+        bool autoScrollActive = false; // a drag step above or below the list is in progress
+        UINT_PTR autoScrollTimer = 0;
+        bool shiftDown = false;
+        bool ctrlDown = false;
+        bool ownScrollBar = false; // the window was made with the list's own scroll bar (unbound)
+        HWND window = nullptr; // the list window, once found
+        WNDPROC procedure = nullptr; // the list window's procedure before the subclass
+        bool notHooked = true; // the list window has not asked for its colours yet
+    };
+    ListPortion listPortion {*this};
+
+    // The control window: its paints, its input and the tooltip that lives with it.
+    struct ControlWindow {
+        bool firstPaintDone = false;
+        bool sizeCheckPending = true; // the first run-mode paint may still enlarge a drop-down combo
+        bool inKeyHandling = false;
+        // Each window creation makes the tooltip with the tool over the window (and, for a
+        // simple combo, a second one over its list); tooltipPending holds until then.
+        CToolTipCtrl* tooltip = nullptr;
+        bool tooltipPending = true;
+        HBRUSH colourBrush = nullptr; // answers the last colour request; replaced by the next
+        UINT doubleClickRelease = 0; // the button-up message that ends a double click, or 0
+        bool leaveCheckRunning = false; // the timer that notices the pointer leaving runs
+        int leaveCheckQuietTicks = 0; // its ticks since the pointer last moved over the control
+    };
+    ControlWindow controlWindow;
+
+    foundation::RecordAccess access;
+    bool* const usabilityFlags[2] = {&editPortion.ok, &listPortion.ok};
 };
 
 // The module (its live controls let a child window find its control) and the combo whose

@@ -38,8 +38,14 @@ std::optional<std::int32_t> ActiveContainer() { return foundation::ContainerOf(A
 
 // The other portion's data source as the control holds it (applied, not pending on the other
 // page); "" without a control, which leaves nothing out.
-std::string AppliedDataSourceList() { return ActiveControl() ? ActiveControl()->DataSourceList : std::string(); }
-std::string AppliedDataSourceEdit() { return ActiveControl() ? ActiveControl()->DataSourceEdit : std::string(); }
+std::string AppliedDataSourceList()
+{
+    return ActiveControl() ? ActiveControl()->GetDataSourceList() : std::string();
+}
+std::string AppliedDataSourceEdit()
+{
+    return ActiveControl() ? ActiveControl()->GetDataSourceEdit() : std::string();
+}
 
 constexpr foundation::DataPageLists EditLists {IDC_DATASOURCEEDIT, IDC_DATAFIELDEDIT};
 constexpr foundation::DataPageLists ListLists {IDC_DATASOURCELIST, IDC_DATAEXPRLIST, IDC_DATATAGLIST};

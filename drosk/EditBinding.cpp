@@ -3,7 +3,7 @@
 // straight back into it. The master owns the record buffer and decides when records are saved;
 // this side only reads and assigns field values.
 //
-// Invariant: a value read from the field is never written back (writeBackActive is set while it
+// Invariant: a value read from the field is never written back (editPortion.writeBackActive is set while it
 // is applied), so a load cannot echo into the record buffer and mark the record changed.
 
 #include "base/FlagScope.h"
@@ -42,15 +42,15 @@ std::string WithoutPadding(std::string value)
 // A linked, resolved field gives its own width (unless MaxLength asks for less) and decimals;
 // the setters cannot refuse them, but the list portion's check can, and a notification must not
 // raise into the master.
-static void TakeFieldShape(CDroskCtrl& control, bool maxLengthFirst)
+void CDroskCtrl::TakeFieldShape(bool maxLengthFirst)
 {
     try {
         if (maxLengthFirst) {
-            control.SetMaxLength(control.maxLengthAsked);
-            control.SetDecimals(FieldDecimalsToAsk);
+            SetMaxLength(editPortion.maxLengthAsked);
+            SetDecimals(FieldDecimalsToAsk);
         } else {
-            control.SetDecimals(FieldDecimalsToAsk);
-            control.SetMaxLength(control.maxLengthAsked);
+            SetDecimals(FieldDecimalsToAsk);
+            SetMaxLength(editPortion.maxLengthAsked);
         }
     } catch (const com::DispatchException&) {
         // The field's shape could not be taken; the settings stay as they were.
@@ -59,16 +59,16 @@ static void TakeFieldShape(CDroskCtrl& control, bool maxLengthFirst)
 
 void CDroskCtrl::LinkEditPortion()
 {
-    editPortionOk = true;
+    editPortion.ok = true;
     if (IsNameSet(DataSourceEdit) && IsRunMode()) {
         UnlinkEditPortion();
-        editLink = Master().LinkControl(
+        editPortion.link = Master().LinkControl(
             this, DataSourceEdit, ContainerID, foundation::KIND_COMBO, 0, &CDroskCtrl::EditNotification);
-        if (editLink != LinkHandle::None) {
-            if (Master().IsDataSourceOpen(editLink)) {
-                readOnlyReported = false;
+        if (editPortion.link != LinkHandle::None) {
+            if (Master().IsDataSourceOpen(editPortion.link)) {
+                editPortion.readOnlyReported = false;
                 if (ResolveEditField()) {
-                    TakeFieldShape(*this, true);
+                    TakeFieldShape(true);
                     LoadEditValue();
                     ShowReadOnlyState();
                 } else {
@@ -86,19 +86,19 @@ void CDroskCtrl::LinkEditPortion()
 
 void CDroskCtrl::UnlinkEditPortion()
 {
-    if (editLink == LinkHandle::None)
+    if (editPortion.link == LinkHandle::None)
         return;
-    Master().UnlinkControl(this, editLink);
-    editLink = LinkHandle::None;
+    Master().UnlinkControl(this, editPortion.link);
+    editPortion.link = LinkHandle::None;
 }
 
 bool CDroskCtrl::ResolveEditField()
 {
-    editPortionOk = true;
-    editFieldIndex = static_cast<std::int16_t>(Master().FieldNumberByName(editLink, DataFieldEdit));
-    if (editFieldIndex > 0)
+    editPortion.ok = true;
+    editPortion.fieldIndex = static_cast<std::int16_t>(Master().FieldNumberByName(editPortion.link, DataFieldEdit));
+    if (editPortion.fieldIndex > 0)
         return true;
-    editFieldIndex = -1;
+    editPortion.fieldIndex = -1;
     if (!IsNameSet(DataFieldEdit))
         return false;
     ReportError(-70, DataFieldEdit);
@@ -108,23 +108,23 @@ bool CDroskCtrl::ResolveEditField()
 void CDroskCtrl::ApplyLoadedValue()
 {
     std::string value;
-    Master().ReadFieldText(editLink, editFieldIndex, value);
+    Master().ReadFieldText(editPortion.link, editPortion.fieldIndex, value);
     value = WithoutPadding(std::move(value));
-    FlagScope guard(writeBackActive);
+    FlagScope guard(editPortion.writeBackActive);
     // What the user had typed belongs to the value that is replaced. A date that never became
     // one is lost with it: the user is told (once the notification is over).
-    undoValue.reset();
+    editPortion.undoValue.reset();
     // A date the user was told about on leaving, and left as it was, is not reported twice.
-    if (std::exchange(dateUnwritten, false) && editFormat.GetDisplay() != reportedDate) {
-        abandonedDate = editFormat.GetDisplay();
+    if (std::exchange(editPortion.dateUnwritten, false) && formats.edit.GetDisplay() != editPortion.reportedDate) {
+        editPortion.abandonedDate = formats.edit.GetDisplay();
         PostDateCheck();
     }
-    reportedDate.clear();
-    lastFieldValue = value;
-    textRefreshPending = true;
+    editPortion.reportedDate.clear();
+    editPortion.lastFieldValue = value;
+    editPortion.textRefreshPending = true;
     // A blank date field shows the empty picture: DefaultDate would show a date the record
     // does not hold. It still completes the parts a picture leaves out (the century of YY).
-    format::FormatSettings& settings = editFormat.settings;
+    format::FormatSettings& settings = formats.edit.settings;
     const double defaultDate = settings.DefaultDate;
     if (settings.FormatType == FormatType::Date && value.empty())
         settings.DefaultDate = 0;
@@ -135,27 +135,27 @@ void CDroskCtrl::ApplyLoadedValue()
 
 void CDroskCtrl::LoadEditValue()
 {
-    if (editFieldIndex <= 0)
+    if (editPortion.fieldIndex <= 0)
         return;
     ApplyLoadedValue();
 }
 
 void CDroskCtrl::WriteBack()
 {
-    if (writeBackActive)
+    if (editPortion.writeBackActive)
         return;
     int refused = 0;
     {
-        FlagScope guard(writeBackActive);
-        const format::FormatSettings& settings = editFormat.settings;
+        FlagScope guard(editPortion.writeBackActive);
+        const format::FormatSettings& settings = formats.edit.settings;
         const bool storedForm = FormatStripping::StoredInDataFile(settings.FormatStripping);
-        if (settings.FormatType == FormatType::Numeric && Master().FieldTypeOf(editLink, editFieldIndex) == 'N') {
+        if (settings.FormatType == FormatType::Numeric && Master().FieldTypeOf(editPortion.link, editPortion.fieldIndex) == 'N') {
             // The number comes from the stored form whatever FormatStripping says: a display form
             // with leaders and separators ("$1,234.50") reads as a different number.
-            refused = Master().AssignFieldNumber(editLink, editFieldIndex, LeadingNumber(editFormat.GetStored()));
+            refused = Master().AssignFieldNumber(editPortion.link, editPortion.fieldIndex, LeadingNumber(formats.edit.GetStored()));
         } else {
             refused = Master().AssignFieldText(
-                editLink, editFieldIndex, storedForm ? editFormat.GetStored() : editFormat.GetDisplay());
+                editPortion.link, editPortion.fieldIndex, storedForm ? formats.edit.GetStored() : formats.edit.GetDisplay());
         }
     }
     // A record that another program is editing, or saved since it was shown, keeps its value:
@@ -173,28 +173,28 @@ int CDroskCtrl::EditNotification(void* control, int code, std::int32_t* data)
 void CDroskCtrl::EditNotify(int code, std::int32_t* data)
 {
     {
-        FlagScope guard(inNotification);
+        FlagScope guard(editPortion.inNotification);
         switch (code) {
         case foundation::MN_CLOSED: {
             // Emptied because the source closes: nothing of it is written back.
-            FlagScope closing(writeBackActive);
+            FlagScope closing(editPortion.writeBackActive);
             SetValueFromData("");
             if (GetSafeHwnd())
                 InvalidateControl();
             break;
         }
         case foundation::MN_OPENED:
-            readOnlyReported = false;
-            if (IsNameSet(DataFieldEdit) && editLink != LinkHandle::None && ResolveEditField())
-                TakeFieldShape(*this, true);
+            editPortion.readOnlyReported = false;
+            if (IsNameSet(DataFieldEdit) && editPortion.link != LinkHandle::None && ResolveEditField())
+                TakeFieldShape(true);
             ShowReadOnlyState();
             break;
         case foundation::MN_LINKDROPPED:
-            editLink = LinkHandle::None;
+            editPortion.link = LinkHandle::None;
             break;
         case foundation::MN_FIELDCHANGED:
             // -1 is the whole record (undone, refreshed): the field may have changed with it.
-            if (!writeBackActive && data && (data[0] == editFieldIndex || data[0] == -1) && editFieldIndex > 0)
+            if (!editPortion.writeBackActive && data && (data[0] == editPortion.fieldIndex || data[0] == -1) && editPortion.fieldIndex > 0)
                 ApplyLoadedValue();
             break;
         case foundation::MN_RECORDMOVED:
@@ -204,7 +204,7 @@ void CDroskCtrl::EditNotify(int code, std::int32_t* data)
             break;
         }
     }
-    if (textRefreshPending && GetSafeHwnd())
+    if (editPortion.textRefreshPending && GetSafeHwnd())
         InvalidateControl();
 }
 
@@ -213,7 +213,7 @@ void CDroskCtrl::SetDataSourceEdit(const std::string& value)
     UnlinkEditPortion();
     DataSourceEdit = value;
     DataFieldEdit = "";
-    editFieldIndex = -1;
+    editPortion.fieldIndex = -1;
     LinkEditPortion();
     SetModifiedFlag();
 }
@@ -221,9 +221,9 @@ void CDroskCtrl::SetDataSourceEdit(const std::string& value)
 void CDroskCtrl::SetDataFieldEdit(const std::string& value)
 {
     DataFieldEdit = value;
-    if (editLink != LinkHandle::None && Master().IsLinkBusy(editLink) == 0) {
+    if (editPortion.link != LinkHandle::None && Master().IsLinkBusy(editPortion.link) == 0) {
         if (ResolveEditField()) {
-            TakeFieldShape(*this, false);
+            TakeFieldShape(false);
             LoadEditValue();
         } else {
             SetValueFromData("");

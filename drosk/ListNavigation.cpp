@@ -39,31 +39,32 @@ private:
 
 void CDroskCtrl::UpdateScrollBar()
 {
-    if (!listWindow || !::IsWindow(listWindow))
+    if (!listPortion.window || !::IsWindow(listPortion.window))
         return;
-    ::SetScrollRange(listWindow, SB_VERT, 0, fd::ScrollRange, FALSE);
-    if (!rowWindow.MoreRecords()) {
-        ::ShowScrollBar(listWindow, SB_VERT, FALSE);
+    ::SetScrollRange(listPortion.window, SB_VERT, 0, fd::ScrollRange, FALSE);
+    if (!listPortion.rows.MoreRecords()) {
+        ::ShowScrollBar(listPortion.window, SB_VERT, FALSE);
         return;
     }
-    ::ShowScrollBar(listWindow, SB_VERT, TRUE);
-    ::SetScrollPos(listWindow, SB_VERT, rowWindow.PlaceScrollThumb(access, thumbTracking), TRUE);
+    ::ShowScrollBar(listPortion.window, SB_VERT, TRUE);
+    ::SetScrollPos(
+        listPortion.window, SB_VERT, listPortion.rows.PlaceScrollThumb(access, listPortion.thumbTracking), TRUE);
 }
 
 bool CDroskCtrl::ListKeyDown(std::int16_t key)
 {
-    std::int16_t shift = static_cast<std::int16_t>((shiftDown ? 1 : 0) + (ctrlDown ? 2 : 0));
+    std::int16_t shift = static_cast<std::int16_t>((listPortion.shiftDown ? 1 : 0) + (listPortion.ctrlDown ? 2 : 0));
     FireEvent(com::DISPID_KEYDOWN, {com::Variant::ByRef(&key), com::Variant(shift)});
     // A handler that sets the key to 0 stops the navigation.
-    if (!rowWindow.HasRows() || key == 0)
+    if (!listPortion.rows.HasRows() || key == 0)
         return false;
 
     bool reached = false;
     std::int32_t reachedRecord = 0;
-    if (rowWindow.SelectedRecord() != 0) {
-        if (access.GoToRecord(rowWindow.SelectedRecord()) != fd::DATA_OK)
+    if (listPortion.rows.SelectedRecord() != 0) {
+        if (access.GoToRecord(listPortion.rows.SelectedRecord()) != fd::DATA_OK)
             return false;
-        const std::optional<int> move = fd::MoveForNavigationKey(access, key, rowWindow.RowCount());
+        const std::optional<int> move = fd::MoveForNavigationKey(access, key, listPortion.rows.RowCount());
         if (!move)
             return false;
         const int moved = *move;
@@ -73,13 +74,13 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
             if (Style == Style::DropDownCombo || Style == Style::SimpleCombo)
                 ChooseListRecord(reachedRecord);
         } else {
-            access.GoToRecord(rowWindow.SelectedRecord()); // past an end: nothing is chosen
+            access.GoToRecord(listPortion.rows.SelectedRecord()); // past an end: nothing is chosen
         }
     } else {
         if (key == VK_LEFT || key == VK_RIGHT)
             return false;
-        rowWindow.SetSelectedRecord(rowWindow.Records().front());
-        if (access.GoToRecord(rowWindow.SelectedRecord()) == fd::DATA_OK)
+        listPortion.rows.SetSelectedRecord(listPortion.rows.Records().front());
+        if (access.GoToRecord(listPortion.rows.SelectedRecord()) == fd::DATA_OK)
             ChooseListRecord(access.CurrentRecordNumber());
     }
 
@@ -94,13 +95,13 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
 
 bool CDroskCtrl::ListScroll(int code, int position)
 {
-    const std::optional<int> move = rowWindow.MoveForScroll(access, code, position);
+    const std::optional<int> move = listPortion.rows.MoveForScroll(access, code, position);
     if (!move)
         return false;
     if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
-        thumbTracking = true;
+        listPortion.thumbTracking = true;
     const int moved = *move;
-    ClearOnExit tracking(thumbTracking);
+    ClearOnExit tracking(listPortion.thumbTracking);
     if (moved != fd::DATA_OK)
         return false;
     RefillAround(access.CurrentRecordNumber(), SelectRecord::No, ClearSelection::No);
@@ -111,77 +112,77 @@ bool CDroskCtrl::ListScroll(int code, int position)
 void CDroskCtrl::ListButtonDown(int x, int y)
 {
     RECT client {};
-    if (listWindow)
-        ::GetClientRect(listWindow, &client);
-    outsideClick = x < client.left || y < client.top || x >= client.right || y >= client.bottom;
+    if (listPortion.window)
+        ::GetClientRect(listPortion.window, &client);
+    listPortion.outsideClick = x < client.left || y < client.top || x >= client.right || y >= client.bottom;
 }
 
 void CDroskCtrl::ListMouseMove(UINT buttons)
 {
-    if (buttons != MK_LBUTTON || autoScrollActive || !rowWindow.HasRows())
+    if (buttons != MK_LBUTTON || listPortion.autoScrollActive || !listPortion.rows.HasRows())
         return;
-    autoScrollActive = true;
+    listPortion.autoScrollActive = true;
     RECT reference {};
-    if (Style == Style::SimpleCombo || !listWindow)
+    if (Style == Style::SimpleCombo || !listPortion.window)
         ::GetWindowRect(GetSafeHwnd(), &reference);
     else
-        ::GetWindowRect(listWindow, &reference);
+        ::GetWindowRect(listPortion.window, &reference);
     POINT cursor {};
     ::GetCursorPos(&cursor);
     if (cursor.y < reference.bottom && cursor.y >= reference.top) {
-        autoScrollActive = false;
+        listPortion.autoScrollActive = false;
         return;
     }
-    const int moved = fd::StepPastWindow(access, rowWindow.Records(), cursor.y >= reference.bottom);
+    const int moved = fd::StepPastWindow(access, listPortion.rows.Records(), cursor.y >= reference.bottom);
     if (moved == fd::DATA_OK) {
-        autoScrollTimer = ::SetTimer(GetSafeHwnd(), AutoScrollTimerId, AutoScrollInterval, nullptr);
-        if (autoScrollTimer != 0)
+        listPortion.autoScrollTimer = ::SetTimer(GetSafeHwnd(), AutoScrollTimerId, AutoScrollInterval, nullptr);
+        if (listPortion.autoScrollTimer != 0)
             return; // the step completes on the timer
         ChooseListRecord(access.CurrentRecordNumber());
     }
-    autoScrollActive = false;
+    listPortion.autoScrollActive = false;
 }
 
 void CDroskCtrl::ListTimer()
 {
-    if (!autoScrollActive)
+    if (!listPortion.autoScrollActive)
         return;
-    ClearOnExit active(autoScrollActive);
-    ::KillTimer(GetSafeHwnd(), autoScrollTimer);
-    autoScrollTimer = 0;
+    ClearOnExit active(listPortion.autoScrollActive);
+    ::KillTimer(GetSafeHwnd(), listPortion.autoScrollTimer);
+    listPortion.autoScrollTimer = 0;
     ChooseListRecord(access.CurrentRecordNumber());
 }
 
 void CDroskCtrl::ListCaptureTick()
 {
-    if (autoScrollActive || !rowWindow.HasRows())
+    if (listPortion.autoScrollActive || !listPortion.rows.HasRows())
         return;
-    autoScrollActive = true;
-    ClearOnExit active(autoScrollActive);
+    listPortion.autoScrollActive = true;
+    ClearOnExit active(listPortion.autoScrollActive);
     RECT reference {};
     ::GetWindowRect(GetSafeHwnd(), &reference);
     POINT cursor {};
     ::GetCursorPos(&cursor);
     if (cursor.y < reference.bottom && cursor.y >= reference.top)
         return;
-    if (fd::StepPastWindow(access, rowWindow.Records(), cursor.y >= reference.bottom) == fd::DATA_OK)
+    if (fd::StepPastWindow(access, listPortion.rows.Records(), cursor.y >= reference.bottom) == fd::DATA_OK)
         ChooseListRecord(access.CurrentRecordNumber());
 }
 
 void CDroskCtrl::ListResized()
 {
-    if (!listWindow || !::IsWindow(listWindow) || !rowWindow.HasRows())
+    if (!listPortion.window || !::IsWindow(listPortion.window) || !listPortion.rows.HasRows())
         return;
-    const std::int32_t firstRecord = rowWindow.Records().front();
+    const std::int32_t firstRecord = listPortion.rows.Records().front();
     const LRESULT selectedRow = SendCombo(CB_GETCURSEL);
     RECT client {};
-    ::GetClientRect(listWindow, &client);
+    ::GetClientRect(listPortion.window, &client);
     const int height = client.bottom - client.top;
     const int itemHeight = static_cast<int>(SendCombo(CB_GETITEMHEIGHT, 0));
     const std::int32_t rows = (height < 0 || itemHeight <= 0) ? 0 : height / itemHeight;
-    if (rows == rowWindow.RowCount() || rows <= 0)
+    if (rows == listPortion.rows.RowCount() || rows <= 0)
         return;
-    rowWindow.Size(rows);
+    listPortion.rows.Size(rows);
     RefillAround(firstRecord, SelectRecord::No, ClearSelection::Yes);
     UpdateScrollBar();
     if (selectedRow >= 0)

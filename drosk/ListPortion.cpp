@@ -54,7 +54,7 @@ static void TakeListShape(CDroskCtrl& control)
 
 void CDroskCtrl::FindListWindow()
 {
-    listWindow = nullptr;
+    listPortion.window = nullptr;
     HWND combo = GetSafeHwnd();
     if (!combo)
         return;
@@ -63,7 +63,7 @@ void CDroskCtrl::FindListWindow()
         // A simple combo's list is the child after its edit field.
         for (HWND child = ::GetWindow(combo, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
             if (::GetClassName(child, name, sizeof name) > 0 && std::string_view(name) == "ComboLBox")
-                listWindow = child;
+                listPortion.window = child;
         }
         return;
     }
@@ -82,7 +82,7 @@ void CDroskCtrl::FindListWindow()
         return;
     for (const auto& [candidate, count] : candidates) {
         if (::SendMessage(candidate, LB_GETCOUNT, 0, 0) == count + 1) {
-            listWindow = candidate;
+            listPortion.window = candidate;
             break;
         }
     }
@@ -92,8 +92,8 @@ void CDroskCtrl::FindListWindow()
 // CB_RESETCONTENT would clear the edit text too; the rows are removed through the list itself.
 void CDroskCtrl::EmptyList()
 {
-    if (listWindow && ::IsWindow(listWindow)) {
-        ::SendMessage(listWindow, LB_RESETCONTENT, 0, 0);
+    if (listPortion.window && ::IsWindow(listPortion.window)) {
+        ::SendMessage(listPortion.window, LB_RESETCONTENT, 0, 0);
         return;
     }
     for (LRESULT count = SendCombo(CB_GETCOUNT); count > 0; --count)
@@ -103,8 +103,8 @@ void CDroskCtrl::EmptyList()
 // CB_SETCURSEL(-1) would clear the edit text too; a bound edit portion keeps its value.
 void CDroskCtrl::ClearListSelection()
 {
-    if (listWindow && ::IsWindow(listWindow))
-        ::SendMessage(listWindow, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    if (listPortion.window && ::IsWindow(listPortion.window))
+        ::SendMessage(listPortion.window, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     else if (Style == Style::DropDownList)
         SendCombo(CB_SETCURSEL, static_cast<WPARAM>(-1));
 }
@@ -115,10 +115,10 @@ void CDroskCtrl::SelectListRow(std::int32_t row)
         ClearListSelection();
         return;
     }
-    if (Style == Style::DropDownList || !listWindow)
+    if (Style == Style::DropDownList || !listPortion.window)
         SendCombo(CB_SETCURSEL, static_cast<WPARAM>(row));
     else
-        ::SendMessage(listWindow, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        ::SendMessage(listPortion.window, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
 void CDroskCtrl::ShowNoTagEntries()
@@ -128,7 +128,7 @@ void CDroskCtrl::ShowNoTagEntries()
     SetValueFromData("");
 }
 
-void CDroskCtrl::DropRowRecords() { rowWindow.Size(0); }
+void CDroskCtrl::DropRowRecords() { listPortion.rows.Size(0); }
 
 std::int32_t CDroskCtrl::ShownRowCount() { return static_cast<std::int32_t>(SendCombo(CB_GETCOUNT)); }
 
@@ -150,18 +150,18 @@ void CDroskCtrl::EndFill()
 
 void CDroskCtrl::LinkListPortion()
 {
-    listPortionOk = true;
+    listPortion.ok = true;
     if (!IsRunMode())
         return;
     if (IsListBound()) {
         UnlinkListPortion();
-        if (ownScrollBar && GetSafeHwnd())
+        if (listPortion.ownScrollBar && GetSafeHwnd())
             RecreateControlWindow();
-        listLink = Master().LinkControl(this, DataSourceList, ContainerID, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
-        if (listLink != LinkHandle::None) {
-            if (Master().IsDataSourceOpen(listLink)) {
+        listPortion.link = Master().LinkControl(this, DataSourceList, ContainerID, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
+        if (listPortion.link != LinkHandle::None) {
+            if (Master().IsDataSourceOpen(listPortion.link)) {
                 ListOpened();
-                OnListRecordMoved(Master().CurrentRecord(listLink));
+                OnListRecordMoved(Master().CurrentRecord(listPortion.link));
             }
         } else if (!ReportError(-60, DataSourceList)) {
             EmptyList();
@@ -174,33 +174,33 @@ void CDroskCtrl::LinkListPortion()
 
 void CDroskCtrl::UnlinkListPortion()
 {
-    if (listLink == LinkHandle::None)
+    if (listPortion.link == LinkHandle::None)
         return;
-    Master().ReleaseDataFile(listLink, listData);
-    Master().UnlinkControl(this, listLink);
-    listLink = LinkHandle::None;
-    listData = nullptr;
+    Master().ReleaseDataFile(listPortion.link, listPortion.data);
+    Master().UnlinkControl(this, listPortion.link);
+    listPortion.link = LinkHandle::None;
+    listPortion.data = nullptr;
     access.FreeListExpression();
     DropRowRecords();
 }
 
 bool CDroskCtrl::ResolveListExpression()
 {
-    listIsExpression = false;
-    listPortionOk = true;
-    if (!listData)
+    listPortion.isExpression = false;
+    listPortion.ok = true;
+    if (!listPortion.data)
         return false;
     if (!fd::IsNameSet(DataExprList))
         return false;
-    listFieldIndex = static_cast<std::int16_t>(access.ListFieldNumber(DataExprList));
-    if (listFieldIndex > 0)
+    listPortion.fieldIndex = static_cast<std::int16_t>(access.ListFieldNumber(DataExprList));
+    if (listPortion.fieldIndex > 0)
         return true;
-    listIsExpression = true;
-    listFieldIndex = -1;
+    listPortion.isExpression = true;
+    listPortion.fieldIndex = -1;
     access.FreeListExpression();
     std::string why;
-    listExpr = access.ParseListExpression(DataExprList, &why);
-    if (listExpr)
+    listPortion.expr = access.ParseListExpression(DataExprList, &why);
+    if (listPortion.expr)
         return true;
     ReportError(-80, DataExprList + " (" + why + ")");
     return false;
@@ -208,18 +208,18 @@ bool CDroskCtrl::ResolveListExpression()
 
 void CDroskCtrl::ListOpened()
 {
-    if (listLink == LinkHandle::None)
+    if (listPortion.link == LinkHandle::None)
         return;
-    if (!listData)
-        listData = Master().GetDataFile(listLink);
+    if (!listPortion.data)
+        listPortion.data = Master().GetDataFile(listPortion.link);
     ResolveListExpression();
     if (!IsNaturalOrderName(DataTagList))
         access.SelectListTag();
-    rowWindow.SetShownOrder(DataTagList);
+    listPortion.rows.SetShownOrder(DataTagList);
     TakeListShape(*this);
     if (!fd::IsNameSet(DataFieldEdit))
         SetValueFromData("");
-    rowWindow.ForgetRecords();
+    listPortion.rows.ForgetRecords();
 }
 
 int CDroskCtrl::ListNotification(void* control, int code, std::int32_t* data)
@@ -235,9 +235,9 @@ void CDroskCtrl::ListNotify(int code, std::int32_t* data)
     switch (code) {
     case fd::MN_CLOSED:
         EmptyList();
-        if (listLink != LinkHandle::None) {
-            Master().ReleaseDataFile(listLink, listData);
-            listData = nullptr;
+        if (listPortion.link != LinkHandle::None) {
+            Master().ReleaseDataFile(listPortion.link, listPortion.data);
+            listPortion.data = nullptr;
             DropRowRecords();
         }
         if (GetSafeHwnd())
@@ -247,10 +247,10 @@ void CDroskCtrl::ListNotify(int code, std::int32_t* data)
         ListOpened();
         break;
     case fd::MN_LINKDROPPED:
-        if (listLink != LinkHandle::None) {
-            Master().ReleaseDataFile(listLink, listData);
-            listLink = LinkHandle::None;
-            listData = nullptr;
+        if (listPortion.link != LinkHandle::None) {
+            Master().ReleaseDataFile(listPortion.link, listPortion.data);
+            listPortion.link = LinkHandle::None;
+            listPortion.data = nullptr;
             access.FreeListExpression();
             DropRowRecords();
         }
@@ -268,7 +268,7 @@ void CDroskCtrl::OnListRecordMoved(std::int32_t record)
 {
     if (!IsListBound() || !fd::IsNameSet(DataExprList))
         return;
-    FlagScope guard(writeBackActive);
+    FlagScope guard(editPortion.writeBackActive);
     RefillAround(record, SelectRecord::Yes, ClearSelection::No);
     UpdateScrollBar();
 }
@@ -277,23 +277,23 @@ void CDroskCtrl::OnListRecordMoved(std::int32_t record)
 
 std::string CDroskCtrl::CurrentListValue(ListValueForm form)
 {
-    std::string value = access.CurrentListValue(listFieldIndex);
-    if (form == ListValueForm::Row && !listIsExpression) {
-        listFormat.SetStored(value);
-        return listFormat.GetDisplay();
+    std::string value = access.CurrentListValue(listPortion.fieldIndex);
+    if (form == ListValueForm::Row && !listPortion.isExpression) {
+        formats.list.SetStored(value);
+        return formats.list.GetDisplay();
     }
     return value;
 }
 
 std::int32_t CDroskCtrl::MeasureListRows()
 {
-    if (!listWindow || !::IsWindow(listWindow))
+    if (!listPortion.window || !::IsWindow(listPortion.window))
         FindListWindow();
-    if (!listWindow || !::IsWindow(listWindow))
+    if (!listPortion.window || !::IsWindow(listPortion.window))
         return RowsWhenUnmeasured;
-    rowsSized = true;
+    listPortion.rowsSized = true;
     RECT client {};
-    ::GetClientRect(listWindow, &client);
+    ::GetClientRect(listPortion.window, &client);
     const int height = client.bottom - client.top;
     const int itemHeight = static_cast<int>(SendCombo(CB_GETITEMHEIGHT, 0));
     if (height == itemHeight && Style != Style::SimpleCombo)
@@ -305,39 +305,39 @@ void CDroskCtrl::RefillAround(std::int32_t record, SelectRecord select, ClearSel
 {
     // Sizing. Without a list window the rows stay at the unmeasured count; they are kept (not
     // reallocated) while that count holds, so that the window can move by a row.
-    bool haveRows = rowWindow.HasRows();
-    if (!(haveRows && rowsSized)) {
+    bool haveRows = listPortion.rows.HasRows();
+    if (!(haveRows && listPortion.rowsSized)) {
         const std::int32_t rows = MeasureListRows();
         if (rows > 0)
-            rowWindow.Size(rows);
+            listPortion.rows.Size(rows);
         haveRows = rows > 0;
     }
-    if (haveRows && listLink != LinkHandle::None) {
-        const bool onRecord = record != 0 && !Master().IsEof(listLink) && !Master().IsBof(listLink);
+    if (haveRows && listPortion.link != LinkHandle::None) {
+        const bool onRecord = record != 0 && !Master().IsEof(listPortion.link) && !Master().IsBof(listPortion.link);
         const fd::RowTarget target = select == SelectRecord::Yes ? fd::RowTarget::Select : fd::RowTarget::KeepSelected;
-        const auto placed = rowWindow.Refill(access, onRecord ? record : 0, DataTagList, target);
+        const auto placed = listPortion.rows.Refill(access, onRecord ? record : 0, DataTagList, target);
         if (placed == fd::BoundRowWindow::Placed::Around && select == SelectRecord::Yes
             && !fd::IsNameSet(DataSourceEdit))
             SetValueFromData(CurrentListValue(ListValueForm::Stored));
     }
     if (clear == ClearSelection::Yes && (Style == Style::DropDownCombo || Style == Style::SimpleCombo))
-        rowWindow.ClearSelection();
+        listPortion.rows.ClearSelection();
 }
 
 // --- Choosing -----------------------------------------------------------------------------
 
 void CDroskCtrl::ChooseListRecord(std::int32_t record)
 {
-    const std::int32_t old = Master().CurrentRecord(listLink);
+    const std::int32_t old = Master().CurrentRecord(listPortion.link);
     if (access.GoToRecord(record) != fd::DATA_OK) {
-        access.GoToRecord(rowWindow.SelectedRecord());
+        access.GoToRecord(listPortion.rows.SelectedRecord());
         return;
     }
-    if (Master().KeepsOwnPosition(listLink, record)) {
+    if (Master().KeepsOwnPosition(listPortion.link, record)) {
         RefillAround(record, SelectRecord::Yes, ClearSelection::No);
         UpdateScrollBar();
     } else {
-        Master().GoToRecordNumber(listLink, record);
+        Master().GoToRecordNumber(listPortion.link, record);
     }
     FireEvent(eventidSelChange);
     FireEvent(eventidReposition, {com::Variant(record), com::Variant(old)});
@@ -345,9 +345,9 @@ void CDroskCtrl::ChooseListRecord(std::int32_t record)
 
 void CDroskCtrl::TakeRowValue(std::int32_t row)
 {
-    if (row < 0 || row >= static_cast<std::int32_t>(rowWindow.Records().size()))
+    if (row < 0 || row >= static_cast<std::int32_t>(listPortion.rows.Records().size()))
         return;
-    if (access.GoToRecord(rowWindow.Records()[static_cast<std::size_t>(row)]) != fd::DATA_OK)
+    if (access.GoToRecord(listPortion.rows.Records()[static_cast<std::size_t>(row)]) != fd::DATA_OK)
         return;
     SetValueFromData(WithoutPadding(CurrentListValue(ListValueForm::Stored)));
     WriteBack();
@@ -357,15 +357,15 @@ std::int32_t CDroskCtrl::FollowValueInList()
 {
     std::string searchText;
     if (IsListBound() || fd::IsNameSet(DataSourceEdit))
-        searchText = editFormat.GetStored();
-    else if (editFormat.settings.FormatType != FormatType::None)
-        searchText = editFormat.GetDisplay();
+        searchText = formats.edit.GetStored();
+    else if (formats.edit.settings.FormatType != FormatType::None)
+        searchText = formats.edit.GetDisplay();
     std::string replacement;
     FireEvent(eventidLookUp, {com::Variant(searchText), com::Variant::ByRef(&replacement)});
     if (!replacement.empty())
         searchText = replacement;
 
-    if (listLink != LinkHandle::None && rowWindow.HasRows()) {
+    if (listPortion.link != LinkHandle::None && listPortion.rows.HasRows()) {
         int found = access.LookUpValue(searchText);
         std::int32_t foundRecord = 0;
         bool noneEqual = false;
@@ -386,12 +386,12 @@ std::int32_t CDroskCtrl::FollowValueInList()
             const bool select = Style == Style::DropDownList && !noneEqual;
             RefillAround(foundRecord, select ? SelectRecord::Yes : SelectRecord::No, ClearSelection::Yes);
             if (noneEqual)
-                rowWindow.ClearSelection();
+                listPortion.rows.ClearSelection();
             UpdateScrollBar();
         }
         if (found != fd::DATA_OK)
             return -1;
-        return rowWindow.RowOf(foundRecord);
+        return listPortion.rows.RowOf(foundRecord);
     }
     if (IsListBound())
         return -1;
@@ -418,21 +418,21 @@ std::int32_t CDroskCtrl::FollowValueInList()
 
 void CDroskCtrl::OnComboSelectionNotification(WORD code)
 {
-    const bool bound = listLink != LinkHandle::None;
+    const bool bound = listPortion.link != LinkHandle::None;
     switch (code) {
     case CBN_SELCHANGE: {
         const LRESULT row = SendCombo(CB_GETCURSEL);
         if (bound) {
-            if (row < 0 || row >= static_cast<LRESULT>(rowWindow.Records().size()))
+            if (row < 0 || row >= static_cast<LRESULT>(listPortion.rows.Records().size()))
                 break;
-            if (outsideClick && Style != Style::SimpleCombo) {
+            if (listPortion.outsideClick && Style != Style::SimpleCombo) {
                 // A press outside the rows does not choose.
-                outsideClick = false;
-                RefillAround(rowWindow.SelectedRecord(), SelectRecord::Yes, ClearSelection::No);
+                listPortion.outsideClick = false;
+                RefillAround(listPortion.rows.SelectedRecord(), SelectRecord::Yes, ClearSelection::No);
                 UpdateScrollBar();
                 break;
             }
-            const std::int32_t record = rowWindow.Records()[static_cast<std::size_t>(row)];
+            const std::int32_t record = listPortion.rows.Records()[static_cast<std::size_t>(row)];
             if (record < 1)
                 break;
             ChooseListRecord(record);
@@ -440,48 +440,48 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
                 break;
             SetValueFromData(CurrentListValue(ListValueForm::Stored));
             if (Style == Style::DropDownList) {
-                if (const std::int32_t shown = rowWindow.RowOf(record); shown >= 0)
+                if (const std::int32_t shown = listPortion.rows.RowOf(record); shown >= 0)
                     SelectListRow(shown);
             }
             WriteBack();
-        } else if ((fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != FormatType::None) && row >= 0) {
-            editFormat.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));
+        } else if ((fd::IsNameSet(DataSourceEdit) || formats.edit.settings.FormatType != FormatType::None) && row >= 0) {
+            formats.edit.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));
             WriteBack();
         } else if (row >= 0 && !IsManaged()) {
             // A plain combo's field takes the chosen item; Text follows it as it follows typing.
             Text = widgets::ComboItemText(GetSafeHwnd(), row);
-            editFormat.SetDisplayText(Text);
+            formats.edit.SetDisplayText(Text);
         }
         break;
     }
     case CBN_EDITCHANGE:
-        if (editFormat.settings.FormatType == FormatType::None) {
+        if (formats.edit.settings.FormatType == FormatType::None) {
             Text = WindowText();
             // A plain combo's field is edited by the system edit; Text reads the value through
-            // editFormat, which follows it here. A managed one edits editFormat itself.
+            // the edit format, which follows it here. A managed one edits the edit format itself.
             if (!IsManaged())
-                editFormat.SetDisplayText(Text);
+                formats.edit.SetDisplayText(Text);
         }
         break;
     case CBN_DROPDOWN: {
-        if (!(bound || fd::IsNameSet(DataSourceEdit) || editFormat.settings.FormatType != FormatType::None)
+        if (!(bound || fd::IsNameSet(DataSourceEdit) || formats.edit.settings.FormatType != FormatType::None)
             || Style != Style::DropDownCombo)
             break;
         const std::int32_t row = FollowValueInList();
         if (row < 0)
             break;
         if (bound) {
-            if (row < rowWindow.RowCount() && rowWindow.Records()[static_cast<std::size_t>(row)] > 0) {
+            if (row < listPortion.rows.RowCount() && listPortion.rows.Records()[static_cast<std::size_t>(row)] > 0) {
                 // The chosen row's value replaces what was typed; the caret stays after the
                 // typed part, with the rest selected, so that typing goes on where it was.
                 const auto selection = static_cast<DWORD_PTR>(SendCombo(CB_GETEDITSEL));
                 const WORD typed = HIWORD(selection);
-                ChooseListRecord(rowWindow.Records()[static_cast<std::size_t>(row)]);
+                ChooseListRecord(listPortion.rows.Records()[static_cast<std::size_t>(row)]);
                 TakeRowValue(row);
                 SendCombo(CB_SETEDITSEL, 0, MAKELPARAM(typed, -1));
             }
         } else if (fd::IsNameSet(DataSourceEdit)) {
-            editFormat.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));
+            formats.edit.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));
             WriteBack();
         } else {
             SelectListRow(row);
@@ -496,20 +496,20 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
 void CDroskCtrl::ConnectToMaster(std::int32_t masterLink, const std::string& dataSourceName)
 {
     UnlinkListPortion();
-    listLink = static_cast<LinkHandle>(static_cast<std::uint32_t>(masterLink));
+    listPortion.link = static_cast<LinkHandle>(static_cast<std::uint32_t>(masterLink));
     DataSourceList = dataSourceName;
-    if (ownScrollBar && GetSafeHwnd())
+    if (listPortion.ownScrollBar && GetSafeHwnd())
         RecreateControlWindow();
-    if (Master().LinkControlDirect(this, listLink, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification) != 0) {
+    if (Master().LinkControlDirect(this, listPortion.link, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification) != 0) {
         // The master knows no such link: reported like a data source it lacks; nothing is linked.
-        listLink = LinkHandle::None;
+        listPortion.link = LinkHandle::None;
         if (!ReportError(-60, dataSourceName))
             EmptyList();
         return;
     }
-    if (Master().IsDataSourceOpen(listLink)) {
+    if (Master().IsDataSourceOpen(listPortion.link)) {
         ListOpened();
-        OnListRecordMoved(Master().CurrentRecord(listLink));
+        OnListRecordMoved(Master().CurrentRecord(listPortion.link));
     }
 }
 
@@ -517,7 +517,7 @@ void CDroskCtrl::ConnectToMaster(std::int32_t masterLink, const std::string& dat
 
 void CDroskCtrl::SetDataSourceList(const std::string& value)
 {
-    const bool wasBound = listLink != LinkHandle::None;
+    const bool wasBound = listPortion.link != LinkHandle::None;
     UnlinkListPortion();
     // The old source's rows go with its link.
     if (wasBound && GetSafeHwnd())
@@ -525,7 +525,7 @@ void CDroskCtrl::SetDataSourceList(const std::string& value)
     DataSourceList = value;
     DataExprList = "";
     DataTagList = "";
-    if (listLinkTried)
+    if (listPortion.linkTried)
         LinkListPortion();
     SetModifiedFlag();
 }
@@ -533,10 +533,10 @@ void CDroskCtrl::SetDataSourceList(const std::string& value)
 void CDroskCtrl::SetDataExprList(const std::string& value)
 {
     DataExprList = value;
-    if (listLink != LinkHandle::None && Master().IsLinkBusy(listLink) == 0) {
+    if (listPortion.link != LinkHandle::None && Master().IsLinkBusy(listPortion.link) == 0) {
         if (ResolveListExpression()) {
             TakeListShape(*this);
-            RefillAround(Master().CurrentRecord(listLink), SelectRecord::Yes, ClearSelection::No);
+            RefillAround(Master().CurrentRecord(listPortion.link), SelectRecord::Yes, ClearSelection::No);
             UpdateScrollBar();
         } else {
             EmptyList();
@@ -549,13 +549,13 @@ void CDroskCtrl::SetDataExprList(const std::string& value)
 void CDroskCtrl::SetDataTagList(const std::string& value)
 {
     const std::string old = DataTagList;
-    rowWindow.SetShownOrder(old);
+    listPortion.rows.SetShownOrder(old);
     const bool changed = value != DataTagList;
     DataTagList = value;
-    if (listLink != LinkHandle::None && Master().IsLinkBusy(listLink) == 0 && changed) {
+    if (listPortion.link != LinkHandle::None && Master().IsLinkBusy(listPortion.link) == 0 && changed) {
         if (access.SelectListTag() == 0)
             DataTagList = old;
-        RefillAround(Master().CurrentRecord(listLink), SelectRecord::Yes, ClearSelection::No);
+        RefillAround(Master().CurrentRecord(listPortion.link), SelectRecord::Yes, ClearSelection::No);
         UpdateScrollBar();
     }
     SetModifiedFlag();

@@ -176,7 +176,7 @@ public:
             ::UpdateWindow(combo->GetSafeHwnd());
             screen.Pump();
         }
-        if (combo->rowWindow.Records().empty() || combo->rowWindow.Records().front() < 1)
+        if (Rows() == 0 || RowTextAt(0).empty())
             Fail("the list did not fill");
     }
     void Drop()
@@ -190,18 +190,33 @@ public:
         screen.Pump();
     }
     // A key pressed while the dropped list has the keyboard.
-    void Key(WPARAM key) { ::SendMessage(combo->listWindow, WM_KEYDOWN, key, 1); }
+    void Key(WPARAM key) { ::SendMessage(combo->ListWindow(), WM_KEYDOWN, key, 1); }
     void Type(const std::string& text)
     {
         for (char typed : text)
-            ::SendMessage(combo->editWindow, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(typed)), 1);
+            ::SendMessage(combo->EditWindow(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(typed)), 1);
     }
     // The value as the edit portion holds it, not only the edit field's text.
     void ClearText() { (void)com::InvokeByName(*combo, "Text", com::DISPATCH_PROPERTYPUT, {Variant("")}); }
+    // The rows the list holds, and the text of one.
+    std::int32_t Rows() const
+    {
+        return static_cast<std::int32_t>(::SendMessage(combo->GetSafeHwnd(), CB_GETCOUNT, 0, 0));
+    }
+    std::string RowTextAt(int row) const
+    {
+        char text[256] {};
+        if (::SendMessage(combo->GetSafeHwnd(), CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0) >= 256)
+            return "";
+        ::SendMessage(combo->GetSafeHwnd(), CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    // The selected record as ListIndex gives it; 0 for none.
+    std::int32_t Selected() const { return std::max(combo->GetListIndex(), std::int32_t {0}); }
     // The list's selected record is the master's current one.
     bool Chose() const
     {
-        const std::int32_t selected = combo->rowWindow.SelectedRecord();
+        const std::int32_t selected = Selected();
         return selected > 0 && static_cast<std::uint32_t>(selected) == source->CurrentRecord();
     }
 
@@ -238,7 +253,7 @@ void Measure(benchmark::State& state, Form& form, Step step, Done done, Reset re
     const std::uint64_t before = form.RecordsRead();
     step();
     state.counters["records"] = static_cast<double>(form.RecordsRead() - before);
-    state.counters["rows"] = form.combo->rowWindow.RowCount();
+    state.counters["rows"] = form.Rows();
     if (!done())
         Fail("a step did not do its work on " + std::to_string(state.range(0)) + " records");
     reset();
@@ -253,7 +268,8 @@ void Measure(benchmark::State& state, Form& form, Step step, Done done, Reset re
 void OpenCombo(benchmark::State& state)
 {
     Form form(Records(state));
-    Measure(state, form, [&] { form.Open(); }, [&] { return form.combo->rowWindow.SelectedRecord() == 1; }, [] { });
+    Measure(
+        state, form, [&] { form.Open(); }, [&] { return form.Selected() == 1; }, [] {});
 }
 BENCHMARK(OpenCombo)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -261,8 +277,9 @@ void DropDown(benchmark::State& state)
 {
     Form form(Records(state));
     form.Open();
-    Measure(state, form, [&] { form.Drop(); }, [&] { return ::IsWindowVisible(form.combo->listWindow) != FALSE; },
-            [&] { form.CloseUp(); });
+    Measure(
+        state, form, [&] { form.Drop(); }, [&] { return ::IsWindowVisible(form.combo->ListWindow()) != FALSE; },
+        [&] { form.CloseUp(); });
 }
 BENCHMARK(DropDown)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -273,10 +290,10 @@ void PageDown(benchmark::State& state)
     form.Open();
     form.Drop();
     form.Key(VK_HOME);
-    const std::int32_t first = form.combo->rowWindow.SelectedRecord();
+    const std::int32_t first = form.Selected();
     Measure(
-        state, form, [&] { form.Key(VK_NEXT); },
-        [&] { return form.Chose() && form.combo->rowWindow.SelectedRecord() != first; }, [&] { form.Key(VK_HOME); });
+        state, form, [&] { form.Key(VK_NEXT); }, [&] { return form.Chose() && form.Selected() != first; },
+        [&] { form.Key(VK_HOME); });
 }
 BENCHMARK(PageDown)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -287,14 +304,14 @@ void PageDownFiveTimes(benchmark::State& state)
     form.Open();
     form.Drop();
     form.Key(VK_HOME);
-    const std::int32_t first = form.combo->rowWindow.SelectedRecord();
+    const std::int32_t first = form.Selected();
     Measure(
         state, form,
         [&] {
             for (int page = 0; page < 5; ++page)
                 form.Key(VK_NEXT);
         },
-        [&] { return form.Chose() && form.combo->rowWindow.SelectedRecord() != first; }, [&] { form.Key(VK_HOME); });
+        [&] { return form.Chose() && form.Selected() != first; }, [&] { form.Key(VK_HOME); });
 }
 BENCHMARK(PageDownFiveTimes)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -307,9 +324,8 @@ void End(benchmark::State& state)
     Measure(
         state, form, [&] { form.Key(VK_END); },
         [&] {
-            return form.Chose() && SelectedRow(form) == form.combo->rowWindow.RowCount() - 1
-                && RowText(form, form.combo->rowWindow.RowCount() - 1)
-                       == NameOf(static_cast<std::uint32_t>(form.combo->rowWindow.SelectedRecord()));
+            return form.Chose() && SelectedRow(form) == form.Rows() - 1
+                && RowText(form, form.Rows() - 1) == NameOf(static_cast<std::uint32_t>(form.Selected()));
         },
         [&] { form.Key(VK_HOME); });
 }
@@ -338,7 +354,7 @@ void TypeNothingMatches(benchmark::State& state)
     form.ClearText();
     Measure(
         state, form, [&] { form.Type("Q"); },
-        [&] { return form.combo->rowWindow.SelectedRecord() == 0 && RowText(form, 0) == FirstName(Records(state)); },
+        [&] { return form.Selected() == 0 && RowText(form, 0) == FirstName(Records(state)); },
         [&] { form.ClearText(); });
 }
 BENCHMARK(TypeNothingMatches)->Arg(1'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -99,18 +99,16 @@ protected:
 TEST_F(EditBinding, FirstPaintLinksAndTheValueFollowsTheCurrentRecord)
 {
     Bind({{"DataSourceEdit", Variant("Contacts")}, {"DataFieldEdit", Variant("NAME")}});
-    EXPECT_NE(control->editLink, sarvel::LinkHandle::None);
-    EXPECT_EQ(control->editFieldIndex, 1);
+    EXPECT_EQ(recorder.LinksTo("Contacts"), 1);
+    EXPECT_GE(recorder.Count("ReadFieldText 1"), 1) << "the value is NAME's, field 1";
     EXPECT_EQ(Trimmed(GetString("Text")), "Smith");
     EXPECT_EQ(Trimmed(EditText()), "Smith");
-    EXPECT_EQ(control->editFormat.settings.MaxLength, 10) << "the field's width";
-    EXPECT_EQ(control->editFormat.settings.Decimals, 0) << "the field's decimals";
+    EXPECT_EQ(GetNumber("MaxLength"), 10) << "the field's width";
+    EXPECT_EQ(GetNumber("Decimals"), 0) << "the field's decimals";
 
     sarvel::GoToRecordNumber(observer, 3);
     EXPECT_EQ(Trimmed(GetString("Text")), "Jones");
-    EXPECT_TRUE(control->textRefreshPending);
     Paint();
-    EXPECT_FALSE(control->textRefreshPending);
     EXPECT_EQ(Trimmed(EditText()), "Jones") << "the paint after the notification shows it";
     EXPECT_EQ(sarvel::CanUndo(observer), 0) << "a loaded value is not written back";
     EXPECT_TRUE(errors.empty());
@@ -119,9 +117,11 @@ TEST_F(EditBinding, FirstPaintLinksAndTheValueFollowsTheCurrentRecord)
 TEST_F(EditBinding, FieldChangesReloadOnlyTheBoundField)
 {
     Bind({{"DataSourceEdit", Variant("Contacts")}, {"DataFieldEdit", Variant("NAME")}});
-    control->editFormat.SetDisplayText("local"); // what the combo shows, unknown to the master
+    ASSERT_TRUE(Put("Text", Variant("local")).Succeeded());
+    recorder.Clear();
     sarvel::AssignFieldText(observer, sarvel::FieldNumberByName(observer, "PHONE"), "5550000000");
     EXPECT_EQ(GetString("Text"), "local") << "504 for another field";
+    EXPECT_EQ(recorder.Count("ReadFieldText"), 0) << "504 for another field reads nothing";
     sarvel::AssignFieldText(observer, 1, "Baker");
     EXPECT_EQ(Trimmed(GetString("Text")), "Baker") << "504 for its own field";
 
@@ -198,7 +198,7 @@ TEST_F(EditBinding, UnknownDataSourceReportsDisablesAndEmptiesTheValue)
     EXPECT_EQ(screen.MessageBoxes()[0].box.caption, "VelkCombo Error");
     EXPECT_EQ(screen.MessageBoxes()[0].box.text,
               "Error code: -50 \n\nVelkCombo1: Unable to link the edit portion to DataSourceEdit: CUSTOMER");
-    EXPECT_EQ(control->editLink, sarvel::LinkHandle::None);
+    EXPECT_EQ(recorder.live.size(), 0u) << "no link";
     EXPECT_FALSE(control->GetEnabled());
     EXPECT_EQ(GetString("Text"), "");
     ASSERT_TRUE(Put("Enabled", Variant(true)).Succeeded());
@@ -214,7 +214,7 @@ TEST_F(EditBinding, UnknownFieldReportsAndAQuietHandlerStillLeavesTheControlDisa
     EXPECT_EQ(errors[0].description, "VelkCombo1: Invalid DataFieldEdit property: NOPE");
     EXPECT_TRUE(screen.MessageBoxes().empty()) << "the handler answered 0";
     EXPECT_FALSE(control->GetEnabled());
-    EXPECT_EQ(control->editFieldIndex, -1);
+    EXPECT_EQ(recorder.Count("ReadFieldText"), 0) << "no field to read";
     EXPECT_EQ(GetString("Text"), "");
 
     // A bad name at run time resets the property and the value; a good one makes the portion
@@ -223,9 +223,9 @@ TEST_F(EditBinding, UnknownFieldReportsAndAQuietHandlerStillLeavesTheControlDisa
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_EQ(GetString("DataFieldEdit"), "");
     ASSERT_TRUE(Put("DataFieldEdit", Variant("PHONE")).Succeeded());
-    EXPECT_TRUE(control->editPortionOk);
+    EXPECT_TRUE(control->IsUsable());
     EXPECT_EQ(Trimmed(GetString("Text")), "5551234567");
-    EXPECT_EQ(control->editFormat.settings.MaxLength, 14);
+    EXPECT_EQ(GetNumber("MaxLength"), 14);
     EXPECT_FALSE(control->GetEnabled());
     ASSERT_TRUE(Put("Enabled", Variant(true)).Succeeded());
     EXPECT_TRUE(control->GetEnabled());
@@ -234,7 +234,7 @@ TEST_F(EditBinding, UnknownFieldReportsAndAQuietHandlerStillLeavesTheControlDisa
 TEST_F(EditBinding, UnboundEditPortionStartsEmptyWithoutErrors)
 {
     Bind({{"DataSourceEdit", Variant("<None>")}, {"Text", Variant("designed")}});
-    EXPECT_EQ(control->editLink, sarvel::LinkHandle::None);
+    EXPECT_EQ(recorder.Count("LinkControl"), 0);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(GetString("Text"), "");
     EXPECT_TRUE(control->GetEnabled());
@@ -245,10 +245,12 @@ TEST_F(EditBinding, UnboundEditPortionStartsEmptyWithoutErrors)
 TEST_F(EditBinding, ChangingTheDataSourceRelinksWithoutAField)
 {
     Bind({{"DataSourceEdit", Variant("Contacts")}, {"DataFieldEdit", Variant("NAME")}});
-    const sarvel::LinkHandle first = control->editLink;
+    ASSERT_EQ(recorder.live.size(), 1u);
+    const sarvel::LinkHandle first = recorder.live.begin()->first;
     ASSERT_TRUE(Put("DataSourceEdit", Variant("Contacts")).Succeeded());
-    EXPECT_NE(control->editLink, sarvel::LinkHandle::None);
-    EXPECT_NE(control->editLink, first) << "the old link was dropped";
+    ASSERT_EQ(recorder.live.size(), 1u);
+    EXPECT_NE(recorder.live.begin()->first, first) << "the old link was dropped";
+    EXPECT_EQ(recorder.Count("UnlinkControl"), 1);
     EXPECT_EQ(GetString("DataFieldEdit"), "");
     EXPECT_EQ(GetString("Text"), "") << "no field chosen, no value";
     EXPECT_TRUE(errors.empty());
@@ -263,16 +265,19 @@ TEST_F(EditBinding, ClosingOpeningAndTheMastersEndAreFollowed)
     Bind({{"DataSourceEdit", Variant("Contacts")}, {"DataFieldEdit", Variant("NAME")}});
     (*master->Sources().front()).Close();
     EXPECT_EQ(GetString("Text"), "") << "501";
+    recorder.Clear();
     ASSERT_TRUE((*master->Sources().front()).Open());
-    EXPECT_EQ(control->editFieldIndex, 1) << "502 resolved the field again";
+    EXPECT_EQ(recorder.Count("FieldNumberByName NAME"), 1) << "502 resolved the field again";
     sarvel::GoToRecordNumber(observer, 2);
     EXPECT_EQ(Trimmed(GetString("Text")), "Adams");
 
     sarvel::UnlinkControl(&observerControl, observer);
     observer = sarvel::LinkHandle::None;
     master.reset();
-    EXPECT_EQ(control->editLink, sarvel::LinkHandle::None) << "503 forgot the link";
+    recorder.Clear();
     ASSERT_TRUE(Put("Text", Variant("after")).Succeeded()) << "nothing to write to, nothing breaks";
+    for (std::size_t i = 0; i < recorder.calls.size(); ++i)
+        EXPECT_EQ(recorder.callLinks[i], sarvel::LinkHandle::None) << recorder.calls[i] << ": 503 forgot the link";
 }
 
 } // namespace

@@ -75,7 +75,7 @@ protected:
                                          {"DataTagList", Variant("CODE")}};
         properties.insert(properties.end(), extra.begin(), extra.end());
         Start(count, std::move(properties));
-        ASSERT_NE(control->listLink, sarvel::LinkHandle::None);
+        ASSERT_EQ(recorder.LinksTo("People"), 1);
     }
 
     // A run-mode combo with these properties beside a master publishing `count` records as
@@ -125,7 +125,7 @@ protected:
     std::vector<std::int32_t> Window(std::int32_t first)
     {
         std::vector<std::int32_t> records;
-        for (std::int32_t i = 0; i < control->rowWindow.RowCount(); ++i)
+        for (std::int32_t i = 0; i < RowCount(); ++i)
             records.push_back(first - i);
         return records;
     }
@@ -146,17 +146,17 @@ protected:
 TEST_F(ListPortion, TheWindowFollowsTheMasterInTagOrder)
 {
     Bind(100);
-    const std::int32_t rows = control->rowWindow.RowCount();
+    const std::int32_t rows = RowCount();
     ASSERT_GT(rows, 2) << "measured from the list window";
-    EXPECT_TRUE(control->rowsSized);
+    EXPECT_EQ(rows, RowsThatFit()) << "measured from the list window";
     ASSERT_LT(rows, 40);
-    EXPECT_EQ(control->rowWindow.Records().size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(ShownRecords().size(), static_cast<std::size_t>(rows));
 
     // The master starts on record 1, the last in CODE order: the window ends there.
-    EXPECT_EQ(control->rowWindow.Records(), Window(rows));
+    EXPECT_EQ(ShownRecords(), Window(rows));
     EXPECT_EQ(SelectedRow(), rows - 1);
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 1);
-    EXPECT_TRUE(control->rowWindow.MoreRecords());
+    EXPECT_EQ(SelectedRecord(), 1);
+    EXPECT_TRUE(ScrollBarShown());
     std::vector<std::string> shown = Rows();
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(rows));
     EXPECT_EQ(shown.front(), "R" + std::string(rows < 10 ? "00" : "0") + std::to_string(rows));
@@ -177,9 +177,9 @@ TEST_F(ListPortion, TheWindowFollowsTheMasterInTagOrder)
     };
     for (const Step& step : steps) {
         sarvel::GoToRecordNumber(observer, step.target);
-        EXPECT_EQ(control->rowWindow.Records(), Window(step.firstRow)) << step.what;
+        EXPECT_EQ(ShownRecords(), Window(step.firstRow)) << step.what;
         EXPECT_EQ(SelectedRow(), step.selected) << step.what;
-        EXPECT_EQ(control->rowWindow.SelectedRecord(), step.target) << step.what;
+        EXPECT_EQ(SelectedRecord(), step.target) << step.what;
     }
     EXPECT_EQ(Get("ListIndex").result.GetI4(), 49);
 }
@@ -187,12 +187,11 @@ TEST_F(ListPortion, TheWindowFollowsTheMasterInTagOrder)
 TEST_F(ListPortion, AShortFileLeavesEmptyRowsAndAnEmptyFileShowsNoEntries)
 {
     Bind(5);
-    const std::int32_t rows = control->rowWindow.RowCount();
+    const std::int32_t rows = RowsThatFit();
     ASSERT_GT(rows, 5);
-    std::vector<std::int32_t> expected = {5, 4, 3, 2, 1};
-    expected.resize(static_cast<std::size_t>(rows), -1);
-    EXPECT_EQ(control->rowWindow.Records(), expected);
-    EXPECT_FALSE(control->rowWindow.MoreRecords());
+    EXPECT_EQ(RowCount(), 5) << "the rows below the last record stay empty";
+    EXPECT_EQ(ShownRecords(), (std::vector<std::int32_t> {5, 4, 3, 2, 1}));
+    EXPECT_FALSE(ScrollBarShown());
     EXPECT_EQ(Rows(), (std::vector<std::string> {"R005", "R004", "R003", "R002", "R001"}));
     EXPECT_EQ(SelectedRow(), 4);
     EXPECT_EQ(Trimmed(EditText()), "R001") << "an unbound edit portion takes the list value";
@@ -214,7 +213,7 @@ TEST_F(ListPortion, AnEmptyFileShowsTheNoEntriesRow)
 {
     Bind(0);
     EXPECT_EQ(Rows(), (std::vector<std::string> {"<No Tag Entries>"}));
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
+    EXPECT_EQ(SelectedRecord(), 0);
     EXPECT_EQ(EditText(), "");
 }
 
@@ -223,14 +222,14 @@ TEST_F(ListPortion, ARecordTheTagLeavesOutShowsTheListFromItsStartWithNothingSel
     Bind(100, {});
     ASSERT_TRUE(Put("DataTagList", Variant("LOW")).Succeeded());
     sarvel::GoToRecordNumber(observer, 10);
-    ASSERT_EQ(control->rowWindow.SelectedRecord(), 10);
+    ASSERT_EQ(SelectedRecord(), 10);
     sarvel::GoToRecordNumber(observer, 80); // NUM 80 is not in LOW
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
+    EXPECT_EQ(SelectedRecord(), 0);
     EXPECT_EQ(SelectedRow(), -1);
-    EXPECT_EQ(control->rowWindow.Records().front(), 10) << "the rows are kept while the tag is unchanged";
+    EXPECT_EQ(ShownRecords().front(), 10) << "the rows are kept while the tag is unchanged";
     ASSERT_TRUE(Put("DataTagList", Variant("CODE")).Succeeded());
     ASSERT_TRUE(Put("DataTagList", Variant("LOW")).Succeeded());
-    EXPECT_EQ(control->rowWindow.Records().front(), 1) << "a new tag order starts from its first record";
+    EXPECT_EQ(ShownRecords().front(), 1) << "a new tag order starts from its first record";
     EXPECT_EQ(SelectedRow(), -1);
 }
 
@@ -240,8 +239,8 @@ TEST_F(ListPortion, ChoosingARowMovesTheMasterAndFiresSelChangeThenReposition)
     fired.clear();
     ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {60})).Succeeded());
     EXPECT_EQ(sarvel::CurrentRecord(observer), 60);
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 60);
-    EXPECT_EQ(control->rowWindow.Records().front(), 60);
+    EXPECT_EQ(SelectedRecord(), 60);
+    EXPECT_EQ(ShownRecords().front(), 60);
     auto selChange = std::find(fired.begin(), fired.end(), drosk::eventidSelChange);
     auto reposition = std::find(fired.begin(), fired.end(), drosk::eventidReposition);
     ASSERT_NE(selChange, fired.end());
@@ -251,11 +250,11 @@ TEST_F(ListPortion, ChoosingARowMovesTheMasterAndFiresSelChangeThenReposition)
     EXPECT_EQ(repositions[0], (std::pair<std::int32_t, std::int32_t> {60, 1}));
 
     // The user picks the third row: the combo window's selection notification chooses it.
-    const std::int32_t third = control->rowWindow.Records()[2];
+    const std::int32_t third = ShownRecords()[2];
     ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 2, 0);
     control->OnComboSelectionNotification(CBN_SELCHANGE);
     EXPECT_EQ(sarvel::CurrentRecord(observer), third);
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), third);
+    EXPECT_EQ(SelectedRecord(), third);
     EXPECT_EQ(Trimmed(EditText()), "R0" + std::to_string(third));
     ASSERT_EQ(repositions.size(), 2u);
     EXPECT_EQ(repositions[1], (std::pair<std::int32_t, std::int32_t> {third, 60}));
@@ -270,23 +269,23 @@ TEST_F(ListPortion, TheListFollowsTheLookUpOfTheTypedText)
 {
     Bind(100);
     // Style 0: the window scrolls to the record found without selecting it.
-    control->editFormat.SetStored("R042");
+    ASSERT_TRUE(Put("Text", Variant("R042")).Succeeded());
     EXPECT_EQ(control->FollowValueInList(), 0);
     EXPECT_EQ(lookUpTexts.back(), "R042");
-    EXPECT_EQ(control->rowWindow.Records().front(), 42);
+    EXPECT_EQ(ShownRecords().front(), 42);
     EXPECT_EQ(SelectedRow(), -1);
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
+    EXPECT_EQ(SelectedRecord(), 0);
     EXPECT_EQ(sarvel::CurrentRecord(observer), 1) << "a look-up does not move the master";
 
     // The handler's replacement is searched for instead; the edit value stays.
     lookUpReplacement = "R070";
     EXPECT_EQ(control->FollowValueInList(), 0);
-    EXPECT_EQ(control->rowWindow.Records().front(), 70);
-    EXPECT_EQ(control->editFormat.GetStored(), "R042");
+    EXPECT_EQ(ShownRecords().front(), 70);
+    EXPECT_EQ(GetString("Text"), "R042");
     lookUpReplacement.clear();
 
     // A text that matches no record exactly gives no row and selects nothing.
-    control->editFormat.SetStored("R04Z");
+    ASSERT_TRUE(Put("Text", Variant("R04Z")).Succeeded());
     EXPECT_EQ(control->FollowValueInList(), -1);
     EXPECT_EQ(SelectedRow(), -1);
     EXPECT_EQ(lookUpTexts.size(), 3u);
@@ -296,7 +295,7 @@ TEST_F(ListPortion, TheListFollowsTheLookUpOfTheTypedText)
 TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
 {
     Bind(100);
-    const std::int32_t rows = control->rowWindow.RowCount();
+    const std::int32_t rows = RowCount();
     struct Step {
         std::int16_t key;
         std::int32_t record; // the master's record afterwards
@@ -316,7 +315,7 @@ TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
         repositions.clear();
         EXPECT_TRUE(control->ListKeyDown(step.key)) << step.what;
         EXPECT_EQ(sarvel::CurrentRecord(observer), step.record) << step.what;
-        EXPECT_EQ(control->rowWindow.SelectedRecord(), step.record) << step.what;
+        EXPECT_EQ(SelectedRecord(), step.record) << step.what;
         EXPECT_EQ(repositions.size(), step.chooses ? 1u : 0u) << step.what;
         EXPECT_EQ(Trimmed(EditText()), Trimmed(GetString("Text"))) << step.what;
     }
@@ -333,7 +332,7 @@ TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
     // Without a selection, the first key chooses the first shown row; Left and Right do not.
     ASSERT_TRUE(Put("ListIndex", Variant(std::int32_t {-1})).Succeeded());
     EXPECT_FALSE(control->ListKeyDown(37));
-    const std::int32_t first = control->rowWindow.Records().front();
+    const std::int32_t first = ShownRecords().front();
     EXPECT_TRUE(control->ListKeyDown(38));
     EXPECT_EQ(sarvel::CurrentRecord(observer), first);
 }
@@ -341,7 +340,7 @@ TEST_F(ListPortion, NavigationKeysChooseRecordsInTagOrder)
 TEST_F(ListPortion, ScrollCodesMoveTheWindowButNotTheMaster)
 {
     Bind(100);
-    const std::int32_t rows = control->rowWindow.RowCount();
+    const std::int32_t rows = RowCount();
     struct Step {
         int code;
         int position;
@@ -359,37 +358,38 @@ TEST_F(ListPortion, ScrollCodesMoveTheWindowButNotTheMaster)
     };
     for (const Step& step : steps) {
         control->ListScroll(step.code, step.position);
-        EXPECT_EQ(control->rowWindow.Records().front(), step.firstRow) << step.what;
+        EXPECT_EQ(ShownRecords().front(), step.firstRow) << step.what;
         EXPECT_EQ(sarvel::CurrentRecord(observer), 1) << step.what;
     }
     EXPECT_EQ(SelectedRow(), rows - 1) << "the selected record is still shown";
-    EXPECT_EQ(control->rowWindow.ScrollPosition(), 1000);
+    EXPECT_EQ(ScrollPosition(), 1000);
     control->ListScroll(SB_TOP, 0);
-    EXPECT_EQ(control->rowWindow.ScrollPosition(), 0);
+    EXPECT_EQ(ScrollPosition(), 0);
     EXPECT_EQ(SelectedRow(), -1) << "the selected record left the window";
     EXPECT_TRUE(control->ListScroll(SB_THUMBPOSITION, 500));
-    EXPECT_GT(control->rowWindow.ScrollPosition(), 400);
-    EXPECT_LT(control->rowWindow.ScrollPosition(), 600);
-    EXPECT_FALSE(control->thumbTracking);
+    EXPECT_GT(ScrollPosition(), 400);
+    EXPECT_LT(ScrollPosition(), 600);
     EXPECT_FALSE(control->ListScroll(SB_ENDSCROLL, 0));
+    control->ListScroll(SB_BOTTOM, 0);
+    EXPECT_EQ(ScrollPosition(), 1000) << "after the thumb position the thumb follows the records again";
 }
 
 TEST_F(ListPortion, ATallerListRefillsFromTheSameFirstRecord)
 {
     Bind(100);
-    const std::int32_t rows = control->rowWindow.RowCount();
+    const std::int32_t rows = RowCount();
     sarvel::GoToRecordNumber(observer, 60);
-    ASSERT_EQ(control->rowWindow.Records().front(), 60);
+    ASSERT_EQ(ShownRecords().front(), 60);
     RECT window {};
     ::GetWindowRect(control->GetSafeHwnd(), &window);
     const int itemHeight = static_cast<int>(::SendMessage(control->GetSafeHwnd(), CB_GETITEMHEIGHT, 0, 0));
     ::MoveWindow(control->GetSafeHwnd(), 10, 10, window.right - window.left,
                  window.bottom - window.top + 120 + 3 * itemHeight, TRUE);
     control->ListResized();
-    EXPECT_GT(control->rowWindow.RowCount(), rows);
-    EXPECT_EQ(control->rowWindow.Records().size(), static_cast<std::size_t>(control->rowWindow.RowCount()));
-    EXPECT_EQ(control->rowWindow.Records().front(), 60);
-    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowWindow.RowCount()));
+    EXPECT_GT(RowCount(), rows);
+    EXPECT_EQ(ShownRecords().size(), static_cast<std::size_t>(RowCount()));
+    EXPECT_EQ(ShownRecords().front(), 60);
+    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(RowCount()));
 }
 
 TEST_F(ListPortion, DraggingBelowTheListChoosesTheNextRecordOnTheTimer)
@@ -397,19 +397,20 @@ TEST_F(ListPortion, DraggingBelowTheListChoosesTheNextRecordOnTheTimer)
     Bind(100);
     sarvel::GoToRecordNumber(observer, 60);
     RECT list {};
-    ::GetWindowRect(control->listWindow, &list);
+    ::GetWindowRect(ListWindow(), &list);
     ::SetCursorPos(list.left + 5, list.bottom + 10);
     control->ListMouseMove(MK_LBUTTON);
-    EXPECT_TRUE(control->autoScrollActive);
     EXPECT_EQ(sarvel::CurrentRecord(observer), 60) << "the step completes on the timer";
-    const std::int32_t below = control->rowWindow.Records().back() - 1;
+    const std::int32_t below = ShownRecords().back() - 1;
     control->ListTimer();
-    EXPECT_FALSE(control->autoScrollActive);
     EXPECT_EQ(sarvel::CurrentRecord(observer), below);
+    control->ListTimer();
+    EXPECT_EQ(sarvel::CurrentRecord(observer), below) << "one step a move";
 
     ::SetCursorPos(list.left + 5, (list.top + list.bottom) / 2);
     control->ListMouseMove(MK_LBUTTON);
-    EXPECT_FALSE(control->autoScrollActive) << "inside the list nothing scrolls";
+    control->ListTimer();
+    EXPECT_EQ(sarvel::CurrentRecord(observer), below) << "inside the list nothing scrolls";
 }
 
 // The list's capture tick while the button is held chooses at once, measured against the
@@ -421,12 +422,13 @@ TEST_F(ListPortion, ACaptureTickOutsideTheControlChoosesTheNeighbourOfTheWindow)
     RECT combo {};
     ::GetWindowRect(control->GetSafeHwnd(), &combo);
     for (const bool below : {true, false}) {
-        const auto& rows = control->rowWindow.Records();
+        const auto& rows = ShownRecords();
         const std::int32_t expected = below ? rows.back() - 1 : rows.front() + 1;
         ::SetCursorPos(combo.left + 5, below ? combo.bottom + 30 : combo.top - 10);
         control->ListCaptureTick();
-        EXPECT_FALSE(control->autoScrollActive);
         EXPECT_EQ(sarvel::CurrentRecord(observer), expected) << (below ? "below" : "above");
+        control->ListTimer();
+        EXPECT_EQ(sarvel::CurrentRecord(observer), expected) << "the tick left no step waiting";
     }
     ::SetCursorPos(combo.left + 5, (combo.top + combo.bottom) / 2);
     const std::int32_t before = sarvel::CurrentRecord(observer);
@@ -444,19 +446,20 @@ TEST_F(ListPortion, ConnectToMasterOnAClosedSourceFillsOnceTheMasterOpens)
     ASSERT_NE(people, nullptr);
     const sarvel::LinkHandle handedOut = people->ReserveLink();
     ASSERT_TRUE(Call("ConnectToMaster", {Variant(static_cast<std::int32_t>(handedOut)), Variant("People")}).Succeeded());
-    EXPECT_EQ(control->listLink, handedOut);
+    EXPECT_TRUE(recorder.live.contains(handedOut));
     EXPECT_EQ(GetString("DataSourceList"), "People");
-    EXPECT_EQ(control->listData, nullptr);
+    EXPECT_EQ(recorder.Count("GetDataFile"), 0) << "no data file before the source opens";
     EXPECT_TRUE(Rows().empty());
 
     ASSERT_TRUE(people->Open());
-    EXPECT_NE(control->listData, nullptr);
-    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowWindow.RowCount()));
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), sarvel::CurrentRecord(observer));
+    EXPECT_EQ(recorder.Count("GetDataFile"), 1);
+    EXPECT_NE(recorder.lastDataFile, nullptr);
+    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(RowCount()));
+    EXPECT_EQ(SelectedRecord(), sarvel::CurrentRecord(observer));
     sarvel::GoToRecordNumber(observer, 42);
-    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(control->rowWindow.RowCount()));
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 42);
-    EXPECT_EQ(control->rowWindow.Records().front(), 42);
+    EXPECT_EQ(Rows().size(), static_cast<std::size_t>(RowCount()));
+    EXPECT_EQ(SelectedRecord(), 42);
+    EXPECT_EQ(ShownRecords().front(), 42);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -467,7 +470,7 @@ TEST_F(ListPortion, ConnectToMasterWithAnUnknownLinkReportsAndLinksNothing)
     Start(100, {{"DataFieldExprList", Variant("NAME")}, {"DataTagList", Variant("CODE")}});
     errorResponse = 0;
     ASSERT_TRUE(Call("ConnectToMaster", {Variant(std::int32_t {999999}), Variant("People")}).Succeeded());
-    EXPECT_EQ(control->listLink, sarvel::LinkHandle::None);
+    EXPECT_TRUE(recorder.live.empty());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, -60);
     EXPECT_NE(errors[0].description.find("People"), std::string::npos) << errors[0].description;
@@ -475,9 +478,9 @@ TEST_F(ListPortion, ConnectToMasterWithAnUnknownLinkReportsAndLinksNothing)
 
     const sarvel::LinkHandle handedOut = master->Find("People")->ReserveLink();
     ASSERT_TRUE(Call("ConnectToMaster", {Variant(static_cast<std::int32_t>(handedOut)), Variant("People")}).Succeeded());
-    EXPECT_EQ(control->listLink, handedOut);
-    EXPECT_EQ(control->rowWindow.Records().back(), 1) << "the master stands on record 1, the last in CODE order";
-    EXPECT_EQ(SelectedRow(), control->rowWindow.RowCount() - 1);
+    EXPECT_TRUE(recorder.live.contains(handedOut));
+    EXPECT_EQ(ShownRecords().back(), 1) << "the master stands on record 1, the last in CODE order";
+    EXPECT_EQ(SelectedRow(), RowCount() - 1);
 }
 
 // A drop-down list (Style 2) shows its value as the selected row: a look-up selects the record it
@@ -486,37 +489,40 @@ TEST_F(ListPortion, ConnectToMasterWithAnUnknownLinkReportsAndLinksNothing)
 TEST_F(ListPortion, ADropDownListSelectsWhatItFindsAndKeepsTheChosenRowSelected)
 {
     Bind(100, {{"Style", Variant(std::int16_t {2})}});
-    control->editFormat.SetStored("R042");
+    ASSERT_TRUE(Put("Text", Variant("R042")).Succeeded());
     const std::int32_t found = control->FollowValueInList();
     ASSERT_GE(found, 0);
-    EXPECT_EQ(control->rowWindow.Records()[static_cast<std::size_t>(found)], 42);
+    EXPECT_EQ(ShownRecords()[static_cast<std::size_t>(found)], 42);
     EXPECT_EQ(SelectedRow(), found);
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 42);
+    EXPECT_EQ(SelectedRecord(), 42);
     EXPECT_EQ(sarvel::CurrentRecord(observer), 1) << "a look-up does not move the master";
 
-    control->editFormat.SetStored("R04Z");
+    ASSERT_TRUE(Put("Text", Variant("R04Z")).Succeeded());
     EXPECT_EQ(control->FollowValueInList(), -1);
-    EXPECT_EQ(control->rowWindow.Records().front(), 100) << "the first record in CODE order";
+    EXPECT_EQ(ShownRecords().front(), 100) << "the first record in CODE order";
     EXPECT_EQ(SelectedRow(), -1);
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
-    EXPECT_EQ(control->editFormat.GetStored(), "R04Z") << "the value is not replaced by the first record's";
+    EXPECT_EQ(SelectedRecord(), 0);
+    EXPECT_EQ(GetString("Text"), "R04Z") << "the value is not replaced by the first record's";
 
-    const std::int32_t picked = control->rowWindow.Records()[3];
+    const std::int32_t picked = ShownRecords()[3];
     ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 3, 0);
     control->OnComboSelectionNotification(CBN_SELCHANGE);
     EXPECT_EQ(sarvel::CurrentRecord(observer), picked);
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), picked);
+    EXPECT_EQ(SelectedRecord(), picked);
     ASSERT_GE(SelectedRow(), 0);
-    EXPECT_EQ(control->rowWindow.Records()[static_cast<std::size_t>(SelectedRow())], picked);
+    EXPECT_EQ(ShownRecords()[static_cast<std::size_t>(SelectedRow())], picked);
     EXPECT_EQ(Trimmed(GetString("Text")), "R0" + std::to_string(picked));
 
     control->ListButtonDown(-4, -4);
     ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 0, 0);
     control->OnComboSelectionNotification(CBN_SELCHANGE);
-    EXPECT_FALSE(control->outsideClick);
     EXPECT_EQ(sarvel::CurrentRecord(observer), picked) << "a press outside the rows chooses nothing";
     ASSERT_GE(SelectedRow(), 0);
-    EXPECT_EQ(control->rowWindow.Records()[static_cast<std::size_t>(SelectedRow())], picked);
+    EXPECT_EQ(ShownRecords()[static_cast<std::size_t>(SelectedRow())], picked);
+    const std::int32_t first = ShownRecords()[0];
+    ::SendMessage(control->GetSafeHwnd(), CB_SETCURSEL, 0, 0);
+    control->OnComboSelectionNotification(CBN_SELCHANGE);
+    EXPECT_EQ(sarvel::CurrentRecord(observer), first) << "only the one choice after the press was left out";
 }
 
 // An unbound list beside a bound edit portion: a chosen item is written into the field, and
@@ -570,8 +576,9 @@ TEST_F(ListPortion, EveryStepReadsAFewWindowsOfRecordsNotTheFile)
 {
     Bind(999);
     ASSERT_TRUE(Put("DataTagList", Variant("NAME")).Succeeded());
-    const std::int32_t rows = control->rowWindow.RowCount();
-    ostrad::Table& table = control->listData->GetTable();
+    const std::int32_t rows = RowCount();
+    ASSERT_NE(recorder.lastDataFile, nullptr);
+    ostrad::Table& table = recorder.lastDataFile->GetTable();
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -579,27 +586,35 @@ TEST_F(ListPortion, EveryStepReadsAFewWindowsOfRecordsNotTheFile)
     const Step steps[] = {
         {"the master moves far", [&] { sarvel::GoToRecordNumber(observer, 500); }},
         {"the master moves to the record just below",
-         [&] { sarvel::GoToRecordNumber(observer, control->rowWindow.Records().back() + 1); }},
+            [&] { sarvel::GoToRecordNumber(observer, ShownRecords().back() + 1); }},
         {"End", [&] { control->ListKeyDown(35); }},
         {"Page Up", [&] { control->ListKeyDown(33); }},
         {"Home", [&] { control->ListKeyDown(36); }},
         {"thumb to the middle", [&] { control->ListScroll(SB_THUMBPOSITION, 500); }},
         {"page down", [&] { control->ListScroll(SB_PAGEDOWN, 0); }},
-        {"a look-up", [&] { control->editFormat.SetStored("R321"); control->FollowValueInList(); }},
-        {"a look-up that finds nothing", [&] { control->editFormat.SetStored("S"); control->FollowValueInList(); }},
-        {"a taller list", [&] {
-             ::MoveWindow(control->GetSafeHwnd(), 10, 10, 160, 400, TRUE);
-             control->ListResized();
-         }},
+        {"a look-up",
+            [&] {
+                Put("Text", Variant("R321"));
+                control->FollowValueInList();
+            }},
+        {"a look-up that finds nothing",
+            [&] {
+                Put("Text", Variant("S"));
+                control->FollowValueInList();
+            }},
+        {"a taller list",
+            [&] {
+                ::MoveWindow(control->GetSafeHwnd(), 10, 10, 160, 400, TRUE);
+                control->ListResized();
+            }},
     };
     for (const Step& step : steps) {
         const std::uint64_t before = table.RecordsRead();
         step.act();
-        EXPECT_LE(table.RecordsRead() - before,
-                  static_cast<std::uint64_t>(6 * std::max(rows, control->rowWindow.RowCount()) + 10))
+        EXPECT_LE(table.RecordsRead() - before, static_cast<std::uint64_t>(6 * std::max(rows, RowCount()) + 10))
             << step.what;
     }
-    EXPECT_GT(control->rowWindow.RowCount(), rows) << "the last step made the rows more";
+    EXPECT_GT(RowCount(), rows) << "the last step made the rows more";
 }
 
 } // namespace

@@ -247,8 +247,8 @@ TEST_F(PagesTest, ChoosingADataSourceRefillsItsListsAndNoChoiceOnDataForEditLeav
     Choose(list, drosk::IDC_DATAEXPRLIST, 3);
     ASSERT_EQ(list.IsPageDirty(), com::S_OK);
     EXPECT_EQ(list.Apply(), com::S_OK);
-    EXPECT_EQ(control->DataSourceList, "ORDERS");
-    EXPECT_EQ(control->DataExprList, "NAME");
+    EXPECT_EQ(control->GetDataSourceList(), "ORDERS");
+    EXPECT_EQ(control->GetDataExprList(), "NAME");
 }
 
 TEST_F(PagesTest, GeneralPageShowsTheValuesAndRefusesWhatItsChecksOrTheControlDoNotTake)

@@ -344,7 +344,7 @@ TEST_F(ComboPaint, BelowASimpleCombosListTheContainerColorShows)
     Paint();
     ClientShot s = ShootClient(screen, control->GetSafeHwnd());
     RECT list {};
-    ::GetWindowRect(control->listWindow, &list);
+    ::GetWindowRect(ListWindow(), &list);
     POINT listBottom {0, list.bottom};
     ::ScreenToClient(control->GetSafeHwnd(), &listBottom);
     ASSERT_LT(listBottom.y, s.client.bottom) << "the list keeps to whole rows and leaves a strip below it";

@@ -57,9 +57,9 @@ TEST_F(Properties, DefaultsAfterInitNew)
         ASSERT_EQ(outcome.result.ChangeType(value.BaseType(), converted), com::S_OK) << name;
         EXPECT_EQ(converted, value) << name;
     }
-    EXPECT_EQ(control->editPortionOk && control->listPortionOk, true);
-    EXPECT_EQ(control->editFieldIndex, -1);
-    EXPECT_EQ(control->listFormat.settings.PromptChar, " ");
+    EXPECT_EQ(control->IsUsable(), true);
+    EXPECT_TRUE(recorder.calls.empty()) << "nothing linked, no field resolved";
+    EXPECT_EQ(control->ListFormat().settings.PromptChar, " ");
 }
 
 TEST_F(Properties, SavesInItsFixedOrderAndReloadsWhatItSaved)
@@ -87,10 +87,10 @@ TEST_F(Properties, SavesInItsFixedOrderAndReloadsWhatItSaved)
     copy->SetSite(site.Get());
     ASSERT_EQ(copy->Load(bag.Get(), nullptr), com::S_OK);
     EXPECT_TRUE(copy->LoadErrors().empty());
-    EXPECT_EQ(copy->DataExprList, "UPPER(NAME)");
-    EXPECT_EQ(copy->editFormat.settings.FormatType, 3);
-    EXPECT_TRUE(copy->editFormat.settings.ThouSeparatorEnabled);
-    EXPECT_EQ(copy->ListItems, "Red\r\nGreen");
+    EXPECT_EQ(copy->GetDataExprList(), "UPPER(NAME)");
+    EXPECT_EQ(copy->GetFormatType(), 3);
+    EXPECT_TRUE(copy->GetThouSeparatorEnabled());
+    EXPECT_EQ(copy->GetListItems(), "Red\r\nGreen");
     EXPECT_EQ(copy->ToolTipText, "tip");
     EXPECT_EQ(copy->GetTextProperty(), control->GetTextProperty());
     auto again = com::MakeComObject<control::CPropertyBag>();
@@ -110,11 +110,11 @@ TEST_F(Properties, LoadingTakesValuesAsStoredWithoutValidation)
                    {"DecimalChar", Variant(";-")},
                    {"Decimals", Variant(std::int16_t {15})},
                    {"Style", Variant(std::int16_t {9})}});
-    EXPECT_EQ(control->editFormat.settings.FormatType, 7);
-    EXPECT_EQ(control->editFormat.settings.MaxLength, 0);
-    EXPECT_EQ(control->editFormat.settings.DecimalChar, ";-");
-    EXPECT_EQ(control->editFormat.settings.Decimals, 15);
-    EXPECT_EQ(control->Style, 9);
+    EXPECT_EQ(control->GetFormatType(), 7);
+    EXPECT_EQ(control->GetMaxLength(), 0);
+    EXPECT_EQ(control->GetDecimalChar(), ";-");
+    EXPECT_EQ(control->GetDecimals(), 15);
+    EXPECT_EQ(control->GetStyle(), 9);
     EXPECT_FALSE(control->IsModified());
 }
 
@@ -186,15 +186,15 @@ TEST_F(Properties, ListMembersFollowTheBoundRules)
     ASSERT_TRUE(Put("DataSourceList", Variant("People")).Succeeded());
     EXPECT_EQ(Get("Sorted").result, Variant(false)) << "a bound list is never sorted";
     ASSERT_TRUE(Put("Sorted", Variant(true)).Succeeded());
-    EXPECT_FALSE(control->sorted) << "a bound list stores FALSE";
+    ASSERT_TRUE(Put("DataSourceList", Variant("<None>")).Succeeded());
+    EXPECT_EQ(Get("Sorted").result, Variant(false)) << "a bound list stores FALSE";
+    ASSERT_TRUE(Put("DataSourceList", Variant("People")).Succeeded());
 
     site->SetUserMode(true);
     EXPECT_EQ(Get("ListCount").result, Variant(std::int32_t {-1}));
     EXPECT_EQ(Get("ListIndex").result, Variant(std::int32_t {-1}));
-    control->rowWindow.SetSelectedRecord(3);
-    EXPECT_EQ(Get("ListIndex").result, Variant(std::int32_t {3}));
     EXPECT_TRUE(Put("ListIndex", Variant(std::int32_t {-1})).Succeeded());
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 0);
+    EXPECT_EQ(SelectedRecord(), 0);
     EXPECT_EQ(com::InvokeByName(*control, "List", DISPATCH_PROPERTYPUT, {Variant(std::int32_t {0}), Variant("x")}).Code(),
               com::CTL_E_SETNOTSUPPORTED);
 }
@@ -244,14 +244,14 @@ TEST_F(Properties, SharedSettingsReachBothFormatsAndPromptSettingsOnlyTheEdit)
     ASSERT_TRUE(Put("DefaultDate", Variant(com::DATE {36526.0})).Succeeded());
     ASSERT_TRUE(Put("PromptChar", Variant("#")).Succeeded());
     ASSERT_TRUE(Put("AllowPrompt", Variant(false)).Succeeded());
-    const format::FormatSettings& list = control->listFormat.settings;
+    const format::FormatSettings& list = control->ListFormat().settings;
     EXPECT_TRUE(list.ThouSeparatorEnabled);
     EXPECT_EQ(list.Case, 1);
     EXPECT_EQ(list.NegativeLeader, "(");
     EXPECT_EQ(list.DefaultDate, 36526.0);
     EXPECT_EQ(list.PromptChar, " ");
     EXPECT_TRUE(list.AllowPrompt);
-    EXPECT_FALSE(control->editFormat.settings.AllowPrompt);
+    EXPECT_FALSE(control->GetAllowPrompt());
 }
 
 TEST_F(Properties, FormatTypeSetsItsMaskAndShowsASampleAtDesignTime)
@@ -260,13 +260,13 @@ TEST_F(Properties, FormatTypeSetsItsMaskAndShowsASampleAtDesignTime)
     ASSERT_TRUE(Put("FormatType", Variant(std::int16_t {1})).Succeeded());
     EXPECT_EQ(GetString("Mask"), "CCYY/MM/DD");
     EXPECT_EQ(GetString("Text"), "19800101");
-    EXPECT_EQ(control->editFormat.GetDisplay(), "1980/01/01");
+    EXPECT_EQ(control->EditFormat().GetDisplay(), "1980/01/01");
     EXPECT_EQ(control->InternalGetText(), "19800101") << "the stock text follows at design time";
     ASSERT_TRUE(Put("FormatType", Variant(std::int16_t {2})).Succeeded());
     EXPECT_EQ(GetString("Mask"), "(999) 999-9999");
     ASSERT_TRUE(Put("FormatType", Variant(std::int16_t {3})).Succeeded());
     EXPECT_EQ(GetString("Mask"), "");
-    EXPECT_EQ(control->editFormat.GetDisplay(), " 0.00");
+    EXPECT_EQ(control->EditFormat().GetDisplay(), " 0.00");
     ASSERT_TRUE(Put("FormatType", Variant(std::int16_t {7})).Succeeded());
     EXPECT_EQ(Get("FormatType").result, Variant(std::int16_t {0}));
     EXPECT_EQ(GetString("Mask"), "");
@@ -326,13 +326,11 @@ TEST_F(Properties, MaxLengthAndDecimalsRefuseValuesTheFormatCannotHold)
     ASSERT_TRUE(Put("MaxLength", Variant(std::int32_t {11})).Succeeded());
     CallOutcome tooLarge = Put("Decimals", Variant(std::int16_t {10}));
     EXPECT_EQ(tooLarge.error.bstrDescription, "The VelkCombo1 Decimals property is too large");
-    EXPECT_EQ(control->editFormat.settings.Decimals, 2);
-    EXPECT_EQ(control->listFormat.settings.Decimals, 2);
+    EXPECT_EQ(control->GetDecimals(), 2);
+    EXPECT_EQ(control->ListFormat().settings.Decimals, 2);
     EXPECT_TRUE(Put("Decimals", Variant(std::int16_t {9})).Succeeded());
-    control->listFormat.settings.MaxLength = 5;
-    EXPECT_EQ(Put("Decimals", Variant(std::int16_t {4})).error.bstrDescription,
-              "The VelkCombo1 Decimals property is too large");
-    EXPECT_EQ(control->editFormat.settings.Decimals, 9) << "the list's refusal leaves the edit part alone";
+    // (The list format's own MaxLength comes only from a list field: its refusal is shown where
+    // the list is bound, in the list portion's tests.)
 }
 
 struct TextCase {
@@ -356,11 +354,13 @@ TEST_F(Properties, TextTakesAndGivesTheFormByFormatStripping)
                       {"FormatStripping", Variant(entry.formatStripping)}});
         Activate();
         ASSERT_TRUE(Put("Text", Variant(entry.written)).Succeeded());
-        EXPECT_EQ(control->editFormat.GetDisplay(), entry.display) << entry.formatStripping;
+        EXPECT_EQ(control->EditFormat().GetDisplay(), entry.display) << entry.formatStripping;
         EXPECT_EQ(GetString("Text"), entry.read) << entry.formatStripping;
         EXPECT_EQ(EditText(), entry.display) << "the edit window shows the display form";
         if (entry.formatStripping == 1) {
-            EXPECT_EQ(control->Text, "5551234567") << "Text keeps the stored form";
+            auto bag = com::MakeComObject<control::CPropertyBag>();
+            ASSERT_EQ(control->Save(bag.Get(), true), com::S_OK);
+            EXPECT_EQ(*bag->Find("Text"), Variant("5551234567")) << "Text keeps the stored form";
         }
         control->InPlaceDeactivate();
     }
@@ -537,14 +537,14 @@ TEST_F(Properties, TheWindowGivesTheListFormatTheSharedSettings)
                   {"MaxLength", Variant(std::int32_t {12})},
                   {"Case", Variant(std::int16_t {2})}});
     Activate();
-    const format::FormatSettings& list = control->listFormat.settings;
+    const format::FormatSettings& list = control->ListFormat().settings;
     EXPECT_EQ(list.FormatType, 3);
     EXPECT_EQ(list.Decimals, 4);
     EXPECT_EQ(list.ThouSeparatorChar, "'");
     EXPECT_EQ(list.Case, 2);
     EXPECT_EQ(list.PromptChar, " ") << "a list row's prompt is always a blank";
     EXPECT_EQ(list.MaxLength, 256) << "the list keeps its own MaxLength";
-    EXPECT_EQ(::SendMessage(control->editWindow, EM_GETLIMITTEXT, 0, 0), 12) << "the edit window's limit";
+    EXPECT_EQ(::SendMessage(EditWindow(), EM_GETLIMITTEXT, 0, 0), 12) << "the edit window's limit";
 }
 
 TEST_F(Properties, ResetStateRestoresConstructionValues)
@@ -553,13 +553,18 @@ TEST_F(Properties, ResetStateRestoresConstructionValues)
     ASSERT_TRUE(Put("FormatType", Variant(std::int16_t {1})).Succeeded());
     ASSERT_TRUE(Put("Visibility", Variant(false)).Succeeded());
     ASSERT_TRUE(Put("BackColor", Variant(std::int32_t {0x123456})).Succeeded());
-    control->editPortionOk = false;
+    // A run-time link to a data source the form lacks leaves the edit portion failed.
+    site->SetUserMode(true);
+    errorResponse = 0;
+    ASSERT_TRUE(Put("DataSourceEdit", Variant("NOPE")).Succeeded());
+    ASSERT_FALSE(control->IsUsable());
+    site->SetUserMode(false);
     control->OnResetState();
     EXPECT_EQ(Get("FormatType").result, Variant(std::int16_t {0}));
     EXPECT_EQ(GetString("Mask"), "");
     EXPECT_EQ(Get("Visibility").result, Variant(true));
     EXPECT_EQ(control->GetBackColor(), 0x80000005u);
-    EXPECT_TRUE(control->editPortionOk);
+    EXPECT_TRUE(control->IsUsable());
     EXPECT_EQ(GetString("ToolTipText"), "VelkCombo1");
 }
 
@@ -578,7 +583,7 @@ TEST_F(Properties, WindowStylesFollowStyleAndSorted)
     ASSERT_TRUE(Put("Style", Variant(std::int16_t {2})).Succeeded());
     EXPECT_FALSE(::IsWindow(before)) << "a new style needs a new window";
     EXPECT_EQ(::GetWindowLong(control->GetSafeHwnd(), GWL_STYLE) & 3, static_cast<LONG>(CBS_DROPDOWNLIST));
-    EXPECT_EQ(control->editWindow, nullptr) << "a drop-down list has no edit window";
+    EXPECT_EQ(EditWindow(), nullptr) << "a drop-down list has no edit window";
     EXPECT_EQ(::SendMessage(control->GetSafeHwnd(), CB_GETCOUNT, 0, 0), 1) << "the items are loaded again";
 }
 
@@ -587,7 +592,7 @@ TEST_F(Properties, ContainerColorFollowsTheAmbientBackColour)
     Create(false);
     site->ambients[com::DISPID_AMBIENT_BACKCOLOR] = Variant(std::int32_t {0x00336699});
     control->AmbientPropertyChanged(com::DISPID_AMBIENT_BACKCOLOR);
-    EXPECT_EQ(control->ContainerColor, 0x00336699u);
+    EXPECT_EQ(Get("ContainerColor").result, Variant(std::int32_t {0x00336699}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Input through the combo's own windows against a real master: characters and Backspace typed
-// into the edit field of a managed combo go through editFormat and into the field at once, and
+// into the edit field of a managed combo go through the edit format and into the field at once, and
 // the keys of the dropped list of a bound combo move the list's data source. Then the rest of
 // the windows' behaviour through injected input on the virtual screen and clock: the tooltip,
 // the mouse events, the release in the dropped list, the first focus and the colours.
@@ -104,7 +104,7 @@ protected:
     void Type(const std::string& text)
     {
         for (char typed : text)
-            ::SendMessage(control->editWindow, WM_CHAR, static_cast<unsigned char>(typed), 1);
+            ::SendMessage(EditWindow(), WM_CHAR, static_cast<unsigned char>(typed), 1);
     }
     std::size_t Count(com::DISPID id) const { return static_cast<std::size_t>(std::count(fired.begin(), fired.end(), id)); }
 
@@ -124,7 +124,7 @@ TEST_F(ComboWindow, TypedCharactersGoThroughTheMaskIntoTheFieldAndBackspaceTakes
           {"FormatType", Variant(std::int16_t {2})},
           {"Mask", Variant("(999) 999-9999")},
           {"FormatStripping", Variant(std::int16_t {1})}});
-    ASSERT_NE(control->editWindow, nullptr);
+    ASSERT_NE(EditWindow(), nullptr);
     fired.clear();
     Type("5551");
     EXPECT_EQ(Field("PHONE"), "5551");
@@ -142,13 +142,13 @@ TEST_F(ComboWindow, TypedCharactersGoThroughTheMaskIntoTheFieldAndBackspaceTakes
     EXPECT_EQ(Count(drosk::eventidLookUp), 1u);
 
     fired.clear();
-    ::SendMessage(control->editWindow, WM_KEYDOWN, 8, 1);
+    ::SendMessage(EditWindow(), WM_KEYDOWN, 8, 1);
     EXPECT_EQ(Field("PHONE"), "555");
     EXPECT_EQ(EditText().find('1'), std::string::npos);
     EXPECT_EQ(Count(com::DISPID_KEYDOWN), 1u);
     EXPECT_EQ(Count(drosk::eventidChange), 1u);
     // The Backspace character that follows the key is not typed again.
-    ::SendMessage(control->editWindow, WM_CHAR, 8, 1);
+    ::SendMessage(EditWindow(), WM_CHAR, 8, 1);
     EXPECT_EQ(Field("PHONE"), "555");
 }
 
@@ -163,7 +163,7 @@ TEST_F(ComboWindow, ControlCCopiesTheFormattedSelectionAndShiftInsertPastesIt)
     ASSERT_EQ(Field("PHONE"), "5551234567");
     const std::string shown = EditText();
     ASSERT_EQ(shown, "(555) 123-4567");
-    HWND edit = control->editWindow;
+    HWND edit = EditWindow();
     auto key = [&](UINT message, WPARAM code) { ::SendMessage(edit, message, code, 1); };
 
     ::SendMessage(edit, EM_SETSEL, 0, 5); // "(555)"
@@ -193,7 +193,7 @@ TEST_F(ComboWindow, AnUnmanagedComboLetsTheEditFieldEditAfterTheKeyEvents)
 {
     Create(true);
     Activate();
-    ASSERT_NE(control->editWindow, nullptr);
+    ASSERT_NE(EditWindow(), nullptr);
     swallowPress = 'b';
     fired.clear();
     Type("abc");
@@ -207,19 +207,18 @@ TEST_F(ComboWindow, KeysOfTheDroppedListMoveTheListDataSource)
     Bind({{"DataSourceList", Variant("People")},
           {"DataFieldExprList", Variant("NAME")},
           {"DataTagList", Variant("CODE")}});
-    ASSERT_NE(control->listLink, sarvel::LinkHandle::None);
+    ASSERT_EQ(recorder.LinksTo("People"), 1);
     ::SendMessage(control->GetSafeHwnd(), CB_SHOWDROPDOWN, TRUE, 0);
-    ASSERT_NE(control->listWindow, nullptr);
-    ::UpdateWindow(control->listWindow);
+    ASSERT_NE(ListWindow(), nullptr);
+    ::UpdateWindow(ListWindow());
     screen.Pump();
-    ASSERT_FALSE(control->listNotHooked) << "the list's first colour request hooks it";
-    ASSERT_NE(control->listProcedure, nullptr);
+    ASSERT_TRUE(control->IsSubclassed(ListWindow())) << "the list's first colour request hooks it";
 
-    ::SendMessage(control->listWindow, WM_KEYDOWN, 36, 1); // Home: the first record in CODE order
+    ::SendMessage(ListWindow(), WM_KEYDOWN, 36, 1); // Home: the first record in CODE order
     EXPECT_EQ(sarvel::CurrentRecord(observer), 30);
-    ::SendMessage(control->listWindow, WM_KEYDOWN, 40, 1);
+    ::SendMessage(ListWindow(), WM_KEYDOWN, 40, 1);
     EXPECT_EQ(sarvel::CurrentRecord(observer), 29);
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), 29);
+    EXPECT_EQ(SelectedRecord(), 29);
 }
 
 TEST_F(ComboWindow, AKeyPressHandlerThatSetsTheKeyToZeroLeavesAManagedValueAlone)
@@ -243,8 +242,8 @@ TEST_F(ComboWindow, TheLetterCWithoutControlFiresKeyDownTwiceAndIsTyped)
 {
     Bind({{"DataSourceEdit", Variant("People")}, {"DataFieldEdit", Variant("NAME")}});
     ASSERT_TRUE(control->IsManaged());
-    ::SetFocus(control->editWindow);
-    ::SendMessage(control->editWindow, EM_SETSEL, 0, -1);
+    ::SetFocus(EditWindow());
+    ::SendMessage(EditWindow(), EM_SETSEL, 0, -1);
     fired.clear();
     screen.PressKey('C');
     EXPECT_EQ(Count(com::DISPID_KEYDOWN), 2u);
@@ -260,14 +259,14 @@ TEST_F(ComboWindow, TheTooltipShowsToolTipTextOnceThePointerRestsAndFollowsItsCh
 {
     Create(true, {{"ToolTipText", Variant("Pick a person")}});
     Activate();
-    ASSERT_NE(control->tooltip, nullptr);
-    HWND tip = control->tooltip->GetSafeHwnd();
+    ASSERT_NE(control->ToolTip(), nullptr);
+    HWND tip = control->ToolTip()->GetSafeHwnd();
     RECT bounds {};
     ::GetWindowRect(control->GetSafeHwnd(), &bounds);
     const POINT overEdit {bounds.left + 20, bounds.top + 8};
     const POINT overButton {bounds.right - 6, bounds.top + 8};
     const POINT outside {bounds.right + 40, bounds.bottom + 40};
-    ASSERT_EQ(::WindowFromPoint(overEdit), control->editWindow);
+    ASSERT_EQ(::WindowFromPoint(overEdit), EditWindow());
     ASSERT_EQ(::WindowFromPoint(overButton), control->GetSafeHwnd());
 
     for (POINT point : {overEdit, overButton}) {
@@ -276,7 +275,7 @@ TEST_F(ComboWindow, TheTooltipShowsToolTipTextOnceThePointerRestsAndFollowsItsCh
         EXPECT_FALSE(::IsWindowVisible(tip)) << "before the hover delay";
         screen.AdvanceTime(100);
         EXPECT_TRUE(::IsWindowVisible(tip));
-        EXPECT_EQ(control->tooltip->GetText(control.Get()), "Pick a person");
+        EXPECT_EQ(control->ToolTip()->GetText(control.Get()), "Pick a person");
         screen.MoveMouse(outside);
         screen.AdvanceTime(200);
         EXPECT_FALSE(::IsWindowVisible(tip)) << "the pointer left the control";
@@ -287,7 +286,7 @@ TEST_F(ComboWindow, TheTooltipShowsToolTipTextOnceThePointerRestsAndFollowsItsCh
     ASSERT_TRUE(::IsWindowVisible(tip));
     ASSERT_TRUE(Put("ToolTipText", Variant("Choose a person")).Succeeded());
     EXPECT_TRUE(::IsWindowVisible(tip));
-    EXPECT_EQ(control->tooltip->GetText(control.Get()), "Choose a person");
+    EXPECT_EQ(control->ToolTip()->GetText(control.Get()), "Choose a person");
 
     ASSERT_TRUE(Put("ToolTipEnabled", Variant(false)).Succeeded());
     EXPECT_FALSE(::IsWindowVisible(tip));
@@ -303,7 +302,8 @@ TEST_F(ComboWindow, TheTooltipShowsToolTipTextOnceThePointerRestsAndFollowsItsCh
     // the control later brings the tip back.
     screen.AdvanceTime(7000);
     EXPECT_FALSE(::IsWindowVisible(tip));
-    EXPECT_FALSE(control->leaveCheckRunning);
+    screen.AdvanceTime(2000);
+    EXPECT_FALSE(::IsWindowVisible(tip)) << "nothing brings it back but a move";
     screen.MoveMouse(POINT {overButton.x - 1, overButton.y});
     screen.AdvanceTime(600);
     EXPECT_TRUE(::IsWindowVisible(tip));
@@ -317,19 +317,19 @@ TEST_F(ComboWindow, ASimpleCombosListShowsTheTipAndARecreatedWindowKeepsOne)
     Activate();
     ASSERT_TRUE(Put("Style", Variant(std::int16_t {1})).Succeeded());
     Paint();
-    ASSERT_NE(control->tooltip, nullptr);
-    ASSERT_NE(control->listWindow, nullptr);
-    ASSERT_FALSE(control->listNotHooked);
-    EXPECT_EQ(control->tooltip->GetToolCount(), 2);
-    HWND tip = control->tooltip->GetSafeHwnd();
+    ASSERT_NE(control->ToolTip(), nullptr);
+    ASSERT_NE(ListWindow(), nullptr);
+    ASSERT_TRUE(control->IsSubclassed(ListWindow()));
+    EXPECT_EQ(control->ToolTip()->GetToolCount(), 2);
+    HWND tip = control->ToolTip()->GetSafeHwnd();
     RECT list {};
-    ::GetWindowRect(control->listWindow, &list);
+    ::GetWindowRect(ListWindow(), &list);
     const POINT overList {list.left + 10, list.top + 5};
-    ASSERT_EQ(::WindowFromPoint(overList), control->listWindow);
+    ASSERT_EQ(::WindowFromPoint(overList), ListWindow());
     screen.MoveMouse(overList);
     screen.AdvanceTime(600);
     EXPECT_TRUE(::IsWindowVisible(tip));
-    EXPECT_EQ(control->tooltip->GetText(CWnd::FromHandle(control->listWindow)), "Letters");
+    EXPECT_EQ(control->ToolTip()->GetText(CWnd::FromHandle(ListWindow())), "Letters");
 }
 
 // The mouse on the control window itself (its left edge, beside the edit field): a release of
@@ -381,19 +381,18 @@ TEST_F(ComboWindow, ReleasingTheButtonInTheDroppedListEndsTheDragAndChooses)
           {"DataTagList", Variant("CODE")}});
     sarvel::GoToRecordNumber(observer, 20); // records follow the last row in CODE order
     ::SendMessage(control->GetSafeHwnd(), CB_SHOWDROPDOWN, TRUE, 0);
-    ASSERT_NE(control->listWindow, nullptr);
+    ASSERT_NE(ListWindow(), nullptr);
     screen.Pump();
-    ASSERT_NE(control->listProcedure, nullptr);
-    ASSERT_GT(control->rowWindow.Records().back(), 1);
+    ASSERT_TRUE(control->IsSubclassed(ListWindow()));
+    ASSERT_GT(ShownRecords().back(), 1);
     RECT list {};
-    ::GetWindowRect(control->listWindow, &list);
-    const std::int32_t lastShown = control->rowWindow.Records().back();
+    ::GetWindowRect(ListWindow(), &list);
+    const std::int32_t lastShown = ShownRecords().back();
 
     screen.PressButton(win::MouseButton::Left, POINT {list.left + 10, list.top + 3});
     screen.MoveMouse(POINT {list.left + 10, list.bottom + 20});
-    ASSERT_TRUE(control->autoScrollActive) << "the step waits for its tick";
+    ASSERT_EQ(sarvel::CurrentRecord(observer), 20) << "the step waits for its tick";
     screen.ReleaseButton(win::MouseButton::Left, POINT {list.left + 10, list.bottom + 20});
-    EXPECT_FALSE(control->autoScrollActive);
     EXPECT_EQ(sarvel::CurrentRecord(observer), lastShown - 1) << "the record after the last row, in CODE order";
     screen.AdvanceTime(400);
     EXPECT_EQ(sarvel::CurrentRecord(observer), lastShown - 1) << "the timer is gone";
@@ -401,13 +400,13 @@ TEST_F(ComboWindow, ReleasingTheButtonInTheDroppedListEndsTheDragAndChooses)
     if (!::SendMessage(control->GetSafeHwnd(), CB_GETDROPPEDSTATE, 0, 0))
         ::SendMessage(control->GetSafeHwnd(), CB_SHOWDROPDOWN, TRUE, 0);
     screen.Pump();
-    ::GetWindowRect(control->listWindow, &list);
+    ::GetWindowRect(ListWindow(), &list);
     const int itemHeight = static_cast<int>(::SendMessage(control->GetSafeHwnd(), CB_GETITEMHEIGHT, 0, 0));
     ASSERT_GT(itemHeight, 0);
-    const std::int32_t secondRow = control->rowWindow.Records()[1];
+    const std::int32_t secondRow = ShownRecords()[1];
     screen.Click(POINT {list.left + 10, list.top + 1 + itemHeight + itemHeight / 2});
     EXPECT_EQ(sarvel::CurrentRecord(observer), secondRow);
-    EXPECT_EQ(control->rowWindow.SelectedRecord(), secondRow);
+    EXPECT_EQ(SelectedRecord(), secondRow);
 }
 
 // The first time the edit field gets the focus (a click into it), the container hears that the
@@ -419,11 +418,15 @@ TEST_F(ComboWindow, TheFirstFocusOfTheEditFieldActivatesTheControl)
     ::SetFocus(form);
     const int before = site->activations;
     RECT edit {};
-    ::GetWindowRect(control->editWindow, &edit);
+    ::GetWindowRect(EditWindow(), &edit);
     screen.Click(POINT {edit.left + 5, edit.top + 5});
-    ASSERT_EQ(::GetFocus(), control->editWindow);
+    ASSERT_EQ(::GetFocus(), EditWindow());
     EXPECT_EQ(site->activations, before + 1);
-    EXPECT_FALSE(control->firstFocus);
+    ::SetFocus(form);
+    screen.AdvanceTime(1000);
+    screen.Click(POINT {edit.left + 5, edit.top + 5});
+    ASSERT_EQ(::GetFocus(), EditWindow());
+    EXPECT_EQ(site->activations, before + 1) << "only the first focus activates";
 }
 
 // Every part of the combo takes BackColor behind its text and ForeColor for it: the edit field,
@@ -445,9 +448,9 @@ TEST_F(ComboWindow, TheFieldAndTheListArePaintedInBackColorAndForeColor)
         if (style != 1)
             ::SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
         Paint();
-        ::UpdateWindow(control->listWindow);
+        ::UpdateWindow(ListWindow());
         screen.Pump();
-        ASSERT_NE(control->listWindow, nullptr);
+        ASSERT_NE(ListWindow(), nullptr);
 
         const gfx::Surface field = screen.Screenshot(combo);
         const int middle = static_cast<int>(::SendMessage(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) / 2 + 3;
@@ -462,13 +465,22 @@ TEST_F(ComboWindow, TheFieldAndTheListArePaintedInBackColorAndForeColor)
         }
         EXPECT_TRUE(foreground) << "the text is drawn in ForeColor";
 
-        const gfx::Surface list = screen.Screenshot(control->listWindow);
+        const gfx::Surface list = screen.Screenshot(ListWindow());
         EXPECT_EQ(gfx::ColorFromPixel(list.At(list.Width() / 2, list.Height() - 4)), back) << "below the one row";
 
         ::SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
         control->InPlaceDeactivate();
         control = nullptr;
     }
+}
+
+// Forty list items, "I0" to "I39".
+std::string ManyItems()
+{
+    std::string items;
+    for (int i = 0; i < 40; ++i)
+        items += "I" + std::to_string(i) + "\r\n";
+    return items;
 }
 
 // The window's kind follows Style and its sorting Sorted; an unbound list keeps its own scroll
@@ -482,19 +494,20 @@ TEST_F(ComboWindow, TheWindowIsCreatedWithTheKindSortingAndScrollBarItsPropertie
     };
     for (const Case& c : {Case {0, false, CBS_DROPDOWN}, Case {1, true, CBS_SIMPLE}, Case {2, true, CBS_DROPDOWNLIST}}) {
         SCOPED_TRACE("Style " + std::to_string(c.style));
-        Create(true, {{"Style", Variant(c.style)}, {"Sorted", Variant(c.sorted)}});
+        // More items than the list shows: a list that scrolls itself shows its own bar.
+        Create(true, {{"Style", Variant(c.style)}, {"Sorted", Variant(c.sorted)}, {"ListItems", Variant(ManyItems())}});
         Activate();
         const auto style = static_cast<DWORD>(::GetWindowLong(control->GetSafeHwnd(), GWL_STYLE));
         EXPECT_EQ(style & 3u, c.kind);
         EXPECT_EQ((style & CBS_SORT) != 0, c.sorted);
         EXPECT_TRUE(style & CBS_AUTOHSCROLL);
-        EXPECT_TRUE(control->ownScrollBar);
-        EXPECT_EQ(control->editWindow != nullptr, c.style != 2);
+        EXPECT_TRUE(ListScrollsItself());
+        EXPECT_EQ(EditWindow() != nullptr, c.style != 2);
         control->InPlaceDeactivate();
         control = nullptr;
     }
     Bind({{"DataSourceList", Variant("People")}, {"DataFieldExprList", Variant("NAME")}, {"Sorted", Variant(true)}});
-    EXPECT_FALSE(control->ownScrollBar);
+    EXPECT_FALSE(ListScrollsItself());
     EXPECT_FALSE(::GetWindowLong(control->GetSafeHwnd(), GWL_STYLE) & CBS_SORT);
 }
 
@@ -502,18 +515,19 @@ TEST_F(ComboWindow, TheWindowIsCreatedWithTheKindSortingAndScrollBarItsPropertie
 // scroll bar; the new window has its tooltip, with the one tool over the new window.
 TEST_F(ComboWindow, AListLinkedAtRunTimeGetsANewWindowWithItsTooltip)
 {
-    Bind({{"DataFieldExprList", Variant("NAME")}, {"ToolTipText", Variant("Names")}});
-    ASSERT_TRUE(control->ownScrollBar);
+    Bind({{"DataFieldExprList", Variant("NAME")}, {"ToolTipText", Variant("Names")},
+        {"ListItems", Variant(ManyItems())}});
+    ASSERT_TRUE(ListScrollsItself());
     const HWND before = control->GetSafeHwnd();
     const sarvel::LinkHandle link = master->Find("People")->ReserveLink();
     ASSERT_TRUE(Call("ConnectToMaster", {Variant(static_cast<std::int32_t>(link)), Variant("People")}).Succeeded());
-    ASSERT_EQ(control->listLink, link);
+    ASSERT_TRUE(recorder.live.contains(link));
     EXPECT_NE(control->GetSafeHwnd(), before);
     EXPECT_FALSE(::IsWindow(before));
-    EXPECT_FALSE(control->ownScrollBar);
-    ASSERT_NE(control->tooltip, nullptr);
-    EXPECT_EQ(control->tooltip->GetToolCount(), 1);
-    EXPECT_EQ(control->tooltip->GetText(control.Get()), "Names");
+    EXPECT_FALSE(ListScrollsItself());
+    ASSERT_NE(control->ToolTip(), nullptr);
+    EXPECT_EQ(control->ToolTip()->GetToolCount(), 1);
+    EXPECT_EQ(control->ToolTip()->GetText(control.Get()), "Names");
 }
 
 } // namespace

@@ -39,8 +39,9 @@ public:
     int deleted = 0;
     std::map<std::string, int> can; // by query name; 1 when not set
 
-    // What the control did.
+    // What the control did, and the link each call came with (none for LinkControl).
     std::vector<std::string> calls;
+    std::vector<LinkHandle> callLinks;
     // The links handed out and not unlinked, with the data source each is to.
     std::map<LinkHandle, std::string> live;
     // The last link made: its control, routine, action kind and form.
@@ -48,6 +49,8 @@ public:
     foundation::NotificationRoutine routine = nullptr;
     int actionKind = -2;
     std::int32_t containerId = 0;
+    // The data file GetDataFile handed out last.
+    foundation::DataFileHandle lastDataFile = nullptr;
 
     // Calls the last link's routine as the master notifies.
     int Notify(int code, std::int32_t first = 0, std::int32_t second = 0)
@@ -55,7 +58,11 @@ public:
         std::int32_t data[2] = {first, second};
         return routine(control, code, data);
     }
-    void Clear() { calls.clear(); }
+    void Clear()
+    {
+        calls.clear();
+        callLinks.clear();
+    }
     std::vector<std::string> CallsExceptQueries() const
     {
         std::vector<std::string> kept;
@@ -84,6 +91,7 @@ public:
                            foundation::NotificationRoutine notify) override
     {
         calls.push_back("LinkControl " + std::string(name) + " " + std::to_string(kind) + " " + std::to_string(action));
+        callLinks.push_back(LinkHandle::None);
         LinkHandle link = LinkHandle::None;
         if (through)
             link = through->LinkControl(linking, name, container, kind, action, notify);
@@ -131,7 +139,8 @@ public:
     foundation::DataFileHandle GetDataFile(LinkHandle link) override
     {
         Record("GetDataFile", link);
-        return through ? through->GetDataFile(link) : nullptr;
+        lastDataFile = through ? through->GetDataFile(link) : nullptr;
+        return lastDataFile;
     }
     void ReleaseDataFile(LinkHandle link, foundation::DataFileHandle data) override
     {
@@ -256,6 +265,7 @@ private:
             EXPECT_EQ(link, TheLink) << call;
         }
         calls.push_back(call);
+        callLinks.push_back(link);
     }
     void Do(const std::string& name, LinkHandle link, void (ControlMaster::*operation)(LinkHandle))
     {
