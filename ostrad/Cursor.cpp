@@ -32,6 +32,7 @@ Result<void> Cursor::Load(std::uint32_t number)
     if (!bytes)
         return bytes.GetError();
     record.assign(*bytes);
+    version = table->RecordVersion(number);
     recordNumber = number;
     atEnd = false;
     seenGeneration = table->Generation();
@@ -185,8 +186,10 @@ Result<Value> Cursor::GetValue(std::size_t field)
 
 void Cursor::KeepOriginal()
 {
-    if (!dirty)
+    if (!dirty) {
         original = record;
+        originalVersion = version;
+    }
 }
 
 Result<void> Cursor::Modify(std::size_t field, std::string_view stored)
@@ -194,7 +197,7 @@ Result<void> Cursor::Modify(std::size_t field, std::string_view stored)
     const FieldDescriptor& descriptor = table->Fields()[field];
     assert(stored.size() == descriptor.width);
     if (table->IsReadOnly())
-        return Error{table->FileName(), "file is open read-only"};
+        return Error{table->FileName(), table->Store() ? "table is open read-only" : "file is open read-only"};
     if (atEnd)
         return Error{table->FileName() + ": field " + descriptor.name, "there is no current record (end of file)"};
     Revalidate();
@@ -277,10 +280,10 @@ Result<void> Cursor::AssignText(std::size_t field, std::string_view text)
     case FieldTypes::Binary:
     case FieldTypes::General: {
         if (table->IsReadOnly())
-            return Error{table->FileName(), "file is open read-only"};
+            return Error{table->FileName(), table->Store() ? "table is open read-only" : "file is open read-only"};
         if (atEnd)
             return fail("there is no current record (end of file)");
-        if (!table->HasMemoFile())
+        if (!table->HasMemoFile() && !table->Store())
             return fail("the file has no memo file");
         Revalidate();
         KeepOriginal();
@@ -327,7 +330,7 @@ Result<void> Cursor::AssignLogical(std::size_t field, bool value)
 Result<void> Cursor::SetDeleted(bool deleted)
 {
     if (table->IsReadOnly())
-        return Error{table->FileName(), "file is open read-only"};
+        return Error{table->FileName(), table->Store() ? "table is open read-only" : "file is open read-only"};
     if (atEnd)
         return Error{table->FileName(), "there is no current record (end of file)"};
     Revalidate();
@@ -341,7 +344,7 @@ Result<std::uint32_t> Cursor::Append()
 {
     VELK_TRY(Flush());
     if (table->IsReadOnly())
-        return Error{table->FileName(), "file is open read-only"};
+        return Error{table->FileName(), table->Store() ? "table is open read-only" : "file is open read-only"};
     record = table->BlankRecord();
     recordNumber = table->RecordCount() + 1;
     atEnd = false;
@@ -356,6 +359,8 @@ Result<void> Cursor::Flush()
 {
     if (!dirty)
         return {};
+    if (table->Store())
+        return FlushToStore();
     for (std::size_t field = 0; field < pendingMemos.size(); ++field) {
         if (!pendingMemos[field])
             continue;
@@ -381,6 +386,51 @@ Result<void> Cursor::Flush()
     dirty = false;
     seenGeneration = table->Generation();
     return {};
+}
+
+Result<void> Cursor::FlushToStore()
+{
+    if (appending) {
+        auto number = table->AppendRecord(record, pendingMemos);
+        if (!number)
+            return number.GetError();
+        recordNumber = *number;
+        appending = false;
+        auto stored = table->RecordBytes(recordNumber);
+        if (stored)
+            record.assign(*stored);
+        version = table->RecordVersion(recordNumber);
+    } else {
+        auto written = table->UpdateRecord(recordNumber, original, record, originalVersion, pendingMemos);
+        if (!written) {
+            if (table->WriteConflicted())
+                Rebase();
+            return written.GetError();
+        }
+        record = std::move(*written);
+        version = table->RecordVersion(recordNumber);
+    }
+    pendingMemos.clear();
+    dirty = false;
+    seenGeneration = table->Generation();
+    return {};
+}
+
+void Cursor::Rebase()
+{
+    seenGeneration = table->Generation();
+    auto now = table->RecordBytes(recordNumber);
+    if (!now || table->RecordVersion(recordNumber) == 0)
+        return; // removed: nothing to rebase on, the changes stay as they are
+    std::string merged(*now);
+    if (record[0] != original[0])
+        merged[0] = record[0];
+    for (const FieldDescriptor& field : table->Fields())
+        if (record.compare(field.offset, field.width, original, field.offset, field.width) != 0)
+            merged.replace(field.offset, field.width, record, field.offset, field.width);
+    original.assign(*now);
+    originalVersion = version = table->RecordVersion(recordNumber);
+    record = std::move(merged);
 }
 
 Result<std::uint32_t> Cursor::AppendTo(BulkAppend& bulk)

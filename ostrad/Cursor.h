@@ -105,6 +105,10 @@ public:
     Result<std::uint32_t> AppendTo(BulkAppend& bulk);
 
     bool HasPendingChanges() const { return dirty; }
+    // On a table on a store, a write that others' change to the record refused (see
+    // Table::WriteConflicted) keeps the changes pending, now on top of the record as it stands:
+    // the fields this cursor changed hold its values, the others what was saved meanwhile, so
+    // that a second Flush writes them over that change and Discard shows it.
     Result<void> Flush();
     // Drops pending changes and rereads the current record.
     void Discard();
@@ -119,10 +123,14 @@ private:
     // asterisks that would read back as blank.
     Result<void> ModifyNumber(std::size_t field, double value);
     void KeepOriginal(); // before the first change of the current record
+    Result<void> FlushToStore();
+    void Rebase(); // after a write refused for others' change: see Flush
 
     std::shared_ptr<Table> table;
     std::string record;              // copy of the current record, with this cursor's changes
     std::string original;            // the current record as read, kept from its first change
+    std::uint64_t version = 0;       // of `record` as read, on a store that keeps versions
+    std::uint64_t originalVersion = 0; // of `original`
     std::uint32_t recordNumber = 0;  // 1 to count; meaningless at end of file
     bool atEnd = true;
     std::uint64_t seenGeneration = 0;

@@ -689,12 +689,26 @@ Result<void> TableFile::WriteUpdateDate()
 
 Table::Table(std::unique_ptr<TableFile> tableFile) : file(std::move(tableFile)), fieldsView(file->fields) { }
 
+Result<std::string> RecordStore::Update(std::uint32_t, std::string_view, std::string_view, std::uint64_t, std::span<const std::optional<std::string>>)
+{
+    return Error{"", "the records' store takes no writes"};
+}
+
+Result<std::uint32_t> RecordStore::Append(std::string_view, std::span<const std::optional<std::string>>)
+{
+    return Error{"", "the records' store takes no writes"};
+}
+
+Result<bool> RecordStore::RemoveLast(std::uint32_t, std::uint64_t) { return false; }
+
+Result<std::vector<std::uint32_t>> RecordStore::Pack() { return Error{"", "the records' store cannot be packed"}; }
+
 std::shared_ptr<Table> Table::OnStore(std::unique_ptr<RecordStore> store, std::string name, std::vector<FieldDescriptor> fields,
-                                      CodePage codePage)
+                                      CodePage codePage, Access access)
 {
     auto tableFile = std::make_unique<TableFile>();
     tableFile->path = name;
-    tableFile->readOnly = true;
+    tableFile->readOnly = access == Access::ReadOnly || !store->Writable();
     tableFile->recordLength = 1;
     for (FieldDescriptor& field : fields) {
         field.offset = tableFile->recordLength;
@@ -1009,11 +1023,18 @@ std::string Table::BlankRecord() const { return std::string(file->recordLength, 
 
 namespace {
 
-Error ReadOnlyError(const TableFile& table) { return Error{table.Name(), "file is open read-only"}; }
+Error ReadOnlyError(const TableFile& table) { return Error{table.Name(), table.store ? "table is open read-only" : "file is open read-only"}; }
 
 // The header lock is held per open file, not per call: a write of this table's own while its
 // bulk append runs would take the lock as granted, and its unlock would end the bulk's hold.
 Error BulkAppendingError(const TableFile& table) { return Error{table.Name(), "a bulk append (import) is running on this file"}; }
+
+// What a table on a store has no equivalent of: the file's own operations (packing, truncating,
+// writing raw bytes or memo blocks).
+Error NotOnStoreError(const TableFile& table, std::string_view operation)
+{
+    return Error{table.Name(), std::string(operation) + " is not available on a table that is no data file"};
+}
 
 } // namespace
 
@@ -1022,6 +1043,8 @@ Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view byt
     assert(bytes.size() == file->recordLength);
     if (file->readOnly)
         return ReadOnlyError(*file);
+    if (file->store)
+        return NotOnStoreError(*file, "overwriting a whole record");
     if (recordNumber < 1 || recordNumber > file->recordCount)
         return Error{file->Name(), "record " + std::to_string(recordNumber) + " does not exist"};
     {
@@ -1047,13 +1070,19 @@ Result<void> Table::WriteRecord(std::uint32_t recordNumber, std::string_view byt
     return file->WriteUpdateDate();
 }
 
-Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_view before, std::string_view after)
+Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_view before, std::string_view after,
+                                        std::uint64_t version, std::span<const std::optional<std::string>> memos)
 {
     assert(before.size() == file->recordLength && after.size() == file->recordLength);
     if (file->readOnly)
         return ReadOnlyError(*file);
     if (recordNumber < 1 || recordNumber > file->recordCount)
         return Error{file->Name(), "record " + std::to_string(recordNumber) + " does not exist"};
+    if (RecordStore* store = file->store.get()) {
+        auto written = store->Update(recordNumber, before, after, version ? version : store->Version(recordNumber), memos);
+        ++generation; // refused for a conflict, the store holds the record as it stands now
+        return written;
+    }
     const std::uint64_t offset = file->RecordOffset(recordNumber);
     std::string merged(file->recordLength, '\0');
     {
@@ -1084,13 +1113,20 @@ Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_
     return merged;
 }
 
-Result<std::uint32_t> Table::AppendRecord(std::string_view bytes)
+Result<std::uint32_t> Table::AppendRecord(std::string_view bytes, std::span<const std::optional<std::string>> memos)
 {
     assert(bytes.size() == file->recordLength);
     if (file->readOnly)
         return ReadOnlyError(*file);
     if (file->bulkAppending)
         return BulkAppendingError(*file);
+    if (RecordStore* store = file->store.get()) {
+        auto appended = store->Append(bytes, memos);
+        if (appended)
+            file->recordCount = store->RecordCount();
+        ++generation;
+        return appended;
+    }
     TableFile& table = *file;
     RangeLock lock(table.data, 0, HeaderPrefixSize);
     VELK_TRY(lock.Acquire());
@@ -1288,6 +1324,8 @@ Result<std::string> Table::WriteMemo(const FieldDescriptor& field, std::string_v
 {
     if (file->readOnly)
         return ReadOnlyError(*file);
+    if (file->store)
+        return NotOnStoreError(*file, "writing a memo apart from its record");
     if (file->bulkAppending)
         return BulkAppendingError(*file);
     if (!file->memo)
@@ -1326,8 +1364,15 @@ void DescribeHolder(EditLockHolder& holder)
 
 } // namespace
 
+std::uint64_t Table::RecordVersion(std::uint32_t recordNumber) { return file->store ? file->store->Version(recordNumber) : 0; }
+
+bool Table::WriteConflicted() const { return file->store && file->store->Conflicted(); }
+
 Result<std::optional<EditLockHolder>> Table::LockForEdit(std::uint32_t recordNumber)
 {
+    // A store checks each write against others' changes instead (RecordStore): no lock to take.
+    if (file->store)
+        return std::optional<EditLockHolder>();
     const FileHandle& data = file->data;
     auto locked = data.TryLock(EditLocksOffset + recordNumber, 1, true);
     if (!locked)
@@ -1354,6 +1399,8 @@ Result<std::optional<EditLockHolder>> Table::LockForEdit(std::uint32_t recordNum
 
 void Table::UnlockForEdit(std::uint32_t recordNumber)
 {
+    if (file->store)
+        return;
     // The name goes before the lock, so that nobody reads a name of a lock that is gone.
     file->data.Unlock(EditHoldersOffset + std::uint64_t(recordNumber) * EditHolderBits, EditHolderBits);
     file->data.Unlock(EditLocksOffset + recordNumber, 1);
@@ -1363,6 +1410,11 @@ Result<void> Table::RereadRecord(std::uint32_t recordNumber)
 {
     if (recordNumber < 1 || recordNumber > file->recordCount)
         return Error{file->Name(), "record " + std::to_string(recordNumber) + " does not exist"};
+    if (file->store) {
+        VELK_TRY(file->store->Reread(recordNumber));
+        ++generation;
+        return {};
+    }
     std::string bytes(file->recordLength, '\0');
     auto got = file->data.ReadAt(file->RecordOffset(recordNumber), bytes.data(), bytes.size());
     if (!got)
@@ -1428,6 +1480,8 @@ Result<void> Table::TruncateTo(std::uint32_t count)
     TableFile& table = *file;
     if (table.readOnly)
         return ReadOnlyError(table);
+    if (table.store)
+        return NotOnStoreError(table, "truncating");
     if (table.bulkAppending)
         return BulkAppendingError(table);
     RangeLock lock(table.data, 0, HeaderPrefixSize);
@@ -1453,6 +1507,18 @@ Result<bool> Table::RemoveLastRecord(std::uint32_t recordNumber, std::string_vie
         return BulkAppendingError(table);
     // The header lock keeps other appends out while the count is looked at and shrunk; the
     // record's lock keeps a writer of that record out.
+    if (table.store) {
+        auto cached = table.Record(recordNumber);
+        if (!cached)
+            return cached.GetError();
+        if (*cached != expected)
+            return false;
+        auto removed = table.store->RemoveLast(recordNumber, table.store->Version(recordNumber));
+        if (removed && *removed)
+            table.recordCount = table.store->RecordCount();
+        ++generation;
+        return removed;
+    }
     RangeLock lock(table.data, 0, HeaderPrefixSize);
     VELK_TRY(lock.Acquire());
     VELK_TRY(Refresh());
@@ -1491,6 +1557,8 @@ Result<void> Table::SetProductionIndexFlag(bool present)
 {
     if (file->readOnly)
         return ReadOnlyError(*file);
+    if (file->store)
+        return NotOnStoreError(*file, "a production index");
     std::uint8_t flags = present ? (file->tableFlags | ProductionIndexFlag) : (file->tableFlags & ~ProductionIndexFlag);
     char byte = static_cast<char>(flags);
     VELK_TRY(file->data.WriteAt(TableFlagsOffset, std::string_view(&byte, 1)));
@@ -1511,6 +1579,8 @@ Result<PackSummary> Table::Pack()
         return BulkAppendingError(table);
     for (Cursor* cursor : table.cursors)
         VELK_TRY(cursor->Flush());
+    if (table.store)
+        return PackStore();
     auto alone = table.data.TryLock(OpenTablesLockOffset, 1, true);
     if (!alone)
         return alone.GetError();
@@ -1680,6 +1750,29 @@ Result<PackSummary> Table::Pack()
     if (index)
         if (auto rebuilt = index->Reindex(); !rebuilt)
             return Error{file->Name(), "packed, but the index could not be rebuilt: " + rebuilt.GetError().Text()};
+    return summary;
+}
+
+Result<PackSummary> Table::PackStore()
+{
+    TableFile& table = *file;
+    auto packed = table.store->Pack();
+    if (!packed)
+        return packed.GetError();
+    const std::vector<std::uint32_t>& newNumbers = *packed;
+    PackSummary summary;
+    summary.recordsKept = table.store->RecordCount();
+    summary.recordsRemoved = table.recordCount - std::min(table.recordCount, summary.recordsKept);
+    table.recordCount = summary.recordsKept;
+    ++generation;
+    for (Cursor* cursor : table.cursors) {
+        // As in a file's pack: a cursor on a removed record moves to the next record that stayed.
+        std::uint32_t old = cursor->recordNumber;
+        std::uint32_t target = 0;
+        while (old < newNumbers.size() && old >= 1 && (target = newNumbers[old]) == 0)
+            ++old;
+        cursor->AfterPack(target);
+    }
     return summary;
 }
 

@@ -71,7 +71,13 @@ struct PackSummary {
 // Where the records of a table stand when it is no data file (a database server's table, say):
 // the store gives the records in the data file's record layout (deletion flag first, each
 // field as a record holds it), their count and their memos, and attaches the tags of each data
-// file opened on the table. A table on a store is read-only.
+// file opened on the table. A table on a store is read-only unless the store is Writable().
+//
+// A writable store checks every write against concurrent changes by the record's version: a
+// write names the version the change started from (Version() when the record was read), and
+// one that others changed or removed since is refused, with Conflicted() true, and the record
+// as it stands now in Record(). Memos travel with their record's write (by field; nullopt for
+// a memo the write leaves as it is), so a record and its memos change together or not at all.
 class RecordStore {
 public:
     virtual ~RecordStore() = default;
@@ -85,6 +91,26 @@ public:
     // Whether others have committed changes to the records since the store last looked, as
     // far as it can tell at once, without waiting.
     virtual bool ChangedElsewhere() { return false; }
+
+    virtual bool Writable() const { return false; }
+    // The version of record n as Record() gives it now; 0 for a record it has no version of.
+    virtual std::uint64_t Version(std::uint32_t) { return 0; }
+    // Reads record n again from where it stands.
+    virtual Result<void> Reread(std::uint32_t recordNumber) = 0;
+    // Writes the fields (and the deletion flag) in which `after` differs from `before`, and the
+    // memos given, into record n if it still has `version`. Returns the record as written.
+    virtual Result<std::string> Update(std::uint32_t recordNumber, std::string_view before, std::string_view after,
+                                       std::uint64_t version, std::span<const std::optional<std::string>> memos);
+    // Adds a record after the last one and returns its number.
+    virtual Result<std::uint32_t> Append(std::string_view bytes, std::span<const std::optional<std::string>> memos);
+    // Takes record n away when it is still the last record and still has `version`; false when not.
+    virtual Result<bool> RemoveLast(std::uint32_t recordNumber, std::uint64_t version);
+    // Whether the last refused write was refused for others' change to its record.
+    virtual bool Conflicted() const { return false; }
+    // Takes the deleted records away and numbers the others from 1 on, in their order, as a
+    // pack does; refused while others have the records open. By old record number (0 unused),
+    // each record's new number, 0 for one taken away.
+    virtual Result<std::vector<std::uint32_t>> Pack();
 };
 
 class Table {
@@ -104,9 +130,10 @@ public:
     static Result<std::shared_ptr<Table>> Create(const std::filesystem::path& path, std::span<const FieldSpec> fields,
                                                  const CreateOptions& options = {});
 
-    // A read-only table whose records come from `store`; `name` is what errors call it.
+    // A table whose records come from `store`, read-only unless the store is writable and
+    // `access` allows; `name` is what errors call it.
     static std::shared_ptr<Table> OnStore(std::unique_ptr<RecordStore> store, std::string name, std::vector<FieldDescriptor> fields,
-                                          CodePage codePage);
+                                          CodePage codePage, Access access = Access::ReadOnly);
     RecordStore* Store() const; // null for a data file
     // A table on a store that tells of others' changes: whether there were any since it was
     // last asked (then Refresh() shows them). A data file always says no.
@@ -165,10 +192,19 @@ public:
     // Writes the fields (and the deletion flag) in which `after` differs from `before` into
     // record n as the file holds it now, under the record's lock: changes that another writer
     // made to other fields since `before` was read stay. Returns the record as written.
-    Result<std::string> UpdateRecord(std::uint32_t recordNumber, std::string_view before, std::string_view after);
+    // On a store, the write checks `version` (0: the version the store holds now) and takes
+    // `memos` along (see RecordStore); a refusal for others' change sets WriteConflicted().
+    Result<std::string> UpdateRecord(std::uint32_t recordNumber, std::string_view before, std::string_view after,
+                                     std::uint64_t version = 0, std::span<const std::optional<std::string>> memos = {});
 
-    // Appends a record (RecordLength() bytes) and returns its number.
-    Result<std::uint32_t> AppendRecord(std::string_view bytes);
+    // Appends a record (RecordLength() bytes) and returns its number; `memos` as above.
+    Result<std::uint32_t> AppendRecord(std::string_view bytes, std::span<const std::optional<std::string>> memos = {});
+
+    // The version of record n on a store that keeps versions, as RecordBytes() gives it now; 0 otherwise.
+    std::uint64_t RecordVersion(std::uint32_t recordNumber);
+    // The last refused write on a store was refused because others changed or removed its
+    // record since it was read; RecordBytes() gives the record as it stands now.
+    bool WriteConflicted() const;
 
     // A record of blanks, not deleted: what an append starts from.
     std::string BlankRecord() const;
@@ -201,7 +237,8 @@ public:
     // Rewrites the file without its deleted records and the memo file without the space of
     // replaced memos: both are written to temporary files beside them and renamed over the
     // originals, so a crash leaves either the old or the new files whole. Cursors on the table
-    // stay valid; their record numbers refer to the new file.
+    // stay valid; their record numbers refer to the new file. A table on a store packs as
+    // the store does (RecordStore::Pack), in one go.
     Result<PackSummary> Pack();
 
     // Removes the records after the first `count`. Memo blocks they used stay until a pack.
@@ -230,6 +267,7 @@ private:
     friend class Cursor;
     friend class BulkAppend;
     const LongFieldNames& LoadLongNames() const;
+    Result<PackSummary> PackStore();
     explicit Table(std::unique_ptr<TableFile> file);
     void Attach(Cursor* cursor);
     void Detach(Cursor* cursor);

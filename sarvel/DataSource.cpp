@@ -401,7 +401,14 @@ bool DataSource::WriteBuffer()
         return true;
     }
     if (auto flushed = data->GetCursor().Flush(); !flushed) {
-        Report(MASTER_ERR_WRITE, "Unable to write the record of data source " + Name() + ": " + flushed.GetError().Text());
+        if (!data->GetTable().WriteConflicted()) {
+            Report(MASTER_ERR_WRITE, "Unable to write the record of data source " + Name() + ": " + flushed.GetError().Text());
+            return false;
+        }
+        // Another user saved or removed the record meanwhile: the buffer keeps this user's
+        // changes over what was saved (the cursor rebased them), and the controls show that.
+        if (Report(MASTER_ERR_CHANGED, "Unable to write the record of data source " + Name() + ": " + flushed.GetError().Text()) && IsOpen())
+            (void)AfterRecordChange(-1);
         return false;
     }
     EndEdit();
@@ -753,6 +760,7 @@ bool DataSource::Reindex()
     if (!CanReindex() || !WriteBuffer())
         return false;
     DropUntouchedAppend();
+    // A server table's indexes are the server's, always up to date: nothing to rebuild there.
     if (ostrad::CompoundIndex* index = data->GetTable().Index())
         if (auto rebuilt = index->Reindex(); !rebuilt)
             if (!Report(MASTER_ERR_MAINTENANCE, "Unable to reindex data source " + Name() + ": " + rebuilt.GetError().Text()))
@@ -880,7 +888,7 @@ Result<std::shared_ptr<ostrad::Table>> DataSource::OpenTable(ostrad::Access acce
 {
     // A table on a server stands behind the same engine interface as a data file.
     if (!settings.connection.empty())
-        return ostrad::pg::OpenServerTable(settings.connection, settings.table);
+        return ostrad::pg::OpenServerTable(settings.connection, settings.table, access);
     return ostrad::Table::Open(FilePath(), access);
 }
 

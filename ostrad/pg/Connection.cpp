@@ -114,11 +114,15 @@ Result<QueryResult> Connection::Execute(std::string_view sql, std::span<const Pa
     pg_result* raw = PQexecParams(connection, statement.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                                   nullptr, nullptr, 0);
     QueryResult result(raw);
+    lastState.clear();
     if (!raw)
         return ServerError("sending a statement");
     ExecStatusType status = PQresultStatus(raw);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        if (const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE))
+            lastState = state;
         return Error{"server", Tidy(PQresultErrorMessage(raw))};
+    }
     return result;
 }
 
@@ -129,6 +133,8 @@ Result<void> Connection::Run(std::string_view sql, std::span<const Parameter> pa
         return result.GetError();
     return {};
 }
+
+int Connection::ProcessId() const { return PQbackendPID(connection); }
 
 Result<std::string> Connection::QuoteIdentifier(std::string_view name)
 {
@@ -203,7 +209,7 @@ Result<std::optional<Connection::Notification>> Connection::WaitForNotification(
         if (PQconsumeInput(connection) != 1)
             return ServerError("reading notifications");
         if (PGnotify* notify = PQnotifies(connection)) {
-            Notification notification{notify->relname, notify->extra ? notify->extra : ""};
+            Notification notification{notify->relname, notify->extra ? notify->extra : "", notify->be_pid};
             PQfreemem(notify);
             return std::optional<Notification>(std::move(notification));
         }

@@ -80,8 +80,14 @@ public:
     struct Notification {
         std::string channel;
         std::string payload;
+        int processId = 0; // the server process of the connection whose change it tells
     };
     Result<std::optional<Notification>> WaitForNotification(int timeoutMilliseconds);
+
+    // The server process serving this connection, as notifications name their sender.
+    int ProcessId() const;
+    // The SQLSTATE of the last failed statement ("23505" for a unique violation); empty when none.
+    const std::string& LastState() const { return lastState; }
 
     pg_conn* Handle() const { return connection; }
 
@@ -90,6 +96,7 @@ private:
     Error ServerError(std::string_view what) const;
 
     pg_conn* connection;
+    std::string lastState;
 };
 
 // Why a connection string may not be kept (in a form file, say): it is no connection string, or

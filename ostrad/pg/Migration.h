@@ -10,6 +10,7 @@
 //   column     type                                   holds
 //   _recno     bigint, primary key (identity)         the record number; rows added later count on
 //   _deleted   boolean not null                       the file's deletion mark
+//   _version   bigint not null, from 1                the row's version, raised by every update
 //   one column per field, named in lower case:
 //     C        varchar(width) collate "C", not null   the text without its padding ('' when blank)
 //     N, F     numeric(width, decimals)               null when blank (or unreadable, as the engine reads it)
@@ -22,7 +23,7 @@
 // orders by its key and then _recno, is named TABLE_TAG and carries the comment
 // "velk tag NAME key EXPR" that gives back the tag's name and expression. The trigger
 // velk_notify sends, on the channel named as the table, "INSERT n", "UPDATE n" or "DELETE n"
-// with the row's _recno.
+// with the row's _recno; the trigger velk_version raises _version with every update.
 
 #include <cstdint>
 #include <filesystem>

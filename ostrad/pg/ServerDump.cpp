@@ -100,6 +100,8 @@ Result<std::uint64_t> DumpServerTable(Connection& server, std::string_view table
             hasDeleted = true;
             continue;
         }
+        if (column == "_version") // the row's version for editing (ServerTable.h), no field
+            continue;
         auto quotedColumn = server.QuoteIdentifier(column);
         if (!quotedColumn)
             return quotedColumn.GetError();

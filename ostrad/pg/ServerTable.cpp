@@ -21,15 +21,15 @@ constexpr std::uint32_t PageRecords = 64;      // record numbers read together i
 constexpr std::int64_t OrderPageRows = 32;     // rows a tag's step reads ahead
 constexpr std::size_t CachedRowsLimit = 20000; // past this the cache starts again
 
-struct Column {
-    std::string quoted;
-    std::string select; // how the row query reads it, as text in the record's form
-};
-
 struct CachedRow {
     std::string record;
     std::vector<std::string> memos; // by field; empty for fields that are no memo
+    std::uint64_t version = 0;      // 0: no row (a blank deleted record stands for it)
 };
+
+// A unique violation: another writer took the record number an append chose.
+constexpr std::string_view UniqueViolation = "23505";
+constexpr int AppendAttempts = 8;
 
 class ServerTag;
 
@@ -39,8 +39,17 @@ public:
         : server(std::move(opened)), tableName(std::move(name)), quotedTable(std::move(quoted)), oid(std::move(relation))
     {
     }
+    // The open lock goes before the connection: a closing connection's locks go when the
+    // server gets round to it, and a pack just after this close must not find it still held.
+    ~ServerStore() override
+    {
+        if (openLockHeld)
+            (void)server->Run("SELECT pg_advisory_unlock_shared(" + OpenLockKey() + ")");
+    }
 
     Result<std::vector<FieldDescriptor>> ReadColumns();
+    // Whether this connection may write the table (it has a version column and the rights).
+    Result<void> CheckWritable();
 
     std::uint32_t RecordCount() override { return count; }
     Result<std::string_view> Record(std::uint32_t recordNumber) override;
@@ -49,9 +58,24 @@ public:
     void AttachTags(DataFile& data) override;
     bool ChangedElsewhere() override;
 
+    bool Writable() const override { return writable; }
+    std::uint64_t Version(std::uint32_t recordNumber) override;
+    Result<void> Reread(std::uint32_t recordNumber) override;
+    Result<std::string> Update(std::uint32_t recordNumber, std::string_view before, std::string_view after, std::uint64_t version,
+                               std::span<const std::optional<std::string>> memos) override;
+    Result<std::uint32_t> Append(std::string_view bytes, std::span<const std::optional<std::string>> memos) override;
+    Result<bool> RemoveLast(std::uint32_t recordNumber, std::uint64_t version) override;
+    bool Conflicted() const override { return conflicted; }
+    Result<std::vector<std::uint32_t>> Pack() override;
+    // Every open of the table holds the table's open lock shared, for as long as its
+    // connection lasts; a pack takes it alone (as a file's pack does its open-files lock).
+    Result<void> HoldOpenLock();
+    // The advisory lock key of the open lock: the table's oid under a prefix of its own.
+    std::string OpenLockKey() const;
+
     Result<void> Count();
 
-    // The row query's select list: _recno, _deleted, then each field's column.
+    // The row query's select list: _recno, _deleted, each field's column, then the version.
     const std::string& RowColumns() const { return rowColumns; }
     // Keeps the rows of a result whose first columns are RowColumns() from `first` on.
     Result<void> Keep(const QueryResult& rows, int first = 0);
@@ -65,13 +89,28 @@ public:
 
 private:
     Result<void> Fetch(std::uint32_t recordNumber);
+    void KeepMissing(std::uint32_t recordNumber);
+    // The value of field i of `record` as the server column takes it; `memo` is the memo's
+    // new text, or null for the memo as it is.
+    Result<Parameter> ColumnValue(std::size_t i, std::string_view record, const std::optional<std::string>* memo, std::uint32_t recordNumber);
+    Error Refusal(std::uint32_t recordNumber, std::string reason) const;
+    const std::optional<std::string>* MemoOf(std::span<const std::optional<std::string>> memos, std::size_t i) const
+    {
+        return i < memos.size() && memos[i] ? &memos[i] : nullptr;
+    }
 
     std::unique_ptr<Connection> server;
     std::string tableName;
     std::string quotedTable;
     std::string oid;
     std::vector<FieldDescriptor> fields;
+    std::vector<std::string> columns; // quoted, by field
     std::string rowColumns;
+    bool hasVersion = false;
+    bool writable = false;
+    bool conflicted = false;
+    bool openLockHeld = false;
+    std::string sequence; // of _recno's identity, as the catalog names it; empty when none
     std::uint32_t count = 0;
     std::unordered_map<std::uint32_t, CachedRow> rows;
     std::string view; // what Record() last returned
@@ -87,6 +126,7 @@ Result<std::vector<FieldDescriptor>> ServerStore::ReadColumns()
         return attributes.GetError();
     bool hasRecno = false, hasDeleted = false;
     rowColumns = "_recno, _deleted";
+    hasVersion = false;
     for (int row = 0; row < attributes->Rows(); ++row) {
         const std::string name(attributes->Value(row, 0));
         const std::string type(attributes->Value(row, 1));
@@ -96,6 +136,10 @@ Result<std::vector<FieldDescriptor>> ServerStore::ReadColumns()
         }
         if (name == "_deleted") {
             hasDeleted = true;
+            continue;
+        }
+        if (name == "_version") {
+            hasVersion = type == "bigint";
             continue;
         }
         auto quoted = server->QuoteIdentifier(name);
@@ -131,8 +175,13 @@ Result<std::vector<FieldDescriptor>> ServerStore::ReadColumns()
             return Error{tableName + ": column " + name, "of type " + type + " has no field type here"};
         }
         rowColumns += ", " + select;
+        // Where the field stands in the record, as Table::OnStore lays it out.
+        field.offset = fields.empty() ? 1 : static_cast<std::uint16_t>(fields.back().offset + fields.back().width);
         fields.push_back(field);
+        columns.push_back(*quoted);
     }
+    // A table without versions reads as one whose rows all have the first.
+    rowColumns += hasVersion ? ", _version" : ", 1::bigint";
     if (!hasRecno || !hasDeleted)
         return Error{tableName, "has no _recno and _deleted columns (a table that velk dbf to-pg made has them)"};
     if (fields.empty())
@@ -208,9 +257,21 @@ Result<void> ServerStore::Keep(const QueryResult& result, int first)
             }
             cached.record += stored;
         }
+        const std::string_view version = result.Value(row, first + 2 + static_cast<int>(fields.size()));
+        std::from_chars(version.data(), version.data() + version.size(), cached.version);
         rows[recordNumber] = std::move(cached);
     }
     return {};
+}
+
+void ServerStore::KeepMissing(std::uint32_t recordNumber)
+{
+    CachedRow missing;
+    missing.record = "*";
+    for (const FieldDescriptor& field : fields)
+        missing.record.append(field.width, ' ');
+    missing.memos.resize(fields.size());
+    rows[recordNumber] = std::move(missing);
 }
 
 Result<void> ServerStore::Fetch(std::uint32_t recordNumber)
@@ -224,14 +285,8 @@ Result<void> ServerStore::Fetch(std::uint32_t recordNumber)
         return kept;
     // A number without its row reads as a blank deleted record.
     for (std::uint32_t number = first; number < first + PageRecords && number <= count; ++number)
-        if (!rows.contains(number)) {
-            CachedRow missing;
-            missing.record = "*";
-            for (const FieldDescriptor& field : fields)
-                missing.record.append(field.width, ' ');
-            missing.memos.resize(fields.size());
-            rows[number] = std::move(missing);
-        }
+        if (!rows.contains(number))
+            KeepMissing(number);
     return {};
 }
 
@@ -262,15 +317,247 @@ Result<std::string> ServerStore::Memo(const FieldDescriptor& field, std::uint32_
 
 bool ServerStore::ChangedElsewhere()
 {
-    // The migration's trigger tells every committed change on the channel named as the table;
-    // this connection only reads, so whatever it hears comes from others.
+    // The migration's trigger tells every committed change on the channel named as the table,
+    // with the server process that made it: this connection's own writes are no news.
     bool changed = false;
+    const int own = server->ProcessId();
     for (;;) {
         auto heard = server->WaitForNotification(0);
         if (!heard || !*heard)
             return changed;
-        changed = true;
+        if ((*heard)->processId != own)
+            changed = true;
     }
+}
+
+Result<void> ServerStore::CheckWritable()
+{
+    if (!hasVersion)
+        return {}; // read-only: without versions, others' changes could not be told from none
+    const Parameter relation[] = {oid, quotedTable};
+    auto rights = server->Execute("SELECT has_table_privilege($1::oid, 'INSERT') AND has_table_privilege($1::oid, 'UPDATE') "
+                                  "AND has_table_privilege($1::oid, 'DELETE'), pg_get_serial_sequence($2, '_recno')",
+                                  relation);
+    if (!rights)
+        return rights.GetError();
+    writable = rights->Value(0, 0) == "t";
+    sequence = std::string(rights->Value(0, 1));
+    return {};
+}
+
+std::uint64_t ServerStore::Version(std::uint32_t recordNumber)
+{
+    auto found = rows.find(recordNumber);
+    return found == rows.end() ? 0 : found->second.version;
+}
+
+Result<void> ServerStore::Reread(std::uint32_t recordNumber)
+{
+    const Parameter number[] = {std::to_string(recordNumber)};
+    auto row = server->Execute("SELECT " + rowColumns + " FROM " + quotedTable + " WHERE _recno = $1::bigint", number);
+    if (!row)
+        return row.GetError();
+    if (row->Rows() == 0) {
+        KeepMissing(recordNumber);
+        return {};
+    }
+    return Keep(*row);
+}
+
+Error ServerStore::Refusal(std::uint32_t recordNumber, std::string reason) const
+{
+    return Error{tableName + ": record " + std::to_string(recordNumber), std::move(reason)};
+}
+
+Result<Parameter> ServerStore::ColumnValue(std::size_t i, std::string_view record, const std::optional<std::string>* memo,
+                                           std::uint32_t recordNumber)
+{
+    const FieldDescriptor& field = fields[i];
+    const std::string_view stored = record.substr(field.offset, field.width);
+    auto text = [&](std::string_view value) -> Result<Parameter> {
+        if (value.find('\0') != std::string_view::npos)
+            return Refusal(recordNumber, "field " + field.name + " holds a zero byte, which server text cannot hold");
+        return Parameter(ToUtf8(value, TextCodePage()));
+    };
+    switch (field.type) {
+    case FieldTypes::Character: return text(TrimmedText(field, stored));
+    case FieldTypes::Memo: return text(memo ? **memo : std::string());
+    case FieldTypes::Logical:
+        switch (ParseLogical(stored)) {
+        case Logical::True: return Parameter("t");
+        case Logical::False: return Parameter("f");
+        case Logical::Unknown: return Parameter();
+        }
+        return Parameter();
+    default: {
+        // Numbers and dates: blank is null; the others as the record holds them (CCYYMMDD).
+        std::string value = TrimmedText(field, stored);
+        if (value.empty())
+            return Parameter();
+        return Parameter(std::move(value));
+    }
+    }
+}
+
+Result<std::string> ServerStore::Update(std::uint32_t recordNumber, std::string_view before, std::string_view after,
+                                        std::uint64_t version, std::span<const std::optional<std::string>> memos)
+{
+    conflicted = false;
+    std::vector<Parameter> parameters{std::to_string(recordNumber), std::to_string(version)};
+    std::string assignments;
+    auto assign = [&](const std::string& column, Parameter value) {
+        parameters.push_back(std::move(value));
+        assignments += (assignments.empty() ? "" : ", ") + column + " = $" + std::to_string(parameters.size());
+    };
+    if (after[0] != before[0])
+        assign("_deleted", std::string(after[0] == '*' ? "t" : "f"));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldDescriptor& field = fields[i];
+        const std::optional<std::string>* memo = MemoOf(memos, i);
+        if (field.type == FieldTypes::Memo ? !memo : after.substr(field.offset, field.width) == before.substr(field.offset, field.width))
+            continue;
+        auto value = ColumnValue(i, after, memo, recordNumber);
+        if (!value)
+            return value.GetError();
+        assign(columns[i], std::move(*value));
+    }
+    if (assignments.empty()) // nothing differs: the version is checked all the same
+        assignments = "_deleted = _deleted";
+    // One statement, so one transaction: the row changes whole, or not at all when its version
+    // moved on (the trigger raises it with every change, whoever makes it).
+    auto written = server->Execute("UPDATE " + quotedTable + " SET " + assignments + " WHERE _recno = $1::bigint AND _version = $2::bigint RETURNING " +
+                                       rowColumns,
+                                   parameters);
+    if (!written)
+        return Refusal(recordNumber, written.GetError().Text());
+    if (written->Rows() == 1) {
+        VELK_TRY(Keep(*written));
+        return rows[recordNumber].record;
+    }
+    // Changed or removed since it was read: the record as it stands now, and the refusal.
+    VELK_TRY(Reread(recordNumber));
+    conflicted = true;
+    if (Version(recordNumber) == 0)
+        return Refusal(recordNumber, "was removed from the server by another user since it was read; the changes are kept on screen");
+    return Refusal(recordNumber, "was changed by another user since it was read; the changes are kept on screen: save again to write them "
+                                 "over that change, or undo them to see it");
+}
+
+Result<std::uint32_t> ServerStore::Append(std::string_view bytes, std::span<const std::optional<std::string>> memos)
+{
+    conflicted = false;
+    // The next number after the highest, as a file appends after its last record (so a blank
+    // record taken away again leaves no gap); two users appending at once both get one, the
+    // second by trying again after the unique key refused the number the first took.
+    std::vector<Parameter> parameters{std::string(bytes[0] == '*' ? "t" : "f")};
+    std::string names = "_recno, _deleted", values = "(SELECT coalesce(max(_recno), 0) + 1 FROM " + quotedTable + "), $1";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        auto value = ColumnValue(i, bytes, MemoOf(memos, i), count + 1);
+        if (!value)
+            return value.GetError();
+        parameters.push_back(std::move(*value));
+        names += ", " + columns[i];
+        values += ", $" + std::to_string(parameters.size());
+    }
+    std::string sql = "INSERT INTO " + quotedTable + " (" + names + ") VALUES (" + values + ") RETURNING _recno";
+    if (!sequence.empty()) {
+        // Others' inserts that leave _recno to its identity get numbers past this one.
+        auto quoted = server->QuoteLiteral(sequence);
+        if (!quoted)
+            return quoted.GetError();
+        sql = "WITH added AS (" + sql + ") SELECT _recno, setval(" + *quoted + "::regclass, greatest(_recno, (SELECT last_value FROM " +
+              sequence + "))) FROM added";
+    }
+    for (int attempt = 1;; ++attempt) {
+        auto added = server->Execute(sql, parameters);
+        if (!added) {
+            if (server->LastState() == UniqueViolation && attempt < AppendAttempts)
+                continue;
+            return Error{tableName, "cannot add a record: " + added.GetError().Text()};
+        }
+        std::uint32_t recordNumber = 0;
+        std::from_chars(added->Value(0, 0).data(), added->Value(0, 0).data() + added->Value(0, 0).size(), recordNumber);
+        count = std::max(count, recordNumber);
+        VELK_TRY(Reread(recordNumber));
+        return recordNumber;
+    }
+}
+
+std::string ServerStore::OpenLockKey() const { return "(1986358379::bigint << 32) | " + oid + "::bigint"; }
+
+Result<void> ServerStore::HoldOpenLock()
+{
+    VELK_TRY(server->Run("SELECT pg_advisory_lock_shared(" + OpenLockKey() + ")"));
+    openLockHeld = true;
+    return {};
+}
+
+Result<std::vector<std::uint32_t>> ServerStore::Pack()
+{
+    auto alone = server->Execute("SELECT pg_try_advisory_lock(" + OpenLockKey() + ")");
+    if (!alone)
+        return alone.GetError();
+    if (alone->Value(0, 0) != "t")
+        return Error{tableName, "cannot pack while the table is open elsewhere"};
+    struct BackToShared {
+        Connection& server;
+        std::string key;
+        ~BackToShared() { (void)server.Run("SELECT pg_advisory_unlock(" + key + ")"); }
+    } backToShared{*server, OpenLockKey()};
+    // One transaction, the table locked against other writers (psql, say) throughout: the
+    // deleted rows go, and the others take the numbers 1 on in _recno order, by way of their
+    // negatives, since the key is checked row by row. Each moved row gets a new version, so a
+    // write that someone prepared against an old number is refused, not misplaced.
+    VELK_TRY(server->Run("BEGIN"));
+    auto packed = [&]() -> Result<std::vector<std::uint32_t>> {
+        VELK_TRY(server->Run("LOCK TABLE " + quotedTable + " IN EXCLUSIVE MODE"));
+        VELK_TRY(Count());
+        auto kept = server->Execute("SELECT _recno FROM " + quotedTable + " WHERE NOT _deleted ORDER BY _recno");
+        if (!kept)
+            return kept.GetError();
+        std::vector<std::uint32_t> newNumbers(static_cast<std::size_t>(count) + 1, 0);
+        for (int row = 0; row < kept->Rows(); ++row) {
+            std::uint32_t old = 0;
+            std::from_chars(kept->Value(row, 0).data(), kept->Value(row, 0).data() + kept->Value(row, 0).size(), old);
+            if (old < newNumbers.size())
+                newNumbers[old] = static_cast<std::uint32_t>(row + 1);
+        }
+        VELK_TRY(server->Run("DELETE FROM " + quotedTable + " WHERE _deleted"));
+        VELK_TRY(server->Run("UPDATE " + quotedTable + " t SET _recno = -n.renumbered FROM (SELECT _recno, row_number() OVER (ORDER BY _recno) AS renumbered FROM " +
+                               quotedTable + ") n WHERE t._recno = n._recno AND n._recno <> n.renumbered"));
+        VELK_TRY(server->Run("UPDATE " + quotedTable + " SET _recno = -_recno WHERE _recno < 0"));
+        if (!sequence.empty()) {
+            auto quoted = server->QuoteLiteral(sequence);
+            if (!quoted)
+                return quoted.GetError();
+            const Parameter highest[] = {std::to_string(kept->Rows())};
+            VELK_TRY(server->Run("SELECT setval(" + *quoted + "::regclass, greatest($1::bigint, 1), $1::bigint > 0)", highest));
+        }
+        return newNumbers;
+    }();
+    if (!packed) {
+        (void)server->Run("ROLLBACK");
+        (void)Refresh();
+        return packed.GetError();
+    }
+    VELK_TRY(server->Run("COMMIT"));
+    VELK_TRY(Refresh());
+    return packed;
+}
+
+Result<bool> ServerStore::RemoveLast(std::uint32_t recordNumber, std::uint64_t version)
+{
+    const Parameter where[] = {std::to_string(recordNumber), std::to_string(version)};
+    auto removed = server->Execute("DELETE FROM " + quotedTable + " WHERE _recno = $1::bigint AND _version = $2::bigint AND _recno = (SELECT max(_recno) FROM " +
+                                       quotedTable + ") RETURNING _recno",
+                                   where);
+    if (!removed)
+        return removed.GetError();
+    if (removed->Rows() == 0)
+        return false;
+    rows.erase(recordNumber);
+    VELK_TRY(Count());
+    return true;
 }
 
 Result<void> ServerStore::Refresh()
@@ -481,18 +768,26 @@ private:
 
     // The first row in tag order whose key is at least (or after) `text`; a character value
     // shorter than the key compares over its own length.
+    //
+    // A file's character keys are padded with blanks to their length, the server's are not (a
+    // column holds its text without the padding): the key is compared as the file would, padded
+    // or cut to the value's length (rpad), trailing blanks of the value included. The plain
+    // comparison with the value without its trailing blanks goes first, for the index's sake.
     Result<Move> SeekText(Cursor& cursor, const std::string& text, bool atLeast)
     {
         const std::string cast(KeyCast(key.Type()));
-        const bool character = key.Type() == 'C';
         std::string condition;
-        if (!descending)
-            condition = atLeast ? keySql + " >= $1" + cast
-                                : keySql + " > $1" + cast + (character ? " AND NOT starts_with(" + keySql + ", $1)" : "");
-        else if (character)
-            condition = atLeast ? "(" + keySql + " <= $1 OR starts_with(" + keySql + ", $1))" : keySql + " < $1 AND NOT starts_with(" + keySql + ", $1)";
-        else
+        if (key.Type() == 'C') {
+            const std::string padded = "rpad(" + keySql + ", char_length($1))";
+            if (!descending)
+                condition = keySql + " >= rtrim($1, ' ') AND " + padded + (atLeast ? " >= $1" : " > $1");
+            else // every key that begins with the value sorts below the value and U+FFFF
+                condition = keySql + " <= rtrim($1, ' ') || U&'\\FFFF' AND " + padded + (atLeast ? " <= $1" : " < $1");
+        } else if (!descending) {
+            condition = keySql + (atLeast ? " >= $1" : " > $1") + cast;
+        } else {
             condition = keySql + (atLeast ? " <= $1" : " < $1") + cast;
+        }
         const Parameter parameters[] = {text, std::to_string(OrderPageRows)};
         auto found = store.Server().Execute("SELECT " + store.RowColumns() + " FROM " + store.QuotedTable() + " WHERE " + condition + " ORDER BY " +
                                                 Order(!descending) + " LIMIT $2::bigint",
@@ -547,7 +842,7 @@ void ServerStore::AttachTags(DataFile& data)
 
 } // namespace
 
-Result<std::shared_ptr<Table>> OpenServerTable(std::string_view connection, std::string_view table)
+Result<std::shared_ptr<Table>> OpenServerTable(std::string_view connection, std::string_view table, Access access)
 {
     auto server = Connection::Open(connection);
     if (!server)
@@ -569,7 +864,12 @@ Result<std::shared_ptr<Table>> OpenServerTable(std::string_view connection, std:
         return fields.GetError();
     if (auto counted = store->Count(); !counted)
         return counted.GetError();
-    return Table::OnStore(std::move(store), std::string(table), std::move(*fields), CodePage::Windows1252);
+    if (access == Access::ReadWrite)
+        if (auto checked = store->CheckWritable(); !checked)
+            return checked.GetError();
+    if (auto held = store->HoldOpenLock(); !held)
+        return held.GetError();
+    return Table::OnStore(std::move(store), std::string(table), std::move(*fields), CodePage::Windows1252, access);
 }
 
 } // namespace velk::ostrad::pg

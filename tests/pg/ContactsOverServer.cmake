@@ -9,11 +9,7 @@ file(REMOVE_RECURSE ${OUTPUT})
 file(GLOB demoFiles ${DEMO}/*.json ${DEMO}/*.lua ${DEMO}/*.dbf ${DEMO}/*.fpt ${DEMO}/*.dbt ${DEMO}/*.cdx)
 file(COPY ${demoFiles} DESTINATION ${OUTPUT}/file)
 file(COPY ${DEMO}/contacts.json ${DEMO}/contacts.lua DESTINATION ${OUTPUT}/server)
-# A server table opens read-only: the customers over the files too, so that both runs refuse
-# the same writes (the state list's choice) and show the same.
 file(READ ${OUTPUT}/file/contacts.json form)
-string(REPLACE "Tag=NAME;PageSize=10" "Tag=NAME;PageSize=10;ReadOnly=1" form "${form}")
-file(WRITE ${OUTPUT}/file/contacts.json "${form}")
 foreach(table IN ITEMS customers states orders)
   execute_process(COMMAND ${VELK} dbf to-pg ${OUTPUT}/file/${table}.dbf --connection ${connection}
     RESULT_VARIABLE status ERROR_VARIABLE why)

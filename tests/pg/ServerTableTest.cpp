@@ -130,6 +130,8 @@ TEST_F(ServerTableTest, SeeksLandWhereTheFileSeeks)
         {"LAST", text("Smi")},       {"LAST", text("Smith")},  {"LAST", text("smith")},  {"LAST", text("ZZZ")},
         {"LAST", text("")},          {"FULL", text("SMITH")},  {"BORN", date("19800105")}, {"BORN", date("")},
         {"RICHEST", number(12.5)},   {"RICHEST", number(1e9)}, {"AMOUNT", text("     12.50")}, {"BORNLAST", text("19800105S")},
+        // Values with the key's trailing blanks (an exact query pads its value to the key's length).
+        {"LAST", text("Smith       ")}, {"LAST", text("Smith ")}, {"FULL", text("SMITH       Anna")}, {"LAST", text("            ")},
     };
     for (const Case& test : cases)
         for (SeekMode mode : {SeekMode::AtLeast, SeekMode::After}) {
