@@ -103,7 +103,8 @@ const com::EventMap& CGridCtrl::ClassEventMap()
 
 std::vector<CLSID> CGridCtrl::GetPropPageIDs() const
 {
-    return {CLSID_GridPropPage, CLSID_GridPropPageColumns, CLSID_CColorPropPage, CLSID_CFontPropPage};
+    return {CLSID_GridPropPage, CLSID_GridPropPageColumns, CLSID_GridPropPageFormatting, CLSID_CColorPropPage,
+        CLSID_CFontPropPage};
 }
 
 DWORD CGridCtrl::GetStockPropMask() const

@@ -45,7 +45,6 @@ inline constexpr CLSID CLSID_GridCtrl = com::GuidLiteral("{7B1E4A90-3C5D-4F28-9E
 inline constexpr CLSID CLSID_GridPropPage = com::GuidLiteral("{2D9C6B13-8A4F-4E70-B5D2-61E3F0A97C48}");
 inline constexpr CLSID CLSID_GridPropPageColumns = com::GuidLiteral("{C4F07E25-19B6-4A3D-8C52-E7A1D3906B84}");
 inline constexpr CLSID CLSID_GridPropPageFormatting = com::GuidLiteral("{5A83D1F6-E2C4-4B97-A016-3F9B5C28D7E0}");
-inline constexpr CLSID CLSID_GridPropPageColors = com::GuidLiteral("{E9274C0B-6D13-4F5A-9B8E-0C4A72F1D365}");
 inline constexpr com::GUID LIBID_GridLib = com::GuidLiteral("{38D5F2A7-B4E1-4C06-A9F3-7E12C6B0D854}");
 inline constexpr com::IID IID_DVelkGrid = com::GuidLiteral("{A61C3E84-0F7B-4D25-8E9A-D45B2C713F06}");
 inline constexpr com::IID IID_DVelkGridEvents = com::GuidLiteral("{1F4B8D60-C3A2-4E97-B815-9A6E0D2C47F3}");
@@ -61,8 +60,6 @@ inline constexpr UINT IDS_PPG_COLUMNS_NAME = 102;
 inline constexpr UINT IDS_PPG_COLUMNS = 103;
 inline constexpr UINT IDS_PPG_FORMATTING_NAME = 104;
 inline constexpr UINT IDS_PPG_FORMATTING = 105;
-inline constexpr UINT IDS_PPG_COLORS_NAME = 106;
-inline constexpr UINT IDS_PPG_COLORS = 107;
 inline constexpr UINT IDB_VELKGRID = 1;
 
 // The grid's data errors: every code clears linkOk; a missing tag is recoverable (the grid

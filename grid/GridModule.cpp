@@ -21,8 +21,6 @@ constexpr foundation::ModuleString moduleStrings[] = {
     {IDS_PPG_COLUMNS, "Columns"},
     {IDS_PPG_FORMATTING_NAME, "VelkGrid Formatting Property Page"},
     {IDS_PPG_FORMATTING, "Formatting"},
-    {IDS_PPG_COLORS_NAME, "VelkGrid Colors Property Page"},
-    {IDS_PPG_COLORS, "Colors"},
 };
 
 // The toolbox picture: a white table with a grey header row and grid lines.
@@ -58,6 +56,8 @@ COleObjectFactory generalPageFactory(GridModule(), FactoryKind::PropertyPage, CL
     "VELK.VelkGridPropPage.1", IDS_VELKGRID_PPG, CreatorFor<CGridPropPage>(GridModule()));
 COleObjectFactory columnsPageFactory(GridModule(), FactoryKind::PropertyPage, CLSID_GridPropPageColumns,
     "VELK.VelkGridColumnsPage.1", IDS_PPG_COLUMNS_NAME, CreatorFor<CGridPropPageColumns>(GridModule()));
+COleObjectFactory formattingPageFactory(GridModule(), FactoryKind::PropertyPage, CLSID_GridPropPageFormatting,
+    "VELK.VelkGridFormattingPage.1", IDS_PPG_FORMATTING_NAME, CreatorFor<CGridPropPageFormatting>(GridModule()));
 
 } // namespace
 

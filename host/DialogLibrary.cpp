@@ -9,6 +9,7 @@
 #include "host/ScriptSupport.h"
 #include "platform/control/PropertyFrame.h"
 #include "platform/widgets/ComboBox.h"
+#include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/win/DialogCodes.h"
 #include "platform/win/DialogManager.h"
@@ -221,11 +222,14 @@ int ItemSetText(lua_State* state)
         SetWindowText(item, text.c_str());
         // A combo box tells its owner of an edit only when the user made it; text set here
         // stands for the user's typing, so the owner hears of it as it would of that.
+        const auto id = static_cast<WORD>(GetDlgCtrlID(item));
+        const auto handle = reinterpret_cast<LPARAM>(item);
         if (IsCombo(item)) {
-            const auto id = static_cast<WORD>(GetDlgCtrlID(item));
-            const auto handle = reinterpret_cast<LPARAM>(item);
             SendMessage(GetParent(item), WM_COMMAND, MAKEWPARAM(id, CBN_EDITUPDATE), handle);
             SendMessage(GetParent(item), WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), handle);
+        } else if (IsClass(item, "Edit") && (GetWindowLong(item, GWL_STYLE) & ES_MULTILINE) != 0) {
+            // A multi-line edit, like a combo box, tells only of the user's own changes.
+            SendMessage(GetParent(item), WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), handle);
         }
         win::PumpUntilIdle();
         return 0;

@@ -1,0 +1,61 @@
+-- The grid's property frame at design time: General, Columns, Formatting, then the stock
+-- Colors and Font pages. Each page shows the grid's settings and Apply writes what changed.
+local function check(condition, ...) if not condition then error(string.format(...), 2) end end
+
+local ran = false
+ui.ondialog(function()
+  local frame = ui.dialog()
+  if not frame then return false end
+  ran = true
+  -- General.
+  check(frame:item(201):text() == "People", "DataSource %s", frame:item(201):text())
+  check(frame:item(202):text() == "<Natural Order>", "DataTag %s", frame:item(202):text())
+  check(frame:item(203):checked(), "AllowUpdate")
+  frame:item(203):click()
+  frame:apply()
+  check(Grid.AllowUpdate == false, "AllowUpdate applied")
+  ui.screenshot("pages-general.png")
+
+  -- Columns: the column list as text, one column a line.
+  frame:page(2)
+  local text = frame:item(301):text()
+  check(text:find("DataField=NAME;Caption=Name;Width=80", 1, true), "columns text %s", text)
+  frame:item(301):set_text("DataField=NAME;Caption=Who\r\nDataField=BORN;FormatType=1;Mask=CCYY/MM/DD")
+  frame:apply()
+  check(Grid.ColumnCount == 2 and Grid.Columns(0).Caption == "Who", "columns applied: %d", Grid.ColumnCount)
+  ui.screenshot("pages-columns.png")
+  -- A text that is not a column list is refused with the line and the reason.
+  frame:item(301):set_text("DataField=NAME;Colour=red")
+  ui.messageboxes()
+  frame:apply()
+  local boxes = ui.messageboxes()
+  check(#boxes == 1 and boxes[1].text:find("column line 1: unknown key 'Colour'", 1, true), "refusal: %s",
+        boxes[1] and boxes[1].text or "none")
+  check(Grid.ColumnCount == 2, "the refused text changed nothing")
+  frame:item(301):set_text("DataField=NAME;Caption=Who\r\nDataField=BORN;FormatType=1;Mask=CCYY/MM/DD")
+
+  -- Formatting: one column at a time.
+  frame:page(3)
+  local columns = frame:item(401):items()
+  check(#columns == 2 and columns[1] == "Who" and columns[2] == "BORN", "columns %s", table.concat(columns, ","))
+  check(frame:item(402):checked(), "NAME has no format")
+  frame:item(401):select("BORN")
+  check(frame:item(403):checked() and frame:item(406):text() == "CCYY/MM/DD", "BORN is a date")
+  frame:item(406):set_text("DD.MM.CCYY")
+  frame:item(401):select("Who")
+  frame:item(404):click()
+  frame:item(406):set_text("!!!")
+  frame:apply()
+  check(Grid.Columns(1).Mask == "DD.MM.CCYY" and Grid.Columns(0).FormatType == 2 and Grid.Columns(0).Mask == "!!!",
+        "formatting applied: %s %d", Grid.Columns(1).Mask, Grid.Columns(0).FormatType)
+  ui.screenshot("pages-formatting.png")
+
+  frame:page(4)
+  check(frame:text():find("Properties", 1, true), "the frame: %s", frame:text())
+  frame:close()
+  return false
+end)
+ui.properties(Grid)
+check(ran, "the property frame opened")
+print("pages done")
+--> print pages done
