@@ -85,6 +85,8 @@ void CGridCtrl::Link()
     readOnlyReported = false;
     if (!AmbientUserMode() || !fd::IsNameSet(DataSource))
         return;
+    if (!unparsedColumns.empty() && !ReportError(-250, columnsProblem))
+        return;
     gridLink = Master().LinkControl(this, DataSource, ContainerID, fd::KIND_LIST, 0, &CGridCtrl::NotificationRoutine);
     if (gridLink == LinkHandle::None) {
         ReportError(-220, DataSource);
@@ -119,8 +121,9 @@ void CGridCtrl::AttachDataFile()
     gridData = Master().GetDataFile(gridLink);
     if (!gridData)
         return;
-    if (fd::IsNameSet(DataTag) && DataTag != fd::NaturalOrderName)
-        access.SelectListTag();
+    // A missing tag leaves the order the file had, under that order's name.
+    if (fd::IsNameSet(DataTag) && DataTag != fd::NaturalOrderName && access.SelectListTag() == 0 && DataTag.empty())
+        DataTag = fd::NaturalOrderName;
     rowWindow.SetShownOrder(DataTag);
     ResolveColumns();
     rowWindow.ForgetRecords();

@@ -119,17 +119,20 @@ void CGridCtrl::DoPropExchange(CPropExchange* exchange)
     BeginPropExchange();
     PX_Choice(exchange, "Appearance", Appearance, 1, 0, 1);
     PX_Bool(exchange, "AllowUpdate", AllowUpdate, true);
-    // The column list travels as its text; a text that does not parse is kept as no columns
-    // and reported when the grid links, so loading never fails on it.
-    std::string columnsText = ColumnsText(definedColumns);
+    // The column list travels as its text. A text that does not parse is reported as the form
+    // loads, kept as it was written (saving the form loses nothing) and reported again through
+    // the Error event when the grid links; until it is replaced the grid shows no columns.
+    std::string columnsText = unparsedColumns.empty() ? ColumnsText(definedColumns) : unparsedColumns;
     PX_String(exchange, "Columns", columnsText, "");
     if (exchange->IsLoading()) {
-        std::string why;
-        if (std::optional<std::vector<GridColumn>> parsed = ParseColumns(columnsText, &why)) {
+        unparsedColumns.clear();
+        columnsProblem.clear();
+        if (std::optional<std::vector<GridColumn>> parsed = ParseColumns(columnsText, &columnsProblem)) {
             definedColumns = std::move(*parsed);
         } else {
             definedColumns.clear();
-            exchange->Report("Columns", com::DISP_E_TYPEMISMATCH, why);
+            unparsedColumns = columnsText;
+            exchange->Report("Columns", com::DISP_E_TYPEMISMATCH, columnsProblem);
         }
         ResolveColumns();
     }
@@ -159,6 +162,7 @@ void CGridCtrl::OnResetState()
     runStarted = false;
     editing = false;
     definedColumns.clear();
+    unparsedColumns.clear();
     CVelkControl::OnResetState(); // exchanges every property with its default
 }
 
@@ -207,6 +211,7 @@ void CGridCtrl::SetColumnsText(const std::string& value)
     if (editing)
         CancelEdit();
     definedColumns = std::move(*parsed);
+    unparsedColumns.clear();
     ResolveColumns();
     SetModifiedFlag();
 }
@@ -352,6 +357,7 @@ std::int16_t CGridCtrl::AddColumn(const std::string& dataField, const std::strin
     column.Caption = caption;
     column.Width = width;
     definedColumns.push_back(std::move(column));
+    unparsedColumns.clear();
     ResolveColumns();
     SetModifiedFlag();
     return static_cast<std::int16_t>(definedColumns.size() - 1);
@@ -374,6 +380,7 @@ void CGridCtrl::ClearColumns()
     if (editing)
         CancelEdit();
     definedColumns.clear();
+    unparsedColumns.clear();
     ResolveColumns();
     SetModifiedFlag();
 }

@@ -164,6 +164,8 @@ public:
     std::string DataSource = foundation::NoneName;
     std::string DataTag = foundation::NaturalOrderName;
     std::vector<GridColumn> definedColumns; // "Columns"; empty: one column per field
+    std::string unparsedColumns; // a loaded "Columns" text that does not parse, saved as it came
+    std::string columnsProblem; // why it does not parse
     bool AllowUpdate = true;
     OLE_COLOR HeadBackColor = foundation::VelkButtonFaceColour;
     OLE_COLOR HeadForeColor = 0x80000012; // button text
