@@ -22,16 +22,16 @@ int CPavinCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
 // must not report a record the list no longer shows.
 void CPavinCtrl::DropRowMap()
 {
-    rowWindow.Size(0);
-    rowWindow.SetSelectedRecord(0);
+    binding.rows.Size(0);
+    binding.rows.SetSelectedRecord(0);
 }
 
 void CPavinCtrl::Notify(int code, std::int32_t* data)
 {
     switch (code) {
     case fd::MN_CLOSED:
-        Master().ReleaseDataFile(listLink, listData);
-        listData = nullptr;
+        Master().ReleaseDataFile(binding.link, binding.data);
+        binding.data = nullptr;
         DropRowMap();
         if (GetSafeHwnd()) {
             // A closed source has no records to show; a value-mode list keeps its items but no
@@ -47,9 +47,9 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
         AttachDataFile();
         break;
     case fd::MN_LINKDROPPED:
-        Master().ReleaseDataFile(listLink, listData);
-        listLink = LinkHandle::None;
-        listData = nullptr;
+        Master().ReleaseDataFile(binding.link, binding.data);
+        binding.link = LinkHandle::None;
+        binding.data = nullptr;
         access.FreeListExpression();
         DropRowMap();
         break;
@@ -59,7 +59,7 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
     case fd::MN_FIELDCHANGED:
         // A value-mode list shows the value of its field: it follows every change of it (and
         // of the whole record: undo, refresh), whoever made it.
-        if (IsValueMode() && (data[0] == listFieldIndex || data[0] == -1))
+        if (IsValueMode() && (data[0] == binding.fieldIndex || data[0] == -1))
             SelectCurrentValue();
         break;
     default: // the button's MN_ENABLESTATE changes nothing in a list
@@ -69,89 +69,90 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
 
 void CPavinCtrl::LinkList()
 {
-    linkOk = true;
-    readOnlyReported = false;
+    binding.ok = true;
+    binding.readOnlyReported = false;
     if (!IsRunMode())
         return;
     if (IsBound()) {
-        if (ownScrollBar && DataAction == DataAction::RecordPosition && GetSafeHwnd()) {
+        if (listBox.ownScrollBar && DataAction == DataAction::RecordPosition && GetSafeHwnd()) {
             RecreateControlWindow(); // record mode drives its own scroll bar
-            sizeRefreshPending = true;
+            listBox.sizeRefreshPending = true;
         }
-        listLink = Master().LinkControl(this, DataSource, ContainerID, fd::KIND_LIST, 0, &CPavinCtrl::NotificationRoutine);
-        if (listLink == LinkHandle::None) {
+        binding.link
+            = Master().LinkControl(this, DataSource, ContainerID, fd::KIND_LIST, 0, &CPavinCtrl::NotificationRoutine);
+        if (binding.link == LinkHandle::None) {
             if (!ReportError(-120, DataSource))
                 RemoveAllRows();
             return;
         }
-        if (Master().IsDataSourceOpen(listLink)) {
+        if (Master().IsDataSourceOpen(binding.link)) {
             AttachDataFile();
-            OnMasterRecordMoved(Master().CurrentRecord(listLink));
+            OnMasterRecordMoved(Master().CurrentRecord(binding.link));
         }
         return;
     }
-    if (!ownScrollBar && GetSafeHwnd()) {
+    if (!listBox.ownScrollBar && GetSafeHwnd()) {
         RecreateControlWindow();
-        sizeRefreshPending = true;
+        listBox.sizeRefreshPending = true;
     }
     LoadListItems();
 }
 
 void CPavinCtrl::UnlinkList()
 {
-    if (listLink == LinkHandle::None)
+    if (binding.link == LinkHandle::None)
         return;
-    Master().ReleaseDataFile(listLink, listData);
-    Master().UnlinkControl(this, listLink);
-    listLink = LinkHandle::None;
-    listData = nullptr;
+    Master().ReleaseDataFile(binding.link, binding.data);
+    Master().UnlinkControl(this, binding.link);
+    binding.link = LinkHandle::None;
+    binding.data = nullptr;
     access.FreeListExpression();
     DropRowMap();
 }
 
 void CPavinCtrl::AttachDataFile()
 {
-    if (listLink == LinkHandle::None)
+    if (binding.link == LinkHandle::None)
         return;
-    listData = Master().GetDataFile(listLink);
+    binding.data = Master().GetDataFile(binding.link);
     ResolveDataExpr();
     if (DataTag != fd::NaturalOrderName && !DataTag.empty())
         access.SelectListTag();
-    rowWindow.SetShownOrder(DataTag);
+    binding.rows.SetShownOrder(DataTag);
     SetMaxLength(256);
     SetDecimals(2);
     if (IsValueMode())
         LoadListItems();
-    rowWindow.ForgetRecords();
+    binding.rows.ForgetRecords();
 }
 
 bool CPavinCtrl::ResolveDataExpr()
 {
-    listIsExpression = false;
-    linkOk = true;
-    if (!listData)
+    binding.isExpression = false;
+    binding.ok = true;
+    if (!binding.data)
         return false;
     if (fd::IsNameSet(DataExpr)) {
-        listFieldIndex = static_cast<std::int16_t>(access.ListFieldNumber(DataExpr));
-        if (listFieldIndex >= 1)
+        binding.fieldIndex = static_cast<std::int16_t>(access.ListFieldNumber(DataExpr));
+        if (binding.fieldIndex >= 1)
             return true;
-        listIsExpression = true;
+        binding.isExpression = true;
     } else {
         return DataAction == DataAction::None;
     }
-    listFieldIndex = -1;
+    binding.fieldIndex = -1;
     access.FreeListExpression();
     std::string why;
-    listExpr = access.ParseListExpression(DataExpr, &why);
-    if (listExpr)
+    binding.expr = access.ParseListExpression(DataExpr, &why);
+    if (binding.expr)
         return true;
-    listIsExpression = false; // nothing parsed: the invariant allows no expression flag without one
+    binding.isExpression = false; // nothing parsed: the invariant allows no expression flag without one
     return ReportError(-130, DataExpr + " (" + why + ")");
 }
 
 std::string CPavinCtrl::RecordValueText()
 {
-    if (listIsExpression) {
+    if (binding.isExpression) {
         if (access.ListExpressionType() == fd::ExprLogical)
             return access.ListExpressionTrue() > 0 ? "T" : "F";
         std::string itemText;
@@ -159,7 +160,7 @@ std::string CPavinCtrl::RecordValueText()
         return itemText;
     }
     std::string stored;
-    access.ListFieldText(listFieldIndex, stored);
+    access.ListFieldText(binding.fieldIndex, stored);
     itemFormat.SetStored(stored);
     return itemFormat.GetDisplay();
 }
@@ -196,8 +197,8 @@ std::string CPavinCtrl::ChosenValue(std::int32_t row)
 void CPavinCtrl::SelectCurrentValue()
 {
     std::string value;
-    if (listLink == LinkHandle::None || listFieldIndex < 1 || Master().IsBof(listLink) != 0
-        || Master().ReadFieldText(listLink, listFieldIndex, value) != 0) {
+    if (binding.link == LinkHandle::None || binding.fieldIndex < 1 || Master().IsBof(binding.link) != 0
+        || Master().ReadFieldText(binding.link, binding.fieldIndex, value) != 0) {
         SelectRow(-1);
         return;
     }
@@ -216,16 +217,16 @@ void CPavinCtrl::SelectCurrentValue()
 
 void CPavinCtrl::SelectRecord(std::int32_t record)
 {
-    std::int32_t old = Master().CurrentRecord(listLink);
+    std::int32_t old = Master().CurrentRecord(binding.link);
     if (access.GoToRecord(record) != fd::DATA_OK) {
-        access.GoToRecord(rowWindow.SelectedRecord());
+        access.GoToRecord(binding.rows.SelectedRecord());
         return;
     }
-    if (Master().KeepsOwnPosition(listLink, record) != 0) {
+    if (Master().KeepsOwnPosition(binding.link, record) != 0) {
         Refill(record, fd::RowTarget::Select);
         UpdateScrollBar();
     } else {
-        Master().GoToRecordNumber(listLink, record);
+        Master().GoToRecordNumber(binding.link, record);
     }
     FireEvent(eventidSelChange);
     FireEvent(eventidReposition, {com::Variant(record), com::Variant(old)});
@@ -233,7 +234,7 @@ void CPavinCtrl::SelectRecord(std::int32_t record)
 
 void CPavinCtrl::WriteChosenValue(std::int32_t row)
 {
-    const int refused = Master().AssignFieldText(listLink, listFieldIndex, ChosenValue(row));
+    const int refused = Master().AssignFieldText(binding.link, binding.fieldIndex, ChosenValue(row));
     // A record that another program is editing, or saved since it was shown, keeps its value:
     // the highlight goes back to it rather than stay on a choice that went nowhere.
     if (refused == fd::MASTER_ERR_LOCKED || refused == fd::MASTER_ERR_CHANGED)
@@ -248,8 +249,8 @@ void CPavinCtrl::OnUserChoice()
     if (row < 0)
         return;
     if (IsRecordMode()) {
-        if (row < rowWindow.RowCount())
-            SelectRecord(rowWindow.Records()[static_cast<std::size_t>(row)]);
+        if (row < binding.rows.RowCount())
+            SelectRecord(binding.rows.Records()[static_cast<std::size_t>(row)]);
     } else if (IsValueMode()) {
         // A read-only source takes no value: the choice is undone at once.
         if (RefuseReadOnlyChoice()) {
@@ -263,11 +264,11 @@ void CPavinCtrl::OnUserChoice()
 
 bool CPavinCtrl::RefuseReadOnlyChoice()
 {
-    if (listLink == fd::LinkHandle::None || !Master().IsDataSourceReadOnly(listLink))
+    if (binding.link == fd::LinkHandle::None || !Master().IsDataSourceReadOnly(binding.link))
         return false;
     // A beep each time; the first refusal says why.
     ::MessageBeep(MB_OK);
-    if (!std::exchange(readOnlyReported, true)) {
+    if (!std::exchange(binding.readOnlyReported, true)) {
         const std::string report = displayName + ": the data source " + DataSource
                                    + " is read-only, so its records cannot be changed here.";
         ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkList", MB_OK | MB_ICONINFORMATION);
@@ -287,14 +288,14 @@ void CPavinCtrl::ChooseKeySelection(std::int32_t before)
             SelectCurrentValue();
         else
             WriteChosenValue(after);
-    } else if (IsRecordMode() && after < rowWindow.RowCount()) {
+    } else if (IsRecordMode() && after < binding.rows.RowCount()) {
         // A key moves the data source, not the window, and fires no events of the list.
-        const std::int32_t record = rowWindow.Records()[static_cast<std::size_t>(after)];
+        const std::int32_t record = binding.rows.Records()[static_cast<std::size_t>(after)];
         if (record > 0)
-            Master().GoToRecordNumber(listLink, record);
+            Master().GoToRecordNumber(binding.link, record);
         // A move the master refused (or a row of no record) leaves the highlight where it stands.
-        if (Master().CurrentRecord(listLink) != record)
-            OnMasterRecordMoved(Master().CurrentRecord(listLink));
+        if (Master().CurrentRecord(binding.link) != record)
+            OnMasterRecordMoved(Master().CurrentRecord(binding.link));
     }
 }
 
@@ -305,25 +306,25 @@ void CPavinCtrl::OnDataSourceChanged()
     UnlinkList();
     // The old source's rows go with its link: rows that name no record of the new source
     // would show what it does not hold.
-    if (runStarted && GetSafeHwnd())
+    if (listBox.runStarted && GetSafeHwnd())
         RemoveAllRows();
     DataExpr.clear();
     DataTag.clear();
-    if (runStarted)
+    if (listBox.runStarted)
         LinkList();
     SetModifiedFlag();
 }
 
 void CPavinCtrl::OnDataExprChanged()
 {
-    if (listLink != LinkHandle::None && Master().IsLinkBusy(listLink) == 0) {
+    if (binding.link != LinkHandle::None && Master().IsLinkBusy(binding.link) == 0) {
         if (ResolveDataExpr()) {
             SetDecimals(2);
             SetMaxLength(256);
             // Only record mode shows records: a value-mode list keeps its fixed items and a list
             // without an action stays empty.
             if (IsRecordMode()) {
-                Refill(Master().CurrentRecord(listLink), fd::RowTarget::Select);
+                Refill(Master().CurrentRecord(binding.link), fd::RowTarget::Select);
                 UpdateScrollBar();
             }
         } else if (DataAction != DataAction::None) {
@@ -337,13 +338,13 @@ void CPavinCtrl::OnDataExprChanged()
 void CPavinCtrl::SetDataTag(const std::string& tag)
 {
     std::string old = DataTag;
-    rowWindow.SetShownOrder(old);
+    binding.rows.SetShownOrder(old);
     DataTag = tag;
-    if (listLink != LinkHandle::None && Master().IsLinkBusy(listLink) == 0 && tag != old) {
+    if (binding.link != LinkHandle::None && Master().IsLinkBusy(binding.link) == 0 && tag != old) {
         if (access.SelectListTag() == 0)
             DataTag = old;
         if (IsRecordMode()) {
-            Refill(Master().CurrentRecord(listLink), fd::RowTarget::Select);
+            Refill(Master().CurrentRecord(binding.link), fd::RowTarget::Select);
             UpdateScrollBar();
         }
     }
@@ -356,8 +357,8 @@ void CPavinCtrl::SetDataAction(std::int16_t action)
         return;
     DataAction = DataAction::Normalised(action);
     AttachDataFile();
-    if (IsRecordMode() && listLink != LinkHandle::None)
-        OnMasterRecordMoved(Master().CurrentRecord(listLink));
+    if (IsRecordMode() && binding.link != LinkHandle::None)
+        OnMasterRecordMoved(Master().CurrentRecord(binding.link));
     SetModifiedFlag();
 }
 

@@ -46,10 +46,10 @@ format::FormatSettings DefaultItemSettings()
 // The fields are members that the base and the record access keep views of; nothing reads them
 // during construction.
 CPavinCtrl::CPavinCtrl()
-    : CVelkControl(foundation::VelkListKind, usabilityFlags, PavinModule().Controls()),
-      FormatProperties({&itemFormat}),
-      access(foundation::ListFields {listData, listExpr, listIsExpression, DataExpr, DataTag, linkOk},
-             foundation::ListControlAccess, *this)
+    : CVelkControl(foundation::VelkListKind, usabilityFlags, PavinModule().Controls())
+    , FormatProperties({&itemFormat})
+    , access(foundation::ListFields {binding.data, binding.expr, binding.isExpression, DataExpr, DataTag, binding.ok},
+          foundation::ListControlAccess, *this)
 {
     SetInitialSize(120, 96);
     itemFormat.settings = DefaultItemSettings();
@@ -57,11 +57,11 @@ CPavinCtrl::CPavinCtrl()
 
 CPavinCtrl::~CPavinCtrl()
 {
-    if (autoScrollTimerId && GetSafeHwnd())
-        ::KillTimer(GetSafeHwnd(), autoScrollTimerId);
+    if (listBox.autoScrollTimerId && GetSafeHwnd())
+        ::KillTimer(GetSafeHwnd(), listBox.autoScrollTimerId);
     UnlinkList();
-    if (backBrush)
-        ::DeleteObject(backBrush);
+    if (listBox.backBrush)
+        ::DeleteObject(listBox.backBrush);
 }
 
 // --- Interfaces -------------------------------------------------------------------------------
@@ -192,21 +192,20 @@ void CPavinCtrl::DoPropExchange(CPropExchange* exchange)
 
 void CPavinCtrl::OnResetState()
 {
-    if (autoScrollTimerId && GetSafeHwnd())
-        ::KillTimer(GetSafeHwnd(), autoScrollTimerId);
+    if (listBox.autoScrollTimerId && GetSafeHwnd())
+        ::KillTimer(GetSafeHwnd(), listBox.autoScrollTimerId);
     UnlinkList();
-    listFieldIndex = -1;
-    listIsExpression = false;
-    rowWindow.Reset();
-    thumbPositioning = false;
-    autoScrolling = false;
-    autoScrollTimerId = 0;
-    shiftDown = false;
-    ctrlDown = false;
-    buttonDown = false;
-    linkOk = true;
-    sizeRefreshPending = true;
-    runStarted = false;
+    binding.fieldIndex = -1;
+    binding.isExpression = false;
+    binding.rows.Reset();
+    listBox.thumbPositioning = false;
+    listBox.autoScrolling = false;
+    listBox.autoScrollTimerId = 0;
+    listBox.shiftDown = false;
+    listBox.ctrlDown = false;
+    binding.ok = true;
+    listBox.sizeRefreshPending = true;
+    listBox.runStarted = false;
     itemFormat.settings = DefaultItemSettings();
     CVelkControl::OnResetState(); // exchanges every property with its default
     SetText(displayName);
@@ -334,8 +333,9 @@ void CPavinCtrl::SetMask(const std::string& value)
 // shows; a list that names neither keeps its own values.
 std::int16_t CPavinCtrl::GetDecimals()
 {
-    if (IsBound() && HasFieldLink() && listFieldIndex >= 1)
-        itemFormat.settings.Decimals = static_cast<std::int16_t>(Master().FieldDecimals(listLink, listFieldIndex));
+    if (IsBound() && HasFieldLink() && binding.fieldIndex >= 1)
+        itemFormat.settings.Decimals
+            = static_cast<std::int16_t>(Master().FieldDecimals(binding.link, binding.fieldIndex));
     return itemFormat.settings.Decimals;
 }
 
@@ -343,11 +343,11 @@ void CPavinCtrl::SetDecimals(std::int16_t value)
 {
     RequireFormatChange();
     format::FormatSettings& format = itemFormat.settings;
-    if (IsBound() && listLink != LinkHandle::None) {
-        if (listIsExpression)
+    if (IsBound() && binding.link != LinkHandle::None) {
+        if (binding.isExpression)
             format.Decimals = 0;
-        else if (listFieldIndex >= 1)
-            format.Decimals = static_cast<std::int16_t>(Master().FieldDecimals(listLink, listFieldIndex));
+        else if (binding.fieldIndex >= 1)
+            format.Decimals = static_cast<std::int16_t>(Master().FieldDecimals(binding.link, binding.fieldIndex));
         SetModifiedFlag();
         return;
     }
@@ -360,11 +360,11 @@ void CPavinCtrl::SetDecimals(std::int16_t value)
 
 std::int32_t CPavinCtrl::GetMaxLength()
 {
-    if (IsBound() && listLink != LinkHandle::None) {
-        if (listIsExpression && listExpr)
+    if (IsBound() && binding.link != LinkHandle::None) {
+        if (binding.isExpression && binding.expr)
             itemFormat.settings.MaxLength = access.ListExpressionLength();
-        else if (listFieldIndex >= 1)
-            itemFormat.settings.MaxLength = Master().FieldWidth(listLink, listFieldIndex);
+        else if (binding.fieldIndex >= 1)
+            itemFormat.settings.MaxLength = Master().FieldWidth(binding.link, binding.fieldIndex);
     }
     return itemFormat.settings.MaxLength;
 }
@@ -373,7 +373,7 @@ void CPavinCtrl::SetMaxLength(std::int32_t value)
 {
     RequireFormatChange();
     format::FormatSettings& format = itemFormat.settings;
-    if (IsBound() && listLink != LinkHandle::None) {
+    if (IsBound() && binding.link != LinkHandle::None) {
         GetMaxLength();
         SetModifiedFlag();
         return;
@@ -477,11 +477,11 @@ std::string CPavinCtrl::GetList(std::int32_t index)
             return {};
         std::int32_t back = access.CurrentRecordNumber();
         access.GoToRecord(index);
-        std::string value = listIsExpression ? RecordValueText() : std::string();
-        if (!listIsExpression)
-            access.ListFieldText(listFieldIndex, value);
+        std::string value = binding.isExpression ? RecordValueText() : std::string();
+        if (!binding.isExpression)
+            access.ListFieldText(binding.fieldIndex, value);
         access.GoToRecord(back);
-        if (listIsExpression)
+        if (binding.isExpression)
             return value;
         if (format.FormatStripping == FormatStripping::Text)
             itemFormat.SetDisplayText(value);
@@ -540,7 +540,7 @@ std::int32_t CPavinCtrl::GetListIndex() const
 {
     RequireRunModeForRead();
     if (IsRecordMode())
-        return rowWindow.SelectedRecord() == 0 ? -1 : rowWindow.SelectedRecord();
+        return binding.rows.SelectedRecord() == 0 ? -1 : binding.rows.SelectedRecord();
     if (multiSelect != 0 && !IsBound())
         return static_cast<std::int32_t>(SendList(LB_GETCARETINDEX));
     return static_cast<std::int32_t>(SendList(LB_GETCURSEL));
@@ -556,7 +556,7 @@ void CPavinCtrl::SetListIndex(std::int32_t value)
             SelectRecord(value);
             SetModifiedFlag();
         } else if (value == -1) {
-            rowWindow.ClearSelection();
+            binding.rows.ClearSelection();
             SetModifiedFlag();
         }
         return;
@@ -572,8 +572,8 @@ void CPavinCtrl::SetListIndex(std::int32_t value)
 std::int32_t CPavinCtrl::GetTopIndex() const
 {
     RequireRunModeForRead();
-    if (IsRecordMode() && rowWindow.HasRows())
-        return rowWindow.Records().front();
+    if (IsRecordMode() && binding.rows.HasRows())
+        return binding.rows.Records().front();
     return static_cast<std::int32_t>(SendList(LB_GETTOPINDEX));
 }
 
@@ -595,7 +595,7 @@ bool CPavinCtrl::GetSelected(std::int32_t index) const
 {
     RequireRunModeForRead();
     if (IsRecordMode())
-        return index == rowWindow.SelectedRecord();
+        return index == binding.rows.SelectedRecord();
     if (index < 0 || index >= RowCountOfWindow())
         return false;
     return SendList(LB_GETSEL, IndexParameter(index)) > 0;
@@ -610,7 +610,7 @@ void CPavinCtrl::SetSelected(std::int32_t index, bool selected)
         if (selected) {
             SelectRecord(index);
         } else {
-            rowWindow.ClearSelection();
+            binding.rows.ClearSelection();
         }
         return;
     }

@@ -11,15 +11,18 @@
 //   - bound with DataAction 0: linked, showing nothing.
 //
 // The control's window is the system list box, subclassed. In record mode the window holds only
-// the rows that fit its height (rowWindow maps each row to its record); the control moves that
+// the rows that fit its height (binding.rows maps each row to its record); the control moves that
 // window through the data file itself and drives the vertical scroll bar (range 0..1000) from the
 // engine's position fraction, so a refill reads a few times as many records as there are rows,
 // whatever the file's size.
 //
+// Its state is in its parts (private): the persisted properties, itemFormat, `binding` (the link,
+// the data file, DataExpr resolved, the rows) and `listBox` (input, scroll bar, colours, tip).
+//
 // Invariants:
-// - listData is present only while listLink is present and the data source is open.
-// - While listData is present, either DataExpr is a field (listIsExpression false,
-//   listFieldIndex >= 1), or an expression (listIsExpression true, listFieldIndex -1, listExpr
+// - binding.data is present only while binding.link is and the data source is open.
+// - While binding.data is present, either DataExpr is a field (binding.isExpression false,
+//   binding.fieldIndex >= 1), or an expression (isExpression true, fieldIndex -1, binding.expr
 //   parsed), or names nothing.
 
 #include <cstdint>
@@ -164,42 +167,9 @@ public:
     // The master's notification routine; `control` is the CPavinCtrl that linked.
     static int NotificationRoutine(void* control, int code, std::int32_t* data);
 
-    // --- Persisted properties ---------------------------------------------------------------
-    // ToolTipText, ToolTipEnabled, Visibility and Appearance are the common control's.
-    std::string DataSource = foundation::NoneName;
-    std::string DataExpr = foundation::NoneName;
-    std::string DataTag = foundation::NaturalOrderName;
-    std::string ListItems;
-    std::int16_t DataAction = 0;
-    std::int16_t columns = 0;     // the stored Columns
-    std::int16_t multiSelect = 0; // the stored MultiSelect
-    bool sorted = false;          // the stored Sorted
-    format::CFormatter itemFormat;
-
-    // --- Internal state ---------------------------------------------------------------------
-    LinkHandle listLink = LinkHandle::None;
-    foundation::DataFileHandle listData = nullptr;
-    std::int16_t listFieldIndex = -1;
-    bool listIsExpression = false;
-    foundation::ExprHandle listExpr = nullptr;
-    // Record mode's rows: the record of each, the selected record (0 for none), the tag order
-    // they were laid out in.
-    foundation::BoundRowWindow rowWindow {*this};
-    bool readOnlyReported = false; // a value-mode choice on a read-only source was refused and said so
-    bool thumbPositioning = false;
-    bool autoScrolling = false;
-    UINT_PTR autoScrollTimerId = 0;
-    bool shiftDown = false;
-    bool ctrlDown = false;
-    bool linkOk = true;
-    bool sizeRefreshPending = true;
-    bool runStarted = false;
-    bool ownScrollBar = false;
-    bool buttonDown = false;
-    HBRUSH backBrush = nullptr; // the list window's background, remade at each colour request
-    // The tip and its hover protocol (tipShown, ignoreNextMove, tipTimerActive, tipTimerId); the
-    // tip window exists from construction on.
-    foundation::TipSupport tip {m_hWnd, ToolTipEnabled, ToolTipText};
+    // The window the tip is shown in; the format the items are shown through, for reading.
+    HWND TipWindow() const { return listBox.tip.tipWindow.GetSafeHwnd(); }
+    const format::CFormatter& ItemFormat() const { return itemFormat; }
 
     // --- Modes --------------------------------------------------------------------------------
     bool IsBound() const { return foundation::IsNameSet(DataSource); }
@@ -286,8 +256,6 @@ public:
     void CaptureTick();
     void ResizeRowMap();
 
-    foundation::RecordAccess access;
-
 protected:
     ~CPavinCtrl() override;
 
@@ -313,7 +281,7 @@ private:
     std::string RowText(std::int32_t row) const;
     void SelectRow(std::int32_t row) override;
     std::int32_t RecordCount();
-    bool HasFieldLink() const { return listLink != LinkHandle::None && !listIsExpression; }
+    bool HasFieldLink() const { return binding.link != LinkHandle::None && !binding.isExpression; }
     // For the key handler and the drag steps: the cursor's side of the window; -1 the move failed.
     int CursorStep();
     void DrawPlaceholder(HDC dc, const CRect& bounds);
@@ -322,7 +290,61 @@ private:
     void PressLeft();
     LRESULT SendList(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
-    bool* const usabilityFlags[1] = {&linkOk};
+    // --- State ------------------------------------------------------------------------------
+    // Persisted properties. ToolTipText, ToolTipEnabled, Visibility and Appearance are the
+    // common control's; the format settings are itemFormat's.
+    std::string DataSource = foundation::NoneName;
+    std::string DataExpr = foundation::NoneName;
+    std::string DataTag = foundation::NaturalOrderName;
+    std::string ListItems;
+    std::int16_t DataAction = 0;
+    std::int16_t columns = 0; // the stored Columns
+    std::int16_t multiSelect = 0; // the stored MultiSelect
+    bool sorted = false; // the stored Sorted
+
+    // The format settings: the items are shown through it.
+    format::CFormatter itemFormat;
+
+    // The binding to DataExpr of DataSource in DataTag order, and record mode's rows.
+    struct Binding {
+        explicit Binding(foundation::RowSink& sink)
+            : rows {sink}
+        { }
+        LinkHandle link = LinkHandle::None;
+        foundation::DataFileHandle data = nullptr;
+        std::int16_t fieldIndex = -1;
+        bool isExpression = false;
+        foundation::ExprHandle expr = nullptr;
+        bool ok = true; // the link and DataExpr resolved (the usability flag)
+        // Record mode's rows: the record of each, the selected record (0 for none), the tag
+        // order they were laid out in.
+        foundation::BoundRowWindow rows;
+        bool readOnlyReported = false; // a value-mode choice on a read-only source was refused and said so
+    };
+    Binding binding {*this};
+
+    // The list box window: its input, its scroll bar, its colours and the tip over it.
+    struct ListBox {
+        ListBox(HWND& window, bool& tipEnabled, std::string& tipText)
+            : tip {window, tipEnabled, tipText}
+        { }
+        bool thumbPositioning = false;
+        bool autoScrolling = false; // a drag step above or below the list waits for its timer
+        UINT_PTR autoScrollTimerId = 0;
+        bool shiftDown = false;
+        bool ctrlDown = false;
+        bool sizeRefreshPending = true;
+        bool runStarted = false;
+        bool ownScrollBar = false; // the window was made with the list's own scroll bar (not record mode)
+        HBRUSH backBrush = nullptr; // the list window's background, remade at each colour request
+        // The tip and its hover protocol (tipShown, ignoreNextMove, tipTimerActive, tipTimerId);
+        // the tip window exists from construction on.
+        foundation::TipSupport tip;
+    };
+    ListBox listBox {m_hWnd, ToolTipEnabled, ToolTipText};
+
+    foundation::RecordAccess access;
+    bool* const usabilityFlags[1] = {&binding.ok};
 };
 
 foundation::CVelkControlModule& PavinModule();

@@ -25,12 +25,12 @@ namespace fd = foundation;
 BOOL CPavinCtrl::PreCreateWindow(CREATESTRUCT& cs)
 {
     cs.lpszClass = "LISTBOX";
-    ownScrollBar = false;
+    listBox.ownScrollBar = false;
     DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
     if (!IsBound()) {
         if (columns == 0) {
             style |= WS_VSCROLL;
-            ownScrollBar = true;
+            listBox.ownScrollBar = true;
         } else {
             style |= LBS_MULTICOLUMN | WS_HSCROLL;
         }
@@ -44,7 +44,7 @@ BOOL CPavinCtrl::PreCreateWindow(CREATESTRUCT& cs)
         if (sorted)
             style |= LBS_SORT;
         style |= WS_VSCROLL;
-        ownScrollBar = true;
+        listBox.ownScrollBar = true;
     }
     // Any other bound list is one unsorted column with single selection; record mode draws a
     // scroll bar of its own over a fixed range.
@@ -80,10 +80,10 @@ void CPavinCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
             DrawPlaceholder(dc->m_hDC, bounds);
         return;
     }
-    if (sizeRefreshPending) {
+    if (listBox.sizeRefreshPending) {
         // The first run-mode paint (and the first after a re-creation) only settles the size;
         // the next one links.
-        sizeRefreshPending = false;
+        listBox.sizeRefreshPending = false;
         int width = 0;
         int height = 0;
         GetControlSize(&width, &height);
@@ -91,14 +91,14 @@ void CPavinCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
         InvalidateControl();
         return;
     }
-    if (!runStarted) {
+    if (!listBox.runStarted) {
         if (!Visibility && GetSafeHwnd())
             ::ShowWindow(GetSafeHwnd(), SW_HIDE);
-        runStarted = true;
+        listBox.runStarted = true;
         LinkList();
         // LinkList may have re-created the window; the new one paints itself after its size
         // refresh.
-        if (sizeRefreshPending)
+        if (listBox.sizeRefreshPending)
             return;
     }
     COleControl::OnDraw(dc, bounds, invalid);
@@ -165,13 +165,13 @@ void CPavinCtrl::DrawPlaceholder(HDC dc, const CRect& bounds)
 
 LRESULT CPavinCtrl::OnListColors(HDC dc)
 {
-    if (backBrush)
-        ::DeleteObject(backBrush);
+    if (listBox.backBrush)
+        ::DeleteObject(listBox.backBrush);
     const COLORREF back = TranslateColor(GetBackColor());
-    backBrush = ::CreateSolidBrush(back);
+    listBox.backBrush = ::CreateSolidBrush(back);
     ::SetTextColor(dc, TranslateColor(GetForeColor()));
     ::SetBkColor(dc, back);
-    return reinterpret_cast<LRESULT>(backBrush);
+    return reinterpret_cast<LRESULT>(listBox.backBrush);
 }
 
 LRESULT CPavinCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -224,27 +224,27 @@ BOOL CPavinCtrl::PreTranslateMessage(MSG* message)
 
 void CPavinCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    tip.Cancel(fd::HideShownTip::Yes);
+    listBox.tip.Cancel(fd::HideShownTip::Yes);
     bool navigation = key >= VK_PRIOR && key <= VK_DOWN;
     if (navigation) {
         auto code = static_cast<std::int16_t>(key);
-        FireKeyDown(&code, static_cast<std::int16_t>((shiftDown ? 1 : 0) + (ctrlDown ? 2 : 0)));
+        FireKeyDown(&code, static_cast<std::int16_t>((listBox.shiftDown ? 1 : 0) + (listBox.ctrlDown ? 2 : 0)));
     }
     bool handled = false;
-    if (access.GoToRecord(rowWindow.SelectedRecord()) == fd::DATA_OK) {
+    if (access.GoToRecord(binding.rows.SelectedRecord()) == fd::DATA_OK) {
         if (key == VK_SHIFT)
-            shiftDown = true;
+            listBox.shiftDown = true;
         else if (key == VK_CONTROL)
-            ctrlDown = true;
+            listBox.ctrlDown = true;
         // Left and Right step like Up and Down in a list of one column.
         const UINT step = key == VK_LEFT ? VK_UP : key == VK_RIGHT ? VK_DOWN : key;
-        const std::int32_t rows = rowWindow.RowCount();
+        const std::int32_t rows = binding.rows.RowCount();
         if (const std::optional<int> moved = fd::MoveForNavigationKey(access, static_cast<int>(step), rows)) {
             handled = true;
             if (*moved == fd::DATA_OK)
-                Master().GoToRecordNumber(listLink, access.CurrentRecordNumber());
+                Master().GoToRecordNumber(binding.link, access.CurrentRecordNumber());
             else
-                access.GoToRecord(rowWindow.SelectedRecord());
+                access.GoToRecord(binding.rows.SelectedRecord());
         }
     }
     if (!handled) {
@@ -264,9 +264,9 @@ void CPavinCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
 void CPavinCtrl::OnKeyUp(UINT key, UINT repeat, UINT flags)
 {
     if (key == VK_SHIFT)
-        shiftDown = false;
+        listBox.shiftDown = false;
     else if (key == VK_CONTROL)
-        ctrlDown = false;
+        listBox.ctrlDown = false;
     COleControl::OnKeyUp(key, repeat, flags);
 }
 
@@ -277,8 +277,7 @@ void CPavinCtrl::PressLeft()
         ::SetFocus(self);
     if (self && ::GetCapture() != self)
         ::SetCapture(self);
-    buttonDown = true;
-    tip.Cancel(fd::HideShownTip::Yes);
+    listBox.tip.Cancel(fd::HideShownTip::Yes);
 }
 
 void CPavinCtrl::OnLButtonDown(UINT flags, CPoint point)
@@ -298,14 +297,13 @@ void CPavinCtrl::OnLButtonUp(UINT flags, CPoint point)
     HWND self = GetSafeHwnd();
     if (self && ::GetCapture() == self)
         ::ReleaseCapture();
-    buttonDown = false;
-    tip.Cancel(fd::HideShownTip::No);
+    listBox.tip.Cancel(fd::HideShownTip::No);
     COleControl::OnLButtonUp(flags, point);
 }
 
 void CPavinCtrl::OnMouseMove(UINT flags, CPoint point)
 {
-    tip.OnMouseMove(flags, point);
+    listBox.tip.OnMouseMove(flags, point);
     if ((flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) == MK_LBUTTON)
         DragAutoScrollStep();
     COleControl::OnMouseMove(flags, point);
@@ -319,13 +317,13 @@ void CPavinCtrl::OnTimer(UINT_PTR id)
         COleControl::OnTimer(id);
         return;
     }
-    if (tip.hover.tipTimerActive)
-        tip.OnTimer();
-    if (autoScrolling && autoScrollTimerId != 0) {
-        ::KillTimer(GetSafeHwnd(), autoScrollTimerId);
-        autoScrollTimerId = 0;
+    if (listBox.tip.hover.tipTimerActive)
+        listBox.tip.OnTimer();
+    if (listBox.autoScrolling && listBox.autoScrollTimerId != 0) {
+        ::KillTimer(GetSafeHwnd(), listBox.autoScrollTimerId);
+        listBox.autoScrollTimerId = 0;
         SelectRecord(access.CurrentRecordNumber());
-        autoScrolling = false;
+        listBox.autoScrolling = false;
     }
 }
 

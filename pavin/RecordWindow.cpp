@@ -74,12 +74,12 @@ void CPavinCtrl::ShowNoEntries(fd::NoEntries why)
 
 void CPavinCtrl::Refill(std::int32_t record, fd::RowTarget target, fd::RowLayout layout)
 {
-    if (!rowWindow.HasRows()) {
+    if (!binding.rows.HasRows()) {
         std::int32_t itemHeight = ItemHeight();
-        rowWindow.Size(itemHeight > 0 ? ControlHeight() / itemHeight : 0);
+        binding.rows.Size(itemHeight > 0 ? ControlHeight() / itemHeight : 0);
     }
-    const bool onRecord = record != 0 && Master().IsBof(listLink) == 0 && Master().IsEof(listLink) == 0;
-    rowWindow.Refill(access, onRecord ? record : 0, DataTag, target, layout);
+    const bool onRecord = record != 0 && Master().IsBof(binding.link) == 0 && Master().IsEof(binding.link) == 0;
+    binding.rows.Refill(access, onRecord ? record : 0, DataTag, target, layout);
 }
 
 void CPavinCtrl::UpdateScrollBar()
@@ -88,34 +88,34 @@ void CPavinCtrl::UpdateScrollBar()
     if (!window)
         return;
     ::SetScrollRange(window, SB_VERT, 0, fd::ScrollRange, FALSE);
-    if (!rowWindow.MoreRecords()) {
+    if (!binding.rows.MoreRecords()) {
         ::ShowScrollBar(window, SB_VERT, FALSE);
         return;
     }
     ::ShowScrollBar(window, SB_VERT, TRUE);
-    if (!rowWindow.HasRows()) {
+    if (!binding.rows.HasRows()) {
         ::SetScrollPos(window, SB_VERT, 0, TRUE);
         return;
     }
     const std::int32_t back = access.CurrentRecordNumber();
-    ::SetScrollPos(window, SB_VERT, rowWindow.PlaceScrollThumb(access, thumbPositioning), TRUE);
+    ::SetScrollPos(window, SB_VERT, binding.rows.PlaceScrollThumb(access, listBox.thumbPositioning), TRUE);
     access.GoToRecord(back);
 }
 
 bool CPavinCtrl::OnRecordScroll(WORD request, int thumbPosition)
 {
-    if (!IsRecordMode() || !rowWindow.HasRows())
+    if (!IsRecordMode() || !binding.rows.HasRows())
         return false;
     if (request == SB_THUMBPOSITION || request == SB_THUMBTRACK)
-        thumbPositioning = true;
-    const int moved = rowWindow.MoveForScroll(access, request, thumbPosition).value_or(fd::DATA_NONE);
+        listBox.thumbPositioning = true;
+    const int moved = binding.rows.MoveForScroll(access, request, thumbPosition).value_or(fd::DATA_NONE);
     if (moved != fd::DATA_OK) {
-        thumbPositioning = false;
+        listBox.thumbPositioning = false;
         return false;
     }
     Refill(access.CurrentRecordNumber(), fd::RowTarget::KeepSelected);
     UpdateScrollBar();
-    thumbPositioning = false;
+    listBox.thumbPositioning = false;
     return true;
 }
 
@@ -128,51 +128,51 @@ int CPavinCtrl::CursorStep()
     POINT cursor {};
     ::GetCursorPos(&cursor);
     if (cursor.y > bounds.bottom)
-        return fd::StepPastWindow(access, rowWindow.Records(), true);
+        return fd::StepPastWindow(access, binding.rows.Records(), true);
     if (cursor.y < bounds.top)
-        return fd::StepPastWindow(access, rowWindow.Records(), false);
+        return fd::StepPastWindow(access, binding.rows.Records(), false);
     return fd::DATA_NONE;
 }
 
 void CPavinCtrl::DragAutoScrollStep()
 {
-    if (!IsRecordMode() || !rowWindow.HasRows() || autoScrolling)
+    if (!IsRecordMode() || !binding.rows.HasRows() || listBox.autoScrolling)
         return;
-    autoScrolling = true;
+    listBox.autoScrolling = true;
     int moved = CursorStep();
     if (moved != fd::DATA_OK) {
-        autoScrolling = false;
+        listBox.autoScrolling = false;
         return;
     }
-    autoScrollTimerId = ::SetTimer(GetSafeHwnd(), AutoScrollTimerId, AutoScrollInterval, nullptr);
-    if (autoScrollTimerId == 0) {
+    listBox.autoScrollTimerId = ::SetTimer(GetSafeHwnd(), AutoScrollTimerId, AutoScrollInterval, nullptr);
+    if (listBox.autoScrollTimerId == 0) {
         SelectRecord(access.CurrentRecordNumber());
-        autoScrolling = false;
+        listBox.autoScrolling = false;
     }
 }
 
 void CPavinCtrl::CaptureTick()
 {
-    if (!IsRecordMode() || !rowWindow.HasRows() || autoScrolling)
+    if (!IsRecordMode() || !binding.rows.HasRows() || listBox.autoScrolling)
         return;
-    autoScrolling = true;
+    listBox.autoScrolling = true;
     if (CursorStep() == fd::DATA_OK)
         SelectRecord(access.CurrentRecordNumber());
-    autoScrolling = false;
+    listBox.autoScrolling = false;
 }
 
 void CPavinCtrl::ResizeRowMap()
 {
-    if (!rowWindow.HasRows())
+    if (!binding.rows.HasRows())
         return;
-    std::int32_t firstRecord = rowWindow.Records().front();
+    std::int32_t firstRecord = binding.rows.Records().front();
     auto selectedRow = static_cast<std::int32_t>(SendList(LB_GETCURSEL));
     std::int32_t itemHeight = ItemHeight();
     std::int32_t rows = itemHeight > 0 ? ControlHeight() / itemHeight : 0;
     if (rows < 1)
         return;
-    rowWindow.Size(rows);
-    rowWindow.ForgetRecords();
+    binding.rows.Size(rows);
+    binding.rows.ForgetRecords();
     Refill(firstRecord, fd::RowTarget::KeepSelected, fd::RowLayout::Force);
     UpdateScrollBar();
     SelectRow(selectedRow);

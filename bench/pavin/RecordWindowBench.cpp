@@ -133,7 +133,7 @@ public:
             ::UpdateWindow(list->GetSafeHwnd());
             screen.Pump();
         }
-        if (list->rowWindow.Records().empty() || list->rowWindow.Records().front() != 1) {
+        if (::SendMessage(list->GetSafeHwnd(), LB_GETCOUNT, 0, 0) <= 0 || list->GetTopIndex() != 1) {
             std::fprintf(stderr, "the list did not fill\n");
             std::exit(1);
         }

@@ -136,7 +136,7 @@ public:
             ::UpdateWindow(list->GetSafeHwnd());
             screen.Pump();
         }
-        if (list->rowWindow.Records().empty() || list->rowWindow.Records().front() <= 0)
+        if (::SendMessage(list->GetSafeHwnd(), LB_GETCOUNT, 0, 0) <= 0 || list->GetTopIndex() <= 0)
             bench::Fail("the list did not fill");
     }
 
@@ -192,7 +192,7 @@ void ThumbToTheMiddle(benchmark::State& state)
     for (auto _ : state) {
         ::SendMessage(form.list->GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), 0);
         state.PauseTiming();
-        const std::int32_t record = form.list->rowWindow.Records().front();
+        const std::int32_t record = form.list->GetTopIndex();
         // Names are R and i * 7919 mod rows: the middle of the name order is rows / 2.
         const double name = static_cast<double>((static_cast<std::int64_t>(record) * 7919) % state.range(0));
         if (std::abs(name / static_cast<double>(state.range(0)) - 0.5) > 0.05)

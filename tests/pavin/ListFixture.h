@@ -4,15 +4,6 @@
 // and a container object, design or run mode as a test sets it, a master over a data file of
 // numbered records made in the test, dispatch by name, and the events the list fired.
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
 #include "ostrad/Cursor.h"
 #include "ostrad/Table.h"
 #include "ostrad/index/CompoundIndex.h"
@@ -24,10 +15,22 @@
 #include "platform/widgets/SystemClasses.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/Window.h"
 #include "sarvel/Master.h"
 #include "tests/control/TestSite.h"
+#include "tests/support/RecordingMaster.h"
 #include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace pavintest {
 
@@ -105,6 +108,7 @@ protected:
     {
         site->SetUserMode(runMode);
         control = com::MakeComObject<CPavinCtrl>();
+        control->UseMaster(recorder);
         control->SetSite(site.Get());
         if (properties.empty()) {
             ASSERT_EQ(control->InitNew(), com::S_OK);
@@ -186,7 +190,46 @@ protected:
     void MoveTo(std::int32_t record) { sarvel::GoToRecordNumber(MasterLink(), record); }
     std::int32_t Current() { return sarvel::CurrentRecord(MasterLink()); }
 
-    std::vector<std::int32_t> Rows() const { return control->rowWindow.Records(); }
+    // The record each row of the window shows (its NAME "Rnnn"), the rows below the last record
+    // that fit the window empty (-1).
+    std::vector<std::int32_t> Rows() const
+    {
+        std::vector<std::int32_t> records;
+        for (int row = 0; row < WindowRows(); ++row) {
+            const std::string text = RowText(row);
+            records.push_back(text.size() >= 4 && text[0] == 'R' ? std::atoi(text.c_str() + 1) : -1);
+        }
+        if (static_cast<int>(records.size()) < RowsThatFit())
+            records.resize(static_cast<std::size_t>(RowsThatFit()), -1);
+        return records;
+    }
+    // The rows of the control's height.
+    int RowsThatFit() const
+    {
+        RECT bounds {};
+        ::GetWindowRect(control->GetSafeHwnd(), &bounds);
+        const auto height = static_cast<int>(::SendMessage(control->GetSafeHwnd(), LB_GETITEMHEIGHT, 0, 0));
+        return height <= 0 ? 0 : (bounds.bottom - bounds.top) / height;
+    }
+    // More records lie outside the window: the list shows the scroll bar the control drives.
+    bool ScrollBarShown() const { return (::GetWindowLong(control->GetSafeHwnd(), GWL_STYLE) & WS_VSCROLL) != 0; }
+    // The list scrolls itself (not record mode) rather than through the bar the control drives
+    // over the range 0..1000.
+    bool ListScrollsItself() const
+    {
+        int minimum = 0;
+        int maximum = 0;
+        ::GetScrollRange(control->GetSafeHwnd(), SB_VERT, &minimum, &maximum);
+        return (::GetWindowLong(control->GetSafeHwnd(), GWL_STYLE) & WS_VSCROLL) != 0 && maximum != 1000;
+    }
+    // A property as the list saves it.
+    Variant Saved(const std::string& name)
+    {
+        auto bag = com::MakeComObject<control::CPropertyBag>();
+        EXPECT_EQ(control->Save(bag.Get(), true), com::S_OK);
+        const Variant* found = bag->Find(name);
+        return found ? *found : Variant();
+    }
     std::vector<std::int32_t> Range(std::int32_t first, std::int32_t last) const
     {
         std::vector<std::int32_t> records;
@@ -218,6 +261,8 @@ protected:
     }
 
     backend::HeadlessBackend screen;
+    // Every call of the list to the master, passed on to the master of the test's form.
+    testsupport::RecordingMaster recorder {foundation::SarvelMaster()};
     HWND form = nullptr;
     com::ComPtr<control::test::TestSite> site = com::MakeComObject<control::test::TestSite>();
     com::ComPtr<CPavinCtrl> control;

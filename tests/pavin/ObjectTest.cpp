@@ -15,7 +15,7 @@ TEST_F(Object, LayoutPropertiesFollowTheModeAndTheDesignTime)
 {
     Create(false);
     EXPECT_TRUE(Put("Columns", Variant(std::int16_t {-3})).Succeeded());
-    EXPECT_EQ(control->columns, 0);
+    EXPECT_EQ(Saved("Columns"), Variant(std::int16_t {0}));
     EXPECT_TRUE(Put("Columns", Variant(std::int16_t {3})).Succeeded());
     EXPECT_EQ(Get("Columns").result.GetI2(), 3);
     EXPECT_TRUE(Put("MultiSelect", Variant(std::int16_t {7})).Succeeded());
@@ -28,13 +28,13 @@ TEST_F(Object, LayoutPropertiesFollowTheModeAndTheDesignTime)
     ASSERT_TRUE(Put("DataAction", Variant(std::int16_t {2})).Succeeded());
     EXPECT_EQ(Get("Columns").result.GetI2(), 0);
     EXPECT_TRUE(Put("Columns", Variant(std::int16_t {4})).Succeeded());
-    EXPECT_EQ(control->columns, 0);
+    EXPECT_EQ(Saved("Columns"), Variant(std::int16_t {0}));
     EXPECT_TRUE(Put("Sorted", Variant(true)).Succeeded());
     EXPECT_TRUE(Get("Sorted").result.GetBool());
     ASSERT_TRUE(Put("DataAction", Variant(std::int16_t {1})).Succeeded());
     EXPECT_FALSE(Get("Sorted").result.GetBool());
     EXPECT_TRUE(Put("Sorted", Variant(true)).Succeeded());
-    EXPECT_FALSE(control->sorted);
+    EXPECT_EQ(Saved("Sorted"), Variant(false));
 }
 
 TEST_F(Object, AvailabilityInRunAndDesignMode)
@@ -73,7 +73,7 @@ TEST_F(Object, FormatTypeRaisesMaxLengthAndTheValidationErrorsNameTheControl)
     ASSERT_TRUE(Put("MaxLength", Variant(std::int32_t {3})).Succeeded());
     ASSERT_TRUE(Put("FormatType", Variant(std::int16_t {3})).Succeeded());
     EXPECT_EQ(Get("MaxLength").result.GetI4(), 5);
-    EXPECT_EQ(control->itemFormat.settings.Mask, "");
+    EXPECT_EQ(Get("Mask").result.GetString(), "");
 
     ASSERT_TRUE(Put("FormatType", Variant(std::int16_t {0})).Succeeded());
     ASSERT_TRUE(Put("MaxLength", Variant(std::int32_t {8})).Succeeded());
@@ -139,9 +139,9 @@ TEST_F(Object, PersistsInItsOrderWithTheVersionAndAutoMonthFillin)
     control = nullptr;
     Create(false, {{"MaxLength", Variant(std::int32_t {0})}, {"Columns", Variant(std::int16_t {-2})},
                    {"AutoMonthFillin", Variant(true)}});
-    EXPECT_EQ(control->itemFormat.settings.MaxLength, 0);
-    EXPECT_EQ(control->columns, -2);
-    EXPECT_TRUE(control->itemFormat.settings.AutoMonthFillin);
+    EXPECT_EQ(Get("MaxLength").result.GetI4(), 0);
+    EXPECT_EQ(Get("Columns").result.GetI2(), -2);
+    EXPECT_TRUE(control->ItemFormat().settings.AutoMonthFillin);
     EXPECT_EQ(com::InvokeByName(*control, "AutoMonthFillin", DISPATCH_PROPERTYGET).Code(), com::DISP_E_UNKNOWNNAME);
 }
 
@@ -153,7 +153,7 @@ TEST_F(Object, ItemsTakeStoredValuesByFormatStripping)
     ASSERT_TRUE(Call("AddItem", {Variant("-1234.5"), Variant(std::int32_t {-1})}).Succeeded());
     EXPECT_EQ(RowText(0), "-1234.50");
     EXPECT_EQ(GetIndexed("List", Variant(std::int32_t {0})).result.GetString(), "-1234.50");
-    EXPECT_EQ(control->itemFormat.GetStored().front(), '-');
+    EXPECT_EQ(control->ItemFormat().GetStored().front(), '-');
 
     ASSERT_TRUE(Put("FormatStripping", Variant(std::int16_t {0})).Succeeded());
     ASSERT_TRUE(Call("AddItem", {Variant(" as typed "), Variant(std::int32_t {-1})}).Succeeded());

@@ -24,12 +24,12 @@ TEST_F(RecordWindow, FewerRecordsThanRowsLeaveEmptyRowsAndNoScrollBar)
 {
     RecordList(3);
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(control->rowWindow.RowCount(), 10);
+    EXPECT_EQ(RowsThatFit(), 10);
     std::vector<std::int32_t> expected = {1, 2, 3, -1, -1, -1, -1, -1, -1, -1};
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(WindowRows(), 3);
     EXPECT_EQ(RowText(0), "R001");
-    EXPECT_FALSE(control->rowWindow.MoreRecords());
+    EXPECT_FALSE(ScrollBarShown());
     EXPECT_EQ(SelectedRow(), 0);
     EXPECT_EQ(Get("ListIndex").result.GetI4(), 1);
     EXPECT_EQ(Get("ListCount").result.GetI4(), -1);
@@ -39,14 +39,14 @@ TEST_F(RecordWindow, ExactlyAWindowOfRecordsNeedsNoScrollBar)
 {
     RecordList(10);
     EXPECT_EQ(Rows(), Range(1, 10));
-    EXPECT_FALSE(control->rowWindow.MoreRecords());
+    EXPECT_FALSE(ScrollBarShown());
 }
 
 TEST_F(RecordWindow, TheWindowFollowsTheDataSource)
 {
     RecordList(100);
     EXPECT_EQ(Rows(), Range(1, 10));
-    EXPECT_TRUE(control->rowWindow.MoreRecords());
+    EXPECT_TRUE(ScrollBarShown());
     EXPECT_EQ(::GetScrollPos(control->GetSafeHwnd(), SB_VERT), 0);
 
     MoveTo(2); // visible: the window stays
@@ -192,7 +192,7 @@ TEST_F(RecordWindow, DoublingTheHeightDoublesTheRows)
     MoveTo(30);
     ASSERT_EQ(Rows(), Range(30, 39));
     Resize(20);
-    EXPECT_EQ(control->rowWindow.RowCount(), 20);
+    EXPECT_EQ(RowsThatFit(), 20);
     EXPECT_EQ(Rows(), Range(30, 49));
 }
 
@@ -332,11 +332,13 @@ TEST_F(RecordWindow, DragAutoScrollChoosesOneRecordPastTheWindowPerTick)
     ::GetWindowRect(control->GetSafeHwnd(), &bounds);
     ::SetCursorPos(bounds.left + 5, bounds.bottom + 20);
     control->DragAutoScrollStep();
-    EXPECT_TRUE(control->autoScrolling);
+    EXPECT_EQ(Current(), 1) << "the step waits for its timer";
     screen.AdvanceTime(200);
     screen.Pump();
-    EXPECT_FALSE(control->autoScrolling);
     EXPECT_EQ(Current(), 11);
+    screen.AdvanceTime(200);
+    screen.Pump();
+    EXPECT_EQ(Current(), 11) << "one step a tick, and no timer left";
     EXPECT_EQ(Rows(), Range(2, 11));
     // The list window's own capture tick steps the same way, at once.
     ::SendMessage(control->GetSafeHwnd(), WM_SYSTIMER, 1, 0);
@@ -346,10 +348,12 @@ TEST_F(RecordWindow, DragAutoScrollChoosesOneRecordPastTheWindowPerTick)
 TEST_F(RecordWindow, ANewDataSourceAtRunTimeRelinksAndShowsNothingUntilDataExprIsSet)
 {
     RecordList(30);
-    sarvel::LinkHandle first = control->listLink;
+    ASSERT_EQ(recorder.live.size(), 1u);
+    const sarvel::LinkHandle first = recorder.live.begin()->first;
     ASSERT_TRUE(Put("DataSource", Variant("People")).Succeeded());
-    EXPECT_NE(control->listLink, first);
-    EXPECT_NE(control->listLink, sarvel::LinkHandle::None);
+    ASSERT_EQ(recorder.live.size(), 1u);
+    EXPECT_NE(recorder.live.begin()->first, first);
+    EXPECT_EQ(recorder.Count("UnlinkControl"), 1);
     EXPECT_EQ(Get("DataExpr").result.GetString(), "");
     EXPECT_EQ(Get("DataTag").result.GetString(), "");
     MoveTo(20);
@@ -368,18 +372,26 @@ TEST_F(RecordWindow, ANewDataSourceAtRunTimeRelinksAndShowsNothingUntilDataExprI
 TEST_F(RecordWindow, ClosingAndReopeningTheDataSourceAttachesAfresh)
 {
     RecordList(20);
+    recorder.Clear();
     master->Sources().front()->Close();
-    EXPECT_EQ(control->listData, nullptr);
-    EXPECT_FALSE(control->rowWindow.HasRows());
-    EXPECT_NE(control->listLink, sarvel::LinkHandle::None);
+    EXPECT_EQ(recorder.Count("ReleaseDataFile"), 1) << "the data file goes with the closed source";
+    EXPECT_EQ(WindowRows(), 0);
+    EXPECT_EQ(recorder.live.size(), 1u) << "the link stays";
     ASSERT_TRUE(master->Sources().front()->Open());
-    EXPECT_NE(control->listData, nullptr);
+    EXPECT_EQ(recorder.Count("GetDataFile"), 1);
+    EXPECT_NE(recorder.lastDataFile, nullptr);
     MoveTo(15);
     EXPECT_EQ(Rows(), Range(11, 20));
 
+    recorder.Clear();
     master.reset(); // 503: the link is forgotten without calling back
-    EXPECT_EQ(control->listLink, sarvel::LinkHandle::None);
-    EXPECT_EQ(control->listData, nullptr);
+    EXPECT_EQ(recorder.Count("UnlinkControl"), 0);
+    EXPECT_EQ(recorder.Count("ReleaseDataFile"), 1) << "the data file goes back as the link drops";
+    recorder.Clear();
+    Paint();
+    MoveTo(1);
+    for (std::size_t i = 0; i < recorder.calls.size(); ++i)
+        EXPECT_EQ(recorder.callLinks[i], sarvel::LinkHandle::None) << recorder.calls[i] << ": 503 forgot the link";
 }
 
 } // namespace

@@ -92,6 +92,15 @@ TEST_F(Window, PlaceholderDrawsTheFrameOfEachAppearanceAndTheNameAtTheTopLeft)
     }
 }
 
+// Forty list items, "I0" to "I39".
+std::string ManyItems()
+{
+    std::string items;
+    for (int i = 0; i < 40; ++i)
+        items += "I" + std::to_string(i) + "\r\n";
+    return items;
+}
+
 TEST_F(Window, StylesFollowTheModeAndTheFirstLinkRecreatesWhereTheyChange)
 {
     struct Case {
@@ -121,7 +130,10 @@ TEST_F(Window, StylesFollowTheModeAndTheFirstLinkRecreatesWhereTheyChange)
     UseMaster(5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Create(true, c.properties);
+        // More items than the list shows: a list that scrolls itself shows its own bar.
+        std::vector<control::CPropertyBag::Entry> properties = c.properties;
+        properties.emplace_back("ListItems", Variant(ManyItems()));
+        Create(true, std::move(properties));
         RECT position {10, 10, 170, 130};
         ASSERT_EQ(control->InPlaceActivate(&position), com::S_OK);
         HWND first = control->GetSafeHwnd();
@@ -131,7 +143,7 @@ TEST_F(Window, StylesFollowTheModeAndTheFirstLinkRecreatesWhereTheyChange)
         Paint();
         HWND now = control->GetSafeHwnd();
         EXPECT_EQ(now != first, c.recreated);
-        EXPECT_EQ(control->ownScrollBar, c.ownScrollBar);
+        EXPECT_EQ(ListScrollsItself(), c.ownScrollBar);
         EXPECT_EQ(StyleOf(now) & c.present, c.present);
         EXPECT_EQ(StyleOf(now) & c.absent, 0u);
         bool flat = (StyleOf(now) & WS_BORDER) != 0;
@@ -144,11 +156,11 @@ TEST_F(Window, StylesFollowTheModeAndTheFirstLinkRecreatesWhereTheyChange)
 TEST_F(Window, ADataSourceGivenBeforeTheFirstPaintRecreatesWithoutTheOwnScrollBar)
 {
     UseMaster(30);
-    Create(true);
+    Create(true, {{"ListItems", Variant(ManyItems())}});
     RECT position {10, 10, 170, 130};
     ASSERT_EQ(control->InPlaceActivate(&position), com::S_OK);
     HWND first = control->GetSafeHwnd();
-    ASSERT_TRUE(control->ownScrollBar);
+    ASSERT_TRUE(ListScrollsItself());
     master->SetContainerID(control->ContainerID);
     ASSERT_TRUE(Put("DataSource", Variant("People")).Succeeded());
     ASSERT_TRUE(Put("DataExpr", Variant("NAME")).Succeeded());
@@ -158,7 +170,7 @@ TEST_F(Window, ADataSourceGivenBeforeTheFirstPaintRecreatesWithoutTheOwnScrollBa
     Paint();
     HWND now = control->GetSafeHwnd();
     EXPECT_NE(now, first);
-    EXPECT_FALSE(control->ownScrollBar);
+    EXPECT_FALSE(ListScrollsItself());
     EXPECT_EQ(RowText(0), "R001");
 }
 
@@ -187,49 +199,47 @@ TEST_F(Window, TheListWindowGetsBackColorAndForeColor)
         for (int x = 0; x < 40 && !ink; ++x)
             ink = s.At(x, y) == RGB(0xC0, 0, 0);
     EXPECT_TRUE(ink) << "the row's text is in ForeColor";
-    EXPECT_NE(control->backBrush, nullptr);
 }
 
 TEST_F(Window, TipAfterASecondsRestHiddenOnLeavingAndNoneWhenDisabled)
 {
     Create(true, {{"ToolTipText", Variant("Pick one")}});
     Activate();
-    ASSERT_TRUE(control->tip.tipWindow.GetSafeHwnd()) << "the tip window exists from construction on";
+    ASSERT_TRUE(control->TipWindow()) << "the tip window exists from construction on";
     screen.MoveMouse(POINT {50, 30});
     screen.MoveMouse(POINT {51, 30});
     screen.AdvanceTime(900);
-    EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
+    EXPECT_FALSE(::IsWindowVisible(control->TipWindow()));
     screen.AdvanceTime(100);
-    EXPECT_TRUE(control->tip.tipWindow.IsWindowVisible());
-    EXPECT_EQ(control->tip.tipWindow.GetWindowText(), "Pick one");
+    EXPECT_TRUE(::IsWindowVisible(control->TipWindow()));
+    EXPECT_EQ(win::WindowText(control->TipWindow()), "Pick one");
     screen.MoveMouse(POINT {52, 30}); // the move that showing the tip may cause
     screen.MoveMouse(POINT {400, 500});
-    EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
+    EXPECT_FALSE(::IsWindowVisible(control->TipWindow()));
     EXPECT_NE(::GetCapture(), control->GetSafeHwnd());
 
     // A press hides a shown tip.
     screen.MoveMouse(POINT {50, 30});
     screen.AdvanceTime(1000);
-    ASSERT_TRUE(control->tip.tipWindow.IsWindowVisible());
+    ASSERT_TRUE(::IsWindowVisible(control->TipWindow()));
     screen.Click(POINT {50, 30});
-    EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
-    EXPECT_FALSE(control->buttonDown);
+    EXPECT_FALSE(::IsWindowVisible(control->TipWindow()));
+    EXPECT_NE(::GetCapture(), control->GetSafeHwnd()) << "the release ended the press";
 
     // A key ends the wait.
     screen.MoveMouse(POINT {50, 31});
     screen.MoveMouse(POINT {50, 32});
-    ASSERT_TRUE(control->tip.hover.tipTimerActive);
     ::SetFocus(control->GetSafeHwnd());
     screen.PressKey(VK_SHIFT);
     screen.AdvanceTime(1500);
-    EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
+    EXPECT_FALSE(::IsWindowVisible(control->TipWindow()));
 
     ASSERT_TRUE(Put("ToolTipEnabled", Variant(false)).Succeeded());
     screen.MoveMouse(POINT {400, 500});
     screen.MoveMouse(POINT {50, 30});
     screen.MoveMouse(POINT {51, 30});
     screen.AdvanceTime(1500);
-    EXPECT_FALSE(control->tip.tipWindow.IsWindowVisible());
+    EXPECT_FALSE(::IsWindowVisible(control->TipWindow()));
 }
 
 TEST_F(Window, ArrowsMoveAnUnboundListsSelectionAlsoThroughPreTranslation)
@@ -265,7 +275,6 @@ TEST_F(Window, AMouseChoiceClicksUnboundAndRunsTheChoiceInRecordMode)
     EXPECT_EQ(SelectedRow(), 1);
     EXPECT_EQ(std::count(fired.begin(), fired.end(), com::DISPID_CLICK), 1);
     EXPECT_EQ(std::count(fired.begin(), fired.end(), pavin::eventidSelChange), 0);
-    EXPECT_FALSE(control->buttonDown);
     EXPECT_NE(::GetCapture(), control->GetSafeHwnd());
     EXPECT_EQ(::GetFocus(), control->GetSafeHwnd());
 
@@ -275,7 +284,6 @@ TEST_F(Window, AMouseChoiceClicksUnboundAndRunsTheChoiceInRecordMode)
     EXPECT_EQ(std::count(fired.begin(), fired.end(), com::DISPID_DBLCLICK), 1);
     EXPECT_EQ(std::count(fired.begin(), fired.end(), com::DISPID_MOUSEDOWN), 2);
     EXPECT_EQ(std::count(fired.begin(), fired.end(), pavin::eventidSelChange), 0);
-    EXPECT_FALSE(control->buttonDown);
     EXPECT_NE(::GetCapture(), control->GetSafeHwnd());
     control->InPlaceDeactivate();
     control = nullptr;
@@ -297,10 +305,13 @@ TEST_F(Window, EnabledStaysFalseWhileTheLinkFailed)
 {
     Create(true);
     Activate();
-    control->linkOk = false;
+    // A data source the form lacks fails the link.
+    ASSERT_TRUE(Put("DataSource", Variant("Nowhere")).Succeeded());
+    ASSERT_FALSE(control->IsUsable());
     ASSERT_TRUE(Put("Enabled", Variant(true)).Succeeded());
     EXPECT_FALSE(Get("Enabled").result.GetBool());
-    control->linkOk = true;
+    ASSERT_TRUE(Put("DataSource", Variant("<None>")).Succeeded());
+    ASSERT_TRUE(control->IsUsable());
     ASSERT_TRUE(Put("Enabled", Variant(true)).Succeeded());
     EXPECT_TRUE(Get("Enabled").result.GetBool());
 }
