@@ -79,3 +79,12 @@ file(WRITE ${OUT}/big.json.new "${form}")
 file(COPY_FILE ${OUT}/big.json.new ${OUT}/big.json ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}/big.json.new)
 file(COPY_FILE ${SOURCE}/examples/contacts/contacts.lua ${OUT}/contacts.lua ONLY_IF_DIFFERENT)
+
+# The customers grid over the same data, as big_grid.json: the grid pages through the million
+# customers as the list does.
+file(READ ${SOURCE}/examples/contacts/customers_grid.json form)
+string(REPLACE "\"caption\": \"Customers\"" "\"caption\": \"Customers (big)\"" form "${form}")
+file(WRITE ${OUT}/big_grid.json.new "${form}")
+file(COPY_FILE ${OUT}/big_grid.json.new ${OUT}/big_grid.json ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}/big_grid.json.new)
+file(COPY_FILE ${SOURCE}/examples/contacts/customers_grid.lua ${OUT}/customers_grid.lua ONLY_IF_DIFFERENT)

@@ -18,6 +18,10 @@ execute_process(
 if(NOT made EQUAL 0 OR NOT out MATCHES "up to date")
   message(FATAL_ERROR "a second MakeData.cmake run did not keep the data:\n${out}${err}")
 endif()
-set(FORM ${folder}/big.json)
+# FORM_NAME: which of the big example's forms (default big.json).
+if(NOT FORM_NAME)
+  set(FORM_NAME big.json)
+endif()
+set(FORM ${folder}/${FORM_NAME})
 unset(DATA)
 include(${RUN_FORM})
