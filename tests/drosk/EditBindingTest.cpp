@@ -188,9 +188,17 @@ TEST_F(EditBinding, WriteBackTakesTheFormAndTypeTheSettingsAsk)
     }
 }
 
+// The master's refusal is all this needs: a master that answers itself, without a form or a file.
 TEST_F(EditBinding, UnknownDataSourceReportsDisablesAndEmptiesTheValue)
 {
-    Bind({{"DataSourceEdit", Variant("CUSTOMER")}, {"DataFieldEdit", Variant("NAME")}, {"Text", Variant("old")}});
+    testsupport::RecordingMaster answering;
+    answering.dataSources = {"Contacts"};
+    answering.allowCallsWithoutLink = true;
+    Create(true, {{"DataSourceEdit", Variant("CUSTOMER")}, {"DataFieldEdit", Variant("NAME")}, {"Text", Variant("old")}});
+    control->UseMaster(answering);
+    Activate();
+    // The emptied value goes to no link, which the master refuses.
+    EXPECT_EQ(answering.calls, (std::vector<std::string> {"LinkControl CUSTOMER 6 0", "AssignFieldText -1 "}));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, -50);
     EXPECT_EQ(errors[0].description, "VelkCombo1: Unable to link the edit portion to DataSourceEdit: CUSTOMER");
@@ -198,11 +206,13 @@ TEST_F(EditBinding, UnknownDataSourceReportsDisablesAndEmptiesTheValue)
     EXPECT_EQ(screen.MessageBoxes()[0].box.caption, "VelkCombo Error");
     EXPECT_EQ(screen.MessageBoxes()[0].box.text,
               "Error code: -50 \n\nVelkCombo1: Unable to link the edit portion to DataSourceEdit: CUSTOMER");
-    EXPECT_EQ(recorder.live.size(), 0u) << "no link";
+    EXPECT_EQ(answering.live.size(), 0u) << "no link";
     EXPECT_FALSE(control->GetEnabled());
     EXPECT_EQ(GetString("Text"), "");
     ASSERT_TRUE(Put("Enabled", Variant(true)).Succeeded());
     EXPECT_FALSE(control->GetEnabled()) << "a failed portion keeps the control disabled";
+    control->InPlaceDeactivate();
+    control = nullptr;
 }
 
 TEST_F(EditBinding, UnknownFieldReportsAndAQuietHandlerStillLeavesTheControlDisabled)

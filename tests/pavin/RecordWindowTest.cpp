@@ -235,12 +235,16 @@ TEST_F(RecordWindow, AChoiceMovesTheDataSourceAndFiresSelChangeThenReposition)
     EXPECT_EQ(SelectedRow(), -1);
 }
 
+// The master's refusal is all the first half needs: a master that answers itself, without a
+// form or a file.
 TEST_F(RecordWindow, AnUnknownDataSourceOrExpressionReportsAndDisables)
 {
-    UseMaster(5);
+    testsupport::RecordingMaster answering;
     Create(true, {{"DataSource", Variant("Nobody")}, {"DataExpr", Variant("NAME")},
                   {"DataAction", Variant(std::int16_t {1})}});
+    control->UseMaster(answering);
     Activate();
+    EXPECT_EQ(answering.calls, (std::vector<std::string> {"LinkControl Nobody 5 0"}));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, -120);
     EXPECT_EQ(errors[0].description, "VelkList1: Unable to link to DataSource:Nobody");
@@ -252,6 +256,7 @@ TEST_F(RecordWindow, AnUnknownDataSourceOrExpressionReportsAndDisables)
     control->InPlaceDeactivate();
     control = nullptr;
     errors.clear();
+    UseMaster(5);
     Create(true, {{"DataSource", Variant("People")}, {"DataExpr", Variant("NAME +")},
                   {"DataAction", Variant(std::int16_t {1})}});
     Activate();

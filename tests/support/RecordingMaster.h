@@ -38,6 +38,8 @@ public:
     int pageSize = 10;
     int deleted = 0;
     std::map<std::string, int> can; // by query name; 1 when not set
+    // Calls without a link (the master refuses them) are recorded too instead of failing.
+    bool allowCallsWithoutLink = false;
 
     // What the control did, and the link each call came with (none for LinkControl).
     std::vector<std::string> calls;
@@ -261,7 +263,7 @@ private:
     void Record(const std::string& call, LinkHandle link)
     {
         // Answering itself, the master handed out only TheLink.
-        if (!through) {
+        if (!through && !(allowCallsWithoutLink && link == LinkHandle::None)) {
             EXPECT_EQ(link, TheLink) << call;
         }
         calls.push_back(call);
