@@ -170,6 +170,8 @@ Result<void> DecodeNode(std::string_view bytes, std::uint32_t offset, std::size_
             const std::size_t at = LeafEntriesOffset + i * entryBytes;
             std::uint64_t field = 0;
             if (at + 8 <= NodeSize) {
+                // One load, not ReadLittle64's byte at a time: this runs for every entry of
+                // every leaf a walk decodes.
                 std::memcpy(&field, data + at, 8);
                 if constexpr (std::endian::native == std::endian::big)
                     field = __builtin_bswap64(field);

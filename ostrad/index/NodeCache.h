@@ -5,16 +5,18 @@
 //
 // Eviction is a clock: a node found since the hand last passed it stays for another round, so
 // the nodes every walk passes through (the upper levels) stay while the leaves come and go.
+//
 // A leaf is on probation until it is found again. Once a quarter of the cache is such leaves
 // (or the cache is full), the last few put are refilled before the clock turns, so a walk
 // through a large tag or a run of seeks over it, which reads each leaf once, reuses a few warm
 // node objects and leaves the rest of the cache alone; a tag whose leaves fit in that quarter
 // stays cached whole.
+//
 // The node objects are kept and refilled: a node that leaves the cache while nothing outside
-// it holds the node is handed out again by Spare(), with its buffers, so that a walk that
-// misses allocates nothing. A node that something outside still holds is never refilled; it
-// leaves the cache and lives on with its holders. Looking a node up is one probe of an open
-// table of offsets in most cases.
+// it holds the node is handed out again by Spare(), with its buffers, so that a miss allocates
+// nothing once the cache has filled. A node that something outside still holds is never
+// refilled; it leaves the cache and lives on with its holders. Looking a node up is one probe
+// of an open table of offsets in most cases.
 
 #include <array>
 #include <cstddef>
