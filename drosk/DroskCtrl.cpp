@@ -367,18 +367,6 @@ void CDroskCtrl::RequireFormatChange() const
         SetNotSupported();
 }
 
-void CDroskCtrl::RequireRunMode() const
-{
-    if (!IsRunMode())
-        SetNotSupported();
-}
-
-void CDroskCtrl::RequireRunModeForRead() const
-{
-    if (!IsRunMode())
-        GetNotSupported();
-}
-
 // --- Plain members ------------------------------------------------------------------------
 
 void CDroskCtrl::OnContainerColorChanged() { SetModifiedFlag(); }
@@ -402,26 +390,9 @@ void CDroskCtrl::SetStyle(std::int16_t value)
 
 bool CDroskCtrl::GetSorted() const { return IsListBound() ? false : sorted; }
 
-void CDroskCtrl::SetSorted(bool value)
-{
-    if (IsRunMode())
-        SetNotSupported();
-    if (IsListBound()) {
-        sorted = false;
-    } else if (value != sorted) {
-        sorted = value;
-        InvalidateControl();
-    }
-    SetModifiedFlag();
-}
+void CDroskCtrl::SetSorted(bool value) { SetSortedProperty(sorted, value, !IsListBound()); }
 
-void CDroskCtrl::SetListItems(const std::string& value)
-{
-    if (IsRunMode())
-        SetNotSupported();
-    ListItems = value;
-    SetModifiedFlag();
-}
+void CDroskCtrl::SetListItems(const std::string& value) { SetListItemsProperty(ListItems, value); }
 
 // --- Format setters -----------------------------------------------------------------------
 
@@ -624,7 +595,7 @@ std::string CDroskCtrl::GetSelText() const
 
 void CDroskCtrl::SetSelStart(std::int16_t value)
 {
-    RequireRunMode();
+    RequireRunModeForWrite();
     LRESULT selection = SendCombo(CB_GETEDITSEL);
     if (selection == CB_ERR)
         return;
@@ -635,7 +606,7 @@ void CDroskCtrl::SetSelStart(std::int16_t value)
 
 void CDroskCtrl::SetSelLength(std::int16_t value)
 {
-    RequireRunMode();
+    RequireRunModeForWrite();
     LRESULT selection = SendCombo(CB_GETEDITSEL);
     if (selection == CB_ERR)
         return;
@@ -646,7 +617,7 @@ void CDroskCtrl::SetSelLength(std::int16_t value)
 
 void CDroskCtrl::SetSelText(const std::string& value)
 {
-    RequireRunMode();
+    RequireRunModeForWrite();
     LRESULT selection = SendCombo(CB_GETEDITSEL);
     if (selection == CB_ERR)
         return;
@@ -728,7 +699,7 @@ std::string CDroskCtrl::GetList(std::int32_t index)
 
 void CDroskCtrl::SetList(std::int32_t index, const std::string& value)
 {
-    RequireRunMode();
+    RequireRunModeForWrite();
     if (IsListBound())
         SetNotSupported();
     const std::string shown = PrepareListItem(value);
@@ -763,7 +734,7 @@ std::int32_t CDroskCtrl::GetListIndex() const
 
 void CDroskCtrl::SetListIndex(std::int32_t value)
 {
-    RequireRunMode();
+    RequireRunModeForWrite();
     if (IsListBound()) {
         // The value is a record number of the list data file; -1 clears the selection.
         if (value == -1) {

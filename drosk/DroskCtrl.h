@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "format/CFormatter.h"
+#include "foundation/BoundList.h"
 #include "foundation/EngineInterface.h"
 #include "foundation/FormatProperties.h"
 #include "foundation/MasterInterface.h"
@@ -174,7 +175,6 @@ public:
     const format::CFormatter& ListFormat() const { return formats.list; }
 
     bool IsListBound() const { return foundation::IsNameSet(DataSourceList); }
-    bool IsRunMode() const { return AmbientUserMode() != FALSE; }
 
     // --- Dispatch members -------------------------------------------------------------------
     void OnContainerColorChanged();
@@ -333,8 +333,6 @@ private:
     bool AllowedFormatChange() const;
     void RequireFormatChange() const override;
     void FormatSettingChanged() override { SetModifiedFlag(); }
-    void RequireRunMode() const;
-    void RequireRunModeForRead() const;
     // A list item as the list stores it: the display form of a stored value when list
     // FormatStripping works in stored form.
     std::string PrepareListItem(const std::string& item);
@@ -446,31 +444,20 @@ private:
 
     // The list portion: its binding to DataExprList of DataSourceList in DataTagList order, the
     // bound rows, and the list window.
-    struct ListPortion {
-        explicit ListPortion(foundation::RowSink& sink)
-            : rows {sink}
-        { }
-        foundation::LinkHandle link = foundation::LinkHandle::None;
-        std::int16_t fieldIndex = -1;
-        bool isExpression = false;
-        foundation::DataFileHandle data = nullptr;
-        foundation::ExprHandle expr = nullptr;
-        bool ok = true; // the link and the expression resolved (a usability flag)
+    struct ListPortion : foundation::BoundList {
+        using BoundList::BoundList;
         bool linkTried = false;
-        // The bound list's rows: the record of each, the selected record (0 for none), the tag
-        // order they were laid out in, the scroll position.
-        foundation::BoundRowWindow rows;
-        bool rowsSized = false; // the row count was measured from the list window
-        bool outsideClick = false; // the last press in the list window fell outside its rows
-        bool thumbTracking = false; // a thumb position is applied: the position follows the first row
+        bool rowsSized = false;        // the row count was measured from the list window
+        bool outsideClick = false;     // the last press in the list window fell outside its rows
+        bool thumbTracking = false;    // a thumb position is applied: the position follows the first row
         bool autoScrollActive = false; // a drag step above or below the list is in progress
         UINT_PTR autoScrollTimer = 0;
         bool shiftDown = false;
         bool ctrlDown = false;
-        bool ownScrollBar = false; // the window was made with the list's own scroll bar (unbound)
-        HWND window = nullptr; // the list window, once found
+        bool ownScrollBar = false;   // the window was made with the list's own scroll bar (unbound)
+        HWND window = nullptr;       // the list window, once found
         WNDPROC procedure = nullptr; // the list window's procedure before the subclass
-        bool notHooked = true; // the list window has not asked for its colours yet
+        bool notHooked = true;       // the list window has not asked for its colours yet
     };
     ListPortion listPortion {*this};
 

@@ -174,14 +174,8 @@ void CDroskCtrl::LinkListPortion()
 
 void CDroskCtrl::UnlinkListPortion()
 {
-    if (listPortion.link == LinkHandle::None)
-        return;
-    Master().ReleaseDataFile(listPortion.link, listPortion.data);
-    Master().UnlinkControl(this, listPortion.link);
-    listPortion.link = LinkHandle::None;
-    listPortion.data = nullptr;
-    access.FreeListExpression();
-    DropRowRecords();
+    if (listPortion.Unlink(Master(), this, access))
+        DropRowRecords();
 }
 
 bool CDroskCtrl::ResolveListExpression()
@@ -235,11 +229,8 @@ void CDroskCtrl::ListNotify(int code, std::int32_t* data)
     switch (code) {
     case fd::MN_CLOSED:
         EmptyList();
-        if (listPortion.link != LinkHandle::None) {
-            Master().ReleaseDataFile(listPortion.link, listPortion.data);
-            listPortion.data = nullptr;
+        if (listPortion.ReleaseData(Master()))
             DropRowRecords();
-        }
         if (GetSafeHwnd())
             InvalidateControl();
         break;
@@ -247,13 +238,8 @@ void CDroskCtrl::ListNotify(int code, std::int32_t* data)
         ListOpened();
         break;
     case fd::MN_LINKDROPPED:
-        if (listPortion.link != LinkHandle::None) {
-            Master().ReleaseDataFile(listPortion.link, listPortion.data);
-            listPortion.link = LinkHandle::None;
-            listPortion.data = nullptr;
-            access.FreeListExpression();
+        if (listPortion.Forget(Master(), access))
             DropRowRecords();
-        }
         break;
     case fd::MN_RECORDMOVED:
         if (data)

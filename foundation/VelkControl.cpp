@@ -235,4 +235,39 @@ void CVelkControl::OnResetState()
     ToolTipText = displayName;
 }
 
+// --- Rules the controls share -------------------------------------------------------------------
+
+void CVelkControl::RequireRunModeForRead() const
+{
+    if (!IsRunMode())
+        GetNotSupported();
+}
+
+void CVelkControl::RequireRunModeForWrite() const
+{
+    if (!IsRunMode())
+        SetNotSupported();
+}
+
+void CVelkControl::SetSortedProperty(bool& sorted, bool value, bool holdsItems)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    if (!holdsItems) {
+        sorted = false;
+    } else if (value != sorted) {
+        sorted = value;
+        InvalidateControl();
+    }
+    SetModifiedFlag();
+}
+
+void CVelkControl::SetListItemsProperty(std::string& items, const std::string& value)
+{
+    if (IsRunMode())
+        SetNotSupported();
+    items = value;
+    SetModifiedFlag();
+}
+
 } // namespace velk::foundation

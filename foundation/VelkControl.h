@@ -171,6 +171,16 @@ public:
     // The tooltip that is shown for the control follows a change of the two properties.
     virtual void OnToolTipChanged() { }
 
+    // --- Rules the controls share ---------------------------------------------------------------
+    bool IsRunMode() const { return AmbientUserMode() != FALSE; }
+    // The platform's "not supported" error outside run mode, for a read or a write.
+    void RequireRunModeForRead() const;
+    void RequireRunModeForWrite() const;
+    // Sorted and ListItems of a control that lists items: set at design time only. Sorted is
+    // stored FALSE while the items come from data (`holdsItems` false); a change repaints.
+    void SetSortedProperty(bool& sorted, bool value, bool holdsItems);
+    void SetListItemsProperty(std::string& items, const std::string& value);
+
     // --- Platform hooks -----------------------------------------------------------------------
     void OnAmbientPropertyChange(com::DISPID id) override;
     // A control that a report disabled stays disabled until every usability flag holds again.

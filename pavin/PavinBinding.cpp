@@ -30,8 +30,7 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
 {
     switch (code) {
     case fd::MN_CLOSED:
-        Master().ReleaseDataFile(binding.link, binding.data);
-        binding.data = nullptr;
+        binding.ReleaseData(Master());
         DropRowMap();
         if (GetSafeHwnd()) {
             // A closed source has no records to show; a value-mode list keeps its items but no
@@ -47,10 +46,7 @@ void CPavinCtrl::Notify(int code, std::int32_t* data)
         AttachDataFile();
         break;
     case fd::MN_LINKDROPPED:
-        Master().ReleaseDataFile(binding.link, binding.data);
-        binding.link = LinkHandle::None;
-        binding.data = nullptr;
-        access.FreeListExpression();
+        binding.Forget(Master(), access);
         DropRowMap();
         break;
     case fd::MN_RECORDMOVED:
@@ -100,14 +96,8 @@ void CPavinCtrl::LinkList()
 
 void CPavinCtrl::UnlinkList()
 {
-    if (binding.link == LinkHandle::None)
-        return;
-    Master().ReleaseDataFile(binding.link, binding.data);
-    Master().UnlinkControl(this, binding.link);
-    binding.link = LinkHandle::None;
-    binding.data = nullptr;
-    access.FreeListExpression();
-    DropRowMap();
+    if (binding.Unlink(Master(), this, access))
+        DropRowMap();
 }
 
 void CPavinCtrl::AttachDataFile()

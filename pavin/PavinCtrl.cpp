@@ -220,18 +220,6 @@ void CPavinCtrl::RequireFormatChange() const
         SetNotSupported();
 }
 
-void CPavinCtrl::RequireRunModeForRead() const
-{
-    if (!IsRunMode())
-        GetNotSupported();
-}
-
-void CPavinCtrl::RequireRunModeForWrite() const
-{
-    if (!IsRunMode())
-        SetNotSupported();
-}
-
 // --- Layout properties --------------------------------------------------------------------------
 
 std::int16_t CPavinCtrl::GetColumns() const { return IsBound() ? 0 : columns; }
@@ -278,26 +266,9 @@ void CPavinCtrl::SetMultiSelect(std::int16_t value)
 
 bool CPavinCtrl::GetSorted() const { return HoldsItems() ? sorted : false; }
 
-void CPavinCtrl::SetSorted(bool value)
-{
-    if (IsRunMode())
-        SetNotSupported();
-    if (!HoldsItems()) {
-        sorted = false;
-    } else if (value != sorted) {
-        sorted = value;
-        InvalidateControl();
-    }
-    SetModifiedFlag();
-}
+void CPavinCtrl::SetSorted(bool value) { SetSortedProperty(sorted, value, HoldsItems()); }
 
-void CPavinCtrl::SetListItems(const std::string& value)
-{
-    if (IsRunMode())
-        SetNotSupported();
-    ListItems = value;
-    SetModifiedFlag();
-}
+void CPavinCtrl::SetListItems(const std::string& value) { SetListItemsProperty(ListItems, value); }
 
 // --- Format properties --------------------------------------------------------------------------
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "format/CFormatter.h"
+#include "foundation/BoundList.h"
 #include "foundation/FormatProperties.h"
 #include "foundation/MasterInterface.h"
 #include "foundation/RecordAccess.h"
@@ -175,7 +176,6 @@ public:
     bool IsBound() const { return foundation::IsNameSet(DataSource); }
     bool IsRecordMode() const { return IsBound() && DataAction == DataAction::RecordPosition; }
     bool IsValueMode() const { return IsBound() && DataAction == DataAction::FieldValue; }
-    bool IsRunMode() const { return AmbientUserMode() != FALSE; }
     bool HoldsItems() const { return !IsBound() || IsValueMode(); }
 
     // --- Properties with rules ----------------------------------------------------------------
@@ -263,8 +263,6 @@ private:
     void Notify(int code, std::int32_t* data);
     void RequireFormatChange() const override;
     void FormatSettingChanged() override { SetModifiedFlag(); }
-    void RequireRunModeForRead() const;
-    void RequireRunModeForWrite() const;
     std::string PrepareItem(const std::string& value);
     void DropRowMap();
     // The rows as the row window places them: the list box's own.
@@ -306,19 +304,8 @@ private:
     format::CFormatter itemFormat;
 
     // The binding to DataExpr of DataSource in DataTag order, and record mode's rows.
-    struct Binding {
-        explicit Binding(foundation::RowSink& sink)
-            : rows {sink}
-        { }
-        LinkHandle link = LinkHandle::None;
-        foundation::DataFileHandle data = nullptr;
-        std::int16_t fieldIndex = -1;
-        bool isExpression = false;
-        foundation::ExprHandle expr = nullptr;
-        bool ok = true; // the link and DataExpr resolved (the usability flag)
-        // Record mode's rows: the record of each, the selected record (0 for none), the tag
-        // order they were laid out in.
-        foundation::BoundRowWindow rows;
+    struct Binding : foundation::BoundList {
+        using BoundList::BoundList;
         bool readOnlyReported = false; // a value-mode choice on a read-only source was refused and said so
     };
     Binding binding {*this};

@@ -1,0 +1,43 @@
+#pragma once
+
+// What a control that lists the records of a data source (the combo's list portion, the list)
+// holds of its binding: the link, the data file the master lent it, the expression of the rows
+// resolved (a field or an expression), whether that all worked, and the rows. The control keeps
+// what else its list needs beside it.
+
+#include "foundation/ControlMaster.h"
+#include "foundation/RecordAccess.h"
+#include "foundation/RowWindow.h"
+
+#include <cstdint>
+
+namespace velk::foundation {
+
+struct BoundList {
+    explicit BoundList(RowSink& sink)
+        : rows {sink}
+    { }
+    BoundList(const BoundList&) = delete;
+    BoundList& operator=(const BoundList&) = delete;
+
+    LinkHandle link = LinkHandle::None;
+    DataFileHandle data = nullptr; // present only while linked to an open source
+    std::int16_t fieldIndex = -1; // the field the rows show; -1 for an expression or none
+    bool isExpression = false;
+    ExprHandle expr = nullptr;
+    bool ok = true; // the link and the expression resolved (a usability flag of the control)
+    // The rows: the record of each, the selected record (0 for none), the tag order they were
+    // laid out in, the scroll position.
+    BoundRowWindow rows;
+
+    // The source closed: the data file goes back to the master; the link stays. False when
+    // there was no link.
+    bool ReleaseData(ControlMaster& master);
+    // The master dropped the link: the data file goes back, the expression is freed and the
+    // link forgotten. False when there was no link.
+    bool Forget(ControlMaster& master, RecordAccess& access);
+    // The control ends the link: as Forget, and the master is told. False when there was none.
+    bool Unlink(ControlMaster& master, void* control, RecordAccess& access);
+};
+
+} // namespace velk::foundation
