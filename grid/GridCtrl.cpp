@@ -28,8 +28,8 @@ std::int16_t ShownColumn::EffectiveAlignment() const
 // during construction.
 CGridCtrl::CGridCtrl()
     : CVelkControl(VelkGridKind, usabilityFlags, GridModule().Controls())
-    , access(fd::ListFields {gridData, unusedExpression, unusedIsExpression, unusedExpressionText, DataTag, linkOk},
-          GridAccess, *this)
+    , access(fd::ListFields {gridData, lookUpExpression, lookUpIsExpression, lookUpField, DataTag, linkOk}, GridAccess,
+          *this)
 {
     SetInitialSize(320, 160);
 }
@@ -73,6 +73,7 @@ const com::DispatchMap& CGridCtrl::ClassDispatchMap()
             .Method("ClearColumns", dispidClearColumns, &C::ClearColumns)
             .Method("AddNew", dispidAddNew, &C::AddNew)
             .Method("Delete", dispidDelete, &C::Delete)
+            .Method("Find", dispidFind, &C::Find, {"prefix"})
             .ErrorSource("VelkGrid");
         return builder.Build();
     }();
@@ -407,6 +408,25 @@ void CGridCtrl::Delete()
     if (Master().CanToggleDeletion(gridLink) == 0)
         return;
     Master().SetDeleted(gridLink, Master().IsDeleted(gridLink) != 0 ? 0 : 1);
+}
+
+std::int32_t CGridCtrl::Find(const std::string& prefix)
+{
+    if (!gridData || gridLink == LinkHandle::None || currentColumn < 0 || currentColumn >= ShownColumnCount())
+        return 0;
+    const ShownColumn& column = shown[static_cast<std::size_t>(currentColumn)];
+    if (column.fieldNumber < 1 || !LeaveCell())
+        return 0;
+    // The look-up compares the field the record access names: the current column's, for this
+    // one search. A tag whose key is that field makes it a seek.
+    lookUpField = column.definition.DataField;
+    const int found = access.LookUpValue(prefix);
+    lookUpField.clear();
+    if (found != fd::DATA_OK && found != fd::DATA_NEAREST)
+        return 0;
+    const std::int32_t record = access.CurrentRecordNumber();
+    Master().GoToRecordNumber(gridLink, record);
+    return Master().CurrentRecord(gridLink) == record ? record : 0;
 }
 
 } // namespace velk::grid

@@ -100,6 +100,7 @@ enum GridDispatchId : DISPID {
     dispidSelBackColor = 24,
     dispidSelForeColor = 25,
     dispidColumnsText = 26,
+    dispidFind = 27,
 };
 
 enum GridEventId : DISPID {
@@ -214,6 +215,10 @@ public:
     void ClearColumns();
     void AddNew();
     void Delete();
+    // Type-to-find: makes current the first record in the grid's order whose value in the
+    // current column begins with `prefix` (or, when none does, the first that follows it).
+    // The record found, or 0 (nothing found, an expression column, an edit that stays).
+    std::int32_t Find(const std::string& prefix);
 
     // --- Columns, for the column objects ----------------------------------------------------
     std::int32_t ShownColumnCount() const { return static_cast<std::int32_t>(shown.size()); }
@@ -353,10 +358,11 @@ private:
     std::int32_t currentRow = -1;
     Metrics metrics;
     bool* const usabilityFlags[1] = {&linkOk};
-    // Dummies for the record access's list expression: the grid reads its cells itself.
-    foundation::ExprHandle unusedExpression = nullptr;
-    bool unusedIsExpression = false;
-    std::string unusedExpressionText;
+    // What the record access takes for its list expression: the grid reads its cells itself, and
+    // names a field here only for the look-up of Find.
+    foundation::ExprHandle lookUpExpression = nullptr;
+    bool lookUpIsExpression = false;
+    std::string lookUpField;
 };
 
 foundation::CVelkControlModule& GridModule();

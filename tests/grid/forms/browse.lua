@@ -64,6 +64,15 @@ ui.click(Grid, 14 + 80 + 20, 8)
 check(Grid.DataTag == "NAME", "AGE has no tag: %s", Grid.DataTag)
 check(M:RecNo("People") == 4 and Grid.CellText(Grid.Row, 0) == "Dan", "the record stays current in the new order")
 
+-- Type-to-find in the current column: the first name that begins so, else the next one after.
+Grid.Col = 0
+check(Grid:Find("Ki") == 11 and M:RecNo("People") == 11 and Grid.CellText(Grid.Row, 0) == "Kim", "found Kim")
+check(Grid:Find("Ch") == 3 and Grid.CellText(Grid.Row, 0) == "Cleo", "the next after Ch: Cleo")
+check(Grid:Find("Zz") == 0 and M:RecNo("People") == 3, "nothing after Zz: the record stays")
+Grid.Col = 1
+check(Grid:Find("45") == 8, "an age, searched without a tag")
+Grid.Col = 0
+
 -- Dragging the border between NAME and AGE in the header widens NAME.
 ui.press(Grid, 93, 8)
 ui.move(Grid, 113, 8, {"left"})
