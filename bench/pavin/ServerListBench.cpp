@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "ostrad/Engine.h"
 #include "ostrad/Table.h"
 #include "ostrad/pg/Connection.h"
+#include "ostrad/pg/Migration.h"
 #include "ostrad/pg/ServerTable.h"
 #include "pavin/PavinCtrl.h"
 #include "platform/backend/Headless.h"
@@ -202,6 +204,40 @@ void ThumbToTheMiddle(benchmark::State& state)
     }
 }
 BENCHMARK(ThumbToTheMiddle)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// Saving an edit: a record of the table changed and flushed through the engine, each one
+// statement that checks the row's version (the move to the record is not timed).
+void EditAndFlush(benchmark::State& state)
+{
+    const std::string name = ServerTable(state.range(0));
+    static std::vector<std::string> versioned; // the benchmark runs this more than once per table
+    if (std::find(versioned.begin(), versioned.end(), name) == versioned.end()) {
+        auto server = ostrad::pg::Connection::Open(Connection());
+        if (!server || !ostrad::pg::AddRowVersions(**server, name))
+            bench::Fail("cannot give " + name + " row versions");
+        versioned.push_back(name);
+    }
+    auto table = ostrad::pg::OpenServerTable(Connection(), name, ostrad::Access::ReadWrite);
+    if (!table || (*table)->IsReadOnly())
+        bench::Fail(table ? name + " opened read-only" : table.GetError().Text());
+    ostrad::Cursor cursor(*table);
+    std::uint32_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto record = static_cast<std::uint32_t>(1 + (static_cast<std::int64_t>(i++) * 104729) % state.range(0));
+        if (!cursor.GoTo(record))
+            bench::Fail("cannot go to record " + std::to_string(record));
+        std::string text(cursor.RawText(0));
+        text = text.substr(0, text.find_last_not_of(' ') + 1);
+        text = text.ends_with('X') ? text.substr(0, text.size() - 1) : text + "X"; // back and forth
+        state.ResumeTiming();
+        if (!cursor.AssignText(0, text))
+            bench::Fail("the assignment was refused");
+        if (auto flushed = cursor.Flush(); !flushed)
+            bench::Fail(flushed.GetError().Text());
+    }
+}
+BENCHMARK(EditAndFlush)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
 // What the combo's type-ahead does per key: a seek of the typed prefix on the tag, on the engine.
 void TypeAheadSeek(benchmark::State& state)

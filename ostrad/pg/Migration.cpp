@@ -299,14 +299,7 @@ private:
                                    " FOR EACH ROW EXECUTE FUNCTION velk_notify_change(" + *channel + ")");
             !made)
             return made;
-        // Every change raises the row's version, whoever makes it, so that a writer that read
-        // an older version can tell (ServerTable.h).
-        static constexpr std::string_view version =
-            "CREATE OR REPLACE FUNCTION velk_next_version() RETURNS trigger LANGUAGE plpgsql AS $$ "
-            "BEGIN NEW._version := OLD._version + 1; RETURN NEW; END $$";
-        if (auto made = server.Run(version); !made)
-            return made;
-        return server.Run("CREATE TRIGGER velk_version BEFORE UPDATE ON " + quotedTable + " FOR EACH ROW EXECUTE FUNCTION velk_next_version()");
+        return AddRowVersions(server, summary.table);
     }
 
     Table& table;
@@ -318,6 +311,19 @@ private:
 };
 
 } // namespace
+
+Result<void> AddRowVersions(Connection& server, std::string_view table)
+{
+    auto quoted = server.QuoteIdentifier(table);
+    if (!quoted)
+        return quoted.GetError();
+    VELK_TRY(server.Run("ALTER TABLE " + *quoted + " ADD COLUMN IF NOT EXISTS _version bigint NOT NULL DEFAULT 1"));
+    // Every change raises the row's version, whoever makes it, so that a writer that read an
+    // older version can tell.
+    VELK_TRY(server.Run("CREATE OR REPLACE FUNCTION velk_next_version() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                        "BEGIN NEW._version := OLD._version + 1; RETURN NEW; END $$"));
+    return server.Run("CREATE OR REPLACE TRIGGER velk_version BEFORE UPDATE ON " + *quoted + " FOR EACH ROW EXECUTE FUNCTION velk_next_version()");
+}
 
 std::string DefaultTableName(const std::filesystem::path& file) { return AsciiLower(file.stem().string()); }
 

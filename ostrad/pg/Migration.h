@@ -61,4 +61,9 @@ std::string ColumnName(std::string_view fieldName);
 
 Result<MigrationSummary> MigrateTable(Table& table, Connection& server, const MigrationOptions& options = {});
 
+// Gives a server table with _recno and _deleted what editing needs (ServerTable.h): the
+// _version column when it has none, and the trigger velk_version that raises it with every
+// update. The migration calls it; so may a table migrated before versions, or made otherwise.
+Result<void> AddRowVersions(Connection& server, std::string_view table);
+
 } // namespace velk::ostrad::pg
