@@ -58,6 +58,10 @@ if(DATA)
     file(WRITE ${FORM} "${formText}")
   endif()
 endif()
+# RUN_TIMEOUT: seconds the run may take (a run over a server makes round trips a file does not).
+if(NOT RUN_TIMEOUT)
+  set(RUN_TIMEOUT 20)
+endif()
 set(mode --headless)
 if(WINDOW)
   set(mode)
@@ -68,7 +72,7 @@ execute_process(
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
-  TIMEOUT 20)
+  TIMEOUT ${RUN_TIMEOUT})
 if(NOT status EQUAL EXPECTED_EXIT)
   message(FATAL_ERROR "velk run exited with ${status}, expected ${EXPECTED_EXIT}\nstdout:\n${out}\nstderr:\n${err}")
 endif()

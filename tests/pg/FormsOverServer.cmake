@@ -31,7 +31,7 @@ foreach(name IN LISTS SCENARIOS)
   foreach(copy IN ITEMS file server)
     set(over)
     if(copy STREQUAL "server")
-      set(over "-DCONNECTION=${connection}")
+      set(over "-DCONNECTION=${connection}" -DRUN_TIMEOUT=120)
     endif()
     execute_process(
       COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${OUTPUT}/${copy}/${name}.config
