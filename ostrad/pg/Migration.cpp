@@ -317,7 +317,12 @@ Result<void> AddRowVersions(Connection& server, std::string_view table)
     auto quoted = server.QuoteIdentifier(table);
     if (!quoted)
         return quoted.GetError();
-    VELK_TRY(server.Run("ALTER TABLE " + *quoted + " ADD COLUMN IF NOT EXISTS _version bigint NOT NULL DEFAULT 1"));
+    const Parameter name[] = {*quoted};
+    auto has = server.Execute("SELECT count(*) FROM pg_attribute WHERE attrelid = to_regclass($1) AND attname = '_version' AND NOT attisdropped", name);
+    if (!has)
+        return has.GetError();
+    if (has->Value(0, 0) == "0")
+        VELK_TRY(server.Run("ALTER TABLE " + *quoted + " ADD COLUMN _version bigint NOT NULL DEFAULT 1"));
     // Every change raises the row's version, whoever makes it, so that a writer that read an
     // older version can tell.
     VELK_TRY(server.Run("CREATE OR REPLACE FUNCTION velk_next_version() RETURNS trigger LANGUAGE plpgsql AS $$ "

@@ -11,6 +11,7 @@
 #include "ServerCluster.h"
 #include "ostrad/Engine.h"
 #include "ostrad/pg/Connection.h"
+#include "ostrad/pg/Migration.h"
 #include "ostrad/pg/ServerTable.h"
 #include "sarvel/DataSource.h"
 #include "sarvel/Master.h"
@@ -219,6 +220,17 @@ TEST_F(ServerEditTest, ReadOnlyOpensAndTablesWithoutVersionsRefuseWrites)
     ASSERT_TRUE(other);
     ASSERT_TRUE((*other)->Run("ALTER TABLE fixed DROP COLUMN _version CASCADE"));
     EXPECT_TRUE(Open("fixed")->IsReadOnly());
+    // Given versions again, it takes edits, and every update raises the version.
+    ASSERT_TRUE(pg::AddRowVersions(**other, "fixed"));
+    ASSERT_TRUE(pg::AddRowVersions(**other, "fixed")) << "a second time changes nothing";
+    DataFile again(Open("fixed"));
+    ASSERT_FALSE(again.GetTable().IsReadOnly());
+    ASSERT_TRUE(again.GetCursor().AssignText(First, "Ann"));
+    ASSERT_TRUE(again.GetCursor().Flush());
+    ASSERT_TRUE((*other)->Run("UPDATE fixed SET first = 'Anne' WHERE _recno = 1"));
+    auto version = (*other)->Execute("SELECT _version FROM fixed WHERE _recno = 1");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->Value(0, 0), "3");
 }
 
 // A site that keeps what the master reported.
