@@ -115,9 +115,9 @@ CDroskCtrl::~CDroskCtrl()
 const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
 {
     using C = CDroskCtrl;
-    static const com::DispatchMap map =
-        com::DispatchMapBuilder<C>("_DVelkCombo", IID_DVelkCombo, "Dispatch interface for VelkCombo Control")
-            .PropertyEx("ToolTipEnabled", dispidToolTipEnabled, &C::GetToolTipEnabled, &C::SetToolTipEnabled)
+    static const com::DispatchMap map = [] {
+        com::DispatchMapBuilder<C> builder("_DVelkCombo", IID_DVelkCombo, "Dispatch interface for VelkCombo Control");
+        builder.PropertyEx("ToolTipEnabled", dispidToolTipEnabled, &C::GetToolTipEnabled, &C::SetToolTipEnabled)
             .PropertyEx("ToolTipText", dispidToolTipText, &C::GetToolTipText, &C::SetToolTipText)
             .PropertyEx("DataFieldEdit", dispidDataFieldEdit, &C::GetDataFieldEdit, &C::SetDataFieldEdit)
             .PropertyEx("DataSourceEdit", dispidDataSourceEdit, &C::GetDataSourceEdit, &C::SetDataSourceEdit)
@@ -140,16 +140,11 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
             .PropertyEx("FormatStripping", dispidFormatStripping, &C::GetFormatStripping, &C::SetFormatStripping)
             .PropertyEx("Mask", dispidMask, &C::GetMask, &C::SetMask)
             .PropertyEx("AutoMonthFillin", dispidAutoMonthFillin, &C::GetAutoMonthFillin, &C::SetAutoMonthFillin)
-            .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals)
-            .PropertyEx("DecimalChar", dispidDecimalChar, &C::GetDecimalChar, &C::SetDecimalChar)
-            .PropertyEx("ThouSeparatorEnabled", dispidThouSeparatorEnabled, &C::GetThouSeparatorEnabled,
-                        &C::SetThouSeparatorEnabled)
-            .PropertyEx("ThouSeparatorChar", dispidThouSeparatorChar, &C::GetThouSeparatorChar, &C::SetThouSeparatorChar)
-            .PropertyEx("PositiveLeader", dispidPositiveLeader, &C::GetPositiveLeader, &C::SetPositiveLeader)
-            .PropertyEx("PositiveTrailer", dispidPositiveTrailer, &C::GetPositiveTrailer, &C::SetPositiveTrailer)
-            .PropertyEx("NegativeLeader", dispidNegativeLeader, &C::GetNegativeLeader, &C::SetNegativeLeader)
-            .PropertyEx("NegativeTrailer", dispidNegativeTrailer, &C::GetNegativeTrailer, &C::SetNegativeTrailer)
-            .PropertyEx("MaxLength", dispidMaxLength, &C::GetMaxLength, &C::SetMaxLength)
+            .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals);
+        foundation::AddNumberFormatMembers(builder, {dispidDecimalChar, dispidThouSeparatorEnabled, dispidThouSeparatorChar,
+                                                     dispidPositiveLeader, dispidPositiveTrailer, dispidNegativeLeader,
+                                                     dispidNegativeTrailer});
+        builder.PropertyEx("MaxLength", dispidMaxLength, &C::GetMaxLength, &C::SetMaxLength)
             .PropertyEx("DataTagList", dispidDataTagList, &C::GetDataTagList, &C::SetDataTagList)
             .PropertyEx("DefaultDate", dispidDefaultDate, &C::GetDefaultDate, &C::SetDefaultDate)
             .PropertyEx("ListItems", dispidListItems, &C::GetListItems, &C::SetListItems)
@@ -160,34 +155,27 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
             .Method("ValidDate", dispidValidDate, &C::ValidDate)
             .IndexedProperty("List", dispidList, &C::GetList, &C::SetList, {"index"})
             .PropertyEx("Text", dispidText, &C::GetTextProperty, &C::SetTextProperty)
-            .PropertyEx("Appearance", dispidAppearance, &C::GetAppearance, &C::SetAppearance)
-            .StockProperty(com::DISPID_BACKCOLOR, &COleControl::GetBackColor, &COleControl::SetBackColor)
-            .StockProperty(com::DISPID_FORECOLOR, &COleControl::GetForeColor, &COleControl::SetForeColor)
-            .StockProperty(com::DISPID_FONT, &COleControl::GetFont, &COleControl::SetFont)
-            .StockProperty(com::DISPID_ENABLED, &COleControl::GetEnabled, &COleControl::SetEnabled)
-            .StockProperty(com::DISPID_HWND, &COleControl::GetHwnd, nullptr)
-            .StockMethod(com::DISPID_REFRESH, &COleControl::Refresh)
-            .StockMethod(com::DISPID_ABOUTBOX, &CVelkControl::AboutBox)
-            .ErrorSource("VelkCombo")
-            .Build();
+            .PropertyEx("Appearance", dispidAppearance, &C::GetAppearance, &C::SetAppearance);
+        foundation::AddStockProperties(builder);
+        foundation::AddStockMethods(builder);
+        return builder.ErrorSource("VelkCombo").Build();
+    }();
     return map;
 }
 
 const com::EventMap& CDroskCtrl::ClassEventMap()
 {
-    static const com::EventMap map =
-        foundation::AddErrorEvent(
-            com::EventMapBuilder("_DVelkComboEvents", IID_DVelkComboEvents, "Event interface for VelkCombo Control")
-                .StockEvent(com::DISPID_KEYDOWN)
-                .StockEvent(com::DISPID_KEYPRESS)
-                .StockEvent(com::DISPID_KEYUP)
-                .Event("Change", eventidChange)
-                .Event("SelChange", eventidSelChange)
-                .Event("LookUp", eventidLookUp, {{"Text", com::VT_BSTR, ""}, {"Replacement", com::VT_BSTR | com::VT_BYREF, ""}})
-                .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
-                .Event("Click", com::DISPID_CLICK)
-                .Event("DblClick", com::DISPID_DBLCLICK))
-            .Build();
+    static const com::EventMap map = [] {
+        com::EventMapBuilder builder("_DVelkComboEvents", IID_DVelkComboEvents, "Event interface for VelkCombo Control");
+        foundation::AddKeyEvents(builder)
+            .Event("Change", eventidChange)
+            .Event("SelChange", eventidSelChange)
+            .Event("LookUp", eventidLookUp, {{"Text", com::VT_BSTR, ""}, {"Replacement", com::VT_BSTR | com::VT_BYREF, ""}})
+            .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
+            .Event("Click", com::DISPID_CLICK)
+            .Event("DblClick", com::DISPID_DBLCLICK);
+        return foundation::AddErrorEvent(builder).Build();
+    }();
     return map;
 }
 

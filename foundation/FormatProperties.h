@@ -17,6 +17,7 @@
 // setting to every formatter for them.
 
 #include "format/CFormatter.h"
+#include "platform/com/DispatchMap.h"
 #include "platform/com/Variant.h"
 
 #include <cstdint>
@@ -84,5 +85,32 @@ private:
 
     std::vector<format::CFormatter*> formats;
 };
+
+// The dispatch ids of the number-format properties, and their entries in a control's map, in
+// the order the controls declare them: DecimalChar, ThouSeparatorEnabled, ThouSeparatorChar,
+// PositiveLeader, PositiveTrailer, NegativeLeader, NegativeTrailer.
+struct NumberFormatIds {
+    com::DISPID decimalChar;
+    com::DISPID thouSeparatorEnabled;
+    com::DISPID thouSeparatorChar;
+    com::DISPID positiveLeader;
+    com::DISPID positiveTrailer;
+    com::DISPID negativeLeader;
+    com::DISPID negativeTrailer;
+};
+template<typename Control>
+com::DispatchMapBuilder<Control>& AddNumberFormatMembers(com::DispatchMapBuilder<Control>& builder,
+                                                         const NumberFormatIds& ids)
+{
+    using F = FormatProperties;
+    return builder.PropertyEx("DecimalChar", ids.decimalChar, &F::GetDecimalChar, &F::SetDecimalChar)
+        .PropertyEx("ThouSeparatorEnabled", ids.thouSeparatorEnabled, &F::GetThouSeparatorEnabled,
+                    &F::SetThouSeparatorEnabled)
+        .PropertyEx("ThouSeparatorChar", ids.thouSeparatorChar, &F::GetThouSeparatorChar, &F::SetThouSeparatorChar)
+        .PropertyEx("PositiveLeader", ids.positiveLeader, &F::GetPositiveLeader, &F::SetPositiveLeader)
+        .PropertyEx("PositiveTrailer", ids.positiveTrailer, &F::GetPositiveTrailer, &F::SetPositiveTrailer)
+        .PropertyEx("NegativeLeader", ids.negativeLeader, &F::GetNegativeLeader, &F::SetNegativeLeader)
+        .PropertyEx("NegativeTrailer", ids.negativeTrailer, &F::GetNegativeTrailer, &F::SetNegativeTrailer);
+}
 
 } // namespace velk::foundation

@@ -39,6 +39,19 @@ private:
 
 } // namespace
 
+com::EventMapBuilder& AddKeyEvents(com::EventMapBuilder& builder)
+{
+    return builder.StockEvent(com::DISPID_KEYDOWN).StockEvent(com::DISPID_KEYPRESS).StockEvent(com::DISPID_KEYUP);
+}
+
+com::EventMapBuilder& AddKeyAndMouseEvents(com::EventMapBuilder& builder)
+{
+    return AddKeyEvents(builder)
+        .StockEvent(com::DISPID_MOUSEDOWN)
+        .StockEvent(com::DISPID_MOUSEMOVE)
+        .StockEvent(com::DISPID_MOUSEUP);
+}
+
 com::EventMapBuilder& AddErrorEvent(com::EventMapBuilder& builder)
 {
     return builder.Event("Error", com::DISPID_ERROREVENT,

@@ -209,20 +209,36 @@ private:
 
 // The stock members every Velk control declares, under the platform's stock dispatch ids:
 // BackColor, ForeColor, Font, Enabled, hWnd (read-only), Appearance, Refresh and AboutBox. The
-// control adds Text (it implements it itself) and its own members.
+// control adds Text (it implements it itself) and its own members. A control whose map has
+// Appearance elsewhere declares the two groups around it itself.
 template<typename Control>
-com::DispatchMapBuilder<Control>& AddStockMembers(com::DispatchMapBuilder<Control>& builder)
+com::DispatchMapBuilder<Control>& AddStockProperties(com::DispatchMapBuilder<Control>& builder)
 {
     using control::COleControl;
     return builder.StockProperty(com::DISPID_BACKCOLOR, &COleControl::GetBackColor, &COleControl::SetBackColor)
         .StockProperty(com::DISPID_FORECOLOR, &COleControl::GetForeColor, &COleControl::SetForeColor)
         .StockProperty(com::DISPID_FONT, &COleControl::GetFont, &COleControl::SetFont)
         .StockProperty(com::DISPID_ENABLED, &COleControl::GetEnabled, &COleControl::SetEnabled)
-        .StockProperty(com::DISPID_HWND, &COleControl::GetHwnd, nullptr)
-        .PropertyEx("Appearance", com::DISPID_APPEARANCE, &CVelkControl::GetAppearance, &CVelkControl::SetAppearance)
-        .StockMethod(com::DISPID_REFRESH, &COleControl::Refresh)
+        .StockProperty(com::DISPID_HWND, &COleControl::GetHwnd, nullptr);
+}
+template<typename Control>
+com::DispatchMapBuilder<Control>& AddStockMethods(com::DispatchMapBuilder<Control>& builder)
+{
+    return builder.StockMethod(com::DISPID_REFRESH, &control::COleControl::Refresh)
         .StockMethod(com::DISPID_ABOUTBOX, &CVelkControl::AboutBox);
 }
+template<typename Control>
+com::DispatchMapBuilder<Control>& AddStockMembers(com::DispatchMapBuilder<Control>& builder)
+{
+    AddStockProperties(builder).PropertyEx(
+        "Appearance", com::DISPID_APPEARANCE, &CVelkControl::GetAppearance, &CVelkControl::SetAppearance);
+    return AddStockMethods(builder);
+}
+
+// The stock events of the keyboard and the mouse, in their usual order: KeyDown, KeyPress,
+// KeyUp, MouseDown, MouseMove, MouseUp.
+com::EventMapBuilder& AddKeyEvents(com::EventMapBuilder& builder);
+com::EventMapBuilder& AddKeyAndMouseEvents(com::EventMapBuilder& builder);
 
 // The Error event every Velk control fires from ReportError, declared at the end of its event
 // map: Error(ErrorCode, Description, Response by reference) under the stock error id.

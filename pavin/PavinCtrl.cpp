@@ -69,9 +69,9 @@ CPavinCtrl::~CPavinCtrl()
 const com::DispatchMap& CPavinCtrl::ClassDispatchMap()
 {
     using C = CPavinCtrl;
-    static const com::DispatchMap map =
-        com::DispatchMapBuilder<C>("_DVelkList", IID_DVelkList, "Dispatch interface for VelkList Control")
-            .PropertyEx("ToolTipText", dispidToolTipText, &C::GetToolTipText, &C::SetToolTipText)
+    static const com::DispatchMap map = [] {
+        com::DispatchMapBuilder<C> builder("_DVelkList", IID_DVelkList, "Dispatch interface for VelkList Control");
+        builder.PropertyEx("ToolTipText", dispidToolTipText, &C::GetToolTipText, &C::SetToolTipText)
             .PropertyEx("ToolTipEnabled", dispidToolTipEnabled, &C::GetToolTipEnabled, &C::SetToolTipEnabled)
             .Property("DataSource", dispidDataSource, &C::DataSource, &C::OnDataSourceChanged)
             .Property("DataExpr", dispidDataExpr, &C::DataExpr, &C::OnDataExprChanged)
@@ -87,16 +87,11 @@ const com::DispatchMap& CPavinCtrl::ClassDispatchMap()
             .PropertyEx("Case", dispidCase, &C::GetCase, &C::SetCase)
             .PropertyEx("FormatStripping", dispidFormatStripping, &C::GetFormatStripping, &C::SetFormatStripping)
             .PropertyEx("Mask", dispidMask, &C::GetMask, &C::SetMask)
-            .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals)
-            .PropertyEx("DecimalChar", dispidDecimalChar, &C::GetDecimalChar, &C::SetDecimalChar)
-            .PropertyEx("ThouSeparatorEnabled", dispidThouSeparatorEnabled, &C::GetThouSeparatorEnabled,
-                        &C::SetThouSeparatorEnabled)
-            .PropertyEx("ThouSeparatorChar", dispidThouSeparatorChar, &C::GetThouSeparatorChar, &C::SetThouSeparatorChar)
-            .PropertyEx("PositiveLeader", dispidPositiveLeader, &C::GetPositiveLeader, &C::SetPositiveLeader)
-            .PropertyEx("PositiveTrailer", dispidPositiveTrailer, &C::GetPositiveTrailer, &C::SetPositiveTrailer)
-            .PropertyEx("NegativeLeader", dispidNegativeLeader, &C::GetNegativeLeader, &C::SetNegativeLeader)
-            .PropertyEx("NegativeTrailer", dispidNegativeTrailer, &C::GetNegativeTrailer, &C::SetNegativeTrailer)
-            .PropertyEx("MaxLength", dispidMaxLength, &C::GetMaxLength, &C::SetMaxLength)
+            .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals);
+        foundation::AddNumberFormatMembers(builder, {dispidDecimalChar, dispidThouSeparatorEnabled, dispidThouSeparatorChar,
+                                                     dispidPositiveLeader, dispidPositiveTrailer, dispidNegativeLeader,
+                                                     dispidNegativeTrailer});
+        builder.PropertyEx("MaxLength", dispidMaxLength, &C::GetMaxLength, &C::SetMaxLength)
             .PropertyEx("DataTag", dispidDataTag, &C::GetDataTag, &C::SetDataTag)
             .PropertyEx("ListItems", dispidListItems, &C::GetListItems, &C::SetListItems)
             .PropertyEx("DataAction", dispidDataAction, &C::GetDataAction, &C::SetDataAction)
@@ -108,35 +103,23 @@ const com::DispatchMap& CPavinCtrl::ClassDispatchMap()
             .Method("GetSelected", dispidGetSelected, &C::GetSelected, {"index"})
             .IndexedProperty("List", dispidList, &C::GetList, &C::SetList, {"index"})
             .PropertyEx("Appearance", dispidAppearance, &C::GetAppearance, &C::SetAppearance)
-            .StockProperty(com::DISPID_TEXT, &COleControl::GetText, &COleControl::SetText)
-            .StockProperty(com::DISPID_BACKCOLOR, &COleControl::GetBackColor, &COleControl::SetBackColor)
-            .StockProperty(com::DISPID_FORECOLOR, &COleControl::GetForeColor, &COleControl::SetForeColor)
-            .StockProperty(com::DISPID_FONT, &COleControl::GetFont, &COleControl::SetFont)
-            .StockProperty(com::DISPID_ENABLED, &COleControl::GetEnabled, &COleControl::SetEnabled)
-            .StockProperty(com::DISPID_HWND, &COleControl::GetHwnd, nullptr)
-            .StockMethod(com::DISPID_REFRESH, &COleControl::Refresh)
-            .StockMethod(com::DISPID_ABOUTBOX, &C::AboutBox)
-            .ErrorSource("VelkList")
-            .Build();
+            .StockProperty(com::DISPID_TEXT, &COleControl::GetText, &COleControl::SetText);
+        foundation::AddStockProperties(builder);
+        foundation::AddStockMethods(builder);
+        return builder.ErrorSource("VelkList").Build();
+    }();
     return map;
 }
 
 const com::EventMap& CPavinCtrl::ClassEventMap()
 {
-    static const com::EventMap map =
-        foundation::AddErrorEvent(
-            com::EventMapBuilder("_DVelkListEvents", IID_DVelkListEvents, "Event interface for VelkList Control")
-                .Event("SelChange", eventidSelChange)
-                .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
-                .StockEvent(com::DISPID_KEYDOWN)
-                .StockEvent(com::DISPID_KEYPRESS)
-                .StockEvent(com::DISPID_KEYUP)
-                .StockEvent(com::DISPID_MOUSEDOWN)
-                .StockEvent(com::DISPID_MOUSEMOVE)
-                .StockEvent(com::DISPID_MOUSEUP)
-                .StockEvent(com::DISPID_CLICK)
-                .StockEvent(com::DISPID_DBLCLICK))
-            .Build();
+    static const com::EventMap map = [] {
+        com::EventMapBuilder builder("_DVelkListEvents", IID_DVelkListEvents, "Event interface for VelkList Control");
+        builder.Event("SelChange", eventidSelChange)
+            .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}});
+        foundation::AddKeyAndMouseEvents(builder).StockEvent(com::DISPID_CLICK).StockEvent(com::DISPID_DBLCLICK);
+        return foundation::AddErrorEvent(builder).Build();
+    }();
     return map;
 }
 

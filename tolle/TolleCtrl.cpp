@@ -80,18 +80,12 @@ const com::DispatchMap& CTolleCtrl::ClassDispatchMap()
 
 const com::EventMap& CTolleCtrl::ClassEventMap()
 {
-    static const com::EventMap map =
-        foundation::AddErrorEvent(
-            com::EventMapBuilder("_DVelkButtonEvents", IID_DVelkButtonEvents, "Event interface for VelkButton Control")
-                .Event("Click", com::DISPID_CLICK)
-                .StockEvent(com::DISPID_DBLCLICK)
-                .StockEvent(com::DISPID_KEYDOWN)
-                .StockEvent(com::DISPID_KEYPRESS)
-                .StockEvent(com::DISPID_KEYUP)
-                .StockEvent(com::DISPID_MOUSEDOWN)
-                .StockEvent(com::DISPID_MOUSEMOVE)
-                .StockEvent(com::DISPID_MOUSEUP))
-            .Build();
+    static const com::EventMap map = [] {
+        com::EventMapBuilder builder("_DVelkButtonEvents", IID_DVelkButtonEvents, "Event interface for VelkButton Control");
+        builder.Event("Click", com::DISPID_CLICK).StockEvent(com::DISPID_DBLCLICK);
+        foundation::AddKeyAndMouseEvents(builder);
+        return foundation::AddErrorEvent(builder).Build();
+    }();
     return map;
 }
 
