@@ -159,21 +159,6 @@ public:
     void OnSize(UINT type, int width, int height) override;
     void OnFontChanged() override;
 
-    static int NotificationRoutine(void* control, int code, std::int32_t* data);
-
-    // --- Persisted properties ---------------------------------------------------------------
-    std::string DataSource = foundation::NoneName;
-    std::string DataTag = foundation::NaturalOrderName;
-    std::vector<GridColumn> definedColumns; // "Columns"; empty: one column per field
-    std::string unparsedColumns; // a loaded "Columns" text that does not parse, saved as it came
-    std::string columnsProblem; // why it does not parse
-    bool AllowUpdate = true;
-    OLE_COLOR HeadBackColor = foundation::VelkButtonFaceColour;
-    OLE_COLOR HeadForeColor = 0x80000012; // button text
-    OLE_COLOR GridLineColor = 0x80000010; // button shadow
-    OLE_COLOR SelBackColor = 0x8000000D; // highlight
-    OLE_COLOR SelForeColor = 0x8000000E; // highlight text
-
     // --- Properties -------------------------------------------------------------------------
     void SetDataSource(const std::string& value);
     std::string GetDataSource() const { return DataSource; }
@@ -230,6 +215,25 @@ public:
     void ChangeColumn(std::int32_t index, const GridColumn& changed);
     // The current record's value of a column, as its cell shows it.
     std::string ColumnValue(std::int32_t index);
+
+protected:
+    ~CGridCtrl() override;
+
+private:
+    static int NotificationRoutine(void* control, int code, std::int32_t* data);
+
+    // --- Persisted properties (DoPropExchange gives their order) ---------------------------
+    std::string DataSource = foundation::NoneName;
+    std::string DataTag = foundation::NaturalOrderName;
+    std::vector<GridColumn> definedColumns; // "Columns"; empty: one column per field
+    std::string unparsedColumns; // a loaded "Columns" text that does not parse, saved as it came
+    std::string columnsProblem; // why it does not parse
+    bool AllowUpdate = true;
+    OLE_COLOR HeadBackColor = foundation::VelkButtonFaceColour;
+    OLE_COLOR HeadForeColor = 0x80000012; // button text
+    OLE_COLOR GridLineColor = 0x80000010; // button shadow
+    OLE_COLOR SelBackColor = 0x8000000D; // highlight
+    OLE_COLOR SelForeColor = 0x8000000E; // highlight text
 
     // --- Binding ----------------------------------------------------------------------------
     void Link();
@@ -329,10 +333,7 @@ public:
 
     foundation::RecordAccess access;
 
-protected:
-    ~CGridCtrl() override;
-
-private:
+    // --- Rows and painting ----------------------------------------------------------------
     void Notify(int code, std::int32_t* data);
     std::vector<std::string> CellsOfCurrent(bool throughMaster);
     // The rows as the row window places them.
