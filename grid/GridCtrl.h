@@ -325,6 +325,7 @@ private:
     int selectionStart = 0;
     int selectionEnd = 0;
     bool dateCheckRunning = false;
+    bool committing = false; // CommitEdit is under way: a box it shows takes the focus, which commits nothing
 
     std::int32_t resizingColumn = -1;
     int resizeStartX = 0;

@@ -302,6 +302,9 @@ bool CGridCtrl::CommitEdit()
 {
     if (!editing)
         return true;
+    if (committing)
+        return false; // the commit under way decides
+    FlagScope commit(committing);
     if (editColumn < 0 || editColumn >= ShownColumnCount() || gridLink == LinkHandle::None) {
         editing = false;
         editColumn = -1;

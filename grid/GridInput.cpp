@@ -59,7 +59,9 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const LRESULT result = COleControl::WindowProc(message, wParam, lParam);
         // The focus going elsewhere (a button that moves the record, another control) writes
         // the edit first; a date that needs a word with the user waits until the focus moved.
-        if (message == WM_KILLFOCUS && editing && GetSafeHwnd()) {
+        // A box that the edit's own write shows (the master refusing a value) takes the focus
+        // too: that writes nothing, or each box would ask again and open the next.
+        if (message == WM_KILLFOCUS && editing && !writingThrough && !committing && GetSafeHwnd()) {
             if (EditIsUnfinishedDate())
                 ::PostMessage(GetSafeHwnd(), WM_COMMIT_LEFT_EDIT, 0, 0);
             else
