@@ -197,11 +197,7 @@ void CDroskCtrl::OnDestroy()
 {
     ReleaseSubclasses();
     DestroyToolTip();
-    if (listPortion.autoScrollTimer != 0) {
-        ::KillTimer(GetSafeHwnd(), listPortion.autoScrollTimer);
-        listPortion.autoScrollTimer = 0;
-        listPortion.autoScrollActive = false;
-    }
+    listPortion.dragStep.Stop(GetSafeHwnd());
     editPortion.window = nullptr;
     listPortion.window = nullptr;
     COleControl::OnDestroy();
@@ -709,15 +705,10 @@ LRESULT CDroskCtrl::ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 void CDroskCtrl::ListButtonUp()
 {
-    if (!listPortion.autoScrollActive)
-        return;
     // The step a drag below or above the list started waits for its timer; releasing the
     // button ends the drag, and the step's record is chosen now rather than lost.
-    listPortion.autoScrollActive = false;
-    if (listPortion.autoScrollTimer != 0) {
-        ::KillTimer(GetSafeHwnd(), listPortion.autoScrollTimer);
-        listPortion.autoScrollTimer = 0;
-    }
+    if (!listPortion.dragStep.Stop(GetSafeHwnd()))
+        return;
     // A list that lost its rows meanwhile (its data source closed) has nothing to choose.
     if (listPortion.rows.HasRows())
         ChooseListRecord(access.CurrentRecordNumber());

@@ -450,8 +450,7 @@ private:
         bool rowsSized = false;        // the row count was measured from the list window
         bool outsideClick = false;     // the last press in the list window fell outside its rows
         bool thumbTracking = false;    // a thumb position is applied: the position follows the first row
-        bool autoScrollActive = false; // a drag step above or below the list is in progress
-        UINT_PTR autoScrollTimer = 0;
+        foundation::DragStep dragStep; // a step above or below the list while the button is held
         bool shiftDown = false;
         bool ctrlDown = false;
         bool ownScrollBar = false;   // the window was made with the list's own scroll bar (unbound)

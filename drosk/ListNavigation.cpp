@@ -21,7 +21,6 @@ namespace fd = foundation;
 
 namespace {
 
-constexpr UINT AutoScrollInterval = 200;
 
 // Clears a flag when the scope ends, whatever way it ends.
 class ClearOnExit {
@@ -39,16 +38,7 @@ private:
 
 void CDroskCtrl::UpdateScrollBar()
 {
-    if (!listPortion.window || !::IsWindow(listPortion.window))
-        return;
-    ::SetScrollRange(listPortion.window, SB_VERT, 0, fd::ScrollRange, FALSE);
-    if (!listPortion.rows.MoreRecords()) {
-        ::ShowScrollBar(listPortion.window, SB_VERT, FALSE);
-        return;
-    }
-    ::ShowScrollBar(listPortion.window, SB_VERT, TRUE);
-    ::SetScrollPos(
-        listPortion.window, SB_VERT, listPortion.rows.PlaceScrollThumb(access, listPortion.thumbTracking), TRUE);
+    listPortion.rows.ShowScrollBar(listPortion.window, access, listPortion.thumbTracking);
 }
 
 bool CDroskCtrl::ListKeyDown(std::int16_t key)
@@ -119,54 +109,28 @@ void CDroskCtrl::ListButtonDown(int x, int y)
 
 void CDroskCtrl::ListMouseMove(UINT buttons)
 {
-    if (buttons != MK_LBUTTON || listPortion.autoScrollActive || !listPortion.rows.HasRows())
+    if (buttons != MK_LBUTTON)
         return;
-    listPortion.autoScrollActive = true;
     RECT reference {};
     if (Style == Style::SimpleCombo || !listPortion.window)
         ::GetWindowRect(GetSafeHwnd(), &reference);
     else
         ::GetWindowRect(listPortion.window, &reference);
-    POINT cursor {};
-    ::GetCursorPos(&cursor);
-    if (cursor.y < reference.bottom && cursor.y >= reference.top) {
-        listPortion.autoScrollActive = false;
-        return;
-    }
-    const int moved = fd::StepPastWindow(access, listPortion.rows.Records(), cursor.y >= reference.bottom);
-    if (moved == fd::DATA_OK) {
-        listPortion.autoScrollTimer = ::SetTimer(GetSafeHwnd(), AutoScrollTimerId, AutoScrollInterval, nullptr);
-        if (listPortion.autoScrollTimer != 0)
-            return; // the step completes on the timer
-        ChooseListRecord(access.CurrentRecordNumber());
-    }
-    listPortion.autoScrollActive = false;
+    listPortion.dragStep.Move(GetSafeHwnd(), AutoScrollTimerId, access, listPortion.rows.Records(), reference,
+                              [this] { ChooseListRecord(access.CurrentRecordNumber()); });
 }
 
 void CDroskCtrl::ListTimer()
 {
-    if (!listPortion.autoScrollActive)
-        return;
-    ClearOnExit active(listPortion.autoScrollActive);
-    ::KillTimer(GetSafeHwnd(), listPortion.autoScrollTimer);
-    listPortion.autoScrollTimer = 0;
-    ChooseListRecord(access.CurrentRecordNumber());
+    listPortion.dragStep.Tick(GetSafeHwnd(), [this] { ChooseListRecord(access.CurrentRecordNumber()); });
 }
 
 void CDroskCtrl::ListCaptureTick()
 {
-    if (listPortion.autoScrollActive || !listPortion.rows.HasRows())
-        return;
-    listPortion.autoScrollActive = true;
-    ClearOnExit active(listPortion.autoScrollActive);
     RECT reference {};
     ::GetWindowRect(GetSafeHwnd(), &reference);
-    POINT cursor {};
-    ::GetCursorPos(&cursor);
-    if (cursor.y < reference.bottom && cursor.y >= reference.top)
-        return;
-    if (fd::StepPastWindow(access, listPortion.rows.Records(), cursor.y >= reference.bottom) == fd::DATA_OK)
-        ChooseListRecord(access.CurrentRecordNumber());
+    listPortion.dragStep.StepAtOnce(access, listPortion.rows.Records(), reference,
+                                    [this] { ChooseListRecord(access.CurrentRecordNumber()); });
 }
 
 void CDroskCtrl::ListResized()

@@ -3,11 +3,17 @@
 
 #include "foundation/RowWindow.h"
 
+#include "base/FlagScope.h"
+
 #include <algorithm>
 
 #include "foundation/EngineInterface.h"
 
 #include "platform/win/Messages.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/Input.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
 #include "platform/win/VirtualKeys.h"
 
 namespace velk::foundation {
@@ -80,6 +86,22 @@ std::int32_t BoundRowWindow::PlaceScrollThumb(RecordAccess& access, bool byFirst
 {
     scrollPosition = ScrollBarPosition(access, records, byFirstRow);
     return scrollPosition;
+}
+
+void BoundRowWindow::ShowScrollBar(HWND window, RecordAccess& access, bool byFirstRow)
+{
+    if (!window || !::IsWindow(window))
+        return;
+    ::SetScrollRange(window, SB_VERT, 0, ScrollRange, FALSE);
+    if (!moreRecords) {
+        ::ShowScrollBar(window, SB_VERT, FALSE);
+        return;
+    }
+    ::ShowScrollBar(window, SB_VERT, TRUE);
+    const std::int32_t back = access.CurrentRecordNumber();
+    ::SetScrollPos(window, SB_VERT, PlaceScrollThumb(access, byFirstRow), TRUE);
+    if (back > 0)
+        access.GoToRecord(back);
 }
 
 std::optional<int> BoundRowWindow::MoveForScroll(RecordAccess& access, int request, int thumbPosition) const
@@ -297,6 +319,67 @@ int StepPastWindow(RecordAccess& access, std::span<const std::int32_t> rows, boo
     if (record < 1 || access.GoToRecord(record) != DATA_OK)
         return DATA_NONE;
     return access.SkipInTag(below ? 1 : -1);
+}
+
+namespace {
+
+// The step toward the cursor outside `reference`; DATA_NONE with the cursor beside it.
+int StepTowardCursor(RecordAccess& access, std::span<const std::int32_t> rows, const RECT& reference)
+{
+    POINT cursor {};
+    ::GetCursorPos(&cursor);
+    if (cursor.y >= reference.top && cursor.y < reference.bottom)
+        return DATA_NONE;
+    return StepPastWindow(access, rows, cursor.y >= reference.bottom);
+}
+
+} // namespace
+
+void DragStep::Move(HWND window, UINT_PTR timerId, RecordAccess& access, std::span<const std::int32_t> rows,
+                    const RECT& reference, const std::function<void()>& choose)
+{
+    if (busy || rows.empty())
+        return;
+    busy = true;
+    if (StepTowardCursor(access, rows, reference) == DATA_OK) {
+        timer = ::SetTimer(window, timerId, Interval, nullptr);
+        if (timer != 0)
+            return; // the choice waits for the timer
+        choose();
+    }
+    busy = false;
+}
+
+void DragStep::StepAtOnce(RecordAccess& access, std::span<const std::int32_t> rows, const RECT& reference,
+                          const std::function<void()>& choose)
+{
+    if (busy || rows.empty())
+        return;
+    FlagScope running(busy);
+    if (StepTowardCursor(access, rows, reference) == DATA_OK)
+        choose();
+}
+
+void DragStep::Tick(HWND window, const std::function<void()>& choose)
+{
+    if (!busy || timer == 0)
+        return;
+    ::KillTimer(window, timer);
+    timer = 0;
+    choose();
+    busy = false;
+}
+
+bool DragStep::Stop(HWND window)
+{
+    const bool waiting = busy;
+    busy = false;
+    if (timer != 0) {
+        if (window)
+            ::KillTimer(window, timer);
+        timer = 0;
+    }
+    return waiting;
 }
 
 } // namespace velk::foundation

@@ -11,12 +11,14 @@
 // twice and no walk runs on from a position the engine did not reach.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "foundation/RecordAccess.h"
+#include "platform/win/WinDef.h"
 
 namespace velk::foundation {
 
@@ -93,6 +95,10 @@ public:
     // Where the scroll thumb belongs now (ScrollBarPosition); the last position given.
     std::int32_t PlaceScrollThumb(RecordAccess& access, bool byFirstRow);
     std::int32_t ScrollPosition() const { return scrollPosition; }
+    // The vertical scroll bar of `window`, the list the rows are in: over 0..ScrollRange, shown
+    // while more records lie outside the rows, its thumb where the rows stand (PlaceScrollThumb).
+    // The data file stays on its record.
+    void ShowScrollBar(HWND window, RecordAccess& access, bool byFirstRow);
     // A vertical scroll request from the window's first record (MoveForScrollRequest); nothing
     // when the request moves nowhere or the first row shows no record to move from.
     std::optional<int> MoveForScroll(RecordAccess& access, int request, int thumbPosition) const;
@@ -146,5 +152,32 @@ std::int32_t ScrollBarPosition(RecordAccess& access, std::span<const std::int32_
 // One record past the last row (below) or before the first row (above), as a drag outside the
 // window steps; DATA_NONE when that row shows no record.
 int StepPastWindow(RecordAccess& access, std::span<const std::int32_t> rows, bool below);
+
+// The drag step of a bound list: with the button held and the cursor above or below a reference
+// rectangle (in screen coordinates, its bottom outside it), the list steps one record past its
+// rows that way; the record is chosen when the step's timer ticks, or at once where no timer can
+// be had. One step at a time: while one waits, or runs, no other starts.
+class DragStep {
+public:
+    static constexpr UINT Interval = 200; // milliseconds from the step to its choice
+
+    bool Waiting() const { return busy; }
+    // A move with the button held: the step toward the cursor, its choice on the timer `timerId`
+    // of `window`.
+    void Move(HWND window, UINT_PTR timerId, RecordAccess& access, std::span<const std::int32_t> rows,
+              const RECT& reference, const std::function<void()>& choose);
+    // The list window's own capture tick: the step toward the cursor, chosen at once.
+    void StepAtOnce(RecordAccess& access, std::span<const std::int32_t> rows, const RECT& reference,
+                    const std::function<void()>& choose);
+    // The step's timer ticked: the timer goes and the waiting step's record is chosen.
+    void Tick(HWND window, const std::function<void()>& choose);
+    // The drag ends (the button came up, the window goes): the timer goes; true when a step
+    // was waiting for it.
+    bool Stop(HWND window);
+
+private:
+    bool busy = false;
+    UINT_PTR timer = 0;
+};
 
 } // namespace velk::foundation

@@ -57,8 +57,7 @@ CPavinCtrl::CPavinCtrl()
 
 CPavinCtrl::~CPavinCtrl()
 {
-    if (listBox.autoScrollTimerId && GetSafeHwnd())
-        ::KillTimer(GetSafeHwnd(), listBox.autoScrollTimerId);
+    listBox.dragStep.Stop(GetSafeHwnd());
     UnlinkList();
     if (listBox.backBrush)
         ::DeleteObject(listBox.backBrush);
@@ -175,15 +174,12 @@ void CPavinCtrl::DoPropExchange(CPropExchange* exchange)
 
 void CPavinCtrl::OnResetState()
 {
-    if (listBox.autoScrollTimerId && GetSafeHwnd())
-        ::KillTimer(GetSafeHwnd(), listBox.autoScrollTimerId);
+    listBox.dragStep.Stop(GetSafeHwnd());
     UnlinkList();
     binding.fieldIndex = -1;
     binding.isExpression = false;
     binding.rows.Reset();
     listBox.thumbPositioning = false;
-    listBox.autoScrolling = false;
-    listBox.autoScrollTimerId = 0;
     listBox.shiftDown = false;
     listBox.ctrlDown = false;
     binding.ok = true;

@@ -280,8 +280,6 @@ private:
     void SelectRow(std::int32_t row) override;
     std::int32_t RecordCount();
     bool HasFieldLink() const { return binding.link != LinkHandle::None && !binding.isExpression; }
-    // For the key handler and the drag steps: the cursor's side of the window; -1 the move failed.
-    int CursorStep();
     void DrawPlaceholder(HDC dc, const CRect& bounds);
     LRESULT OnListColors(HDC dc);
     // The steps a left press or double click share before the platform's handling.
@@ -316,8 +314,7 @@ private:
             : tip {window, tipEnabled, tipText}
         { }
         bool thumbPositioning = false;
-        bool autoScrolling = false; // a drag step above or below the list waits for its timer
-        UINT_PTR autoScrollTimerId = 0;
+        foundation::DragStep dragStep; // a step above or below the list while the button is held
         bool shiftDown = false;
         bool ctrlDown = false;
         bool sizeRefreshPending = true;

@@ -319,12 +319,7 @@ void CPavinCtrl::OnTimer(UINT_PTR id)
     }
     if (listBox.tip.hover.tipTimerActive)
         listBox.tip.OnTimer();
-    if (listBox.autoScrolling && listBox.autoScrollTimerId != 0) {
-        ::KillTimer(GetSafeHwnd(), listBox.autoScrollTimerId);
-        listBox.autoScrollTimerId = 0;
-        SelectRecord(access.CurrentRecordNumber());
-        listBox.autoScrolling = false;
-    }
+    listBox.dragStep.Tick(GetSafeHwnd(), [this] { SelectRecord(access.CurrentRecordNumber()); });
 }
 
 void CPavinCtrl::OnSize(UINT type, int width, int height)

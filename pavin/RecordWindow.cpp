@@ -21,7 +21,6 @@ namespace fd = foundation;
 
 namespace {
 
-constexpr UINT AutoScrollInterval = 200;
 constexpr UINT_PTR AutoScrollTimerId = 1;
 
 WPARAM IndexParameter(std::int32_t index) { return static_cast<WPARAM>(static_cast<std::intptr_t>(index)); }
@@ -82,25 +81,7 @@ void CPavinCtrl::Refill(std::int32_t record, fd::RowTarget target, fd::RowLayout
     binding.rows.Refill(access, onRecord ? record : 0, DataTag, target, layout);
 }
 
-void CPavinCtrl::UpdateScrollBar()
-{
-    HWND window = GetSafeHwnd();
-    if (!window)
-        return;
-    ::SetScrollRange(window, SB_VERT, 0, fd::ScrollRange, FALSE);
-    if (!binding.rows.MoreRecords()) {
-        ::ShowScrollBar(window, SB_VERT, FALSE);
-        return;
-    }
-    ::ShowScrollBar(window, SB_VERT, TRUE);
-    if (!binding.rows.HasRows()) {
-        ::SetScrollPos(window, SB_VERT, 0, TRUE);
-        return;
-    }
-    const std::int32_t back = access.CurrentRecordNumber();
-    ::SetScrollPos(window, SB_VERT, binding.rows.PlaceScrollThumb(access, listBox.thumbPositioning), TRUE);
-    access.GoToRecord(back);
-}
+void CPavinCtrl::UpdateScrollBar() { binding.rows.ShowScrollBar(GetSafeHwnd(), access, listBox.thumbPositioning); }
 
 bool CPavinCtrl::OnRecordScroll(WORD request, int thumbPosition)
 {
@@ -121,44 +102,24 @@ bool CPavinCtrl::OnRecordScroll(WORD request, int thumbPosition)
 
 // The cursor's side of the window decides the step: one record past the last row below it, one
 // before the first row above it. -1 when the cursor is beside the window or the step failed.
-int CPavinCtrl::CursorStep()
-{
-    RECT bounds {};
-    ::GetWindowRect(GetSafeHwnd(), &bounds);
-    POINT cursor {};
-    ::GetCursorPos(&cursor);
-    if (cursor.y > bounds.bottom)
-        return fd::StepPastWindow(access, binding.rows.Records(), true);
-    if (cursor.y < bounds.top)
-        return fd::StepPastWindow(access, binding.rows.Records(), false);
-    return fd::DATA_NONE;
-}
-
 void CPavinCtrl::DragAutoScrollStep()
 {
-    if (!IsRecordMode() || !binding.rows.HasRows() || listBox.autoScrolling)
+    if (!IsRecordMode())
         return;
-    listBox.autoScrolling = true;
-    int moved = CursorStep();
-    if (moved != fd::DATA_OK) {
-        listBox.autoScrolling = false;
-        return;
-    }
-    listBox.autoScrollTimerId = ::SetTimer(GetSafeHwnd(), AutoScrollTimerId, AutoScrollInterval, nullptr);
-    if (listBox.autoScrollTimerId == 0) {
-        SelectRecord(access.CurrentRecordNumber());
-        listBox.autoScrolling = false;
-    }
+    RECT bounds {};
+    ::GetWindowRect(GetSafeHwnd(), &bounds);
+    listBox.dragStep.Move(GetSafeHwnd(), AutoScrollTimerId, access, binding.rows.Records(), bounds,
+                          [this] { SelectRecord(access.CurrentRecordNumber()); });
 }
 
 void CPavinCtrl::CaptureTick()
 {
-    if (!IsRecordMode() || !binding.rows.HasRows() || listBox.autoScrolling)
+    if (!IsRecordMode())
         return;
-    listBox.autoScrolling = true;
-    if (CursorStep() == fd::DATA_OK)
-        SelectRecord(access.CurrentRecordNumber());
-    listBox.autoScrolling = false;
+    RECT bounds {};
+    ::GetWindowRect(GetSafeHwnd(), &bounds);
+    listBox.dragStep.StepAtOnce(access, binding.rows.Records(), bounds,
+                                [this] { SelectRecord(access.CurrentRecordNumber()); });
 }
 
 void CPavinCtrl::ResizeRowMap()
