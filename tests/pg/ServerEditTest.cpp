@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "People.h"
 #include "ServerCluster.h"
 #include "ostrad/Engine.h"
@@ -166,6 +168,41 @@ TEST_F(ServerEditTest, TwoWritersLoseNothing)
     EXPECT_TRUE(HearsOfOthers(b.GetTable()));
     usleep(50000);
     EXPECT_FALSE(a.GetTable().ChangedElsewhere());
+}
+
+// Two appends at once: the one whose number the other took first (its insert waits for the
+// other's commit on the key, then is refused) tries again and takes the next number.
+TEST_F(ServerEditTest, AnAppendThatLosesItsNumberTakesTheNext)
+{
+    Migrate("racing");
+    DataFile a(Open("racing"));
+    Cursor& cursor = a.GetCursor();
+    ASSERT_TRUE(cursor.Append());
+    ASSERT_TRUE(cursor.AssignText(Last, "Mine"));
+    auto holder = pg::Connection::Open(TheCluster().Connection());
+    auto watcher = pg::Connection::Open(TheCluster().Connection());
+    ASSERT_TRUE(holder && watcher);
+    ASSERT_TRUE((*holder)->Run("BEGIN"));
+    ASSERT_TRUE((*holder)->Run("INSERT INTO racing (_recno, last) VALUES (8, 'Theirs')"));
+    velk::Result<void> flushed = velk::Error{"", "not flushed"};
+    std::thread appending([&] { flushed = cursor.Flush(); });
+    // Until the append waits for the holder's transaction (a lock wait the server shows).
+    bool waiting = false;
+    for (int look = 0; look < 1000 && !waiting; ++look) {
+        auto seen = (*watcher)->Execute("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND pid <> pg_backend_pid() AND query LIKE '%INSERT INTO \"racing\"%'");
+        waiting = seen && seen->Value(0, 0) != "0";
+        if (!waiting)
+            usleep(10000);
+    }
+    EXPECT_TRUE(waiting);
+    ASSERT_TRUE((*holder)->Run("COMMIT"));
+    appending.join();
+    ASSERT_TRUE(flushed) << flushed.GetError().Text();
+    EXPECT_EQ(cursor.RecordNumber(), 9u);
+    EXPECT_EQ(Text(a, Last), "Mine");
+    ASSERT_TRUE(a.GetTable().Refresh());
+    ASSERT_TRUE(cursor.GoTo(8));
+    EXPECT_EQ(Text(a, Last), "Theirs");
 }
 
 // Whatever a user types reaches the server as a parameter: quotes, backslashes, SQL and
