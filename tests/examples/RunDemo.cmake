@@ -1,5 +1,7 @@
 # Copies the built contacts demo (form, script, data files) into a folder of the test's own
-# and runs it there through RunForm.cmake.
+# and runs it there through RunForm.cmake. With RECORDS (a CSV file: the header line and some
+# records as `velk dbf dump --csv --deleted --recno` prints them), the customers' data file
+# must hold each of those lines afterwards.
 set(folder ${OUTPUT}.dir)
 file(REMOVE_RECURSE ${folder})
 file(MAKE_DIRECTORY ${folder})
@@ -15,3 +17,21 @@ endif()
 set(FORM ${folder}/${FORM_NAME})
 unset(DATA)
 include(${RUN_FORM})
+if(RECORDS)
+  execute_process(COMMAND ${VELK} dbf dump ${folder}/customers.dbf --csv --deleted --recno
+    RESULT_VARIABLE dumped OUTPUT_VARIABLE actual ERROR_VARIABLE why)
+  if(NOT dumped EQUAL 0)
+    message(FATAL_ERROR "velk dbf dump failed: ${why}")
+  endif()
+  file(STRINGS ${RECORDS} expectedLines ENCODING UTF-8)
+  string(REPLACE "\n" ";" actualLines "${actual}")
+  foreach(line IN LISTS expectedLines)
+    list(FIND actualLines "${line}" found)
+    if(found EQUAL -1)
+      string(REGEX MATCH "^[0-9]+" record "${line}")
+      string(REGEX MATCH "\n${record},[^\n]*" holds "\n${actual}")
+      string(STRIP "${holds}" holds)
+      message(FATAL_ERROR "the customers' file lacks the line\n  ${line}\nit holds\n  ${holds}")
+    endif()
+  endforeach()
+endif()
