@@ -1074,12 +1074,14 @@ Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_
                                         std::uint64_t version, std::span<const std::optional<std::string>> memos)
 {
     assert(before.size() == file->recordLength && after.size() == file->recordLength);
+    writeConflicted = false;
     if (file->readOnly)
         return ReadOnlyError(*file);
     if (recordNumber < 1 || recordNumber > file->recordCount)
         return Error{file->Name(), "record " + std::to_string(recordNumber) + " does not exist"};
     if (RecordStore* store = file->store.get()) {
         auto written = store->Update(recordNumber, before, after, version ? version : store->Version(recordNumber), memos);
+        writeConflicted = !written && store->Conflicted();
         ++generation; // refused for a conflict, the store holds the record as it stands now
         return written;
     }
@@ -1116,6 +1118,7 @@ Result<std::string> Table::UpdateRecord(std::uint32_t recordNumber, std::string_
 Result<std::uint32_t> Table::AppendRecord(std::string_view bytes, std::span<const std::optional<std::string>> memos)
 {
     assert(bytes.size() == file->recordLength);
+    writeConflicted = false;
     if (file->readOnly)
         return ReadOnlyError(*file);
     if (file->bulkAppending)
@@ -1366,7 +1369,7 @@ void DescribeHolder(EditLockHolder& holder)
 
 std::uint64_t Table::RecordVersion(std::uint32_t recordNumber) { return file->store ? file->store->Version(recordNumber) : 0; }
 
-bool Table::WriteConflicted() const { return file->store && file->store->Conflicted(); }
+bool Table::WriteConflicted() const { return writeConflicted; }
 
 Result<std::optional<EditLockHolder>> Table::LockForEdit(std::uint32_t recordNumber)
 {

@@ -275,6 +275,7 @@ private:
     std::unique_ptr<TableFile> file;
     std::span<const FieldDescriptor> fieldsView; // file's fields, kept here for inline access
     std::uint64_t generation = 1;
+    bool writeConflicted = false; // the last UpdateRecord or AppendRecord, on a store
     std::unique_ptr<CompoundIndex> index; // after `file`: it goes first
 };
 

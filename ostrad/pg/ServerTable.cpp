@@ -1,4 +1,5 @@
-// A server table, as the migration makes it (Migration.h), opened as a read-only engine table.
+// A server table, as the migration makes it (Migration.h), opened as an engine table: reads, moves,
+// and writes checked by the row's version.
 
 #include "ostrad/pg/ServerTable.h"
 
