@@ -135,10 +135,8 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
             .PropertyEx("FormatType", dispidFormatType, &C::GetFormatType, &C::SetFormatType)
             .PropertyEx("AllowPrompt", dispidAllowPrompt, &C::GetAllowPrompt, &C::SetAllowPrompt)
             .PropertyEx("PromptIncluded", dispidPromptIncluded, &C::GetPromptIncluded, &C::SetPromptIncluded)
-            .PropertyEx("PromptChar", dispidPromptChar, &C::GetPromptChar, &C::SetPromptChar)
-            .PropertyEx("Case", dispidCase, &C::GetCase, &C::SetCase)
-            .PropertyEx("FormatStripping", dispidFormatStripping, &C::GetFormatStripping, &C::SetFormatStripping)
-            .PropertyEx("Mask", dispidMask, &C::GetMask, &C::SetMask)
+            .PropertyEx("PromptChar", dispidPromptChar, &C::GetPromptChar, &C::SetPromptChar);
+        foundation::AddTextFormatMembers(builder, dispidCase, dispidFormatStripping, dispidMask)
             .PropertyEx("AutoMonthFillin", dispidAutoMonthFillin, &C::GetAutoMonthFillin, &C::SetAutoMonthFillin)
             .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals);
         foundation::AddNumberFormatMembers(builder, {dispidDecimalChar, dispidThouSeparatorEnabled, dispidThouSeparatorChar,

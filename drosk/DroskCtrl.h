@@ -51,21 +51,19 @@ inline constexpr com::IID IID_DVelkComboEvents = com::GuidLiteral("{7B5D2E91-0F4
 
 inline constexpr char VelkComboProgId[] = "DROSK.VelkComboCtrl.1";
 
-// The module's string table.
+// The module's string table (the shared pages' strings are foundation's).
+using foundation::IDS_PPG_FORMATTING;
+using foundation::IDS_PPG_FORMATTING_NAME;
+using foundation::IDS_PPG_GENERAL;
+using foundation::IDS_PPG_NUMERIC;
+using foundation::IDS_PPG_NUMERIC_NAME;
 inline constexpr UINT IDS_VELKCOMBO = 1;
 inline constexpr UINT IDS_VELKCOMBO_PPG = 2;
-inline constexpr UINT IDS_PPG_GENERAL = 101;
-inline constexpr UINT IDS_PPG_FORMATTING_NAME = 102;
-inline constexpr UINT IDS_PPG_FORMATTING = 103;
-inline constexpr UINT IDS_PPG_NUMERIC_NAME = 104;
-inline constexpr UINT IDS_PPG_NUMERIC = 105;
 inline constexpr UINT IDS_PPG_DATA_NAME = 106;
 inline constexpr UINT IDS_PPG_DATA = 107;
 inline constexpr UINT IDS_PPG_DATALIST = 108;
 inline constexpr UINT IDS_PPG_DATALIST_NAME = 109;
 inline constexpr UINT IDB_VELKCOMBO = 1;
-
-inline constexpr DWORD VelkComboMiscStatus = 0x20191;
 
 enum DroskDispatchId : DISPID {
     dispidToolTipEnabled = 1,
@@ -146,7 +144,7 @@ public:
     const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
 
     UINT GetUserTypeNameID() const override { return IDS_VELKCOMBO; }
-    DWORD GetMiscStatus() const override { return VelkComboMiscStatus; }
+    DWORD GetMiscStatus() const override { return foundation::VelkMiscStatus; }
     std::vector<com::CLSID> GetPropPageIDs() const override;
     DWORD GetStockPropMask() const override;
     void DoPropExchange(control::CPropExchange* exchange) override;

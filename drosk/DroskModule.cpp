@@ -78,15 +78,9 @@ foundation::CVelkControlModule& DroskModule()
 
 const com::TypeLibrary& DroskTypeLibrary()
 {
-    static const com::TypeLibrary library = [] {
-        com::TypeLibrary built;
-        built.name = "DroskLib";
-        built.libid = LIBID_DroskLib;
-        built.helpString = "VelkCombo control module";
-        built.interfaces = {CDroskCtrl::ClassDispatchMap().Description(), CDroskCtrl::ClassEventMap().Description()};
-        built.classes = {{"VelkCombo", CLSID_DroskCtrl, "VelkCombo Control", "_DVelkCombo", "_DVelkComboEvents", true}};
-        return built;
-    }();
+    static const com::TypeLibrary library
+        = foundation::ControlTypeLibrary("DroskLib", LIBID_DroskLib, "VelkCombo control module", CDroskCtrl::ClassDispatchMap(),
+                                         CDroskCtrl::ClassEventMap(), {"VelkCombo", CLSID_DroskCtrl, "VelkCombo Control", "_DVelkCombo", "_DVelkComboEvents", true});
     return library;
 }
 

@@ -86,6 +86,18 @@ private:
     std::vector<format::CFormatter*> formats;
 };
 
+// The entries of Case, FormatStripping and Mask in a control's map, in that order (Mask's setter
+// is the control's own: a mask changes more than the setting).
+template<typename Control>
+com::DispatchMapBuilder<Control>& AddTextFormatMembers(com::DispatchMapBuilder<Control>& builder, com::DISPID caseId,
+                                                       com::DISPID strippingId, com::DISPID maskId)
+{
+    using F = FormatProperties;
+    return builder.PropertyEx("Case", caseId, &F::GetCase, &F::SetCase)
+        .PropertyEx("FormatStripping", strippingId, &F::GetFormatStripping, &F::SetFormatStripping)
+        .PropertyEx("Mask", maskId, &F::GetMask, &Control::SetMask);
+}
+
 // The dispatch ids of the number-format properties, and their entries in a control's map, in
 // the order the controls declare them: DecimalChar, ThouSeparatorEnabled, ThouSeparatorChar,
 // PositiveLeader, PositiveTrailer, NegativeLeader, NegativeTrailer.

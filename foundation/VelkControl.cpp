@@ -95,6 +95,21 @@ control::ControlClassInfo VelkControlClassInfo(const com::GUID& typeLibrary)
     return info;
 }
 
+com::TypeLibrary ControlTypeLibrary(std::string name, const com::GUID& libid, std::string helpString,
+                                    const com::DispatchMap& dispatch, const com::EventMap& events,
+                                    com::CoClassInfo control)
+{
+    com::TypeLibrary built;
+    built.name = std::move(name);
+    built.libid = libid;
+    built.majorVersion = 1;
+    built.minorVersion = 0;
+    built.helpString = std::move(helpString);
+    built.interfaces = {dispatch.Description(), events.Description()};
+    built.classes = {std::move(control)};
+    return built;
+}
+
 void AddStrings(control::COleControlModule& module, std::span<const ModuleString> strings)
 {
     for (const ModuleString& string : strings)

@@ -25,6 +25,7 @@
 #include "platform/com/DispatchMap.h"
 #include "platform/com/EventMap.h"
 #include "platform/com/StockMembers.h"
+#include "platform/com/TypeLibrary.h"
 #include "platform/control/ControlModule.h"
 #include "platform/control/OleControl.h"
 #include "platform/win/DialogTemplate.h"
@@ -87,7 +88,21 @@ inline constexpr DWORD VelkMiscStatus = 0x20191; // recompose on resize, can't l
                                                  // activate when visible, set client site first
 inline constexpr UINT VelkToolboxBitmap = 1;
 inline constexpr UINT VelkUserTypeName = 1;
+
+// The string ids of the pages the combo and the list share, in their module string tables: the
+// General page's caption, and the Formatting and Numeric pages' names and captions.
+inline constexpr UINT IDS_PPG_GENERAL = 101;
+inline constexpr UINT IDS_PPG_FORMATTING_NAME = 102;
+inline constexpr UINT IDS_PPG_FORMATTING = 103;
+inline constexpr UINT IDS_PPG_NUMERIC_NAME = 104;
+inline constexpr UINT IDS_PPG_NUMERIC = 105;
 control::ControlClassInfo VelkControlClassInfo(const com::GUID& typeLibrary);
+
+// The type library of a control module (version 1.0) whose one control class is `control`: the
+// control's dispatch and event interfaces, and the class naming them as its defaults.
+com::TypeLibrary ControlTypeLibrary(std::string name, const com::GUID& libid, std::string helpString,
+                                    const com::DispatchMap& dispatch, const com::EventMap& events,
+                                    com::CoClassInfo control);
 
 // A module's string table as data; loaded into the module object by its constructor.
 struct ModuleString {

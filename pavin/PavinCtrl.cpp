@@ -82,10 +82,8 @@ const com::DispatchMap& CPavinCtrl::ClassDispatchMap()
             .PropertyEx("SelCount", dispidSelCount, &C::GetSelCount, &C::SetSelCount)
             .PropertyEx("Sorted", dispidSorted, &C::GetSorted, &C::SetSorted)
             .PropertyEx("TopIndex", dispidTopIndex, &C::GetTopIndex, &C::SetTopIndex)
-            .PropertyEx("FormatType", dispidFormatType, &C::GetFormatType, &C::SetFormatType)
-            .PropertyEx("Case", dispidCase, &C::GetCase, &C::SetCase)
-            .PropertyEx("FormatStripping", dispidFormatStripping, &C::GetFormatStripping, &C::SetFormatStripping)
-            .PropertyEx("Mask", dispidMask, &C::GetMask, &C::SetMask)
+            .PropertyEx("FormatType", dispidFormatType, &C::GetFormatType, &C::SetFormatType);
+        foundation::AddTextFormatMembers(builder, dispidCase, dispidFormatStripping, dispidMask)
             .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals);
         foundation::AddNumberFormatMembers(builder, {dispidDecimalChar, dispidThouSeparatorEnabled, dispidThouSeparatorChar,
                                                      dispidPositiveLeader, dispidPositiveTrailer, dispidNegativeLeader,

@@ -76,17 +76,9 @@ foundation::CVelkControlModule& PavinModule()
 
 const com::TypeLibrary& PavinTypeLibrary()
 {
-    static const com::TypeLibrary library = [] {
-        com::TypeLibrary built;
-        built.name = "PavinLib";
-        built.libid = LIBID_PavinLib;
-        built.majorVersion = 1;
-        built.minorVersion = 0;
-        built.helpString = "VelkList ActiveX Control module";
-        built.interfaces = {CPavinCtrl::ClassDispatchMap().Description(), CPavinCtrl::ClassEventMap().Description()};
-        built.classes = {{"VelkList", CLSID_PavinCtrl, "VelkList Control", "_DVelkList", "_DVelkListEvents", true}};
-        return built;
-    }();
+    static const com::TypeLibrary library
+        = foundation::ControlTypeLibrary("PavinLib", LIBID_PavinLib, "VelkList ActiveX Control module", CPavinCtrl::ClassDispatchMap(),
+                                         CPavinCtrl::ClassEventMap(), {"VelkList", CLSID_PavinCtrl, "VelkList Control", "_DVelkList", "_DVelkListEvents", true});
     return library;
 }
 

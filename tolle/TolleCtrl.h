@@ -60,8 +60,6 @@ inline constexpr UINT IDS_TOLLE_PPG_CAPTION = 704; // "General"
 inline constexpr UINT IDS_TOLLE_PPG_DATA = 705;   // "VelkButton Data Property Page"
 inline constexpr UINT IDS_TOLLE_PPG_DATA_CAPTION = 706; // "Data"
 
-inline constexpr DWORD TolleMiscStatus = 0x20191;
-
 enum TolleDispatchId : DISPID {
     dispidCaptionVisible = 1,
     dispidDefaultBitmaps = 2,
@@ -111,7 +109,7 @@ public:
     void OnForeColorChanged() override;
     std::vector<CLSID> GetPropPageIDs() const override;
     UINT GetUserTypeNameID() const override { return IDS_TOLLE; }
-    DWORD GetMiscStatus() const override { return TolleMiscStatus; }
+    DWORD GetMiscStatus() const override { return foundation::VelkMiscStatus; }
     DWORD GetStockPropMask() const override;
     int OnCreate(CREATESTRUCT* cs) override;
 

@@ -41,7 +41,7 @@ public:
     }
 };
 
-const ControlClassInfo tolleControlInfo {IDB_TOLLE, true, TolleMiscStatus, LIBID_TolleLib, 1, 0};
+const ControlClassInfo tolleControlInfo {IDB_TOLLE, true, foundation::VelkMiscStatus, LIBID_TolleLib, 1, 0};
 
 COleObjectFactory controlFactory(TolleModule(), CLSID_TolleCtrl, TolleCtrlProgId, IDS_TOLLE, tolleControlInfo,
                                  CreatorFor<CTolleCtrl>(TolleModule()));
@@ -64,17 +64,9 @@ foundation::CVelkControlModule& TolleModule()
 
 const com::TypeLibrary& TolleTypeLibrary()
 {
-    static const com::TypeLibrary library = [] {
-        com::TypeLibrary built;
-        built.name = "TolleLib";
-        built.libid = LIBID_TolleLib;
-        built.majorVersion = 1;
-        built.minorVersion = 0;
-        built.helpString = "VelkButton ActiveX Control module";
-        built.interfaces = {CTolleCtrl::ClassDispatchMap().Description(), CTolleCtrl::ClassEventMap().Description()};
-        built.classes = {{"VelkButton", CLSID_TolleCtrl, "VelkButton Control", "_DVelkButton", "_DVelkButtonEvents", true}};
-        return built;
-    }();
+    static const com::TypeLibrary library
+        = foundation::ControlTypeLibrary("TolleLib", LIBID_TolleLib, "VelkButton ActiveX Control module", CTolleCtrl::ClassDispatchMap(),
+                                         CTolleCtrl::ClassEventMap(), {"VelkButton", CLSID_TolleCtrl, "VelkButton Control", "_DVelkButton", "_DVelkButtonEvents", true});
     return library;
 }
 
