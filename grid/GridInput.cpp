@@ -5,6 +5,7 @@
 #include "foundation/RowWindow.h"
 #include "grid/GridCtrl.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/VirtualKeys.h"
@@ -30,6 +31,22 @@ bool ControlDown()
 bool ShiftDown()
 {
     return ::GetKeyState(VK_SHIFT) < 0;
+}
+
+// Whether the format takes the character typed over the whole value: it refuses it when the
+// value typed over reads exactly as the value with nothing typed over it. A digit is always part
+// of an amount, even the zero that leaves an emptied amount reading as it did.
+bool TakesFirstCharacter(const format::CFormatter& value, char typed)
+{
+    if (value.settings.FormatType == format::FormatType::Numeric && typed >= '0' && typed <= '9')
+        return true;
+    const int length = static_cast<int>(value.GetDisplay().size());
+    format::CFormatter typedOver = value;
+    typedOver.InsertText(std::string(1, typed), 0, length);
+    format::CFormatter emptied = value;
+    emptied.InsertText(std::string(), 0, length);
+    return typedOver.GetDisplay() != emptied.GetDisplay() || typedOver.GetStored() != emptied.GetStored()
+        || typedOver.GetCaret() != emptied.GetCaret();
 }
 
 } // namespace
@@ -255,6 +272,13 @@ void CGridCtrl::OnChar(UINT character, UINT repeat, UINT)
         if (!MayEditCurrentCell())
             return;
         BeginEdit(true); // the typed character replaces the cell's value
+        if (!TakesFirstCharacter(editFormat, static_cast<char>(typed))) {
+            // A character the column's format refuses (a letter in a date, a phone's mask or an
+            // amount) starts no edit: replacing the value by nothing would empty the field.
+            CancelEdit();
+            ::MessageBeep(MB_OK);
+            return;
+        }
     }
     TypeIntoCell(static_cast<char>(typed), static_cast<int>(std::max<UINT>(repeat, 1)));
 }
