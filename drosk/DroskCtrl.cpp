@@ -139,9 +139,8 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
         foundation::AddTextFormatMembers(builder, dispidCase, dispidFormatStripping, dispidMask)
             .PropertyEx("AutoMonthFillin", dispidAutoMonthFillin, &C::GetAutoMonthFillin, &C::SetAutoMonthFillin)
             .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals);
-        foundation::AddNumberFormatMembers(builder, {dispidDecimalChar, dispidThouSeparatorEnabled, dispidThouSeparatorChar,
-                                                     dispidPositiveLeader, dispidPositiveTrailer, dispidNegativeLeader,
-                                                     dispidNegativeTrailer});
+        static_assert(dispidNegativeTrailer == dispidDecimalChar + 6, "the number-format ids run on");
+        foundation::AddNumberFormatMembers(builder, dispidDecimalChar);
         builder.PropertyEx("MaxLength", dispidMaxLength, &C::GetMaxLength, &C::SetMaxLength)
             .PropertyEx("DataTagList", dispidDataTagList, &C::GetDataTagList, &C::SetDataTagList)
             .PropertyEx("DefaultDate", dispidDefaultDate, &C::GetDefaultDate, &C::SetDefaultDate)

@@ -52,11 +52,6 @@ inline constexpr com::IID IID_DVelkComboEvents = com::GuidLiteral("{7B5D2E91-0F4
 inline constexpr char VelkComboProgId[] = "DROSK.VelkComboCtrl.1";
 
 // The module's string table (the shared pages' strings are foundation's).
-using foundation::IDS_PPG_FORMATTING;
-using foundation::IDS_PPG_FORMATTING_NAME;
-using foundation::IDS_PPG_GENERAL;
-using foundation::IDS_PPG_NUMERIC;
-using foundation::IDS_PPG_NUMERIC_NAME;
 inline constexpr UINT IDS_VELKCOMBO = 1;
 inline constexpr UINT IDS_VELKCOMBO_PPG = 2;
 inline constexpr UINT IDS_PPG_DATA_NAME = 106;

@@ -15,11 +15,11 @@ using control::FactoryKind;
 constexpr foundation::ModuleString comboStrings[] = {
     {IDS_VELKCOMBO, "VelkCombo Control"},
     {IDS_VELKCOMBO_PPG, "VelkCombo Property Page"},
-    {IDS_PPG_GENERAL, "General"},
-    {IDS_PPG_FORMATTING_NAME, "VelkCombo Formatting Property Page"},
-    {IDS_PPG_FORMATTING, "Formatting"},
-    {IDS_PPG_NUMERIC_NAME, "VelkCombo Numeric Property Page"},
-    {IDS_PPG_NUMERIC, "Numeric Formatting"},
+    {foundation::IDS_PPG_GENERAL, "General"},
+    {foundation::IDS_PPG_FORMATTING_NAME, "VelkCombo Formatting Property Page"},
+    {foundation::IDS_PPG_FORMATTING, "Formatting"},
+    {foundation::IDS_PPG_NUMERIC_NAME, "VelkCombo Numeric Property Page"},
+    {foundation::IDS_PPG_NUMERIC, "Numeric Formatting"},
     {IDS_PPG_DATA_NAME, "VelkCombo Data For Edit Property Page"},
     {IDS_PPG_DATA, "Data for Edit"},
     {IDS_PPG_DATALIST, "Data for ListBox"},
@@ -62,10 +62,10 @@ format::FormatPagesModule& ComboFormatPages()
     return pages;
 }
 COleObjectFactory formattingPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageFormatting,
-                                        "CDroskPropPageFormatting0.CDroskPropPageFormatting", IDS_PPG_FORMATTING_NAME,
+                                        "CDroskPropPageFormatting0.CDroskPropPageFormatting", foundation::IDS_PPG_FORMATTING_NAME,
                                         format::FormattingPageCreator(DroskModule(), ComboFormatPages()));
 COleObjectFactory numericPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageNumeric,
-                                     "CDroskPropPageNumeric0.CDroskPropPageNumeric", IDS_PPG_NUMERIC_NAME,
+                                     "CDroskPropPageNumeric0.CDroskPropPageNumeric", foundation::IDS_PPG_NUMERIC_NAME,
                                      format::NumericPageCreator(DroskModule(), ComboFormatPages()));
 
 } // namespace

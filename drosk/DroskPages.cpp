@@ -100,7 +100,7 @@ DialogTemplate DataListPageTemplate()
 // --- General ------------------------------------------------------------------------------------
 
 CDroskPropPage::CDroskPropPage()
-    : COlePropertyPage(GeneralPageTemplate(), IDS_PPG_GENERAL)
+    : COlePropertyPage(GeneralPageTemplate(), foundation::IDS_PPG_GENERAL)
 { }
 
 BOOL CDroskPropPage::OnInitDialog()
@@ -112,26 +112,17 @@ BOOL CDroskPropPage::OnInitDialog()
 
 void CDroskPropPage::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_Check(pDX, IDC_SORTED, sorted, "Sorted");
-    DDX_Check(pDX, IDC_SORTED, sorted);
-    DDP_CBIndex(pDX, IDC_STYLE, style, "Style");
-    DDX_CBIndex(pDX, IDC_STYLE, style);
-    DDP_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled, "ToolTipEnabled");
-    DDX_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled);
-    DDP_CBIndex(pDX, IDC_APPEARANCE, appearance, "Appearance");
-    DDX_CBIndex(pDX, IDC_APPEARANCE, appearance);
-    DDP_Text(pDX, IDC_MAXLENGTH, maxLength, "MaxLength");
-    DDX_Text(pDX, IDC_MAXLENGTH, maxLength);
+    foundation::BindCheck(pDX, IDC_SORTED, sorted, "Sorted");
+    foundation::BindIndex(pDX, IDC_STYLE, style, "Style");
+    foundation::BindCheck(pDX, IDC_TOOLTIPENABLED, toolTipEnabled, "ToolTipEnabled");
+    foundation::BindIndex(pDX, IDC_APPEARANCE, appearance, "Appearance");
+    foundation::BindText(pDX, IDC_MAXLENGTH, maxLength, "MaxLength");
     DDV_MinMaxInt(pDX, maxLength, 0, 65000);
-    DDP_Text(pDX, IDC_TOOLTIPTEXT, toolTipText, "ToolTipText");
-    DDX_Text(pDX, IDC_TOOLTIPTEXT, toolTipText);
+    foundation::BindText(pDX, IDC_TOOLTIPTEXT, toolTipText, "ToolTipText");
     DDV_MaxChars(pDX, toolTipText, 255);
-    DDP_Check(pDX, IDC_ENABLED, enabled, "Enabled");
-    DDX_Check(pDX, IDC_ENABLED, enabled);
-    DDP_Text(pDX, IDC_TEXT, text, "Text");
-    DDX_Text(pDX, IDC_TEXT, text);
-    DDP_Text(pDX, IDC_LISTITEMS, listItems, "ListItems");
-    DDX_Text(pDX, IDC_LISTITEMS, listItems);
+    foundation::BindCheck(pDX, IDC_ENABLED, enabled, "Enabled");
+    foundation::BindText(pDX, IDC_TEXT, text, "Text");
+    foundation::BindText(pDX, IDC_LISTITEMS, listItems, "ListItems");
 }
 
 // --- Data for Edit ------------------------------------------------------------------------------
@@ -173,10 +164,8 @@ BOOL CDroskPropPageData::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CDroskPropPageData::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_CBString(pDX, IDC_DATASOURCEEDIT, dataSourceEdit, "DataSourceEdit");
-    DDX_CBString(pDX, IDC_DATASOURCEEDIT, dataSourceEdit);
-    DDP_CBString(pDX, IDC_DATAFIELDEDIT, dataFieldEdit, "DataFieldEdit");
-    DDX_CBString(pDX, IDC_DATAFIELDEDIT, dataFieldEdit);
+    foundation::BindString(pDX, IDC_DATASOURCEEDIT, dataSourceEdit, "DataSourceEdit");
+    foundation::BindString(pDX, IDC_DATAFIELDEDIT, dataFieldEdit, "DataFieldEdit");
 }
 
 // --- Data for ListBox ---------------------------------------------------------------------------
@@ -215,12 +204,9 @@ BOOL CDroskPropPageDataList::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CDroskPropPageDataList::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_CBString(pDX, IDC_DATASOURCELIST, dataSourceList, "DataSourceList");
-    DDX_CBString(pDX, IDC_DATASOURCELIST, dataSourceList);
-    DDP_CBString(pDX, IDC_DATAEXPRLIST, dataExprList, "DataExprList");
-    DDX_CBString(pDX, IDC_DATAEXPRLIST, dataExprList);
-    DDP_CBString(pDX, IDC_DATATAGLIST, dataTagList, "DataTagList");
-    DDX_CBString(pDX, IDC_DATATAGLIST, dataTagList);
+    foundation::BindString(pDX, IDC_DATASOURCELIST, dataSourceList, "DataSourceList");
+    foundation::BindString(pDX, IDC_DATAEXPRLIST, dataExprList, "DataExprList");
+    foundation::BindString(pDX, IDC_DATATAGLIST, dataTagList, "DataTagList");
 }
 
 } // namespace velk::drosk

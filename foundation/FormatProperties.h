@@ -98,31 +98,22 @@ com::DispatchMapBuilder<Control>& AddTextFormatMembers(com::DispatchMapBuilder<C
         .PropertyEx("Mask", maskId, &F::GetMask, &Control::SetMask);
 }
 
-// The dispatch ids of the number-format properties, and their entries in a control's map, in
-// the order the controls declare them: DecimalChar, ThouSeparatorEnabled, ThouSeparatorChar,
-// PositiveLeader, PositiveTrailer, NegativeLeader, NegativeTrailer.
-struct NumberFormatIds {
-    com::DISPID decimalChar;
-    com::DISPID thouSeparatorEnabled;
-    com::DISPID thouSeparatorChar;
-    com::DISPID positiveLeader;
-    com::DISPID positiveTrailer;
-    com::DISPID negativeLeader;
-    com::DISPID negativeTrailer;
-};
+// The entries of the number-format properties in a control's map: DecimalChar,
+// ThouSeparatorEnabled, ThouSeparatorChar, PositiveLeader, PositiveTrailer, NegativeLeader and
+// NegativeTrailer, in that order, under consecutive dispatch ids from DecimalChar's.
 template<typename Control>
 com::DispatchMapBuilder<Control>& AddNumberFormatMembers(com::DispatchMapBuilder<Control>& builder,
-                                                         const NumberFormatIds& ids)
+                                                         com::DISPID decimalCharId)
 {
     using F = FormatProperties;
-    return builder.PropertyEx("DecimalChar", ids.decimalChar, &F::GetDecimalChar, &F::SetDecimalChar)
-        .PropertyEx("ThouSeparatorEnabled", ids.thouSeparatorEnabled, &F::GetThouSeparatorEnabled,
-                    &F::SetThouSeparatorEnabled)
-        .PropertyEx("ThouSeparatorChar", ids.thouSeparatorChar, &F::GetThouSeparatorChar, &F::SetThouSeparatorChar)
-        .PropertyEx("PositiveLeader", ids.positiveLeader, &F::GetPositiveLeader, &F::SetPositiveLeader)
-        .PropertyEx("PositiveTrailer", ids.positiveTrailer, &F::GetPositiveTrailer, &F::SetPositiveTrailer)
-        .PropertyEx("NegativeLeader", ids.negativeLeader, &F::GetNegativeLeader, &F::SetNegativeLeader)
-        .PropertyEx("NegativeTrailer", ids.negativeTrailer, &F::GetNegativeTrailer, &F::SetNegativeTrailer);
+    com::DISPID id = decimalCharId;
+    builder.PropertyEx("DecimalChar", id++, &F::GetDecimalChar, &F::SetDecimalChar);
+    builder.PropertyEx("ThouSeparatorEnabled", id++, &F::GetThouSeparatorEnabled, &F::SetThouSeparatorEnabled);
+    builder.PropertyEx("ThouSeparatorChar", id++, &F::GetThouSeparatorChar, &F::SetThouSeparatorChar);
+    builder.PropertyEx("PositiveLeader", id++, &F::GetPositiveLeader, &F::SetPositiveLeader);
+    builder.PropertyEx("PositiveTrailer", id++, &F::GetPositiveTrailer, &F::SetPositiveTrailer);
+    builder.PropertyEx("NegativeLeader", id++, &F::GetNegativeLeader, &F::SetNegativeLeader);
+    return builder.PropertyEx("NegativeTrailer", id, &F::GetNegativeTrailer, &F::SetNegativeTrailer);
 }
 
 } // namespace velk::foundation

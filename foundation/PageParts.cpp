@@ -5,6 +5,7 @@
 
 #include "foundation/DataSourceLists.h"
 #include "foundation/VelkControl.h"
+#include "platform/control/PropertyPage.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/win/DialogManager.h"
 #include "platform/win/Window.h"
@@ -41,6 +42,42 @@ void ShowText(HWND dialog, int id, const std::string& text)
         = ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
     ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     ::SetWindowText(combo, text.c_str());
+}
+
+void BindCheck(control::CDataExchange* pDX, int id, int& value, const char* property)
+{
+    control::DDP_Check(pDX, id, value, property);
+    control::DDX_Check(pDX, id, value);
+}
+
+void BindIndex(control::CDataExchange* pDX, int id, int& value, const char* property)
+{
+    control::DDP_CBIndex(pDX, id, value, property);
+    control::DDX_CBIndex(pDX, id, value);
+}
+
+void BindText(control::CDataExchange* pDX, int id, std::string& value, const char* property)
+{
+    control::DDP_Text(pDX, id, value, property);
+    control::DDX_Text(pDX, id, value);
+}
+
+void BindText(control::CDataExchange* pDX, int id, std::int32_t& value, const char* property)
+{
+    control::DDP_Text(pDX, id, value, property);
+    control::DDX_Text(pDX, id, value);
+}
+
+void BindString(control::CDataExchange* pDX, int id, std::string& value, const char* property)
+{
+    control::DDP_CBString(pDX, id, value, property);
+    control::DDX_CBString(pDX, id, value);
+}
+
+void BindRadio(control::CDataExchange* pDX, int id, int& value, const char* property)
+{
+    control::DDP_Radio(pDX, id, value, property);
+    control::DDX_Radio(pDX, id, value);
 }
 
 namespace {

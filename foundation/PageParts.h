@@ -4,6 +4,7 @@
 // boxes, fixed items, a value shown over a filled list, and the lists of a Data page (the data
 // sources, fields and tags of the edited control's form) with their refills.
 
+#include "platform/control/DataExchange.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/win/DialogTemplate.h"
 #include "platform/win/WinDef.h"
@@ -36,6 +37,16 @@ std::optional<std::int32_t> ContainerOf(const CVelkControl* control);
 // A value shown over a filled list: its item selected when the list holds it, and the text as
 // given either way (a designer may have typed a name the master does not offer).
 void ShowText(HWND dialog, int id, const std::string& text);
+
+// A page control bound to a property: its value exchanged with the control and with the property
+// in one call (the platform's DDX and DDP exchanges). Check: a check box; Index: a drop-down
+// list's index; Text: an edit field; String: a combo box's text; Radio: a group of radio buttons.
+void BindCheck(control::CDataExchange* pDX, int id, int& value, const char* property);
+void BindIndex(control::CDataExchange* pDX, int id, int& value, const char* property);
+void BindText(control::CDataExchange* pDX, int id, std::string& value, const char* property);
+void BindText(control::CDataExchange* pDX, int id, std::int32_t& value, const char* property);
+void BindString(control::CDataExchange* pDX, int id, std::string& value, const char* property);
+void BindRadio(control::CDataExchange* pDX, int id, int& value, const char* property);
 
 // The lists of a Data page: its data-source combo box, its field (or expression) combo box, and
 // its tag combo box where it has one (tag 0).

@@ -85,9 +85,8 @@ const com::DispatchMap& CPavinCtrl::ClassDispatchMap()
             .PropertyEx("FormatType", dispidFormatType, &C::GetFormatType, &C::SetFormatType);
         foundation::AddTextFormatMembers(builder, dispidCase, dispidFormatStripping, dispidMask)
             .PropertyEx("Decimals", dispidDecimals, &C::GetDecimals, &C::SetDecimals);
-        foundation::AddNumberFormatMembers(builder, {dispidDecimalChar, dispidThouSeparatorEnabled, dispidThouSeparatorChar,
-                                                     dispidPositiveLeader, dispidPositiveTrailer, dispidNegativeLeader,
-                                                     dispidNegativeTrailer});
+        static_assert(dispidNegativeTrailer == dispidDecimalChar + 6, "the number-format ids run on");
+        foundation::AddNumberFormatMembers(builder, dispidDecimalChar);
         builder.PropertyEx("MaxLength", dispidMaxLength, &C::GetMaxLength, &C::SetMaxLength)
             .PropertyEx("DataTag", dispidDataTag, &C::GetDataTag, &C::SetDataTag)
             .PropertyEx("ListItems", dispidListItems, &C::GetListItems, &C::SetListItems)

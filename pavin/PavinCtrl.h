@@ -72,11 +72,6 @@ inline constexpr com::IID IID_DVelkListEvents = com::GuidLiteral("{C0E7B352-4A1F
 inline constexpr char PavinCtrlProgId[] = "PAVIN.VelkListCtrl.1";
 
 // The module's string table (the shared pages' strings are foundation's).
-using foundation::IDS_PPG_FORMATTING;
-using foundation::IDS_PPG_FORMATTING_NAME;
-using foundation::IDS_PPG_GENERAL;
-using foundation::IDS_PPG_NUMERIC;
-using foundation::IDS_PPG_NUMERIC_NAME;
 inline constexpr UINT IDS_VELKLIST = 1;
 inline constexpr UINT IDS_VELKLIST_PPG = 2;
 inline constexpr UINT IDS_FORMAT_HELP_DATE = 106;

@@ -17,11 +17,11 @@ namespace {
 constexpr foundation::ModuleString moduleStrings[] = {
     {IDS_VELKLIST, "VelkList Control"},
     {IDS_VELKLIST_PPG, "VelkList Property Page"},
-    {IDS_PPG_GENERAL, "General"},
-    {IDS_PPG_FORMATTING_NAME, "VelkList Formatting Property Page"},
-    {IDS_PPG_FORMATTING, "Formatting"},
-    {IDS_PPG_NUMERIC_NAME, "VelkList Numeric Property Page"},
-    {IDS_PPG_NUMERIC, "Numeric Formatting"},
+    {foundation::IDS_PPG_GENERAL, "General"},
+    {foundation::IDS_PPG_FORMATTING_NAME, "VelkList Formatting Property Page"},
+    {foundation::IDS_PPG_FORMATTING, "Formatting"},
+    {foundation::IDS_PPG_NUMERIC_NAME, "VelkList Numeric Property Page"},
+    {foundation::IDS_PPG_NUMERIC, "Numeric Formatting"},
     {IDS_FORMAT_HELP_DATE, format::DatePicturesHelpText},
     {IDS_FORMAT_HELP_MASK, format::MaskCharactersHelpText},
     {IDS_PPG_DATA_NAME, "VelkList Data Property Page"},
@@ -57,10 +57,10 @@ format::FormatPagesModule& ListFormatPages()
     return pages;
 }
 COleObjectFactory formattingPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageFormatting,
-                                        "CPavinPropPageFormatting0.CPavinPropPageFormatting", IDS_PPG_FORMATTING_NAME,
+                                        "CPavinPropPageFormatting0.CPavinPropPageFormatting", foundation::IDS_PPG_FORMATTING_NAME,
                                         format::FormattingPageCreator(PavinModule(), ListFormatPages()));
 COleObjectFactory numericPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageNumeric,
-                                     "CPavinPropPageNumeric0.CPavinPropPageNumeric", IDS_PPG_NUMERIC_NAME,
+                                     "CPavinPropPageNumeric0.CPavinPropPageNumeric", foundation::IDS_PPG_NUMERIC_NAME,
                                      format::NumericPageCreator(PavinModule(), ListFormatPages()));
 
 } // namespace

@@ -74,7 +74,7 @@ DialogTemplate DataPageTemplate()
 // --- General ------------------------------------------------------------------------------------
 
 CPavinPropPage::CPavinPropPage()
-    : COlePropertyPage(GeneralPageTemplate(), IDS_PPG_GENERAL)
+    : COlePropertyPage(GeneralPageTemplate(), foundation::IDS_PPG_GENERAL)
 { }
 
 BOOL CPavinPropPage::OnInitDialog()
@@ -86,26 +86,17 @@ BOOL CPavinPropPage::OnInitDialog()
 
 void CPavinPropPage::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_CBIndex(pDX, IDC_APPEARANCE, appearance, "Appearance");
-    DDX_CBIndex(pDX, IDC_APPEARANCE, appearance);
-    DDP_Text(pDX, IDC_COLUMNS, columns, "Columns");
-    DDX_Text(pDX, IDC_COLUMNS, columns);
+    foundation::BindIndex(pDX, IDC_APPEARANCE, appearance, "Appearance");
+    foundation::BindText(pDX, IDC_COLUMNS, columns, "Columns");
     DDV_MinMaxInt(pDX, columns, 0, 255);
-    DDP_CBIndex(pDX, IDC_MULTISELECT, multiSelect, "MultiSelect");
-    DDX_CBIndex(pDX, IDC_MULTISELECT, multiSelect);
-    DDP_Check(pDX, IDC_SORTED, sorted, "Sorted");
-    DDX_Check(pDX, IDC_SORTED, sorted);
-    DDP_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled, "ToolTipEnabled");
-    DDX_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled);
-    DDP_Text(pDX, IDC_TOOLTIPTEXT, toolTipText, "ToolTipText");
-    DDX_Text(pDX, IDC_TOOLTIPTEXT, toolTipText);
+    foundation::BindIndex(pDX, IDC_MULTISELECT, multiSelect, "MultiSelect");
+    foundation::BindCheck(pDX, IDC_SORTED, sorted, "Sorted");
+    foundation::BindCheck(pDX, IDC_TOOLTIPENABLED, toolTipEnabled, "ToolTipEnabled");
+    foundation::BindText(pDX, IDC_TOOLTIPTEXT, toolTipText, "ToolTipText");
     DDV_MaxChars(pDX, toolTipText, 255);
-    DDP_Text(pDX, IDC_LISTITEMS, listItems, "ListItems");
-    DDX_Text(pDX, IDC_LISTITEMS, listItems);
-    DDP_Check(pDX, IDC_ENABLED, enabled, "Enabled");
-    DDX_Check(pDX, IDC_ENABLED, enabled);
-    DDP_Text(pDX, IDC_MAXLENGTH, maxLength, "MaxLength");
-    DDX_Text(pDX, IDC_MAXLENGTH, maxLength);
+    foundation::BindText(pDX, IDC_LISTITEMS, listItems, "ListItems");
+    foundation::BindCheck(pDX, IDC_ENABLED, enabled, "Enabled");
+    foundation::BindText(pDX, IDC_MAXLENGTH, maxLength, "MaxLength");
 }
 
 // --- Data ---------------------------------------------------------------------------------------
@@ -138,14 +129,10 @@ BOOL CPavinPropPageData::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CPavinPropPageData::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_CBString(pDX, IDC_DATASOURCE, dataSource, "DataSource");
-    DDX_CBString(pDX, IDC_DATASOURCE, dataSource);
-    DDP_CBString(pDX, IDC_DATATAG, dataTag, "DataTag");
-    DDX_CBString(pDX, IDC_DATATAG, dataTag);
-    DDP_Radio(pDX, IDC_DATAACTION_NONE, dataAction, "DataAction");
-    DDX_Radio(pDX, IDC_DATAACTION_NONE, dataAction);
-    DDP_CBString(pDX, IDC_DATAEXPR, dataExpr, "DataExpr");
-    DDX_CBString(pDX, IDC_DATAEXPR, dataExpr);
+    foundation::BindString(pDX, IDC_DATASOURCE, dataSource, "DataSource");
+    foundation::BindString(pDX, IDC_DATATAG, dataTag, "DataTag");
+    foundation::BindRadio(pDX, IDC_DATAACTION_NONE, dataAction, "DataAction");
+    foundation::BindString(pDX, IDC_DATAEXPR, dataExpr, "DataExpr");
 }
 
 } // namespace velk::pavin

@@ -124,28 +124,17 @@ BOOL CTollePropPage::OnInitDialog()
 
 void CTollePropPage::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_Text(pDX, IDC_CAPTION, caption, "Caption");
-    DDX_Text(pDX, IDC_CAPTION, caption);
-    DDP_Check(pDX, IDC_CAPTIONVISIBLE, captionVisible, "CaptionVisible");
-    DDX_Check(pDX, IDC_CAPTIONVISIBLE, captionVisible);
-    DDP_CBIndex(pDX, IDC_DEFAULTBITMAPS, defaultBitmaps, "DefaultBitmaps");
-    DDX_CBIndex(pDX, IDC_DEFAULTBITMAPS, defaultBitmaps);
-    DDP_Check(pDX, IDC_SCALEBUTTON, scaleButton, "ScaleButton");
-    DDX_Check(pDX, IDC_SCALEBUTTON, scaleButton);
-    DDP_Text(pDX, IDC_TOOLTIPTEXT, toolTipText, "ToolTipText");
-    DDX_Text(pDX, IDC_TOOLTIPTEXT, toolTipText);
-    DDP_Check(pDX, IDC_USEALTBITMAPS, useAltBitmaps, "UseAltBitmaps");
-    DDX_Check(pDX, IDC_USEALTBITMAPS, useAltBitmaps);
-    DDP_Check(pDX, IDC_USEBITMAPS, useBitmaps, "UseBitmaps");
-    DDX_Check(pDX, IDC_USEBITMAPS, useBitmaps);
-    DDP_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled, "ToolTipEnabled");
-    DDX_Check(pDX, IDC_TOOLTIPENABLED, toolTipEnabled);
-    DDP_Check(pDX, IDC_CAPTION3DTEXT, caption3DText, "Caption3DText");
-    DDX_Check(pDX, IDC_CAPTION3DTEXT, caption3DText);
-    DDP_Check(pDX, IDC_ENABLED, enabled, "Enabled");
-    DDX_Check(pDX, IDC_ENABLED, enabled);
-    DDP_Check(pDX, IDC_VISIBILITY, visibility, "Visibility");
-    DDX_Check(pDX, IDC_VISIBILITY, visibility);
+    foundation::BindText(pDX, IDC_CAPTION, caption, "Caption");
+    foundation::BindCheck(pDX, IDC_CAPTIONVISIBLE, captionVisible, "CaptionVisible");
+    foundation::BindIndex(pDX, IDC_DEFAULTBITMAPS, defaultBitmaps, "DefaultBitmaps");
+    foundation::BindCheck(pDX, IDC_SCALEBUTTON, scaleButton, "ScaleButton");
+    foundation::BindText(pDX, IDC_TOOLTIPTEXT, toolTipText, "ToolTipText");
+    foundation::BindCheck(pDX, IDC_USEALTBITMAPS, useAltBitmaps, "UseAltBitmaps");
+    foundation::BindCheck(pDX, IDC_USEBITMAPS, useBitmaps, "UseBitmaps");
+    foundation::BindCheck(pDX, IDC_TOOLTIPENABLED, toolTipEnabled, "ToolTipEnabled");
+    foundation::BindCheck(pDX, IDC_CAPTION3DTEXT, caption3DText, "Caption3DText");
+    foundation::BindCheck(pDX, IDC_ENABLED, enabled, "Enabled");
+    foundation::BindCheck(pDX, IDC_VISIBILITY, visibility, "Visibility");
 }
 
 // DefaultBitmaps is written after CaptionVisible, and the button switches its caption off when it
@@ -262,8 +251,7 @@ void CTollePropPageData::FillDataSources(const std::string& shown)
 
 void CTollePropPageData::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_CBIndex(pDX, IDC_DATAACTION, dataAction, "DataAction");
-    DDX_CBIndex(pDX, IDC_DATAACTION, dataAction);
+    foundation::BindIndex(pDX, IDC_DATAACTION, dataAction, "DataAction");
     if (pDX->m_bSaveAndValidate && dataAction < 0) {
         // A name typed into the field counts when it is one of the actions; anything else would
         // store an action the button does not have.
@@ -274,8 +262,7 @@ void CTollePropPageData::DoDataExchange(CDataExchange* pDX)
         if (dataAction < 0 && IsControlChanged(IDC_DATAACTION))
             pDX->Fail("Please choose an action from the list.");
     }
-    DDP_CBString(pDX, IDC_DATASOURCE, dataSource, "DataSource");
-    DDX_CBString(pDX, IDC_DATASOURCE, dataSource);
+    foundation::BindString(pDX, IDC_DATASOURCE, dataSource, "DataSource");
 }
 
 } // namespace velk::tolle
