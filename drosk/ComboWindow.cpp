@@ -421,12 +421,7 @@ bool CDroskCtrl::RefuseEditOfReadOnlySource()
 {
     if (!EditSourceIsReadOnly())
         return false;
-    ::MessageBeep(MB_OK);
-    if (!std::exchange(editPortion.readOnlyReported, true)) {
-        const std::string report = displayName + ": the data source " + DataSourceEdit
-                                   + " is read-only, so its records cannot be changed here.";
-        ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OK | MB_ICONINFORMATION);
-    }
+    RefuseReadOnlyEdit(editPortion.readOnlyReported, DataSourceEdit);
     return true;
 }
 
@@ -718,13 +713,7 @@ void CDroskCtrl::ListButtonUp()
 
 LRESULT CDroskCtrl::AnswerColourRequest(HDC dc)
 {
-    if (controlWindow.colourBrush)
-        ::DeleteObject(controlWindow.colourBrush);
-    const COLORREF back = TranslateColor(GetBackColor());
-    controlWindow.colourBrush = ::CreateSolidBrush(back);
-    ::SetTextColor(dc, TranslateColor(GetForeColor()));
-    ::SetBkColor(dc, back);
-    return reinterpret_cast<LRESULT>(controlWindow.colourBrush);
+    return AnswerColours(dc, controlWindow.colourBrush);
 }
 
 bool CDroskCtrl::ControlMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

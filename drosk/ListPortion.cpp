@@ -314,19 +314,14 @@ void CDroskCtrl::RefillAround(std::int32_t record, SelectRecord select, ClearSel
 
 void CDroskCtrl::ChooseListRecord(std::int32_t record)
 {
-    const std::int32_t old = Master().CurrentRecord(listPortion.link);
-    if (access.GoToRecord(record) != fd::DATA_OK) {
-        access.GoToRecord(listPortion.rows.SelectedRecord());
-        return;
-    }
-    if (Master().KeepsOwnPosition(listPortion.link, record)) {
+    const std::optional<std::int32_t> old = listPortion.Choose(Master(), access, record, [&] {
         RefillAround(record, SelectRecord::Yes, ClearSelection::No);
         UpdateScrollBar();
-    } else {
-        Master().GoToRecordNumber(listPortion.link, record);
-    }
+    });
+    if (!old)
+        return;
     FireEvent(eventidSelChange);
-    FireEvent(eventidReposition, {com::Variant(record), com::Variant(old)});
+    FireEvent(eventidReposition, {com::Variant(record), com::Variant(*old)});
 }
 
 void CDroskCtrl::TakeRowValue(std::int32_t row)

@@ -22,6 +22,21 @@ bool BoundList::Forget(ControlMaster& master, RecordAccess& access)
     return true;
 }
 
+std::optional<std::int32_t> BoundList::Choose(ControlMaster& master, RecordAccess& access, std::int32_t record,
+                                              const std::function<void()>& layOutAround)
+{
+    const std::int32_t before = master.CurrentRecord(link);
+    if (access.GoToRecord(record) != DATA_OK) {
+        access.GoToRecord(rows.SelectedRecord());
+        return std::nullopt;
+    }
+    if (master.KeepsOwnPosition(link, record) != 0)
+        layOutAround();
+    else
+        master.GoToRecordNumber(link, record);
+    return before;
+}
+
 bool BoundList::Unlink(ControlMaster& master, void* control, RecordAccess& access)
 {
     if (link == LinkHandle::None)

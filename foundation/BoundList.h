@@ -10,6 +10,8 @@
 #include "foundation/RowWindow.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace velk::foundation {
 
@@ -36,6 +38,12 @@ struct BoundList {
     // The master dropped the link: the data file goes back, the expression is freed and the
     // link forgotten. False when there was no link.
     bool Forget(ControlMaster& master, RecordAccess& access);
+    // The user chose `record`: the data source goes there, or, where it keeps its own position,
+    // `layOutAround` lays the rows out around it (the master moves nothing then). The master's
+    // record before the choice; none when the data file has no such record (it goes back to
+    // the selected one).
+    std::optional<std::int32_t> Choose(ControlMaster& master, RecordAccess& access, std::int32_t record,
+                                       const std::function<void()>& layOutAround);
     // The control ends the link: as Forget, and the master is told. False when there was none.
     bool Unlink(ControlMaster& master, void* control, RecordAccess& access);
 };

@@ -290,6 +290,27 @@ void CVelkControl::SetSortedProperty(bool& sorted, bool value, bool holdsItems)
     SetModifiedFlag();
 }
 
+void CVelkControl::RefuseReadOnlyEdit(bool& reported, const std::string& dataSource)
+{
+    ::MessageBeep(MB_OK);
+    if (std::exchange(reported, true))
+        return;
+    const std::string report
+        = displayName + ": the data source " + dataSource + " is read-only, so its records cannot be changed here.";
+    ::MessageBox(GetSafeHwnd(), report.c_str(), kind.controlName, MB_OK | MB_ICONINFORMATION);
+}
+
+LRESULT CVelkControl::AnswerColours(HDC dc, HBRUSH& brush)
+{
+    if (brush)
+        ::DeleteObject(brush);
+    const COLORREF back = TranslateColor(GetBackColor());
+    brush = ::CreateSolidBrush(back);
+    ::SetTextColor(dc, TranslateColor(GetForeColor()));
+    ::SetBkColor(dc, back);
+    return reinterpret_cast<LRESULT>(brush);
+}
+
 void CVelkControl::SetListItemsProperty(std::string& items, const std::string& value)
 {
     if (IsRunMode())

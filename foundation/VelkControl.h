@@ -195,6 +195,12 @@ public:
     // stored FALSE while the items come from data (`holdsItems` false); a change repaints.
     void SetSortedProperty(bool& sorted, bool value, bool holdsItems);
     void SetListItemsProperty(std::string& items, const std::string& value);
+    // An edit refused because `dataSource` is read-only: a beep each time; the first refusal
+    // (while `reported` is false) says why in a box.
+    void RefuseReadOnlyEdit(bool& reported, const std::string& dataSource);
+    // The answer to a colour request of the control's window or a child: text in ForeColor on
+    // BackColor, and a fresh brush of BackColor in `brush` (the one it held is deleted).
+    LRESULT AnswerColours(HDC dc, HBRUSH& brush);
 
     // --- Platform hooks -----------------------------------------------------------------------
     void OnAmbientPropertyChange(com::DISPID id) override;

@@ -207,19 +207,14 @@ void CPavinCtrl::SelectCurrentValue()
 
 void CPavinCtrl::SelectRecord(std::int32_t record)
 {
-    std::int32_t old = Master().CurrentRecord(binding.link);
-    if (access.GoToRecord(record) != fd::DATA_OK) {
-        access.GoToRecord(binding.rows.SelectedRecord());
-        return;
-    }
-    if (Master().KeepsOwnPosition(binding.link, record) != 0) {
+    const std::optional<std::int32_t> old = binding.Choose(Master(), access, record, [&] {
         Refill(record, fd::RowTarget::Select);
         UpdateScrollBar();
-    } else {
-        Master().GoToRecordNumber(binding.link, record);
-    }
+    });
+    if (!old)
+        return;
     FireEvent(eventidSelChange);
-    FireEvent(eventidReposition, {com::Variant(record), com::Variant(old)});
+    FireEvent(eventidReposition, {com::Variant(record), com::Variant(*old)});
 }
 
 void CPavinCtrl::WriteChosenValue(std::int32_t row)
@@ -256,13 +251,7 @@ bool CPavinCtrl::RefuseReadOnlyChoice()
 {
     if (binding.link == fd::LinkHandle::None || !Master().IsDataSourceReadOnly(binding.link))
         return false;
-    // A beep each time; the first refusal says why.
-    ::MessageBeep(MB_OK);
-    if (!std::exchange(binding.readOnlyReported, true)) {
-        const std::string report = displayName + ": the data source " + DataSource
-                                   + " is read-only, so its records cannot be changed here.";
-        ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkList", MB_OK | MB_ICONINFORMATION);
-    }
+    RefuseReadOnlyEdit(binding.readOnlyReported, DataSource);
     return true;
 }
 

@@ -165,13 +165,7 @@ void CPavinCtrl::DrawPlaceholder(HDC dc, const CRect& bounds)
 
 LRESULT CPavinCtrl::OnListColors(HDC dc)
 {
-    if (listBox.backBrush)
-        ::DeleteObject(listBox.backBrush);
-    const COLORREF back = TranslateColor(GetBackColor());
-    listBox.backBrush = ::CreateSolidBrush(back);
-    ::SetTextColor(dc, TranslateColor(GetForeColor()));
-    ::SetBkColor(dc, back);
-    return reinterpret_cast<LRESULT>(listBox.backBrush);
+    return AnswerColours(dc, listBox.backBrush);
 }
 
 LRESULT CPavinCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
