@@ -85,5 +85,12 @@ ui.key("End")
 check(Grid.Col == 3 and Grid.LeftCol > 0, "last column %d, left column %d", Grid.Col, Grid.LeftCol)
 ui.key("Home")
 check(Grid.Col == 0 and Grid.LeftCol == 0, "first column again")
+-- A double click on the current cell edits it as it stands (DblClick fires first); Esc ends that.
+ui.events()
+local row = Grid.Row
+ui.dblclick(Grid, 14 + 20, 19 + row * 17 + 8)
+check(Grid.EditActive and Grid.CellText(row, 0) == "Hal" and #ui.events("DblClick") == 1, "a double click edits")
+ui.key("Escape")
+check(not Grid.EditActive, "Esc ends the edit")
 print("browse done")
 --> print browse done
