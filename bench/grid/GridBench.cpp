@@ -2,22 +2,17 @@
 // Downs from the first record, Ctrl+End to the last and a type-to-find (Find) of a name, each
 // on a grid of 10 rows in the order of the NAME tag beside a real master, in the headless
 // backend. No step may grow with the file: the grid reads only the rows it shows, and the
-// search seeks the tag.
+// search seeks the tag. Each step counts the records the engine read for it ("records", every
+// cursor of the data source together) and the read system calls ("reads").
 //
 // The files (NAME C(10) in a scrambled order, AGE N(3), tag NAME) are made once in
 // $VELK_BENCH_DIR (default /tmp/velk-bench) as grid-N.dbf, recognised by their stamps.
 
 #include "bench/support/BenchData.h"
-#include "bench/support/BenchForm.h"
-#include "grid/GridCtrl.h"
+#include "bench/grid/GridBenchForm.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/Table.h"
 #include "ostrad/index/CompoundIndex.h"
-#include "platform/control/PropertyBag.h"
-#include "platform/win/Input.h"
-#include "platform/win/Painting.h"
-#include "platform/win/VirtualKeys.h"
-#include "platform/win/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,52 +82,12 @@ template<typename Step> double ReadCallsOf(Step step)
     return static_cast<double>(bench::ReadSystemCalls() - before - idle);
 }
 
-// A form with a master over the file and a grid of two columns in the NAME tag's order.
-class Form : public bench::BenchForm {
+// A form with a master over the file and a grid of its two fields in the NAME tag's order.
+class Form : public bench::GridForm {
 public:
     explicit Form(std::uint32_t records)
-        : BenchForm(RecordsFile(records), "NAME", "Grid")
+        : GridForm(RecordsFile(records), "NAME", "Grid")
     { }
-    ~Form()
-    {
-        if (grid)
-            grid->InPlaceDeactivate();
-        grid = nullptr;
-    }
-
-    // Creates the grid and paints it until it has linked and filled its rows.
-    void Link()
-    {
-        if (grid)
-            grid->InPlaceDeactivate();
-        grid = com::MakeComObject<grid::CGridCtrl>();
-        grid->SetSite(site.Get());
-        auto bag = com::MakeComObject<control::CPropertyBag>(std::vector<control::CPropertyBag::Entry> {
-            {"DataSource", Variant("People")}, {"DataTag", Variant("NAME")}});
-        (void)grid->Load(bag.Get(), nullptr);
-        // A header and ten rows of the default font.
-        RECT position {10, 10, 300, 10 + 4 + 19 + 10 * 17};
-        (void)grid->InPlaceActivate(&position);
-        master->SetContainerID(grid->ContainerID);
-        grid->InvalidateControl();
-        ::UpdateWindow(grid->GetSafeHwnd());
-        screen.Pump();
-        if (grid->GetVisibleRows() != 10 || grid->GetRowRecord(0) == 0) {
-            std::fprintf(stderr, "the grid did not fill (%d rows)\n", grid->GetVisibleRows());
-            std::exit(1);
-        }
-    }
-    void Key(UINT key, bool control = false)
-    {
-        if (control)
-            win::SetKeyDownWithoutMessage(VK_CONTROL, true);
-        grid->OnKeyDown(key, 1, 0);
-        if (control)
-            win::SetKeyDownWithoutMessage(VK_CONTROL, false);
-    }
-    void First() { Key(VK_HOME, true); }
-
-    com::ComPtr<grid::CGridCtrl> grid;
 };
 
 void Open(benchmark::State& state)
@@ -144,6 +99,8 @@ void Open(benchmark::State& state)
         Form cold(static_cast<std::uint32_t>(state.range(0)));
         cold.Link();
     });
+    Form cold(static_cast<std::uint32_t>(state.range(0)));
+    state.counters["records"] = cold.RecordsReadOf([&] { cold.Link(); });
 }
 BENCHMARK(Open)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
@@ -163,6 +120,8 @@ void PageDown50Times(benchmark::State& state)
     }
     form.First();
     state.counters["reads"] = ReadCallsOf(pages);
+    form.First();
+    state.counters["records"] = form.RecordsReadOf(pages);
 }
 BENCHMARK(PageDown50Times)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
@@ -178,6 +137,8 @@ void JumpToTheEnd(benchmark::State& state)
     }
     form.First();
     state.counters["reads"] = ReadCallsOf([&] { form.Key(VK_END, true); });
+    form.First();
+    state.counters["records"] = form.RecordsReadOf([&] { form.Key(VK_END, true); });
 }
 BENCHMARK(JumpToTheEnd)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
@@ -199,6 +160,8 @@ void TypeToFind(benchmark::State& state)
     }
     form.First();
     state.counters["reads"] = ReadCallsOf([&] { (void)form.grid->Find(wanted); });
+    form.First();
+    state.counters["records"] = form.RecordsReadOf([&] { (void)form.grid->Find(wanted); });
 }
 BENCHMARK(TypeToFind)->Arg(1'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/BenchData.h"
+#include "bench/support/ServerTables.h"
 #include "ostrad/Engine.h"
 #include "ostrad/Table.h"
 #include "ostrad/pg/Connection.h"
@@ -44,37 +45,10 @@ namespace {
 using namespace velk;
 using com::Variant;
 
-std::string Connection()
-{
-    const char* connection = std::getenv("VELK_PG_CONNECTION");
-    if (!connection)
-        bench::Fail("no VELK_PG_CONNECTION: run this through pg_cluster_run");
-    return connection;
-}
+using bench::Connection;
 
-// The table of `rows` rows, made once per cluster. Row i is named R and the eight digits of
-// i * 7919 mod rows, so that name order is not record order.
-std::string ServerTable(std::int64_t rows)
-{
-    const std::string name = "bench_" + std::to_string(rows);
-    auto server = ostrad::pg::Connection::Open(Connection());
-    if (!server)
-        bench::Fail(server.GetError().Text());
-    auto exists = (*server)->Execute("SELECT to_regclass('" + name + "') IS NOT NULL");
-    if (exists && exists->Value(0, 0) == "t")
-        return name;
-    const std::string count = std::to_string(rows);
-    for (const std::string& statement : {
-             "CREATE TABLE " + name + " (_recno bigint PRIMARY KEY, _deleted boolean NOT NULL DEFAULT false, name varchar(30) COLLATE \"C\" NOT NULL DEFAULT '')",
-             "INSERT INTO " + name + " SELECT i, false, 'R' || lpad(((i * 7919) % " + count + ")::text, 8, '0') FROM generate_series(1::bigint, " + count + ") i",
-             "CREATE INDEX " + name + "_name ON " + name + " (name, _recno)",
-             "COMMENT ON INDEX " + name + "_name IS 'velk tag NAME key NAME'",
-             "ANALYZE " + name,
-         })
-        if (auto done = (*server)->Run(statement); !done)
-            bench::Fail(done.GetError().Text());
-    return name;
-}
+// The table of `rows` rows, made once per cluster (names in a scrambled order, tag NAME).
+std::string ServerTable(std::int64_t rows) { return bench::NamesTable(rows); }
 
 // A form with a master over the server table and a 20-row list over NAME in the NAME tag's order.
 class Form {

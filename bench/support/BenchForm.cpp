@@ -7,7 +7,44 @@
 
 namespace velk::bench {
 
+namespace {
+
+sarvel::DataSourceSettings People(const std::string& tag)
+{
+    sarvel::DataSourceSettings settings;
+    settings.name = "People";
+    settings.tag = tag;
+    return settings;
+}
+
+sarvel::DataSourceSettings OverFile(const std::filesystem::path& file, const std::string& tag)
+{
+    sarvel::DataSourceSettings settings = People(tag);
+    settings.file = file.filename().string();
+    return settings;
+}
+
+sarvel::DataSourceSettings OverTable(const std::string& connection, const std::string& table, const std::string& tag)
+{
+    sarvel::DataSourceSettings settings = People(tag);
+    settings.connection = connection;
+    settings.table = table;
+    return settings;
+}
+
+} // namespace
+
 BenchForm::BenchForm(const std::filesystem::path& file, const std::string& tag, const std::string& displayName)
+    : BenchForm(OverFile(file, tag), file.parent_path(), displayName)
+{ }
+
+BenchForm::BenchForm(
+    const std::string& connection, const std::string& table, const std::string& tag, const std::string& displayName)
+    : BenchForm(OverTable(connection, table, tag), std::filesystem::path(), displayName)
+{ }
+
+BenchForm::BenchForm(
+    sarvel::DataSourceSettings settings, const std::filesystem::path& baseFolder, const std::string& displayName)
 {
     widgets::RegisterSystemClasses();
     static const bool registered = [] {
@@ -24,11 +61,8 @@ BenchForm::BenchForm(const std::filesystem::path& file, const std::string& tag, 
     site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = com::Variant(displayName);
     site->SetUserMode(true);
     master = std::make_unique<sarvel::Master>();
-    master->SetBaseFolder(file.parent_path());
-    sarvel::DataSourceSettings settings;
-    settings.name = "People";
-    settings.file = file.filename().string();
-    settings.tag = tag;
+    if (!baseFolder.empty())
+        master->SetBaseFolder(baseFolder);
     (void)master->SetDataSources({settings});
     (void)master->Sources().front()->Open();
 }
