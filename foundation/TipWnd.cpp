@@ -20,6 +20,7 @@ int CTipWnd::OnCreate(CREATESTRUCT* create)
     CClientDC dc(m_hWnd);
     tipFont.CreateFont(TipFontHeight(dc.GetDeviceCaps(LOGPIXELSY)), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+    ::SetProp(m_hWnd, CancelForModalProperty, reinterpret_cast<HANDLE>(1));
     return 0;
 }
 
@@ -27,6 +28,9 @@ LRESULT CTipWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == TIPM_LAYOUT)
         return OnLayout();
+    // A modal window opened: the tip does not stay over it.
+    if (message == WM_CANCELMODE)
+        ShowWindow(SW_HIDE);
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -19,6 +19,7 @@
 #include "base/Windows1252.h"
 #include "host/CommandLine.h"
 #include "host/TrustedFolders.h"
+#include "host/UnsavedRecords.h"
 #include "host/FormRun.h"
 #include "host/ModuleCommands.h"
 #include "platform/backend/SdlBackend.h"
@@ -335,6 +336,20 @@ private:
     std::thread thread;
 };
 
+void ReportEndedUnasked(FormRun& run, std::ostream& err)
+{
+    std::vector<std::string> report;
+    if (run.Form().UserMode())
+        SaveUnsavedRecordsUnasked(run.Form(), report);
+    if (run.FormDesigner().Unsaved())
+        report.push_back("the design changes to " + run.Form().Description().path.filename().string()
+                         + " were not saved");
+    for (const std::string& line : report) {
+        err << "velk run: told to end: " << line << '\n';
+        run.TranscriptLine("ended " + line);
+    }
+}
+
 } // namespace
 
 int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*out*/, std::ostream& err)
@@ -436,10 +451,16 @@ int RunFormCommand(std::span<const std::string_view> arguments, std::ostream& /*
             run.FireLoad();
         if (ok && options->script)
             runScript(*options->script, true);
-        if (!headless && !run.Form().Closed())
+        if (!headless && !run.Form().Closed()) {
             backend->Run();
-        else
+            // The loop ended with the form still open: the program was told to end (SIGTERM,
+            // SIGINT, the desktop session ending) and nobody is there to answer the save
+            // question. The edits are kept as its default answer Yes keeps them, and said so.
+            if (!run.Form().Closed())
+                ReportEndedUnasked(run, err);
+        } else {
             backend->Pump();
+        }
 
         if (run.HandlerErrors() > 0)
             status = ExitFailure;

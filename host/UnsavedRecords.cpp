@@ -91,4 +91,15 @@ bool ConfirmUnsavedRecords(FormContainer& form)
     return true;
 }
 
+void SaveUnsavedRecordsUnasked(FormContainer& form, std::vector<std::string>& report)
+{
+    for (const UnsavedRecord& record : FindUnsavedRecords(form)) {
+        CallOnSource(*record.master, "Flush", record.dataSource);
+        const std::string name = Utf8FromWindows1252(record.dataSource);
+        report.push_back(StillUnsaved(record)
+                             ? "the changes to the current record of " + name + " could not be saved"
+                             : "the changes to the current record of " + name + " were saved");
+    }
+}
+
 } // namespace velk::host

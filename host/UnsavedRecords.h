@@ -25,4 +25,9 @@ std::vector<UnsavedRecord> FindUnsavedRecords(FormContainer& form);
 // written (the master reports why) keeps the form open, as Cancel does.
 bool ConfirmUnsavedRecords(FormContainer& form);
 
+// The program is ending with nobody to ask (a signal, the session ending): the unsaved records
+// are written, as the question's default answer Yes would, and each line of `report` says
+// what became of them ("the changes to the current record of People were saved").
+void SaveUnsavedRecordsUnasked(FormContainer& form, std::vector<std::string>& report);
+
 } // namespace velk::host

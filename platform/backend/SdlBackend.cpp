@@ -361,16 +361,26 @@ void SdlBackend::PresentDesktop()
             if (!framed)
                 flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR
                        | ((exStyle & WS_EX_TOPMOST) ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU);
+            // A dialog or a message box is a dialog of its owner's desktop window, which the
+            // window system has disabled while it is up: the desktop keeps it above its owner
+            // and gives it a dialog's frame (no minimise or maximise box).
+            HWND owner = framed ? GetWindow(handle, GW_OWNER) : nullptr;
+            SDL_Window* ownerWindow = owner != nullptr ? DesktopWindowOf(GetAncestor(owner, GA_ROOT)) : nullptr;
+            if (ownerWindow != nullptr)
+                SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
             SDL_Window* made = SDL_CreateWindow(title.c_str(), area.left * scale, area.top * scale, width * scale, height * scale, flags);
+            // Its surface can make the window anew (an accelerated framebuffer), which drops
+            // what was set on the window before: it is taken first.
+            if (made != nullptr)
+                SDL_GetWindowSurface(made);
+            if (ownerWindow != nullptr)
+                SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
             if (made == nullptr) {
                 std::cerr << "velk: cannot open a desktop window for \"" << title << "\": " << SDL_GetError() << '\n';
                 continue;
             }
-            // A dialog or a message box stays above its owner, which the window system has
-            // disabled while it is up.
-            if (HWND owner = GetWindow(handle, GW_OWNER); framed && owner != nullptr)
-                if (SDL_Window* ownerWindow = DesktopWindowOf(GetAncestor(owner, GA_ROOT)))
-                    SDL_SetWindowModalFor(made, ownerWindow);
+            if (ownerWindow != nullptr)
+                SDL_SetWindowModalFor(made, ownerWindow);
             if (framed)
                 SDL_RaiseWindow(made);
             shown.push_back(Shown { handle, made, SDL_GetWindowID(made), area, title });

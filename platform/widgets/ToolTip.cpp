@@ -258,8 +258,13 @@ LRESULT ToolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         SetWindowLong(window, GWL_EXSTYLE,
             GetWindowLong(window, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE));
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetProp(window, CancelForModalProperty, reinterpret_cast<HANDLE>(1));
         return 0;
     }
+    case WM_CANCELMODE:
+        // A modal window opened: the tip does not stay over it.
+        Hide(window, *state);
+        return DefWindowProc(window, message, wParam, lParam);
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_NCHITTEST:

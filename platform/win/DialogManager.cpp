@@ -515,6 +515,7 @@ INT_PTR RunModalDialog(HWND dialog)
     bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
+    CancelPopupsForModal(dialog);
     if (!state->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         SetActiveWindow(dialog);

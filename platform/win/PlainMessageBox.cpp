@@ -243,6 +243,7 @@ int ShowPlainMessageBox(const MessageBoxRecord& box)
     bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
+    CancelPopupsForModal(window);
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
 

@@ -816,6 +816,14 @@ LONG SetWindowLong(HWND handle, int index, LONG value)
     return static_cast<LONG>(SetWindowLongPtr(handle, index, wide));
 }
 
+void CancelPopupsForModal(HWND modal)
+{
+    for (HWND top : std::vector<HWND>(TopLevels())) {
+        if (top != modal && IsWindow(top) && IsWindowVisible(top) && GetProp(top, CancelForModalProperty) != nullptr)
+            SendMessage(top, WM_CANCELMODE, 0, 0);
+    }
+}
+
 BOOL SetProp(HWND handle, const char* name, HANDLE data)
 {
     Window* window = Find(handle);

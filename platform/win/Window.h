@@ -120,6 +120,11 @@ BOOL SetProp(HWND window, const char* name, HANDLE data);
 HANDLE GetProp(HWND window, const char* name);
 HANDLE RemoveProp(HWND window, const char* name);
 
+// A popup that goes when a modal window opens (a tooltip would stay over the dialog until it
+// timed out) carries this property; the modal window sends each one shown WM_CANCELMODE.
+inline constexpr const char* CancelForModalProperty = "win.cancelForModal";
+void CancelPopupsForModal(HWND modal);
+
 // Text, through WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH.
 BOOL SetWindowText(HWND window, const char* text);
 int GetWindowText(HWND window, char* buffer, int size);

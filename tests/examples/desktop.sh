@@ -9,7 +9,7 @@ set -euo pipefail
 velk=$1 demo=$2 registry=$3 work=$4 mode=$5
 
 fail() { echo "desktop test ($mode): $*" >&2; exit 1; }
-for tool in xdotool; do
+for tool in xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "desktop test: $tool is not installed (tools/bootstrap installs it); skipped"; exit 77; }
 done
 if [[ $mode == wm ]] && ! command -v openbox >/dev/null; then
@@ -82,24 +82,30 @@ at 145 356
 xdotool click 1
 search=$(window Search) || fail "the Search dialog is no window of its own"
 [[ $search != "$form" ]] || fail "the Search dialog is the form's window"
+# It is the form's dialog to the window manager: transient for the form, a dialog window.
+transient=$(xprop -id "$search" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
+[[ -n $transient && $((transient)) == $((form)) ]] || fail "the Search dialog is not transient for the form ($(xprop -id "$search" WM_TRANSIENT_FOR))"
+xprop -id "$search" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "the Search dialog is no dialog window"
 xdotool key Escape
 sleep 0.3
 xdotool search --onlyvisible --name '^Search$' >/dev/null 2>&1 && fail "Escape left the Search dialog open"
 
-# A window manager can minimise the modal dialog; a click on the form it disabled brings it back,
-# or the form could not be used again.
+# A window manager can minimise the modal dialog: as the form's dialog it goes down with the
+# form, and the form brought back (as a task bar does) brings it back, ready for the keys.
 if [[ $mode == wm ]]; then
   at 145 356
   xdotool click 1
   search=$(window Search) || fail "the Search button brought no Search dialog"
   xdotool windowminimize --sync "$search"
-  oursBecome -eq || fail "the minimised Search dialog is still shown"
-  at 400 100
-  xdotool click 1
-  oursBecome -gt || fail "a click on the disabled form left the minimised Search dialog away"
+  before=0
+  oursBecome -eq || fail "the minimised Search dialog left $(ours) windows of the program shown"
+  xdotool windowactivate "$form" 2>/dev/null || true
+  before=1
+  oursBecome -gt || fail "bringing the form back left the Search dialog away"
   xdotool key Escape
   sleep 0.3
   xdotool search --onlyvisible --name '^Search$' >/dev/null 2>&1 && fail "Escape left the restored Search dialog open"
+  before=1
 fi
 
 # The state combo's drop button: its list is a popup window of its own, below the field.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/foundation/TinyControl.h"
+#include "foundation/TipWnd.h"
 #include "platform/backend/Headless.h"
 #include "platform/com/DispatchCall.h"
 #include "platform/com/RegistryStore.h"
@@ -89,6 +90,22 @@ protected:
     std::vector<std::string> fired;
     std::vector<std::int16_t> firedResponses;
 };
+
+// The list's and the button's tip goes when a modal window opens, not at its own timeout.
+TEST_F(FoundationControl, AShownTipGoesWhenAModalWindowOpens)
+{
+    const bool enabled = true;
+    const std::string text = "Previous page";
+    TipSupport tip(form, enabled, text);
+    tip.ShowTip(TIP_SHOW);
+    screen.Pump();
+    ASSERT_TRUE(::IsWindowVisible(tip.tipWindow.GetSafeHwnd()));
+    CancelPopupsForModal(nullptr);
+    EXPECT_FALSE(::IsWindowVisible(tip.tipWindow.GetSafeHwnd()));
+    // Shown again afterwards, as the hover protocol asks.
+    tip.ShowTip(TIP_SHOW);
+    EXPECT_TRUE(::IsWindowVisible(tip.tipWindow.GetSafeHwnd()));
+}
 
 TEST_F(FoundationControl, RegistersWithTheCommonClassData)
 {

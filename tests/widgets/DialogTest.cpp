@@ -9,6 +9,7 @@
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/MessageBoxDialog.h"
+#include "platform/widgets/ToolTip.h"
 #include "platform/widgets/Static.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/DialogManager.h"
@@ -419,6 +420,37 @@ TEST_F(DialogTest, TheOwnersFocusComesBackWhenAModalWindowEnds)
         EXPECT_EQ(c.run(), c.result);
         EXPECT_EQ(GetFocus(), field);
     }
+}
+
+// A tip shown when a modal window opens goes: it would stay over the dialog until it timed out.
+TEST_F(DialogTest, ATipShownGoesWhenAModalWindowOpens)
+{
+    HWND tool = Child("Static", SS_NOTIFY, 10, 10, 80, 20, "tool", 5);
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(CWnd::FromHandle(parent), TTS_ALWAYSTIP));
+    ASSERT_TRUE(tips.AddTool(CWnd::FromHandle(tool), "Tip text"));
+    auto showTip = [&] {
+        screen.MoveMouse(Screen(tool, 5, 5));
+        MSG relayed {};
+        relayed.hwnd = tool;
+        relayed.message = WM_MOUSEMOVE;
+        relayed.lParam = MAKELPARAM(5, 5);
+        tips.RelayEvent(&relayed);
+        screen.AdvanceTime(600);
+        ASSERT_TRUE(IsWindowVisible(tips.m_hWnd));
+    };
+    bool shownUnderModal = true;
+    auto look = [&] { shownUnderModal = IsWindowVisible(tips.m_hWnd) != FALSE; };
+    showTip();
+    Drive({ look, [this] { Key(VK_ESCAPE); } });
+    EXPECT_EQ(ShowDialogMessageBox(win::MessageBoxRecord { parent, "Caption", "Save?", MB_YESNOCANCEL }), IDCANCEL);
+    EXPECT_FALSE(shownUnderModal) << "a message box";
+    showTip();
+    shownUnderModal = true;
+    Drive({ look, [this] { Key(VK_ESCAPE); } });
+    EXPECT_EQ(RecordingDialog(NavigationTemplate(), CWnd::FromHandle(parent)).DoModal(), IDCANCEL);
+    EXPECT_FALSE(shownUnderModal) << "a dialog";
+    tips.DestroyWindow();
 }
 
 // The tip window of the list and button controls derives from the frame window.
