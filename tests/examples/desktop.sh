@@ -41,13 +41,17 @@ VELK_REGISTRY=$registry "$velk" run "$work/contacts.json" --transcript "$work/tr
 velkPid=$!
 pids+=($velkPid)
 
-# Waits (up to five seconds) for a visible window with exactly this name; prints its id.
+# Waits (up to five seconds) for a visible window with exactly this name; prints its id. A tip
+# may have the name too (the Search button's says "Search"): a window as low as a tip is none.
 window() {
-  for _ in $(seq 50); do
-    if id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [[ -n $id ]]; then
-      echo "$id"
-      return 0
-    fi
+  for _ in $(seq "${tries:-50}"); do
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+      if [[ ${HEIGHT:-0} -gt 30 ]]; then
+        echo "$id"
+        return 0
+      fi
+    done
     sleep 0.1
   done
   return 1
@@ -88,7 +92,7 @@ transient=$(xprop -id "$search" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true
 xprop -id "$search" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "the Search dialog is no dialog window"
 xdotool key Escape
 sleep 0.3
-xdotool search --onlyvisible --name '^Search$' >/dev/null 2>&1 && fail "Escape left the Search dialog open"
+tries=1 window Search >/dev/null && fail "Escape left the Search dialog open"
 
 # A window manager can minimise the modal dialog: as the form's dialog it goes down with the
 # form, and the form brought back (as a task bar does) brings it back, ready for the keys.
@@ -102,17 +106,23 @@ if [[ $mode == wm ]]; then
   xdotool windowactivate "$form" 2>/dev/null || true
   before=1
   oursBecome -gt || fail "bringing the form back left the Search dialog away"
+  search=$(window Search) || fail "the restored Search dialog is not shown"
+  xdotool windowactivate --sync "$search" 2>/dev/null || true
   xdotool key Escape
   sleep 0.3
-  xdotool search --onlyvisible --name '^Search$' >/dev/null 2>&1 && fail "Escape left the restored Search dialog open"
-  before=1
+  tries=1 window Search >/dev/null && fail "Escape left the restored Search dialog open"
+  # The form is the active window again before the next clicks, however slow the build, and
+  # the pointer leaves the Search button for a place with no tip (a tip is a window too).
+  xdotool windowactivate --sync "$form" 2>/dev/null || true
+  at 630 8
+  sleep 0.5
 fi
 
 # The state combo's drop button: its list is a popup window of its own, below the field.
+before=$(ours)
 at 610 80
 xdotool click 1
-sleep 0.4
-[[ $(ours) -gt $before ]] || fail "the dropped list is no window of its own ($(ours) windows, $before before)"
+oursBecome -gt || fail "the dropped list is no window of its own ($(ours) windows, $before before)"
 # Down and Enter choose the next state: the record is changed.
 xdotool key Down
 sleep 0.2
@@ -121,16 +131,26 @@ sleep 0.3
 
 # Alt+F4 asks the form to close. The record was changed, so the form asks whether to save it,
 # in a message box of its own.
+# The box has the form's caption; it is the window of that name that is not the form (counting
+# windows would count a dropped list still closing, or a tip).
 at 630 8
-before=$(ours)
+box() { for id in $(xdotool search --onlyvisible --name '^Contacts$' 2>/dev/null); do [[ $id != "$form" ]] && return 0; done; return 1; }
+boxBecomes() {
+  for _ in $(seq 50); do
+    if [[ $1 == shown ]] && box; then return 0; fi
+    if [[ $1 == gone ]] && ! box; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
 question() {
   xdotool key alt+F4
-  oursBecome -gt || fail "Alt+F4 brought no question about the changed record"
+  boxBecomes shown || fail "Alt+F4 brought no question about the changed record"
 }
 question
 # Escape is Cancel: the form stays, and the keys go on to the state combo, which had the focus.
 xdotool key Escape
-oursBecome -eq || fail "Escape left the question open"
+boxBecomes gone || fail "Escape left the question open"
 # The focus goes back when the form's window is active again, an event of the desktop's that
 # a slow build (the sanitizers) handles a moment after the question's window has gone.
 sleep 1
