@@ -225,7 +225,8 @@ void CDroskCtrl::FindEditWindow()
         editPortion.window = last;
     // Amounts line up at the right, as numbers do in the classic look.
     if (editPortion.window && formats.edit.settings.FormatType == FormatType::Numeric)
-        ::SetWindowLong(editPortion.window, GWL_STYLE, ::GetWindowLong(editPortion.window, GWL_STYLE) | static_cast<LONG>(ES_RIGHT));
+        ::SetWindowLong(editPortion.window, GWL_STYLE,
+            ::GetWindowLong(editPortion.window, GWL_STYLE) | static_cast<LONG>(ES_RIGHT));
 }
 
 bool CDroskCtrl::IsManaged() const
@@ -414,7 +415,8 @@ void CDroskCtrl::CheckLeftDate()
 
 bool CDroskCtrl::EditSourceIsReadOnly() const
 {
-    return editPortion.link != fd::LinkHandle::None && editPortion.fieldIndex > 0 && Master().IsDataSourceReadOnly(editPortion.link) != 0;
+    return editPortion.link != fd::LinkHandle::None && editPortion.fieldIndex > 0
+        && Master().IsDataSourceReadOnly(editPortion.link) != 0;
 }
 
 bool CDroskCtrl::RefuseEditOfReadOnlySource()
@@ -466,7 +468,8 @@ bool CDroskCtrl::InsertFitting(const std::string& inserted, int start, int end)
     if (ValueFitsField(before))
         return true;
     // The longest beginning of the text that fits; nothing longer than the field can.
-    std::size_t length = std::min<std::size_t>(inserted.size(), static_cast<std::size_t>(formats.edit.settings.MaxLength));
+    std::size_t length
+        = std::min<std::size_t>(inserted.size(), static_cast<std::size_t>(formats.edit.settings.MaxLength));
     for (;; --length) {
         formats.edit = before;
         if (length == 0)
@@ -547,8 +550,8 @@ void CDroskCtrl::TypeCharacter(char typed, int repeat)
         ::MessageBeep(MB_OK);
         if (formats.edit.GetDisplay() == before.GetDisplay())
             return;
-    } else if (start == end && formats.edit.GetDisplay() == before.GetDisplay() && formats.edit.GetStored() == before.GetStored()
-               && formats.edit.GetCaret() == before.GetCaret()) {
+    } else if (start == end && formats.edit.GetDisplay() == before.GetDisplay()
+        && formats.edit.GetStored() == before.GetStored() && formats.edit.GetCaret() == before.GetCaret()) {
         // The format took nothing (a digit past a number's room, a letter a mask refuses):
         // the key is refused aloud, not dropped in silence; it is still reported as typed.
         ::MessageBeep(MB_OK);

@@ -95,10 +95,11 @@ bool IsValidStoredDate(const std::string& stored)
 // --- Construction and identity ------------------------------------------------------------
 
 CDroskCtrl::CDroskCtrl()
-    : CVelkControl(foundation::VelkComboKind, usabilityFlags, DroskModule().Controls()),
-      FormatProperties({&formats.edit, &formats.list}),
-      access(foundation::ListFields {listPortion.data, listPortion.expr, listPortion.isExpression, DataExprList, DataTagList, listPortion.ok, &Style},
-             foundation::ComboListAccess, *this)
+    : CVelkControl(foundation::VelkComboKind, usabilityFlags, DroskModule().Controls())
+    , FormatProperties({&formats.edit, &formats.list})
+    , access(foundation::ListFields {listPortion.data, listPortion.expr, listPortion.isExpression, DataExprList,
+                 DataTagList, listPortion.ok, &Style},
+          foundation::ComboListAccess, *this)
 {
     SetInitialSize(120, 24);
     formats.edit.settings = DefaultEditSettings();
@@ -163,11 +164,13 @@ const com::DispatchMap& CDroskCtrl::ClassDispatchMap()
 const com::EventMap& CDroskCtrl::ClassEventMap()
 {
     static const com::EventMap map = [] {
-        com::EventMapBuilder builder("_DVelkComboEvents", IID_DVelkComboEvents, "Event interface for VelkCombo Control");
+        com::EventMapBuilder builder(
+            "_DVelkComboEvents", IID_DVelkComboEvents, "Event interface for VelkCombo Control");
         foundation::AddKeyEvents(builder)
             .Event("Change", eventidChange)
             .Event("SelChange", eventidSelChange)
-            .Event("LookUp", eventidLookUp, {{"Text", com::VT_BSTR, ""}, {"Replacement", com::VT_BSTR | com::VT_BYREF, ""}})
+            .Event("LookUp", eventidLookUp,
+                {{"Text", com::VT_BSTR, ""}, {"Replacement", com::VT_BSTR | com::VT_BYREF, ""}})
             .Event("Reposition", eventidReposition, {{"NewRecord", com::VT_I4, ""}, {"OldRecord", com::VT_I4, ""}})
             .Event("Click", com::DISPID_CLICK)
             .Event("DblClick", com::DISPID_DBLCLICK);
@@ -446,13 +449,15 @@ void CDroskCtrl::SetDecimals(std::int16_t value)
     };
     std::int16_t listDecimals = clamped;
     if (IsListBound() && listPortion.link != foundation::LinkHandle::None) {
-        listDecimals
-            = listPortion.isExpression ? 0 : static_cast<std::int16_t>(Master().FieldDecimals(listPortion.link, listPortion.fieldIndex));
+        listDecimals = listPortion.isExpression
+            ? 0
+            : static_cast<std::int16_t>(Master().FieldDecimals(listPortion.link, listPortion.fieldIndex));
     } else if (formats.list.settings.MaxLength - 2 < clamped) {
         tooLarge();
     }
     std::int16_t editDecimals = clamped;
-    if (foundation::IsNameSet(DataSourceEdit) && editPortion.link != foundation::LinkHandle::None && editPortion.fieldIndex > 0)
+    if (foundation::IsNameSet(DataSourceEdit) && editPortion.link != foundation::LinkHandle::None
+        && editPortion.fieldIndex > 0)
         editDecimals = static_cast<std::int16_t>(Master().FieldDecimals(editPortion.link, editPortion.fieldIndex));
     else if (formats.edit.settings.MaxLength - 2 < clamped)
         tooLarge();
@@ -470,7 +475,8 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
             formats.list.settings.MaxLength = Master().FieldWidth(listPortion.link, listPortion.fieldIndex);
     }
     format::FormatSettings& edit = formats.edit.settings;
-    if (foundation::IsNameSet(DataSourceEdit) && editPortion.link != foundation::LinkHandle::None && editPortion.fieldIndex > 0) {
+    if (foundation::IsNameSet(DataSourceEdit) && editPortion.link != foundation::LinkHandle::None
+        && editPortion.fieldIndex > 0) {
         // The field's width, or less when asked for less: the edit never takes more than the
         // field holds.
         const std::int32_t width = Master().FieldWidth(editPortion.link, editPortion.fieldIndex);
@@ -499,7 +505,8 @@ std::string CDroskCtrl::GetTextProperty() const
     if (formats.edit.settings.FormatType == FormatType::Date && StoresStoredForm(formats.edit.settings.FormatStripping)
         && formats.edit.DateEntryState() == format::CFormatter::DateEntry::Blank)
         return std::string(8, ' ');
-    return StoresStoredForm(formats.edit.settings.FormatStripping) ? formats.edit.GetStored() : formats.edit.GetDisplay();
+    return StoresStoredForm(formats.edit.settings.FormatStripping) ? formats.edit.GetStored()
+                                                                   : formats.edit.GetDisplay();
 }
 
 void CDroskCtrl::SetTextProperty(const std::string& value)

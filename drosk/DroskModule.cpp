@@ -30,15 +30,7 @@ constexpr foundation::ModuleString comboStrings[] = {
 
 class CDroskModule final : public foundation::CVelkControlModule {
 public:
-    CDroskModule()
-    {
-        foundation::AddStrings(*this, comboStrings);
-        // A white tile: the toolbox picture of the combo.
-        HBITMAP toolbox = ::CreateBitmapFromSurface(gfx::Surface(16, 15, 0xFFFFFFFFu));
-        AddBitmap(IDB_VELKCOMBO, gfx::Picture::FromBitmap(toolbox));
-        ::DeleteObject(toolbox);
-        SetTypeLibrary(&DroskTypeLibrary());
-    }
+    CDroskModule() { AddModuleResources(comboStrings, IDB_VELKCOMBO, DroskTypeLibrary()); }
 };
 
 const ControlClassInfo comboInfo = foundation::VelkControlClassInfo(LIBID_DroskLib);
@@ -62,8 +54,8 @@ format::FormatPagesModule& ComboFormatPages()
     return pages;
 }
 COleObjectFactory formattingPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageFormatting,
-                                        "CDroskPropPageFormatting0.CDroskPropPageFormatting", foundation::IDS_PPG_FORMATTING_NAME,
-                                        format::FormattingPageCreator(DroskModule(), ComboFormatPages()));
+    "CDroskPropPageFormatting0.CDroskPropPageFormatting", foundation::IDS_PPG_FORMATTING_NAME,
+    format::FormattingPageCreator(DroskModule(), ComboFormatPages()));
 COleObjectFactory numericPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageNumeric,
                                      "CDroskPropPageNumeric0.CDroskPropPageNumeric", foundation::IDS_PPG_NUMERIC_NAME,
                                      format::NumericPageCreator(DroskModule(), ComboFormatPages()));
@@ -78,9 +70,9 @@ foundation::CVelkControlModule& DroskModule()
 
 const com::TypeLibrary& DroskTypeLibrary()
 {
-    static const com::TypeLibrary library
-        = foundation::ControlTypeLibrary("DroskLib", LIBID_DroskLib, "VelkCombo control module", CDroskCtrl::ClassDispatchMap(),
-                                         CDroskCtrl::ClassEventMap(), {"VelkCombo", CLSID_DroskCtrl, "VelkCombo Control", "_DVelkCombo", "_DVelkComboEvents", true});
+    static const com::TypeLibrary library = foundation::ControlTypeLibrary("DroskLib", LIBID_DroskLib,
+        "VelkCombo control module", CDroskCtrl::ClassDispatchMap(), CDroskCtrl::ClassEventMap(),
+        {"VelkCombo", CLSID_DroskCtrl, "VelkCombo Control", "_DVelkCombo", "_DVelkComboEvents", true});
     return library;
 }
 

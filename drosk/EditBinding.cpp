@@ -149,13 +149,15 @@ void CDroskCtrl::WriteBack()
         FlagScope guard(editPortion.writeBackActive);
         const format::FormatSettings& settings = formats.edit.settings;
         const bool storedForm = FormatStripping::StoredInDataFile(settings.FormatStripping);
-        if (settings.FormatType == FormatType::Numeric && Master().FieldTypeOf(editPortion.link, editPortion.fieldIndex) == 'N') {
+        if (settings.FormatType == FormatType::Numeric
+            && Master().FieldTypeOf(editPortion.link, editPortion.fieldIndex) == 'N') {
             // The number comes from the stored form whatever FormatStripping says: a display form
             // with leaders and separators ("$1,234.50") reads as a different number.
-            refused = Master().AssignFieldNumber(editPortion.link, editPortion.fieldIndex, LeadingNumber(formats.edit.GetStored()));
+            refused = Master().AssignFieldNumber(
+                editPortion.link, editPortion.fieldIndex, LeadingNumber(formats.edit.GetStored()));
         } else {
-            refused = Master().AssignFieldText(
-                editPortion.link, editPortion.fieldIndex, storedForm ? formats.edit.GetStored() : formats.edit.GetDisplay());
+            refused = Master().AssignFieldText(editPortion.link, editPortion.fieldIndex,
+                storedForm ? formats.edit.GetStored() : formats.edit.GetDisplay());
         }
     }
     // A record that another program is editing, or saved since it was shown, keeps its value:
@@ -194,7 +196,8 @@ void CDroskCtrl::EditNotify(int code, std::int32_t* data)
             break;
         case foundation::MN_FIELDCHANGED:
             // -1 is the whole record (undone, refreshed): the field may have changed with it.
-            if (!editPortion.writeBackActive && data && (data[0] == editPortion.fieldIndex || data[0] == -1) && editPortion.fieldIndex > 0)
+            if (!editPortion.writeBackActive && data && (data[0] == editPortion.fieldIndex || data[0] == -1)
+                && editPortion.fieldIndex > 0)
                 ApplyLoadedValue();
             break;
         case foundation::MN_RECORDMOVED:

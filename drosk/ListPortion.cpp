@@ -157,7 +157,8 @@ void CDroskCtrl::LinkListPortion()
         UnlinkListPortion();
         if (listPortion.ownScrollBar && GetSafeHwnd())
             RecreateControlWindow();
-        listPortion.link = Master().LinkControl(this, DataSourceList, ContainerID, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
+        listPortion.link
+            = Master().LinkControl(this, DataSourceList, ContainerID, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
         if (listPortion.link != LinkHandle::None) {
             if (Master().IsDataSourceOpen(listPortion.link)) {
                 ListOpened();
@@ -425,7 +426,8 @@ void CDroskCtrl::OnComboSelectionNotification(WORD code)
                     SelectListRow(shown);
             }
             WriteBack();
-        } else if ((fd::IsNameSet(DataSourceEdit) || formats.edit.settings.FormatType != FormatType::None) && row >= 0) {
+        } else if ((fd::IsNameSet(DataSourceEdit) || formats.edit.settings.FormatType != FormatType::None)
+            && row >= 0) {
             formats.edit.SetDisplayText(widgets::ComboItemText(GetSafeHwnd(), row));
             WriteBack();
         } else if (row >= 0 && !IsManaged()) {

@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "platform/com/StockMembers.h"
+#include "platform/gfx/GdiObjects.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
@@ -108,6 +109,16 @@ com::TypeLibrary ControlTypeLibrary(std::string name, const com::GUID& libid, st
     built.interfaces = {dispatch.Description(), events.Description()};
     built.classes = {std::move(control)};
     return built;
+}
+
+void CVelkControlModule::AddModuleResources(std::span<const ModuleString> table, UINT toolboxBitmap,
+                                            const com::TypeLibrary& library)
+{
+    AddStrings(*this, table);
+    HBITMAP toolbox = ::CreateBitmapFromSurface(gfx::Surface(16, 15, 0xFFFFFFFFu));
+    AddBitmap(toolboxBitmap, gfx::Picture::FromBitmap(toolbox));
+    ::DeleteObject(toolbox);
+    SetTypeLibrary(&library);
 }
 
 void AddStrings(control::COleControlModule& module, std::span<const ModuleString> strings)

@@ -73,10 +73,18 @@ private:
     bool pagesRefill = false;
 };
 
+struct ModuleString;
+
 // The module object of a Velk control module.
 class CVelkControlModule : public control::COleControlModule {
 public:
     LiveControls& Controls() { return liveControls; }
+
+protected:
+    // What a module's constructor gives it: its string `table`, a white tile as the toolbox
+    // picture `toolboxBitmap`, and its type library.
+    void AddModuleResources(std::span<const ModuleString> table, UINT toolboxBitmap,
+                            const com::TypeLibrary& library);
 
 private:
     LiveControls liveControls;

@@ -30,14 +30,7 @@ constexpr foundation::ModuleString moduleStrings[] = {
 
 class CPavinModule final : public foundation::CVelkControlModule {
 public:
-    CPavinModule()
-    {
-        foundation::AddStrings(*this, moduleStrings);
-        HBITMAP toolbox = ::CreateBitmapFromSurface(gfx::Surface(16, 15, 0xFFFFFFFFu));
-        AddBitmap(IDB_VELKLIST, gfx::Picture::FromBitmap(toolbox));
-        ::DeleteObject(toolbox);
-        SetTypeLibrary(&PavinTypeLibrary());
-    }
+    CPavinModule() { AddModuleResources(moduleStrings, IDB_VELKLIST, PavinTypeLibrary()); }
 };
 
 const ControlClassInfo listInfo = foundation::VelkControlClassInfo(LIBID_PavinLib);
@@ -57,8 +50,8 @@ format::FormatPagesModule& ListFormatPages()
     return pages;
 }
 COleObjectFactory formattingPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageFormatting,
-                                        "CPavinPropPageFormatting0.CPavinPropPageFormatting", foundation::IDS_PPG_FORMATTING_NAME,
-                                        format::FormattingPageCreator(PavinModule(), ListFormatPages()));
+    "CPavinPropPageFormatting0.CPavinPropPageFormatting", foundation::IDS_PPG_FORMATTING_NAME,
+    format::FormattingPageCreator(PavinModule(), ListFormatPages()));
 COleObjectFactory numericPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageNumeric,
                                      "CPavinPropPageNumeric0.CPavinPropPageNumeric", foundation::IDS_PPG_NUMERIC_NAME,
                                      format::NumericPageCreator(PavinModule(), ListFormatPages()));
@@ -76,9 +69,9 @@ foundation::CVelkControlModule& PavinModule()
 
 const com::TypeLibrary& PavinTypeLibrary()
 {
-    static const com::TypeLibrary library
-        = foundation::ControlTypeLibrary("PavinLib", LIBID_PavinLib, "VelkList ActiveX Control module", CPavinCtrl::ClassDispatchMap(),
-                                         CPavinCtrl::ClassEventMap(), {"VelkList", CLSID_PavinCtrl, "VelkList Control", "_DVelkList", "_DVelkListEvents", true});
+    static const com::TypeLibrary library = foundation::ControlTypeLibrary("PavinLib", LIBID_PavinLib,
+        "VelkList ActiveX Control module", CPavinCtrl::ClassDispatchMap(), CPavinCtrl::ClassEventMap(),
+        {"VelkList", CLSID_PavinCtrl, "VelkList Control", "_DVelkList", "_DVelkListEvents", true});
     return library;
 }
 

@@ -81,7 +81,8 @@ const com::DispatchMap& CTolleCtrl::ClassDispatchMap()
 const com::EventMap& CTolleCtrl::ClassEventMap()
 {
     static const com::EventMap map = [] {
-        com::EventMapBuilder builder("_DVelkButtonEvents", IID_DVelkButtonEvents, "Event interface for VelkButton Control");
+        com::EventMapBuilder builder(
+            "_DVelkButtonEvents", IID_DVelkButtonEvents, "Event interface for VelkButton Control");
         builder.Event("Click", com::DISPID_CLICK).StockEvent(com::DISPID_DBLCLICK);
         foundation::AddKeyAndMouseEvents(builder);
         return foundation::AddErrorEvent(builder).Build();

@@ -64,9 +64,9 @@ foundation::CVelkControlModule& TolleModule()
 
 const com::TypeLibrary& TolleTypeLibrary()
 {
-    static const com::TypeLibrary library
-        = foundation::ControlTypeLibrary("TolleLib", LIBID_TolleLib, "VelkButton ActiveX Control module", CTolleCtrl::ClassDispatchMap(),
-                                         CTolleCtrl::ClassEventMap(), {"VelkButton", CLSID_TolleCtrl, "VelkButton Control", "_DVelkButton", "_DVelkButtonEvents", true});
+    static const com::TypeLibrary library = foundation::ControlTypeLibrary("TolleLib", LIBID_TolleLib,
+        "VelkButton ActiveX Control module", CTolleCtrl::ClassDispatchMap(), CTolleCtrl::ClassEventMap(),
+        {"VelkButton", CLSID_TolleCtrl, "VelkButton Control", "_DVelkButton", "_DVelkButtonEvents", true});
     return library;
 }
 

@@ -194,7 +194,8 @@ TEST_F(EditBinding, UnknownDataSourceReportsDisablesAndEmptiesTheValue)
     testsupport::RecordingMaster answering;
     answering.dataSources = {"Contacts"};
     answering.allowCallsWithoutLink = true;
-    Create(true, {{"DataSourceEdit", Variant("CUSTOMER")}, {"DataFieldEdit", Variant("NAME")}, {"Text", Variant("old")}});
+    Create(
+        true, {{"DataSourceEdit", Variant("CUSTOMER")}, {"DataFieldEdit", Variant("NAME")}, {"Text", Variant("old")}});
     control->UseMaster(answering);
     Activate();
     // The emptied value goes to no link, which the master refuses.
