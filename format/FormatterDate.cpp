@@ -721,16 +721,35 @@ bool CFormatter::DatePositionFilled(int position) const
     return c != ' ' && c != DatePrompt() && !(!settings.PromptChar.empty() && c == settings.PromptChar[0]);
 }
 
-// Typing at position flows through the raw text when every input position before it is
-// filled and none from it on: the value is then typed from its start, as the formatting pass
-// expects, and a month name is matched letter by letter as it is typed.
+// Typing flows through the raw text when the filled input positions are the first ones, with
+// none after the first unfilled one, and the key goes where they end (or the date is empty, so
+// that typing anywhere into it starts at its first position): the value is then typed from its
+// start, as the formatting pass expects, and a month name is matched letter by letter.
 bool CFormatter::DateTypingFlowsAt(int position) const
 {
     const PictureLayout& layout = DateLayout();
-    for (int p = 0; p < layout.DisplaySize(); ++p)
-        if (layout.IsInput(p) && DatePositionFilled(p) != (p < position))
-            return false;
-    return true;
+    const int size = layout.DisplaySize();
+    int filledEnd = -1; // the first unfilled input position
+    int firstInput = -1;
+    for (int p = 0; p < size; ++p) {
+        if (!layout.IsInput(p))
+            continue;
+        if (firstInput < 0)
+            firstInput = p;
+        const bool filled = DatePositionFilled(p);
+        if (!filled && filledEnd < 0)
+            filledEnd = p;
+        else if (filled && filledEnd >= 0)
+            return false; // a gap among the filled positions
+    }
+    if (filledEnd < 0)
+        filledEnd = size;
+    if (filledEnd == firstInput)
+        return true;
+    int at = std::clamp(position, 0, size);
+    while (at < size && !layout.IsInput(at))
+        at += 1;
+    return at == filledEnd;
 }
 
 bool CFormatter::ClearDateRange(int a, int b)

@@ -19,6 +19,9 @@ assert(due() == "        " and shown() == "__ ___ ____", shown() .. " / " .. due
 assert(not m:Changed("People"))
 m:Append("People")
 ui.focus(DueCombo)
+-- A click into the middle of the empty date, then typing: the date fills from its start.
+DueCombo.SelStart = 5
+DueCombo.SelLength = 0
 ui.type("05mar2027")
 assert(due() == "20270305" and shown() == "05 Mar 2027", shown() .. " / " .. due())
 m:Flush("People")
