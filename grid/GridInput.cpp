@@ -5,6 +5,7 @@
 #include "foundation/RowWindow.h"
 #include "grid/GridCtrl.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
@@ -122,11 +123,14 @@ BOOL CGridCtrl::PreTranslateMessage(MSG* message)
         FireKeyDown(&code, ShiftState());
         if (code != 0)
             MoveColumn(backwards ? -1 : 1, true);
+        // A key the grid takes makes its character as in any control: KeyPress follows KeyDown.
+        ::TranslateMessage(message);
         return TRUE;
     }
     // The keys a dialog's navigation would take from a control go to the grid's own handling.
     if ((key >= VK_PRIOR && key <= VK_DOWN) || key == VK_RETURN || key == VK_ESCAPE) {
         ::SendMessage(GetSafeHwnd(), WM_KEYDOWN, message->wParam, message->lParam);
+        ::TranslateMessage(message); // Enter's and Esc's characters, for KeyPress
         return TRUE;
     }
     return COleControl::PreTranslateMessage(message);

@@ -6,7 +6,7 @@ local function trim(s) return (s:gsub("^%s+", ""):gsub("%s+$", "")) end
 check(ui.window(Grid).visible, "the grid shows")
 check(table.concat({ui.pixel(5, 27, Grid)}, ",") == "0,0,0", "the triangle on the first row")
 ui.events()
--- A click on Bob's Age, a number typed (a KeyPress a digit), Enter.
+-- A click on Bob's Age, a number typed and Enter (a KeyPress each: the digits and Enter's 13).
 ui.click(Grid, 14 + 80 + 20, 19 + 17 + 8)
 check(M:RecNo("People") == 2 and Grid.Col == 1, "clicked: record %d column %d", M:RecNo("People"), Grid.Col)
 ui.type("41\n")
@@ -16,7 +16,7 @@ for _, e in ipairs(ui.events()) do
   if e.control == "Grid" then seen[e.event] = (seen[e.event] or 0) + 1 end
 end
 check(seen.Click == 1 and seen.RowColChange == 2 and seen.BeforeColUpdate == 1 and seen.AfterColUpdate == 1
-      and seen.KeyPress == 2, "events: click %s, moves %s, updates %s/%s, keys %s", seen.Click, seen.RowColChange,
+      and seen.KeyPress == 3, "events: click %s, moves %s, updates %s/%s, keys %s", seen.Click, seen.RowColChange,
       seen.BeforeColUpdate, seen.AfterColUpdate, seen.KeyPress)
 -- A name typed over Cleo's, then Down writes it and moves on.
 ui.key("Home")
