@@ -569,6 +569,20 @@ TEST_F(ListPortion, AnUnboundFormattedListTakesTheChosenItemThroughTheFormat)
     EXPECT_EQ(SelectedRow(), 1);
 }
 
+// Decimals is checked against MaxLength - 2 of both formats before either changes: a list
+// portion that took the width of its field (NAME, 4) keeps it once unbound, and refuses what
+// the edit portion would take.
+TEST_F(ListPortion, TheListFormatsRefusalOfDecimalsLeavesTheEditPartAlone)
+{
+    Bind(5);
+    ASSERT_TRUE(Put("Decimals", Variant(std::int16_t {1})).Succeeded());
+    ASSERT_TRUE(Put("DataSourceList", Variant("<None>")).Succeeded());
+    EXPECT_EQ(control->ListFormat().settings.MaxLength, 4) << "the field's width";
+    CallOutcome tooLarge = Put("Decimals", Variant(std::int16_t {4}));
+    EXPECT_EQ(tooLarge.error.bstrDescription, "The VelkCombo1 Decimals property is too large");
+    EXPECT_EQ(GetNumber("Decimals"), 1) << "the list's refusal leaves the edit part alone";
+}
+
 // The list never walks the file: whatever moves the window reads a few times rowCount records.
 // The file has 999 records, far more than that bound. (A look-up goes through a tag whose key
 // is the list's field, here NAME; without such a tag the engine has to scan.)
