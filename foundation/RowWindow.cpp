@@ -92,11 +92,13 @@ void BoundRowWindow::ShowScrollBar(HWND window, RecordAccess& access, bool byFir
 {
     if (!window || !::IsWindow(window))
         return;
-    ::SetScrollRange(window, SB_VERT, 0, ScrollRange, FALSE);
+    // A hidden bar needs no range: setting one first would show the bar for a moment, and a
+    // window that measures its rows again on each resize would be resized in a loop.
     if (!moreRecords) {
         ::ShowScrollBar(window, SB_VERT, FALSE);
         return;
     }
+    ::SetScrollRange(window, SB_VERT, 0, ScrollRange, FALSE);
     ::ShowScrollBar(window, SB_VERT, TRUE);
     const std::int32_t back = access.CurrentRecordNumber();
     ::SetScrollPos(window, SB_VERT, PlaceScrollThumb(access, byFirstRow), TRUE);

@@ -357,15 +357,10 @@ void CGridCtrl::UpdateScrollBars()
         ::ShowScrollBar(window, SB_HORZ, FALSE);
     }
 
-    if (!gridData || !rowWindow.MoreRecords()) {
+    if (gridData)
+        rowWindow.ShowScrollBar(window, access, thumbPositioning);
+    else
         ::ShowScrollBar(window, SB_VERT, FALSE);
-    } else {
-        ::SetScrollRange(window, SB_VERT, 0, fd::ScrollRange, FALSE);
-        ::ShowScrollBar(window, SB_VERT, TRUE);
-        const std::int32_t back = access.CurrentRecordNumber();
-        ::SetScrollPos(window, SB_VERT, rowWindow.PlaceScrollThumb(access, thumbPositioning), TRUE);
-        access.GoToRecord(back);
-    }
     const bool nowHorizontal = (::GetWindowLong(window, GWL_STYLE) & WS_HSCROLL) != 0;
     if (nowHorizontal != wasHorizontal)
         ResizeRows(); // the bar took or gave back the height of the last row

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "ostrad/index/CompoundIndex.h"
+#include "platform/backend/Headless.h"
 #include "platform/win/Messages.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 #include "tests/support/TempDirectory.h"
 
 namespace {
@@ -263,6 +267,66 @@ TEST_F(RowWindowTest, DeletedRecordsAreMarkedAndTheThumbFollowsTheWindow)
     ASSERT_EQ(window.Refill(access, 1, "NAME", RowTarget::Select), Placed::Around);
     EXPECT_EQ(window.PlaceScrollThumb(access, false), ScrollRange);
     EXPECT_EQ(window.ScrollPosition(), ScrollRange);
+}
+
+// The bar shows while records lie outside the rows and goes when they all fit; a hidden bar never
+// shows for a moment on the way (its range set first would show it), so a window that measures
+// its rows again on each resize, and shows its bar again from there, is not resized in a loop.
+LRESULT CountSizes(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (auto* sizes = reinterpret_cast<int*>(::GetWindowLongPtr(window, GWLP_USERDATA)); sizes && message == WM_SIZE)
+        ++*sizes;
+    return ::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(RowWindowTest, TheBarShowsOnlyWhileRecordsLieOutsideTheRows)
+{
+    backend::HeadlessBackend screen;
+    static const bool registered = [] {
+        WNDCLASS windowClass {};
+        windowClass.lpfnWndProc = CountSizes;
+        windowClass.lpszClassName = "VelkRowWindowTestList";
+        return ::RegisterClass(&windowClass) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HWND list = ::CreateWindowEx(0, "VelkRowWindowTestList", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    int sizes = 0;
+    ::SetWindowLongPtr(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&sizes));
+    auto barShown = [&] { return (::GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+
+    UseOrder("KEEP"); // three records in five rows
+    ASSERT_EQ(window.Refill(access, 6, "KEEP", RowTarget::Select), Placed::Around);
+    ASSERT_FALSE(window.MoreRecords());
+    window.ShowScrollBar(list, access, false);
+    EXPECT_FALSE(barShown());
+    EXPECT_EQ(sizes, 0) << "a bar that stays hidden resizes nothing";
+    EXPECT_EQ(access.CurrentRecordNumber(), 6);
+
+    UseOrder("NAME");
+    ASSERT_EQ(window.Refill(access, 1, "NAME", RowTarget::Select), Placed::Around);
+    ASSERT_TRUE(window.MoreRecords());
+    window.ShowScrollBar(list, access, false);
+    EXPECT_TRUE(barShown());
+    EXPECT_EQ(sizes, 1);
+    int minimum = -1;
+    int maximum = -1;
+    ::GetScrollRange(list, SB_VERT, &minimum, &maximum);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, ScrollRange);
+    EXPECT_EQ(::GetScrollPos(list, SB_VERT), ScrollRange) << "the last record shows";
+    EXPECT_EQ(access.CurrentRecordNumber(), 1) << "the data file stays on its record";
+    window.ShowScrollBar(list, access, false);
+    EXPECT_EQ(sizes, 1) << "a bar shown again resizes nothing";
+
+    UseOrder("KEEP");
+    ASSERT_EQ(window.Refill(access, 6, "KEEP", RowTarget::Select), Placed::Around);
+    window.ShowScrollBar(list, access, false);
+    EXPECT_FALSE(barShown());
+    EXPECT_EQ(sizes, 2) << "hidden once, in one step";
+    ::DestroyWindow(list);
+    screen.Pump();
 }
 
 // A data file that fails (here: gone) fills no row: every walk ends at the first code that is
