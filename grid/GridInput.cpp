@@ -2,6 +2,7 @@
 // keys that move between cells and records, and the mouse on cells and headers (a click moves
 // there, a drag on a header's right border resizes its column, a click on a header sorts).
 
+#include "base/Ascii.h"
 #include "foundation/RowWindow.h"
 #include "grid/GridCtrl.h"
 #include "platform/win/Input.h"
@@ -272,6 +273,18 @@ void CGridCtrl::OnChar(UINT character, UINT repeat, UINT)
     // No control character is ever typed into a cell: Backspace, Enter, Tab and Esc are keys.
     if (typed < 0x20 || typed == 0x7F)
         return;
+    char shownChar = static_cast<char>(typed);
+    const bool logical = currentColumn >= 0 && currentColumn < ShownColumnCount()
+        && shown[static_cast<std::size_t>(currentColumn)].type == 'L';
+    if (logical) {
+        // A logical field holds one of T, F, Y, N, ? or a blank; a key for one of those replaces
+        // the value, any other beeps (the master would refuse it with a box for each key).
+        shownChar = ToAsciiUpper(shownChar);
+        if (std::string_view("TFYN? ").find(shownChar) == std::string_view::npos) {
+            ::MessageBeep(MB_OK);
+            return;
+        }
+    }
     if (!editing) {
         if (!MayEditCurrentCell())
             return;
@@ -284,7 +297,13 @@ void CGridCtrl::OnChar(UINT character, UINT repeat, UINT)
             return;
         }
     }
-    TypeIntoCell(static_cast<char>(typed), static_cast<int>(std::max<UINT>(repeat, 1)));
+    if (logical) {
+        selectionStart = 0;
+        selectionEnd = static_cast<int>(editFormat.GetDisplay().size());
+        TypeIntoCell(shownChar, 1);
+        return;
+    }
+    TypeIntoCell(shownChar, static_cast<int>(std::max<UINT>(repeat, 1)));
 }
 
 void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
