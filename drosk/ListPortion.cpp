@@ -319,10 +319,8 @@ void CDroskCtrl::ChooseListRecord(std::int32_t record)
         RefillAround(record, SelectRecord::Yes, ClearSelection::No);
         UpdateScrollBar();
     });
-    if (!old)
-        return;
-    FireEvent(eventidSelChange);
-    FireEvent(eventidReposition, {com::Variant(record), com::Variant(*old)});
+    if (old)
+        FireChoice(eventidSelChange, eventidReposition, record, *old);
 }
 
 void CDroskCtrl::TakeRowValue(std::int32_t row)

@@ -301,6 +301,13 @@ void CVelkControl::SetSortedProperty(bool& sorted, bool value, bool holdsItems)
     SetModifiedFlag();
 }
 
+void CVelkControl::FireChoice(com::DISPID selChange, com::DISPID reposition, std::int32_t record,
+                              std::int32_t before)
+{
+    FireEvent(selChange);
+    FireEvent(reposition, {Variant(record), Variant(before)});
+}
+
 void CVelkControl::RefuseReadOnlyEdit(bool& reported, const std::string& dataSource)
 {
     ::MessageBeep(MB_OK);

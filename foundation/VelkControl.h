@@ -203,6 +203,9 @@ public:
     // stored FALSE while the items come from data (`holdsItems` false); a change repaints.
     void SetSortedProperty(bool& sorted, bool value, bool holdsItems);
     void SetListItemsProperty(std::string& items, const std::string& value);
+    // A record the user chose in a bound list: SelChange, then Reposition(NewRecord, OldRecord),
+    // under the control's own event ids.
+    void FireChoice(com::DISPID selChange, com::DISPID reposition, std::int32_t record, std::int32_t before);
     // An edit refused because `dataSource` is read-only: a beep each time; the first refusal
     // (while `reported` is false) says why in a box.
     void RefuseReadOnlyEdit(bool& reported, const std::string& dataSource);

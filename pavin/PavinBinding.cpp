@@ -211,10 +211,8 @@ void CPavinCtrl::SelectRecord(std::int32_t record)
         Refill(record, fd::RowTarget::Select);
         UpdateScrollBar();
     });
-    if (!old)
-        return;
-    FireEvent(eventidSelChange);
-    FireEvent(eventidReposition, {com::Variant(record), com::Variant(*old)});
+    if (old)
+        FireChoice(eventidSelChange, eventidReposition, record, *old);
 }
 
 void CPavinCtrl::WriteChosenValue(std::int32_t row)
