@@ -20,5 +20,14 @@ ui.key("End", {"ctrl"})
 check(m:RecNo("Customers") == 2534 and grid.Row == grid.VisibleRows - 1, "Ctrl+End: %d", m:RecNo("Customers"))
 ui.key("PageUp")
 check(grid.Row == 0 and Status.Caption == string.format("Record %d of 3000", m:RecNo("Customers")), "PageUp: row %d", grid.Row)
+-- The status button holds the longest caption the big demo shows: no text reaches its edges.
+Status.Caption = "Record 1000000 of 1000000"
+local _, _, w, h = ui.rect(Status)
+for _, x in ipairs({3, 4, 5, w - 6, w - 5, w - 4}) do
+  for y = h // 2 - 5, h // 2 + 5 do
+    local r, g, b = ui.pixel(x, y, Status)
+    check(r + g + b > 300, "the status caption is cut off at %d,%d of %dx%d", x, y, w, h)
+  end
+end
 print("big grid done")
 --> print big grid done
