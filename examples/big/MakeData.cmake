@@ -38,7 +38,7 @@ if(NOT upToDate)
   file(MAKE_DIRECTORY ${OUT})
   file(REMOVE ${stamp})
   string(TIMESTAMP started "%s")
-  message(STATUS "Generating ${COUNT} customers in ${OUT} (about a minute for a million)")
+  message(STATUS "Generating ${COUNT} customers in ${OUT} (about 10 seconds for a million)")
   run(${PYTHON} ${generator} ${OUT} ${COUNT} ${ORDERS})
   set(dbf ${VELK} dbf)
   run(${dbf} create ${OUT}/customers.dbf --replace
