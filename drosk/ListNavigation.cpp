@@ -85,6 +85,8 @@ bool CDroskCtrl::ListKeyDown(std::int16_t key)
 
 bool CDroskCtrl::ListScroll(int code, int position)
 {
+    if (listPortion.rows.ThumbStays(code, position))
+        return true;
     const std::optional<int> move = listPortion.rows.MoveForScroll(access, code, position);
     if (!move)
         return false;

@@ -113,6 +113,11 @@ std::optional<int> BoundRowWindow::MoveForScroll(RecordAccess& access, int reque
     return MoveForScrollRequest(access, request, records.front(), RowCount(), thumbPosition);
 }
 
+bool BoundRowWindow::ThumbStays(int request, int thumbPosition) const
+{
+    return (request == SB_THUMBPOSITION || request == SB_THUMBTRACK) && !records.empty() && thumbPosition == scrollPosition;
+}
+
 void BoundRowWindow::Fill(RecordAccess& access)
 {
     const std::int32_t count = RowCount();

@@ -102,6 +102,10 @@ public:
     // A vertical scroll request from the window's first record (MoveForScrollRequest); nothing
     // when the request moves nowhere or the first row shows no record to move from.
     std::optional<int> MoveForScroll(RecordAccess& access, int request, int thumbPosition) const;
+    // A thumb request at the position the thumb already has: a press and release that did not
+    // move it. The window stays (a thumb position places the first row, while at rest the thumb
+    // stands for the middle one, so going there would shift the rows).
+    bool ThumbStays(int request, int thumbPosition) const;
 
     // --- Placing ----------------------------------------------------------------------------
     enum class Placed {

@@ -370,6 +370,8 @@ bool CGridCtrl::OnVerticalScroll(WORD request, int thumbPosition)
 {
     if (!gridData || !rowWindow.HasRows() || noEntries)
         return false;
+    if (rowWindow.ThumbStays(request, thumbPosition))
+        return true;
     if (request == SB_THUMBPOSITION || request == SB_THUMBTRACK)
         thumbPositioning = true;
     const int moved = rowWindow.MoveForScroll(access, request, thumbPosition).value_or(fd::DATA_NONE);

@@ -87,6 +87,8 @@ bool CPavinCtrl::OnRecordScroll(WORD request, int thumbPosition)
 {
     if (!IsRecordMode() || !binding.rows.HasRows())
         return false;
+    if (binding.rows.ThumbStays(request, thumbPosition))
+        return true;
     if (request == SB_THUMBPOSITION || request == SB_THUMBTRACK)
         listBox.thumbPositioning = true;
     const int moved = binding.rows.MoveForScroll(access, request, thumbPosition).value_or(fd::DATA_NONE);

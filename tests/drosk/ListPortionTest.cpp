@@ -369,6 +369,13 @@ TEST_F(ListPortion, ScrollCodesMoveTheWindowButNotTheMaster)
     EXPECT_TRUE(control->ListScroll(SB_THUMBPOSITION, 500));
     EXPECT_GT(ScrollPosition(), 400);
     EXPECT_LT(ScrollPosition(), 600);
+    // A click on the thumb that does not move it reports the position it has: the rows stay.
+    control->ListScroll(SB_PAGEDOWN, 0);
+    const std::vector<std::int32_t> shown = ShownRecords();
+    const int position = ScrollPosition();
+    EXPECT_TRUE(control->ListScroll(SB_THUMBPOSITION, position));
+    EXPECT_EQ(ShownRecords(), shown);
+    EXPECT_EQ(ScrollPosition(), position);
     EXPECT_FALSE(control->ListScroll(SB_ENDSCROLL, 0));
     control->ListScroll(SB_BOTTOM, 0);
     EXPECT_EQ(ScrollPosition(), 1000) << "after the thumb position the thumb follows the records again";

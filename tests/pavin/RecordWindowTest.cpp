@@ -170,6 +170,28 @@ TEST_F(RecordWindow, TheWheelScrollsThreeRecordsANotchAndTheThumbScrollsWhileDra
     EXPECT_EQ(Current(), 1);
 }
 
+TEST_F(RecordWindow, AClickOnTheThumbThatDoesNotMoveItLeavesTheWindow)
+{
+    RecordList(1000);
+    HWND list = control->GetSafeHwnd();
+    for (std::int32_t start : {1, 301, 991}) {
+        for (int page = 0; page < 100 && Rows().front() < start; ++page)
+            Scroll(*control, SB_PAGEDOWN);
+        const std::vector<std::int32_t> before = Rows();
+        const int position = ::GetScrollPos(list, SB_VERT);
+        // A press and release on the thumb: the bar reports the position it already has.
+        Scroll(*control, SB_THUMBPOSITION, position);
+        Scroll(*control, SB_ENDSCROLL);
+        EXPECT_EQ(Rows(), before) << "from record " << before.front();
+        EXPECT_EQ(::GetScrollPos(list, SB_VERT), position);
+    }
+    // Moved by a pixel's worth, the thumb does move the window.
+    Scroll(*control, SB_TOP);
+    Scroll(*control, SB_THUMBPOSITION, 500);
+    EXPECT_GT(Rows().front(), 400);
+    EXPECT_EQ(Current(), 1);
+}
+
 TEST_F(RecordWindow, TopIndexStartsTheWindowAtARecord)
 {
     RecordList(100);
