@@ -433,39 +433,11 @@ void CDroskCtrl::ShowReadOnlyState()
         ::SendMessage(editPortion.window, EM_SETREADONLY, EditSourceIsReadOnly() ? TRUE : FALSE, 0);
 }
 
-namespace {
-
-// The characters a value takes in the field: the form WriteBack writes, without the blanks at
-// its end (the field pads with blanks, so they take no room of their own).
-std::size_t WrittenLength(const format::CFormatter& formatter)
-{
-    const format::FormatSettings& settings = formatter.settings;
-    std::string value
-        = FormatStripping::StoredInDataFile(settings.FormatStripping) ? formatter.GetStored() : formatter.GetDisplay();
-    while (!value.empty() && value.back() == ' ')
-        value.pop_back();
-    return value.size();
-}
-
-} // namespace
-
-bool CDroskCtrl::ValueFitsField(const format::CFormatter& before) const
-{
-    // Numbers keep to MaxLength in the format itself, and a date always has its eight digits.
-    const std::int16_t type = formats.edit.settings.FormatType;
-    if (type == 1 || type == 3 || formats.edit.settings.MaxLength <= 0)
-        return true;
-    const std::size_t length = WrittenLength(formats.edit);
-    // A value already longer than the field (MaxLength lowered after it was loaded) may still
-    // be typed over, as long as it does not grow.
-    return length <= static_cast<std::size_t>(formats.edit.settings.MaxLength) || length <= WrittenLength(before);
-}
-
 bool CDroskCtrl::InsertFitting(const std::string& inserted, int start, int end)
 {
     const format::CFormatter before = formats.edit;
     formats.edit.InsertText(inserted, start, end);
-    if (ValueFitsField(before))
+    if (fd::ValueFitsField(formats.edit, before))
         return true;
     // The longest beginning of the text that fits; nothing longer than the field can.
     std::size_t length
@@ -475,7 +447,7 @@ bool CDroskCtrl::InsertFitting(const std::string& inserted, int start, int end)
         if (length == 0)
             return false;
         formats.edit.InsertText(inserted.substr(0, length), start, end);
-        if (ValueFitsField(before))
+        if (fd::ValueFitsField(formats.edit, before))
             return false;
     }
 }

@@ -26,25 +26,11 @@ constexpr std::int32_t DefaultMaxLength = 256;
 // The settings of a fresh control; the property exchange's defaults are these.
 format::FormatSettings DefaultEditSettings()
 {
-    format::FormatSettings settings;
-    settings.FormatType = FormatType::None;
-    settings.Mask = "";
-    settings.Case = Case::AsTyped;
+    format::FormatSettings settings = foundation::ControlFormatDefaults();
     settings.FormatStripping = DefaultFormatStripping;
     settings.AllowPrompt = true;
-    settings.PromptChar = "_";
-    settings.PromptIncluded = false;
     settings.AutoMonthFillin = true;
-    settings.Decimals = 2;
-    settings.DecimalChar = ".";
-    settings.ThouSeparatorEnabled = false;
-    settings.ThouSeparatorChar = ",";
-    settings.PositiveLeader = " ";
-    settings.PositiveTrailer = "";
-    settings.NegativeLeader = "-";
-    settings.NegativeTrailer = "";
     settings.MaxLength = DefaultMaxLength;
-    settings.DefaultDate = 0;
     return settings;
 }
 

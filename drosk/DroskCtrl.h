@@ -343,8 +343,6 @@ private:
     // Inserts as much of `text` at the selection as the field can hold (MaxLength); false when
     // some of it had to be left out.
     bool InsertFitting(const std::string& text, int start, int end);
-    // After an insertion: the value still fits the field, or did not grow.
-    bool ValueFitsField(const format::CFormatter& before) const;
     // The edit's value before the last edit of the field (Ctrl+Z swaps the two). Characters
     // typed one after another at the caret the last one left are one edit, as a word typed
     // into a desktop field is undone whole; `typedAt` is the caret a typed character went in

@@ -5,6 +5,53 @@
 
 namespace velk::foundation {
 
+namespace {
+
+std::size_t WrittenLength(const format::CFormatter& formatter)
+{
+    std::string value = format::FormatStripping::StoredInDataFile(formatter.settings.FormatStripping)
+        ? formatter.GetStored()
+        : formatter.GetDisplay();
+    while (!value.empty() && value.back() == ' ')
+        value.pop_back();
+    return value.size();
+}
+
+} // namespace
+
+format::FormatSettings ControlFormatDefaults()
+{
+    format::FormatSettings settings;
+    settings.FormatType = format::FormatType::None;
+    settings.Mask = "";
+    settings.Case = format::Case::AsTyped;
+    settings.FormatStripping = format::FormatStripping::Both;
+    settings.AllowPrompt = false;
+    settings.PromptChar = "_";
+    settings.PromptIncluded = false;
+    settings.AutoMonthFillin = false;
+    settings.Decimals = 2;
+    settings.DecimalChar = ".";
+    settings.ThouSeparatorEnabled = false;
+    settings.ThouSeparatorChar = ",";
+    settings.PositiveLeader = " ";
+    settings.PositiveTrailer = "";
+    settings.NegativeLeader = "-";
+    settings.NegativeTrailer = "";
+    settings.MaxLength = 256;
+    settings.DefaultDate = 0;
+    return settings;
+}
+
+bool ValueFitsField(const format::CFormatter& edited, const format::CFormatter& before)
+{
+    const std::int16_t type = edited.settings.FormatType;
+    if (type == format::FormatType::Date || type == format::FormatType::Numeric || edited.settings.MaxLength <= 0)
+        return true;
+    const std::size_t length = WrittenLength(edited);
+    return length <= static_cast<std::size_t>(edited.settings.MaxLength) || length <= WrittenLength(before);
+}
+
 std::string OneCharacterOr(const std::string& value, const char* fallback)
 {
     return value.empty() ? std::string(fallback) : value.substr(0, 1);

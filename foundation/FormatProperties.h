@@ -27,6 +27,20 @@
 
 namespace velk::foundation {
 
+// The settings a fresh control's values format with, alike in every control: no format, as typed,
+// stripped both ways, "_" for an unfilled place, two decimals after ".", no thousands separator
+// (","), " " before a positive amount and "-" before a negative one, 256 characters, no default
+// date. Prompts and the month fill-in are each control's own choice, off here.
+format::FormatSettings ControlFormatDefaults();
+
+// Whether a value edited from `before` still fits its text field of settings.MaxLength
+// characters: the length counted is what a write stores (the stored or the display form, as
+// FormatStripping says), without the blanks at its end, which the field pads with anyway. A value
+// already longer than the field (MaxLength lowered after it was read) may still be typed over as
+// long as it does not grow. Numbers keep to the field's width in the format itself, and a date
+// always has its eight digits: they always fit.
+bool ValueFitsField(const format::CFormatter& edited, const format::CFormatter& before);
+
 // A one-character setting (DecimalChar, ThouSeparatorChar, PromptChar): the first character of
 // `value`, or `fallback` for an empty value.
 std::string OneCharacterOr(const std::string& value, const char* fallback);

@@ -3,6 +3,8 @@
 #include "grid/GridColumns.h"
 
 #include "base/Ascii.h"
+#include "base/RecordValue.h"
+#include "foundation/FormatProperties.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,53 +13,6 @@
 namespace velk::grid {
 
 namespace {
-
-std::string Escaped(std::string_view value)
-{
-    std::string escaped;
-    for (char c : value) {
-        switch (c) {
-        case '%':
-            escaped += "%25";
-            break;
-        case ';':
-            escaped += "%3B";
-            break;
-        case '=':
-            escaped += "%3D";
-            break;
-        case '\r':
-            escaped += "%0D";
-            break;
-        case '\n':
-            escaped += "%0A";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-std::optional<std::string> Unescaped(std::string_view value)
-{
-    std::string text;
-    for (std::size_t at = 0; at < value.size(); ++at) {
-        if (value[at] != '%') {
-            text += value[at];
-            continue;
-        }
-        unsigned code = 0;
-        if (at + 2 >= value.size())
-            return std::nullopt;
-        auto [end, error] = std::from_chars(value.data() + at + 1, value.data() + at + 3, code, 16);
-        if (error != std::errc() || end != value.data() + at + 3)
-            return std::nullopt;
-        text += static_cast<char>(code);
-        at += 2;
-    }
-    return text;
-}
 
 std::optional<std::int32_t> WholeNumber(std::string_view text)
 {
@@ -230,25 +185,11 @@ const ColumnKey* FindKey(std::string_view name)
 
 format::FormatSettings DefaultColumnFormat()
 {
-    format::FormatSettings settings;
-    settings.FormatType = format::FormatType::None;
-    settings.Mask = "";
-    settings.Case = format::Case::AsTyped;
-    settings.FormatStripping = format::FormatStripping::Both;
-    settings.AllowPrompt = false;
-    settings.PromptChar = "_";
-    settings.PromptIncluded = false;
+    // A cell edits a date as the combo does, month names filled in; its prompts stay hidden and
+    // an amount takes no room before it for a sign it does not have.
+    format::FormatSettings settings = foundation::ControlFormatDefaults();
     settings.AutoMonthFillin = true;
-    settings.Decimals = 2;
-    settings.DecimalChar = ".";
-    settings.ThouSeparatorEnabled = false;
-    settings.ThouSeparatorChar = ",";
     settings.PositiveLeader = "";
-    settings.PositiveTrailer = "";
-    settings.NegativeLeader = "-";
-    settings.NegativeTrailer = "";
-    settings.MaxLength = 256;
-    settings.DefaultDate = 0;
     return settings;
 }
 
@@ -259,7 +200,7 @@ std::string ColumnsText(const std::vector<GridColumn>& columns)
         std::string line;
         for (const ColumnKey& key : Keys()) {
             if (std::optional<std::string> value = key.write(column))
-                line += (line.empty() ? "" : ";") + std::string(key.name) + "=" + Escaped(*value);
+                line += (line.empty() ? "" : ";") + std::string(key.name) + "=" + EscapeRecordValue(*value);
         }
         text += (text.empty() ? "" : "\r\n") + line;
     }
@@ -299,7 +240,7 @@ std::optional<std::vector<GridColumn>> ParseColumns(std::string_view text, std::
             const ColumnKey* key = FindKey(name);
             if (!key)
                 return fail("unknown key '" + std::string(name) + "'");
-            std::optional<std::string> value = Unescaped(item.substr(equals + 1));
+            std::optional<std::string> value = UnescapeRecordValue(item.substr(equals + 1));
             if (!value)
                 return fail(std::string(key->name) + ": a % is not followed by two hexadecimal digits");
             if (!key->read(column, *value))

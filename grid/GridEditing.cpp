@@ -10,6 +10,7 @@
 
 #include "base/Calendar.h"
 #include "base/FlagScope.h"
+#include "foundation/FormatProperties.h"
 #include "grid/GridCtrl.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
@@ -26,28 +27,6 @@ namespace FormatType = format::FormatType;
 namespace FormatStripping = format::FormatStripping;
 
 namespace {
-
-// The characters a value takes in the field: the form a write stores, without the blanks at its
-// end (the field pads with blanks, so they take no room of their own).
-std::size_t WrittenLength(const format::CFormatter& formatter)
-{
-    const format::FormatSettings& settings = formatter.settings;
-    std::string value
-        = FormatStripping::StoredInDataFile(settings.FormatStripping) ? formatter.GetStored() : formatter.GetDisplay();
-    while (!value.empty() && value.back() == ' ')
-        value.pop_back();
-    return value.size();
-}
-
-// Numbers keep to the field's width in the format itself, and a date always has its eight digits.
-bool FitsField(const format::CFormatter& edited, const format::CFormatter& before)
-{
-    const std::int16_t type = edited.settings.FormatType;
-    if (type == FormatType::Date || type == FormatType::Numeric || edited.settings.MaxLength <= 0)
-        return true;
-    const std::size_t length = WrittenLength(edited);
-    return length <= static_cast<std::size_t>(edited.settings.MaxLength) || length <= WrittenLength(before);
-}
 
 bool IsValidStoredDate(const std::string& stored)
 {
@@ -211,7 +190,7 @@ void CGridCtrl::TypeIntoCell(char typed, int repeat)
     const int end = std::max(selectionStart, selectionEnd);
     const std::string inserted(static_cast<std::size_t>(std::max(repeat, 1)), typed);
     editFormat.InsertText(inserted, start, end);
-    if (!FitsField(editFormat, before)) {
+    if (!fd::ValueFitsField(editFormat, before)) {
         // The longest beginning of what was typed that the field has room for.
         std::size_t length = inserted.size();
         do {
@@ -219,7 +198,7 @@ void CGridCtrl::TypeIntoCell(char typed, int repeat)
             if (--length == 0)
                 break;
             editFormat.InsertText(inserted.substr(0, length), start, end);
-        } while (!FitsField(editFormat, before));
+        } while (!fd::ValueFitsField(editFormat, before));
         ::MessageBeep(MB_OK);
     } else if (start == end && editFormat.GetDisplay() == before.GetDisplay()
         && editFormat.GetStored() == before.GetStored() && editFormat.GetCaret() == before.GetCaret()) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <limits>
 
+#include "base/RecordValue.h"
 #include "base/Windows1252.h"
 #include "platform/control/FontHolder.h"
 #include "platform/control/PictureHolder.h"
@@ -159,22 +160,6 @@ std::optional<Variant> FontFromJson(const ordered_json& value, std::string& why)
 
 constexpr std::string_view RecordLineBreak = "\r\n";
 
-std::string EscapedRecordValue(std::string_view value)
-{
-    std::string escaped;
-    for (char c : value) {
-        switch (c) {
-        case '%': escaped += "%25"; break;
-        case ';': escaped += "%3B"; break;
-        case '=': escaped += "%3D"; break;
-        case '\r': escaped += "%0D"; break;
-        case '\n': escaped += "%0A"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::optional<Variant> RecordsFromJson(const ordered_json& records, std::string& why)
 {
     std::string text;
@@ -209,7 +194,7 @@ std::optional<Variant> RecordsFromJson(const ordered_json& records, std::string&
                 why = place + ": " + key + ": holds a character that Windows-1252 cannot show";
                 return std::nullopt;
             }
-            line += (line.empty() ? "" : ";") + *windowsKey + "=" + EscapedRecordValue(*windowsValue);
+            line += (line.empty() ? "" : ";") + *windowsKey + "=" + EscapeRecordValue(*windowsValue);
         }
         text += (number == 1 ? "" : std::string(RecordLineBreak)) + line;
     }
@@ -238,21 +223,11 @@ std::optional<ordered_json> RecordsFromText(const std::string& windowsText)
             std::size_t equals = item.find('=');
             if (equals == std::string_view::npos || equals == 0)
                 return std::nullopt;
-            std::string value;
-            for (std::size_t at = equals + 1; at < item.size(); ++at) {
-                if (item[at] == '%') {
-                    // Any %XX, as the master reads it.
-                    unsigned code = 0;
-                    auto [digitsEnd, error] = at + 2 < item.size() ? std::from_chars(item.data() + at + 1, item.data() + at + 3, code, 16)
-                                                              : std::from_chars_result{nullptr, std::errc::invalid_argument};
-                    if (error != std::errc() || digitsEnd != item.data() + at + 3)
-                        return std::nullopt;
-                    value += static_cast<char>(code);
-                    at += 2;
-                } else {
-                    value += item[at];
-                }
-            }
+            // Any %XX, as the master reads it.
+            std::optional<std::string> unescaped = UnescapeRecordValue(item.substr(equals + 1));
+            if (!unescaped)
+                return std::nullopt;
+            const std::string& value = *unescaped;
             std::string key = Utf8FromWindows1252(std::string(item.substr(0, equals)));
             if (record.contains(key))
                 return std::nullopt;

@@ -20,27 +20,9 @@ using namespace control;
 
 format::FormatSettings DefaultItemSettings()
 {
-    format::FormatSettings settings;
-    settings.FormatType = FormatType::None;
-    settings.Case = Case::AsTyped;
-    settings.FormatStripping = FormatStripping::Both;
-    settings.Mask = "";
-    settings.Decimals = 2;
-    settings.DecimalChar = ".";
-    settings.ThouSeparatorEnabled = false;
-    settings.ThouSeparatorChar = ",";
-    settings.PositiveLeader = " ";
-    settings.PositiveTrailer = "";
-    settings.NegativeLeader = "-";
-    settings.NegativeTrailer = "";
-    settings.MaxLength = 256;
-    settings.DefaultDate = 0.0;
-    settings.AutoMonthFillin = false;
-    // The list only converts between stored and display form; it never edits with prompts.
-    settings.AllowPrompt = false;
-    settings.PromptChar = "_";
-    settings.PromptIncluded = false;
-    return settings;
+    // The list only converts between stored and display form; it never edits with prompts, nor
+    // fills in a month's name.
+    return foundation::ControlFormatDefaults();
 }
 
 // The fields are members that the base and the record access keep views of; nothing reads them

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 
+#include "base/RecordValue.h"
 #include "ostrad/pg/Connection.h"
 #include "sarvel/Registry.h"
 
@@ -12,51 +13,6 @@ namespace velk::sarvel {
 namespace {
 
 constexpr std::int32_t MaxPageSize = 32767;
-
-std::string Escape(std::string_view value)
-{
-    std::string escaped;
-    for (char c : value) {
-        switch (c) {
-        case '%': escaped += "%25"; break;
-        case ';': escaped += "%3B"; break;
-        case '=': escaped += "%3D"; break;
-        case '\r': escaped += "%0D"; break;
-        case '\n': escaped += "%0A"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<std::string> Unescape(std::string_view value)
-{
-    std::string plain;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '%') {
-            plain += value[i];
-            continue;
-        }
-        int high = i + 1 < value.size() ? HexDigit(value[i + 1]) : -1;
-        int low = i + 2 < value.size() ? HexDigit(value[i + 2]) : -1;
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        plain += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return plain;
-}
 
 std::optional<bool> ParseFlag(std::string_view value)
 {
@@ -80,7 +36,7 @@ std::optional<std::string> ParseLine(std::string_view line, DataSourceSettings& 
         if (equals == std::string_view::npos)
             return "\"" + std::string(item) + "\" is not Key=Value";
         std::string_view key = item.substr(0, equals);
-        std::optional<std::string> value = Unescape(item.substr(equals + 1));
+        std::optional<std::string> value = UnescapeRecordValue(item.substr(equals + 1));
         if (!value)
             return "the value of " + std::string(key) + " has a bad % escape";
         auto flag = [&](bool& target) -> std::optional<std::string> {
@@ -160,10 +116,10 @@ std::string FormatDataSources(const std::vector<DataSourceSettings>& sources)
     for (const DataSourceSettings& settings : sources) {
         if (!text.empty())
             text += '\n';
-        text += "Name=" + Escape(settings.name) +
-                (settings.connection.empty() ? ";File=" + Escape(settings.file)
-                                             : ";Connection=" + Escape(settings.connection) + ";Table=" + Escape(settings.table)) +
-                ";Tag=" + Escape(settings.tag) +
+        text += "Name=" + EscapeRecordValue(settings.name) +
+                (settings.connection.empty() ? ";File=" + EscapeRecordValue(settings.file)
+                                             : ";Connection=" + EscapeRecordValue(settings.connection) + ";Table=" + EscapeRecordValue(settings.table)) +
+                ";Tag=" + EscapeRecordValue(settings.tag) +
                 ";ReadOnly=" + (settings.readOnly ? "1" : "0") + ";PageSize=" + std::to_string(settings.pageSize) +
                 ";KeepOwnPosition=" + (settings.keepOwnPosition ? "1" : "0") + ";OpenOnStart=" + (settings.openOnStart ? "1" : "0");
     }

@@ -1,10 +1,11 @@
 // The shared helpers below every layer: the result type and its early return, byte order,
-// leap years, ASCII case, the scoped flag, UTF-8 and Windows-1252.
+// leap years, ASCII case, the scoped flag, UTF-8 and Windows-1252, a record list's values.
 
 #include "base/Ascii.h"
 #include "base/Calendar.h"
 #include "base/Endian.h"
 #include "base/FlagScope.h"
+#include "base/RecordValue.h"
 #include "base/Result.h"
 #include "base/Utf8.h"
 #include "base/Windows1252.h"
@@ -221,6 +222,19 @@ TEST(Windows1252Test, CharactersWithoutAByteAreRefusedOrLeftOutAndCounted)
     EXPECT_EQ(leftOut, 2);
     // Malformed text is refused whatever happens to unmapped characters.
     EXPECT_EQ(Windows1252FromUtf8("ok\xC0\x80", Unmapped::LeaveOut), std::nullopt);
+}
+
+TEST(RecordValueTest, EscapesTheFiveSeparatorsAndReadsAnyHexPairBack)
+{
+    const std::string every = "50% off; a=b\r\nnext %25 line";
+    const std::string escaped = EscapeRecordValue(every);
+    EXPECT_EQ(escaped, "50%25 off%3B a%3Db%0D%0Anext %2525 line");
+    EXPECT_EQ(UnescapeRecordValue(escaped), every);
+    EXPECT_EQ(EscapeRecordValue(""), "");
+    EXPECT_EQ(UnescapeRecordValue("%e9t%C3%a9"), std::string("\xE9t\xC3\xA9")) << "either case";
+    EXPECT_EQ(UnescapeRecordValue("%00"), std::string(1, '\0'));
+    for (const char* broken : {"%", "%4", "a%G0", "%0G", "%+1", "%-1", "end%2"})
+        EXPECT_EQ(UnescapeRecordValue(broken), std::nullopt) << broken;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The shared format properties over two formatters: each setter normalises its value and
 // writes every formatter, a refused change leaves all of them as they were, and the two that
-// may change at any time do so even where format changes are refused.
+// may change at any time do so even where format changes are refused; what a value may grow to
+// in its text field.
 
 #include "foundation/FormatProperties.h"
 
@@ -117,6 +118,50 @@ TEST(FormatProperties, TheGettersReadTheFirstFormatter)
     formats.first.settings.DefaultDate = 3.0;
     EXPECT_EQ(formats.GetMask(), "(999)");
     EXPECT_EQ(formats.GetDefaultDate().days, 3.0);
+}
+
+
+// What fits a text field of five characters: what a write stores counts, blanks at its end do
+// not; a value already longer than the field may be typed over while it does not grow; numbers
+// and dates keep to their field in the format itself.
+TEST(ValueFitsFieldTest, CountsWhatAWriteStoresAndLetsALongerValueShrink)
+{
+    struct Case {
+        const char* what;
+        std::int16_t type;
+        const char* mask;
+        std::int16_t stripping;
+        const char* before;
+        const char* edited;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"five letters", format::FormatType::None, "", format::FormatStripping::Both, "", "abcde", true},
+        {"six letters", format::FormatType::None, "", format::FormatStripping::Both, "", "abcdef", false},
+        {"blanks at the end", format::FormatType::None, "", format::FormatStripping::Both, "", "abcde   ", true},
+        {"a long value kept", format::FormatType::None, "", format::FormatStripping::Both, "abcdefg", "abcdefg", true},
+        {"a long value shrinking", format::FormatType::None, "", format::FormatStripping::Both, "abcdefg", "abcdef", true},
+        {"a long value growing", format::FormatType::None, "", format::FormatStripping::Both, "abcdefg", "abcdefgh", false},
+        // The mask's literals are stored only where FormatStripping keeps them.
+        {"mask stripped", format::FormatType::Masked, "99-99-99", format::FormatStripping::Both, "", "123", true},
+        {"mask kept", format::FormatType::Masked, "99-99-99", format::FormatStripping::None, "", "123456", false},
+        {"a number", format::FormatType::Numeric, "", format::FormatStripping::Both, "", "1234567", true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        format::CFormatter before;
+        before.settings.FormatType = test.type;
+        before.settings.Mask = test.mask;
+        before.settings.FormatStripping = test.stripping;
+        before.settings.MaxLength = 5;
+        before.settings.Decimals = 0;
+        before.settings.DecimalChar = ".";
+        before.settings.PromptChar = "_";
+        before.SetStored(test.before);
+        format::CFormatter edited = before;
+        edited.SetStored(test.edited);
+        EXPECT_EQ(foundation::ValueFitsField(edited, before), test.fits) << edited.GetStored() << " / " << edited.GetDisplay();
+    }
 }
 
 } // namespace
