@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "drosk/DroskCtrl.h"
+#include "foundation/PaintObjects.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
 #include "platform/widgets/ComboBox.h"
@@ -21,6 +22,9 @@
 namespace velk::drosk {
 
 namespace {
+
+using foundation::SolidBrush;
+using foundation::SolidPen;
 
 // The text whose height, plus a margin of 4 above and below, is the imitation's field height.
 constexpr std::string_view MeasuredAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890";
@@ -50,49 +54,6 @@ private:
     HGDIOBJ brush;
     HGDIOBJ font;
     int mapMode;
-};
-
-// A solid one-pixel pen, selected while it lives and deleted after it was let go.
-class SolidPen {
-public:
-    SolidPen(HDC dc, COLORREF colour) : context(dc), pen(::CreatePen(PS_SOLID, 1, colour))
-    {
-        previous = ::SelectObject(context, pen ? static_cast<HGDIOBJ>(pen) : ::GetStockObject(BLACK_PEN));
-    }
-    ~SolidPen()
-    {
-        ::SelectObject(context, previous);
-        if (pen)
-            ::DeleteObject(pen);
-    }
-    SolidPen(const SolidPen&) = delete;
-    SolidPen& operator=(const SolidPen&) = delete;
-
-private:
-    HDC context;
-    HPEN pen;
-    HGDIOBJ previous;
-};
-
-class SolidBrush {
-public:
-    SolidBrush(HDC dc, COLORREF colour) : context(dc), brush(::CreateSolidBrush(colour))
-    {
-        previous = ::SelectObject(context, brush ? static_cast<HGDIOBJ>(brush) : ::GetStockObject(NULL_BRUSH));
-    }
-    ~SolidBrush()
-    {
-        ::SelectObject(context, previous);
-        if (brush)
-            ::DeleteObject(brush);
-    }
-    SolidBrush(const SolidBrush&) = delete;
-    SolidBrush& operator=(const SolidBrush&) = delete;
-
-private:
-    HDC context;
-    HBRUSH brush;
-    HGDIOBJ previous;
 };
 
 void Polyline3(HDC dc, POINT from, POINT through, POINT to)

@@ -5,6 +5,7 @@
 // application workspace's grey. At design time the same table is drawn with its captions and no
 // rows, inside the sunken border.
 
+#include "foundation/PaintObjects.h"
 #include "grid/GridCtrl.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DC.h"
@@ -23,28 +24,6 @@ namespace {
 
 constexpr int IndicatorWidth = 14;
 constexpr int TextInset = 3;
-
-// A pen or brush made for one paint, and selected while it lives.
-class Selected {
-public:
-    Selected(HDC context, HGDIOBJ made)
-        : dc(context)
-        , object(made)
-        , previous(::SelectObject(context, made))
-    { }
-    ~Selected()
-    {
-        ::SelectObject(dc, previous);
-        ::DeleteObject(object);
-    }
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-
-private:
-    HDC dc;
-    HGDIOBJ object;
-    HGDIOBJ previous;
-};
 
 void Fill(HDC dc, const RECT& area, COLORREF colour)
 {
@@ -215,15 +194,12 @@ void CGridCtrl::DrawIndicator(HDC dc, const RECT& cell, bool isCurrent, bool del
     const COLORREF mark = TranslateColor(HeadForeColor);
     if (isCurrent) {
         // The triangle points at the row: five pixels high, three wide.
-        HPEN pen = ::CreatePen(PS_SOLID, 1, mark);
-        Selected penScope(dc, pen);
-        HBRUSH brush = ::CreateSolidBrush(mark);
-        Selected brushScope(dc, brush);
+        fd::SolidPen penScope(dc, mark);
+        fd::SolidBrush brushScope(dc, mark);
         const POINT triangle[3] = {{cell.left + 4, middle - 4}, {cell.left + 8, middle}, {cell.left + 4, middle + 4}};
         ::Polygon(dc, triangle, 3);
     } else if (deleted) {
-        HPEN pen = ::CreatePen(PS_SOLID, 1, mark);
-        Selected penScope(dc, pen);
+        fd::SolidPen penScope(dc, mark);
         ::MoveToEx(dc, cell.left + 4, middle - 3, nullptr);
         ::LineTo(dc, cell.left + 11, middle + 4);
         ::MoveToEx(dc, cell.left + 10, middle - 3, nullptr);
@@ -288,8 +264,7 @@ void CGridCtrl::DrawEditCell(HDC dc, const RECT& cell, std::int16_t alignment)
         + TextWidth(
             dc, shownText, static_cast<std::size_t>(std::clamp(selectionEnd, 0, static_cast<int>(shownText.size()))));
     if (caretX >= inside.left && caretX < inside.right) {
-        HPEN pen = ::CreatePen(PS_SOLID, 1, fore);
-        Selected penScope(dc, pen);
+        fd::SolidPen penScope(dc, fore);
         ::MoveToEx(dc, caretX, y, nullptr);
         ::LineTo(dc, caretX, y + static_cast<int>(measures.tmHeight));
     }
@@ -298,8 +273,7 @@ void CGridCtrl::DrawEditCell(HDC dc, const RECT& cell, std::int16_t alignment)
 void CGridCtrl::DrawEmptyRows(HDC dc, const CRect& client, const Metrics& measured)
 {
     const COLORREF back = TranslateColor(GetBackColor());
-    HPEN pen = ::CreatePen(PS_SOLID, 1, TranslateColor(GridLineColor));
-    Selected penScope(dc, pen);
+    fd::SolidPen penScope(dc, TranslateColor(GridLineColor));
     for (int top = measured.headerHeight; top < client.bottom; top += measured.rowHeight) {
         const int bottom = top + measured.rowHeight;
         DrawIndicator(dc, RECT {0, top, measured.indicatorWidth, bottom}, false, false);
@@ -355,8 +329,7 @@ void CGridCtrl::DrawRows(HDC dc, const CRect& client, const Metrics& measured)
                 DrawCell(dc, cell, cellText, shownColumn.EffectiveAlignment(), shownRow.deleted ? greyed : fore, back);
             }
             // The grid lines: the right and bottom edge of every cell.
-            HPEN pen = ::CreatePen(PS_SOLID, 1, lines);
-            Selected penScope(dc, pen);
+            fd::SolidPen penScope(dc, lines);
             ::MoveToEx(dc, cell.right - 1, cell.top, nullptr);
             ::LineTo(dc, cell.right - 1, cell.bottom - 1);
             ::LineTo(dc, cell.left - 1, cell.bottom - 1);
