@@ -36,6 +36,7 @@ struct Tracking {
     ScrollBarPart part = ScrollBarPart::None;
     bool pressedShown = false; // the pressed part is drawn pressed (the pointer is over it)
     int grabOffset = 0;        // pointer position within the thumb along the bar
+    int pressAlong = 0;        // the pointer's coordinate along the bar at the press on the thumb
     int startPosition = 0;
     POINT grabPoint {};        // for moving a window: the pointer's offset in the window
 };
@@ -210,6 +211,10 @@ int PositionForThumb(const Window& window, int bar, POINT screen)
     int trackStart = geometry.vertical ? geometry.track.top : geometry.track.left;
     int trackLength = geometry.vertical ? geometry.track.Height() : geometry.track.Width();
     int free = trackLength - thumbLength;
+    // Back where it was pressed, the thumb is where it was: its position, not the nearest one a
+    // pixel stands for (with a range larger than the track, a press and release would move it).
+    if ((geometry.vertical ? point.y : point.x) == tracking.pressAlong)
+        return tracking.startPosition;
     int along = (geometry.vertical ? point.y : point.x) - trackStart - tracking.grabOffset;
     int range = LastPosition(state) - state.minimum;
     if (free <= 0 || range <= 0)
@@ -263,6 +268,7 @@ void StartScrollTracking(HWND handle, LRESULT hit, POINT screen)
     RedrawBars(*window);
     if (part == ScrollBarPart::Thumb) {
         tracking.grabOffset = geometry.vertical ? point.y - geometry.thumb.top : point.x - geometry.thumb.left;
+        tracking.pressAlong = geometry.vertical ? point.y : point.x;
         return;
     }
     SetInternalTimer(handle, InternalTimer::ScrollRepeat, ScrollFirstDelay, RepeatTick);

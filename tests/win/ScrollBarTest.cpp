@@ -128,6 +128,33 @@ TEST_F(ScrollBars, DraggingTheThumbTracksAndEndsWithThePosition)
     EXPECT_EQ(Scrolls(), expected);
 }
 
+TEST_F(ScrollBars, AThumbPressedAndReleasedWhereItWasKeepsItsPosition)
+{
+    // A range of 1000 over 52 free pixels: no pixel stands for 373 exactly.
+    SetScrollRange(window, SB_VERT, 0, 1000, FALSE);
+    SetScrollPos(window, SB_VERT, 373, TRUE);
+    const int top = ScrollThumbRect(window, SB_VERT).top;
+    screen.MoveMouse(POINT { 90, top + 5 });
+    screen.PressButton(MouseButton::Left, POINT { 90, top + 5 });
+    screen.MoveMouse(POINT { 92, top + 5 }); // across the bar only
+    screen.ReleaseButton(MouseButton::Left, POINT { 92, top + 5 });
+    EXPECT_EQ(Scrolls(), (std::vector<std::pair<int, int>> { { SB_THUMBPOSITION, 373 }, { SB_ENDSCROLL, 0 } }));
+
+    // Moved away and back, the thumb reports its place again; moved a pixel, the pixel's position.
+    ClearLog();
+    screen.PressButton(MouseButton::Left, POINT { 90, top + 5 });
+    screen.MoveMouse(POINT { 90, top + 25 });
+    screen.MoveMouse(POINT { 90, top + 5 });
+    screen.MoveMouse(POINT { 90, top + 6 });
+    screen.ReleaseButton(MouseButton::Left, POINT { 90, top + 6 });
+    const std::vector<std::pair<int, int>> scrolls = Scrolls();
+    ASSERT_EQ(scrolls.size(), 5u);
+    EXPECT_EQ(scrolls[1], (std::pair<int, int> { SB_THUMBTRACK, 373 }));
+    EXPECT_EQ(scrolls[2].first, SB_THUMBTRACK);
+    EXPECT_NE(scrolls[2].second, 373);
+    EXPECT_EQ(scrolls[3], (std::pair<int, int> { SB_THUMBPOSITION, scrolls[2].second }));
+}
+
 TEST_F(ScrollBars, RangesShowAndHideTheBarAndPositionsStayInRange)
 {
     SetScrollRange(window, SB_VERT, 0, 0, TRUE);
