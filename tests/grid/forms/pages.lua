@@ -50,8 +50,21 @@ ui.ondialog(function()
         "formatting applied: %s %d", Grid.Columns(1).Mask, Grid.Columns(0).FormatType)
   ui.screenshot("pages-formatting.png")
 
+  -- Colors: every colour of the grid, its header's, lines' and selection's too, and what the
+  -- page sets is the grid's.
   frame:page(4)
   check(frame:text():find("Properties", 1, true), "the frame: %s", frame:text())
+  local colours = table.concat(frame:item(111):items(), ",")
+  check(colours == "BackColor,ForeColor,HeadBackColor,HeadForeColor,GridLineColor,SelBackColor,SelForeColor",
+        "colours %s", colours)
+  frame:item(111):select("GridLineColor")
+  check(frame:item(112):text() == "&H80000010&", "GridLineColor shown as %s", frame:item(112):text())
+  frame:item(112):set_text("&H0000FF&")
+  frame:item(111):select("SelBackColor")
+  frame:item(112):set_text("&H00FF00&")
+  frame:apply()
+  check(Grid.GridLineColor == 255 and Grid.SelBackColor == 65280, "colours applied: %d %d", Grid.GridLineColor,
+        Grid.SelBackColor)
   frame:close()
   return false
 end)
