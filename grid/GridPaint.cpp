@@ -236,7 +236,6 @@ void CGridCtrl::DrawEditCell(HDC dc, const RECT& cell, std::int16_t alignment)
     const std::string& shownText = editFormat.GetDisplay();
     const COLORREF fore = TranslateColor(GetForeColor());
     const COLORREF back = TranslateColor(GetBackColor());
-    DrawCell(dc, cell, shownText, alignment, fore, back);
     RECT inside {cell.left, cell.top, cell.right - 1, cell.bottom - 1};
     TEXTMETRIC measures {};
     ::GetTextMetrics(dc, &measures);
@@ -247,6 +246,20 @@ void CGridCtrl::DrawEditCell(HDC dc, const RECT& cell, std::int16_t alignment)
         start = inside.right - TextInset - full;
     else if (alignment == ColumnAlignment::Center)
         start = (inside.left + inside.right) / 2 - full / 2;
+    // A value wider than its cell scrolls with the caret, as in an edit field: the caret stays
+    // inside the cell, and the text runs from the cell's start while the caret lies in its width.
+    const int caretOffset = TextWidth(
+        dc, shownText, static_cast<std::size_t>(std::clamp(selectionEnd, 0, static_cast<int>(shownText.size()))));
+    const int rightmost = inside.right - TextInset;
+    if (full > rightmost - (inside.left + TextInset)) {
+        start = inside.left + TextInset;
+        if (start + caretOffset > rightmost)
+            start = rightmost - caretOffset;
+    }
+    ::SetTextColor(dc, fore);
+    ::SetBkColor(dc, back);
+    ::ExtTextOut(dc, start, y, ETO_CLIPPED | ETO_OPAQUE, &inside, shownText.c_str(), static_cast<UINT>(shownText.size()),
+                 nullptr);
     const int low = std::clamp(std::min(selectionStart, selectionEnd), 0, static_cast<int>(shownText.size()));
     const int high = std::clamp(std::max(selectionStart, selectionEnd), 0, static_cast<int>(shownText.size()));
     if (high > low) {
@@ -260,9 +273,7 @@ void CGridCtrl::DrawEditCell(HDC dc, const RECT& cell, std::int16_t alignment)
             dc, from, y, ETO_CLIPPED | ETO_OPAQUE, &selected, part.c_str(), static_cast<UINT>(part.size()), nullptr);
     }
     // The caret: a line the height of the shownText at the end of the selection.
-    const int caretX = start
-        + TextWidth(
-            dc, shownText, static_cast<std::size_t>(std::clamp(selectionEnd, 0, static_cast<int>(shownText.size()))));
+    const int caretX = start + caretOffset;
     if (caretX >= inside.left && caretX < inside.right) {
         fd::SolidPen penScope(dc, fore);
         ::MoveToEx(dc, caretX, y, nullptr);
