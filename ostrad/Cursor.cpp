@@ -2,6 +2,7 @@
 
 #include "ostrad/Cursor.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -208,6 +209,7 @@ Result<void> Cursor::Modify(std::size_t field, std::string_view stored)
     KeepOriginal();
     record.replace(descriptor.offset, descriptor.width, stored);
     dirty = true;
+    SettleIfAsRead();
     return {};
 }
 
@@ -337,7 +339,20 @@ Result<void> Cursor::SetDeleted(bool deleted)
     KeepOriginal();
     record[0] = deleted ? '*' : ' ';
     dirty = true;
+    SettleIfAsRead();
     return {};
+}
+
+void Cursor::SettleIfAsRead()
+{
+    // Changes put back to what the record held when it was read (a value typed and then
+    // undone, a mark set and taken off) leave nothing to write: the record is clean again. A
+    // new record and a memo's new text are written whatever the record bytes say.
+    if (!dirty || appending || record != original)
+        return;
+    if (std::any_of(pendingMemos.begin(), pendingMemos.end(), [](const auto& memo) { return memo.has_value(); }))
+        return;
+    dirty = false;
 }
 
 Result<std::uint32_t> Cursor::Append()

@@ -104,6 +104,8 @@ public:
     // have. On an error the record stays pending, for Discard().
     Result<std::uint32_t> AppendTo(BulkAppend& bulk);
 
+    // Changes that put the record back as it was read (each field and the deletion mark) leave
+    // none pending.
     bool HasPendingChanges() const { return dirty; }
     // On a table on a store, a write that others' change to the record refused (see
     // Table::WriteConflicted) keeps the changes pending, now on top of the record as it stands:
@@ -123,6 +125,8 @@ private:
     // asterisks that would read back as blank.
     Result<void> ModifyNumber(std::size_t field, double value);
     void KeepOriginal(); // before the first change of the current record
+    // After a change: clean again when the record is back to what it was as read.
+    void SettleIfAsRead();
     Result<void> FlushToStore();
     void Rebase(); // after a write refused for others' change: see Flush
 

@@ -577,6 +577,7 @@ bool DataSource::AssignText(int fieldNumber, std::string_view text, int* refusal
     }
     if (int refused = BeginEdit())
         return Refused(refusal, refused);
+    const bool changedBefore = HasUnsavedChanges();
     if (auto assigned = data->GetCursor().AssignText(static_cast<std::size_t>(fieldNumber - 1), value); !assigned) {
         if (!HasUnsavedChanges())
             EndEdit();
@@ -584,7 +585,12 @@ bool DataSource::AssignText(int fieldNumber, std::string_view text, int* refusal
         return Refused(refusal, MASTER_ERR_VALUE);
     }
     if (!HasUnsavedChanges()) {
-        EndEdit(); // the field held that value already: nothing to save, nobody to tell
+        // The field held that value already: nothing to save. Or the value put the record
+        // back as it was read: nothing to save either, and the controls hear that the change
+        // went (Save and Undo go off).
+        EndEdit();
+        if (changedBefore)
+            (void)AfterRecordChange(fieldNumber);
         return true;
     }
     (void)AfterRecordChange(fieldNumber);
@@ -602,6 +608,7 @@ bool DataSource::AssignNumber(int fieldNumber, double value, int* refusal)
     }
     if (int refused = BeginEdit())
         return Refused(refusal, refused);
+    const bool changedBefore = HasUnsavedChanges();
     if (auto assigned = data->GetCursor().AssignNumber(static_cast<std::size_t>(fieldNumber - 1), value); !assigned) {
         if (!HasUnsavedChanges())
             EndEdit();
@@ -609,7 +616,12 @@ bool DataSource::AssignNumber(int fieldNumber, double value, int* refusal)
         return Refused(refusal, MASTER_ERR_VALUE);
     }
     if (!HasUnsavedChanges()) {
-        EndEdit(); // the field held that value already: nothing to save, nobody to tell
+        // The field held that value already: nothing to save. Or the value put the record
+        // back as it was read: nothing to save either, and the controls hear that the change
+        // went (Save and Undo go off).
+        EndEdit();
+        if (changedBefore)
+            (void)AfterRecordChange(fieldNumber);
         return true;
     }
     (void)AfterRecordChange(fieldNumber);
@@ -738,6 +750,8 @@ bool DataSource::SetDeleted(bool deleted)
         Report(MASTER_ERR_WRITE, "Data source " + Name() + ": " + marked.GetError().Text());
         return false;
     }
+    if (!HasUnsavedChanges())
+        EndEdit(); // the mark went back to what the record held: nothing left to write
     (void)AfterRecordChange(-1);
     return true;
 }

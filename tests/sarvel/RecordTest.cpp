@@ -60,6 +60,62 @@ TEST_F(Records, AssigningTheValueAFieldHoldsLeavesTheRecordClean)
     EXPECT_EQ(CanUndo(link), 1);
 }
 
+// Changes put back to what the record held (a cell's edit given up, a typed value typed back, a
+// deletion mark set and taken off) leave it clean again: nothing to save or undo, the edit lock
+// goes, and the controls hear of it. Other changes of the record keep it changed. A blank
+// appended record stays the untouched append that leaving takes away.
+TEST_F(Records, ChangesPutBackLeaveTheRecordClean)
+{
+    DataSource& people = UsePeople();
+    ASSERT_TRUE(people.Open());
+    LinkHandle link = LinkAs(combo, KIND_COMBO);
+    LinkAs(button, KIND_BUTTON, static_cast<int>(ActionKind::Flush));
+    auto clean = [&] { return !people.HasUnsavedChanges() && CanFlush(link) == 0 && CanUndo(link) == 0; };
+
+    EXPECT_EQ(AssignFieldText(link, 1, "Carter"), 0);
+    notes.clear();
+    EXPECT_EQ(AssignFieldText(link, 1, "Smith"), 0);
+    EXPECT_TRUE(clean());
+    ASSERT_FALSE(NotesWithCode(MN_FIELDCHANGED).empty());
+    EXPECT_EQ(NotesWithCode(MN_FIELDCHANGED).front(), (Note{combo, MN_FIELDCHANGED, 1, 0}));
+    EXPECT_EQ(NotesWithCode(MN_ENABLESTATE), (std::vector<Note>{{button, MN_ENABLESTATE, 0, 0}})) << "Save goes off";
+    {
+        // Nobody holds the record: another program may edit it now.
+        auto other = velk::ostrad::Table::Open(directory / "people.dbf");
+        ASSERT_TRUE(other);
+        auto lock = (*other)->LockForEdit(1);
+        ASSERT_TRUE(lock);
+        EXPECT_FALSE(*lock) << "the edit lock was left held";
+        (*other)->UnlockForEdit(1);
+    }
+
+    // Two fields changed: putting one back leaves the other to save.
+    AssignFieldText(link, 1, "Carter");
+    AssignFieldText(link, 2, "77");
+    AssignFieldText(link, 1, "Smith");
+    EXPECT_FALSE(clean());
+    EXPECT_EQ(Read(link, 1), "Smith   ");
+    AssignFieldNumber(link, 2, 12.5);
+    EXPECT_TRUE(clean());
+
+    SetDeleted(link, 1);
+    EXPECT_EQ(CanUndo(link), 1);
+    SetDeleted(link, 0);
+    EXPECT_TRUE(clean());
+
+    // An appended record typed into and emptied again is as blank as it came: Undo still takes
+    // it away, and so does leaving it.
+    AppendRecord(link);
+    ASSERT_EQ(people.RecordCount(), 5u);
+    AssignFieldText(link, 1, "x");
+    AssignFieldText(link, 1, "");
+    EXPECT_FALSE(people.HasUnsavedChanges());
+    EXPECT_EQ(CanUndo(link), 1);
+    GoToRecordNumber(link, 1);
+    EXPECT_EQ(people.RecordCount(), 4u);
+    EXPECT_EQ(StoredName(directory / "people.dbf", 1), "Smith   ");
+}
+
 TEST_F(Records, UndoDropsTheBufferAndRefreshRereadsTheRecord)
 {
     DataSource& people = UsePeople();
