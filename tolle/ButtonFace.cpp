@@ -59,9 +59,9 @@ BOOL DrawGreyText(HDC dc, LPARAM data, int count)
 
 } // namespace
 
-FaceState DrawnState(const CTolleCtrl& button)
+FaceState DrawnState(const CTolleCtrl& button, FaceState look)
 {
-    return button.GetEnabled() ? button.faceState : FaceState::Disabled;
+    return button.GetEnabled() ? look : FaceState::Disabled;
 }
 
 UINT IconSetBase(int defaultBitmaps, bool alternate)
@@ -74,16 +74,8 @@ UINT IconSetBase(int defaultBitmaps, bool alternate)
 
 CPictureHolder* SelectPicture(CTolleCtrl& button, FaceState state, bool large)
 {
-    if (button.DefaultBitmaps == 0) {
-        const bool alternate = button.UseAltBitmaps;
-        switch (state) {
-        case FaceState::Down: return alternate ? &button.AltBitmapDown : &button.BitmapDown;
-        case FaceState::Focus: return alternate ? &button.AltBitmapFocus : &button.BitmapFocus;
-        case FaceState::Up: return alternate ? &button.AltBitmapUp : &button.BitmapUp;
-        case FaceState::Disabled: break;
-        }
-        return alternate ? &button.AltBitmapDisabled : &button.BitmapDisabled;
-    }
+    if (button.DefaultBitmaps == 0)
+        return &button.PictureProperty(state, button.UseAltBitmaps);
     UINT id = IconSetBase(button.DefaultBitmaps, button.UseAltBitmaps) + (large ? 3 : 0);
     if (state == FaceState::Up)
         id += 1;
@@ -92,15 +84,15 @@ CPictureHolder* SelectPicture(CTolleCtrl& button, FaceState state, bool large)
     const control::COleControlModule* module = &TolleModule();
     if (button.ScaleButton && button.AmbientUserMode()) {
         // Through the window's module; without a window the previous picture stays.
-        if (!button.m_hWnd || !button.moduleInstance)
-            return &button.builtinPicture;
-        module = control::COleControlModule::FromInstance(button.moduleInstance);
+        if (!button.m_hWnd || !button.face.moduleInstance)
+            return &button.face.builtinPicture;
+        module = control::COleControlModule::FromInstance(button.face.moduleInstance);
     }
-    button.builtinPicture.CreateFromPicture(module->IconResource(id));
-    return &button.builtinPicture;
+    button.face.builtinPicture.CreateFromPicture(module->IconResource(id));
+    return &button.face.builtinPicture;
 }
 
-void DrawButtonFace(CTolleCtrl& button, CDC* dc, const CRect& bounds)
+void DrawButtonFace(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState look)
 {
     CRect device = bounds;
     dc->LPtoDP(&device);
@@ -115,7 +107,7 @@ void DrawButtonFace(CTolleCtrl& button, CDC* dc, const CRect& bounds)
     bitmap.CreateCompatibleBitmap(dc, width, height);
     CBitmap* previousBitmap = offscreen.SelectObject(&bitmap);
     const int saved = offscreen.SaveDC();
-    ComposeFace(button, &offscreen, CRect(0, 0, width, height));
+    ComposeFace(button, &offscreen, CRect(0, 0, width, height), look);
     offscreen.RestoreDC(saved);
 
     const int targetSaved = dc->SaveDC();
@@ -127,13 +119,13 @@ void DrawButtonFace(CTolleCtrl& button, CDC* dc, const CRect& bounds)
     offscreen.SelectObject(previousBitmap);
 }
 
-void ComposeFace(CTolleCtrl& button, CDC* dc, const CRect& bounds)
+void ComposeFace(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState look)
 {
-    const FaceState drawn = DrawnState(button);
+    const FaceState drawn = DrawnState(button, look);
     if (!button.UseBitmaps) {
         DrawFace(button, dc, bounds, drawn, FaceIcon::Without);
         if (button.CaptionVisible)
-            DrawCaption(button, dc, bounds, drawn);
+            DrawCaption(button, dc, bounds, drawn, look);
         return;
     }
     if (button.DefaultBitmaps != 0) {
@@ -144,11 +136,11 @@ void ComposeFace(CTolleCtrl& button, CDC* dc, const CRect& bounds)
     if (HoldsPicture(*picture)) {
         picture->Render(dc, bounds);
     } else {
-        // The plain face of faceState itself: a focused disabled button keeps its focus frame.
-        DrawFace(button, dc, bounds, button.faceState, FaceIcon::Without);
+        // The plain face of the look itself: a focused disabled button keeps its focus frame.
+        DrawFace(button, dc, bounds, look, FaceIcon::Without);
     }
     if (button.CaptionVisible)
-        DrawCaption(button, dc, bounds, drawn);
+        DrawCaption(button, dc, bounds, drawn, look);
 }
 
 void DrawFace(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState state, FaceIcon icon)
@@ -240,7 +232,7 @@ void RecolorIcon(const CTolleCtrl& button, CDC* dc, const CRect& iconRect)
     }
 }
 
-void DrawCaption(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState state)
+void DrawCaption(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState state, FaceState look)
 {
     const std::string& caption = button.InternalGetText();
     if (caption.empty())
@@ -264,7 +256,7 @@ void DrawCaption(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState sta
 
     int x = (L + R) / 2;
     int y = (T + B) / 2;
-    if (button.faceState == FaceState::Down) {
+    if (look == FaceState::Down) {
         ++x;
         ++y;
     }

@@ -32,7 +32,7 @@ CTolleCtrl::CTolleCtrl()
 CTolleCtrl::~CTolleCtrl()
 {
     Unlink();
-    builtinPicture.Release();
+    face.builtinPicture.Release();
     for (CPictureHolder* holder : {&BitmapUp, &BitmapFocus, &BitmapDisabled, &BitmapDown, &AltBitmapUp,
                                    &AltBitmapFocus, &AltBitmapDisabled, &AltBitmapDown})
         holder->Release();
@@ -127,11 +127,11 @@ void CTolleCtrl::OnDefaultBitmapsChanged()
 void CTolleCtrl::OnScaleButtonChanged()
 {
     if (ScaleButton) {
-        scalePending = true;
+        sizing.scalePending = true;
         ReapplySize();
         InvalidateControl();
     } else {
-        scalePending = false;
+        sizing.scalePending = false;
     }
     SetModifiedFlag();
 }
@@ -146,10 +146,10 @@ void CTolleCtrl::OnUseBitmapsChanged()
 void CTolleCtrl::OnDataSourceChanged()
 {
     Unlink();
-    if (runStarted)
+    if (binding.runStarted)
         Link();
     else
-        linkOk = true; // a new data source leaves the failed state even before it links
+        binding.ok = true; // a new data source leaves the failed state even before it links
     SetModifiedFlag();
 }
 
@@ -182,7 +182,7 @@ void CTolleCtrl::SetPicture(CPictureHolder& holder, const PictureDispatch& pictu
     // the next resize.
     if (reappliesSize && picture.object) {
         if (ScaleButton)
-            scalePending = true;
+            sizing.scalePending = true;
         ReapplySize();
     }
     InvalidateControl();
@@ -226,7 +226,7 @@ void CTolleCtrl::DoPropExchange(CPropExchange* exchange)
         Visibility = visibility != 0;
         // Loaded scaling to its picture: the first draw takes the picture's size, as switching
         // ScaleButton on would, instead of keeping the stored size until the next resize.
-        scalePending = ScaleButton && UseBitmaps;
+        sizing.scalePending = ScaleButton && UseBitmaps;
     }
     EndPropExchange();
 }
@@ -234,7 +234,7 @@ void CTolleCtrl::DoPropExchange(CPropExchange* exchange)
 void CTolleCtrl::OnResetState()
 {
     CVelkControl::OnResetState();
-    builtinPicture.CreateFromPicture(TolleModule().BitmapResource(IDB_PLACEHOLDER));
+    face.builtinPicture.CreateFromPicture(TolleModule().BitmapResource(IDB_PLACEHOLDER));
     SetText(displayName);
     ToolTipText = displayName;
 }
@@ -255,15 +255,15 @@ BOOL CTolleCtrl::OnSetExtent(SIZE* himetric)
         int width = 0;
         int height = 0;
         GetControlSize(&width, &height);
-        if (width != savedWidth || height != savedHeight || scalePending) {
+        if (width != sizing.savedWidth || height != sizing.savedHeight || sizing.scalePending) {
             if (CPictureHolder* picture = SelectPicture(FaceState::Up)) {
                 short type = picture->GetType();
                 // Only a picture that is there gives the size; until then (a built-in icon
                 // while the control is still loading) the size is taken at the next chance.
                 if (type != PICTYPE_NONE && type != PICTYPE_UNINITIALIZED) {
                     *himetric = picture->GetSizeHimetric();
-                    sizeFromPicture = true;
-                    scalePending = false;
+                    sizing.sizeFromPicture = true;
+                    sizing.scalePending = false;
                 }
             }
         }
@@ -278,30 +278,30 @@ void CTolleCtrl::SizeStepBeforeDraw()
     GetControlSize(&width, &height);
     const bool scaling = ScaleButton && UseBitmaps;
     // A built-in icon is loaded by drawing it; a size still to be taken from it needs it now.
-    if (scalePending && scaling && DefaultBitmaps != 0)
+    if (sizing.scalePending && scaling && DefaultBitmaps != 0)
         tolle::SelectPicture(*this, FaceState::Up, false);
-    if (firstSizeCapture || (scalePending && scaling)) {
-        firstSizeCapture = false;
-        if (scalePending && scaling) {
+    if (sizing.firstSizeCapture || (sizing.scalePending && scaling)) {
+        sizing.firstSizeCapture = false;
+        if (sizing.scalePending && scaling) {
             SetControlSize(width, height); // the extent step replaces it by the picture's size
             GetControlSize(&width, &height);
-            sizeFromPicture = false;
+            sizing.sizeFromPicture = false;
         }
-        savedWidth = width;
-        savedHeight = height;
-    } else if (sizeFromPicture) {
-        savedWidth = width;
-        savedHeight = height;
-        sizeFromPicture = false;
-    } else if ((width != savedWidth || height != savedHeight) && ScaleButton && UseBitmaps) {
+        sizing.savedWidth = width;
+        sizing.savedHeight = height;
+    } else if (sizing.sizeFromPicture) {
+        sizing.savedWidth = width;
+        sizing.savedHeight = height;
+        sizing.sizeFromPicture = false;
+    } else if ((width != sizing.savedWidth || height != sizing.savedHeight) && ScaleButton && UseBitmaps) {
         SetControlSize(width, height);
         // The size snapped back during this draw: it is the one to keep, before any further
         // resize can come between it and the next draw.
-        if (sizeFromPicture) {
+        if (sizing.sizeFromPicture) {
             GetControlSize(&width, &height);
-            savedWidth = width;
-            savedHeight = height;
-            sizeFromPicture = false;
+            sizing.savedWidth = width;
+            sizing.savedHeight = height;
+            sizing.sizeFromPicture = false;
         }
     }
 }
@@ -312,7 +312,7 @@ int CTolleCtrl::OnCreate(CREATESTRUCT* cs)
 {
     int result = COleControl::OnCreate(cs);
     if (m_hWnd)
-        moduleInstance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtr(m_hWnd, GWLP_HINSTANCE));
+        face.moduleInstance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtr(m_hWnd, GWLP_HINSTANCE));
     return result;
 }
 
@@ -320,52 +320,38 @@ void CTolleCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&)
 {
     // The form's identity, and at the first run-mode draw the window hidden when Visibility is
     // false; then the button links.
-    if (CVelkControl::PaintStarting() && !runStarted) {
-        runStarted = true;
-        designEnabled = GetEnabled();
+    if (CVelkControl::PaintStarting() && !binding.runStarted) {
+        binding.runStarted = true;
+        binding.designEnabled = GetEnabled();
         Link();
     }
     SizeStepBeforeDraw();
-    DrawButtonFace(*this, dc, bounds);
+    DrawButtonFace(*this, dc, bounds, face.state);
 }
 
 CPictureHolder* CTolleCtrl::SelectPicture(FaceState state)
 {
     if (DefaultBitmaps != 0)
-        return &builtinPicture;
+        return &face.builtinPicture;
     if (!UseBitmaps)
         return nullptr;
-    switch (state) {
-    case FaceState::Down: return UseAltBitmaps ? &AltBitmapDown : &BitmapDown;
-    case FaceState::Focus: return UseAltBitmaps ? &AltBitmapFocus : &BitmapFocus;
-    case FaceState::Up: return UseAltBitmaps ? &AltBitmapUp : &BitmapUp;
-    case FaceState::Disabled: return UseAltBitmaps ? &AltBitmapDisabled : &BitmapDisabled;
-    }
-    return nullptr;
+    return &PictureProperty(state, UseAltBitmaps);
 }
 
-void CTolleCtrl::DrawPlainFace(CDC* dc, const CRect& bounds)
+CPictureHolder& CTolleCtrl::PictureProperty(FaceState state, bool alternate)
 {
-    CBrush face(TranslateColor(BackColor));
-    dc->FillRect(&bounds, &face);
-    CRect edge = bounds;
-    ::DrawEdge(dc->m_hDC, &edge, EDGE_RAISED, BF_RECT);
-    if (CPictureHolder* picture = SelectPicture(faceState); picture && UseBitmaps) {
-        CRect inside = bounds;
-        inside.DeflateRect(2, 2);
-        picture->Render(dc, inside);
+    switch (state) {
+    case FaceState::Down: return alternate ? AltBitmapDown : BitmapDown;
+    case FaceState::Focus: return alternate ? AltBitmapFocus : BitmapFocus;
+    case FaceState::Up: return alternate ? AltBitmapUp : BitmapUp;
+    case FaceState::Disabled: break;
     }
-    if (CaptionVisible && !InternalGetText().empty()) {
-        HFONT previousFont = ::SelectObject(dc->m_hDC, GetFontHandle());
-        int previousMode = ::SetBkMode(dc->m_hDC, TRANSPARENT);
-        COLORREF previousColor =
-            ::SetTextColor(dc->m_hDC, GetEnabled() ? TranslateColor(ForeColor) : TranslateColor(ShadowColor));
-        CRect captionArea = bounds;
-        ::DrawText(dc->m_hDC, InternalGetText().c_str(), -1, &captionArea, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        ::SetTextColor(dc->m_hDC, previousColor);
-        ::SetBkMode(dc->m_hDC, previousMode);
-        ::SelectObject(dc->m_hDC, previousFont);
-    }
+    return alternate ? AltBitmapDisabled : BitmapDisabled;
+}
+
+const CPictureHolder& CTolleCtrl::UserPicture(FaceState state, bool alternate) const
+{
+    return const_cast<CTolleCtrl*>(this)->PictureProperty(state, alternate);
 }
 
 // --- Mouse ------------------------------------------------------------------------------------
@@ -385,7 +371,7 @@ bool CTolleCtrl::IsInside(CPoint point) const
 LRESULT CTolleCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_TIMER && wParam == foundation::TipTimerId) {
-        tip.OnTimer();
+        input.tip.OnTimer();
         return 0;
     }
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
@@ -407,19 +393,19 @@ bool CTolleCtrl::IsOnButton(CPoint point) const
 
 void CTolleCtrl::ChangeFace(FaceState state)
 {
-    if (faceState == state)
+    if (face.state == state)
         return;
-    faceState = state;
+    face.state = state;
     InvalidateControl();
 }
 
 void CTolleCtrl::OnMouseMove(UINT flags, CPoint point)
 {
     // Dragged off the pressed button it shows Focus until the pointer comes back.
-    if (buttonDown)
+    if (input.buttonDown)
         ChangeFace(IsOnButton(point) ? FaceState::Down : FaceState::Focus);
     else
-        tip.OnMouseMove(flags, point);
+        input.tip.OnMouseMove(flags, point);
     CVelkControl::OnMouseMove(flags, point);
 }
 
@@ -428,7 +414,7 @@ void CTolleCtrl::OnMouseMove(UINT flags, CPoint point)
 // KeyDown (which a handler may cancel by setting the key to 0); a held Enter clicks once.
 void CTolleCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    tip.Cancel(foundation::HideShownTip::Yes);
+    input.tip.Cancel(foundation::HideShownTip::Yes);
     if (key == VK_SPACE) {
         ChangeFace(FaceState::Down);
         return;
@@ -437,7 +423,7 @@ void CTolleCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
         auto code = static_cast<std::int16_t>(key);
         FireKeyDown(&code, ShiftState());
         const bool repeated = (flags & (1u << 14)) != 0; // the key was down already
-        if (code == VK_RETURN && !repeated && !buttonDown)
+        if (code == VK_RETURN && !repeated && !input.buttonDown)
             PerformClick();
         return;
     }
@@ -452,16 +438,16 @@ void CTolleCtrl::OnKeyUp(UINT key, UINT repeat, UINT flags)
     }
     if (m_hWnd && ::GetCapture() == m_hWnd)
         ::ReleaseCapture();
-    buttonDown = false;
+    input.buttonDown = false;
     ChangeFace(FaceState::Focus);
-    tip.Cancel(foundation::HideShownTip::No);
+    input.tip.Cancel(foundation::HideShownTip::No);
     PerformClick();
 }
 
 
 void CTolleCtrl::PressButton(short button, CPoint point)
 {
-    tip.Cancel(foundation::HideShownTip::Yes);
+    input.tip.Cancel(foundation::HideShownTip::Yes);
     if (m_hWnd && ::GetCapture() != m_hWnd)
         ::SetCapture(m_hWnd);
     FireMouseDown(button, ShiftState(), point.x, point.y);
@@ -470,7 +456,7 @@ void CTolleCtrl::PressButton(short button, CPoint point)
 void CTolleCtrl::ReleaseButton(short button, CPoint point)
 {
     const bool otherButtonsDown = (::GetKeyState(VK_LBUTTON) | ::GetKeyState(VK_RBUTTON) | ::GetKeyState(VK_MBUTTON)) < 0;
-    if (m_hWnd && ::GetCapture() == m_hWnd && !buttonDown && !otherButtonsDown)
+    if (m_hWnd && ::GetCapture() == m_hWnd && !input.buttonDown && !otherButtonsDown)
         ::ReleaseCapture();
     if (button != LEFT_BUTTON && IsInside(point))
         FireClick(); // the right and middle buttons never carry out the action
@@ -481,17 +467,17 @@ void CTolleCtrl::OnLButtonDown(UINT, CPoint point)
 {
     if (m_hWnd && ::GetFocus() != m_hWnd)
         ::SetFocus(m_hWnd);
-    buttonDown = true;
+    input.buttonDown = true;
     ChangeFace(FaceState::Down);
     PressButton(LEFT_BUTTON, point);
 }
 
 void CTolleCtrl::OnLButtonUp(UINT, CPoint point)
 {
-    const bool wasDown = buttonDown;
-    buttonDown = false;
+    const bool wasDown = input.buttonDown;
+    input.buttonDown = false;
     ChangeFace(FaceState::Focus);
-    tip.Cancel(foundation::HideShownTip::No); // the wait ends; a shown tip stays
+    input.tip.Cancel(foundation::HideShownTip::No); // the wait ends; a shown tip stays
     if (wasDown && IsOnButton(point))
         PerformClick();
     ReleaseButton(LEFT_BUTTON, point);
@@ -503,9 +489,9 @@ void CTolleCtrl::OnLButtonDblClk(UINT flags, CPoint point)
 {
     if (m_hWnd && ::GetFocus() != m_hWnd)
         ::SetFocus(m_hWnd);
-    buttonDown = true;
+    input.buttonDown = true;
     ChangeFace(FaceState::Down);
-    tip.Cancel(foundation::HideShownTip::Yes);
+    input.tip.Cancel(foundation::HideShownTip::Yes);
     CVelkControl::OnLButtonDblClk(flags, point);
 }
 

@@ -10,9 +10,14 @@
 // the enabled state the master wants, and MN_FIELDCHANGED and MN_RECORDMOVED refresh the look of
 // a Toggle Deletion button.
 //
+// Its state is in its parts (private): the persisted properties, `binding` (the link and the
+// enable rules), `face` (the look and the built-in picture), `sizing` (scaling to the picture)
+// and `input` (the press and the tip).
+//
 // Invariants:
-// - A click carries out the action only while linkActive is set and linkHandle is not null.
-// - While linkOk is false (the link failed) the button cannot be enabled.
+// - A click carries out the action only while binding.active is set and binding.link is not
+//   null.
+// - While binding.ok is false (the link failed) the button cannot be enabled.
 // - ActionKind is taken from DataAction only when linking; a later DataAction changes what a
 //   click does at once, but the master keeps the kind from the link.
 
@@ -86,6 +91,7 @@ enum TolleDispatchId : DISPID {
 
 // The looks of the face; the pictures of each state are chosen by SelectPicture.
 enum class FaceState : int { Down = 0, Focus = 1, Up = 2, Disabled = 3 };
+enum class FaceIcon { Without, BuiltIn };
 
 // The data source names that mean "no data source" for a button: exactly these, case counts.
 inline constexpr const char* NoDataSource = "<none>";
@@ -134,41 +140,20 @@ public:
     // of its own for it.
     CPictureHolder* SelectPicture(FaceState state);
 
-    // --- Members, in the order the design gives them ---------------------------------------
-    // ContainerID, the client site, displayName, the display-name fetch, Visibility and the
-    // tooltip properties are the common control's (CVelkControl).
-    bool buttonDown = false;
-    // tipShown, ignoreNextMove, tipTimerActive, tipTimerId and tipWindow: the tip's (below).
-    bool runStarted = false;
-    bool linkActive = false;
-    HINSTANCE moduleInstance = nullptr;
-    std::int32_t savedWidth = 0;
-    std::int32_t savedHeight = 0;
-    bool scalePending = false;
-    bool firstSizeCapture = true;
-    bool sizeFromPicture = false;
-    LinkHandle linkHandle = LinkHandle::None;
-    CPictureHolder builtinPicture;
-    CPictureHolder BitmapUp, BitmapFocus, BitmapDisabled, BitmapDown;
-    CPictureHolder AltBitmapUp, AltBitmapFocus, AltBitmapDisabled, AltBitmapDown;
-    bool designEnabled = true;
-    bool linkOk = true;
-    bool checkOnEnable = true;
-    FaceState faceState = FaceState::Up;
-    bool CaptionVisible = true;
-    std::int16_t DefaultBitmaps = 0;
-    bool ScaleButton = false;
-    bool UseAltBitmaps = false;
-    bool UseBitmaps = false;
-    std::string DataSource = NoDataSource;
-    std::int16_t DataAction = 0;
-    OLE_COLOR HighlightColor = 0x80000014;
-    OLE_COLOR ShadowColor = 0x80000010;
-    bool Caption3DText = true;
-    OLE_COLOR BackColor = 0x8000000F;
-    OLE_COLOR ForeColor = 0x80000012;
-    // The tooltip window, created hidden here, and the hover protocol that shows it.
-    foundation::TipSupport tip {m_hWnd, ToolTipEnabled, ToolTipText};
+    // --- Read-only views of the state -----------------------------------------------------
+    // The look the face has (Disabled is drawn for a disabled button whatever this says).
+    FaceState Look() const { return face.state; }
+    // The button holds a link to the master (it forgets it when the master drops it).
+    bool IsLinked() const { return binding.link != LinkHandle::None; }
+    // The left button holds the button down.
+    bool IsPressed() const { return input.buttonDown; }
+    // The picture property of a look, of the alternate set or the normal one.
+    const CPictureHolder& UserPicture(FaceState state, bool alternate) const;
+    // The built-in picture: the placeholder until a built-in icon is loaded into it.
+    const CPictureHolder& BuiltinPicture() const { return face.builtinPicture; }
+    // The module of the button's window, through which a scaling button loads its icons.
+    HINSTANCE WindowModule() const { return face.moduleInstance; }
+    HWND TipWindow() const { return input.tip.tipWindow.GetSafeHwnd(); }
 
     // --- Dispatch ----------------------------------------------------------------------------
     void OnCaptionVisibleChanged();
@@ -225,9 +210,76 @@ private:
     void PressButton(short button, CPoint point);
     void ReleaseButton(short button, CPoint point);
 
-    void DrawPlainFace(CDC* dc, const CRect& bounds);
+    CPictureHolder& PictureProperty(FaceState state, bool alternate);
 
-    bool* const usabilityFlags[1] = {&linkOk};
+    // The face is drawn from the persisted properties and the face state.
+    friend FaceState DrawnState(const CTolleCtrl& button, FaceState look);
+    friend CPictureHolder* SelectPicture(CTolleCtrl& button, FaceState state, bool large);
+    friend void ComposeFace(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState look);
+    friend void DrawFace(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState state, FaceIcon icon);
+    friend void DrawCaption(CTolleCtrl& button, CDC* dc, const CRect& bounds, FaceState state, FaceState look);
+    friend void RecolorIcon(const CTolleCtrl& button, CDC* dc, const CRect& iconRect);
+
+    // --- State ------------------------------------------------------------------------------
+    // Persisted properties. ContainerID, ToolTipText, ToolTipEnabled and Visibility are the
+    // common control's; Caption, Font and Enabled are stock.
+    CPictureHolder BitmapUp, BitmapFocus, BitmapDisabled, BitmapDown;
+    CPictureHolder AltBitmapUp, AltBitmapFocus, AltBitmapDisabled, AltBitmapDown;
+    bool CaptionVisible = true;
+    std::int16_t DefaultBitmaps = 0;
+    bool ScaleButton = false;
+    bool UseAltBitmaps = false;
+    bool UseBitmaps = false;
+    std::string DataSource = NoDataSource;
+    std::int16_t DataAction = 0;
+    OLE_COLOR HighlightColor = 0x80000014;
+    OLE_COLOR ShadowColor = 0x80000010;
+    bool Caption3DText = true;
+    OLE_COLOR BackColor = 0x8000000F;
+    OLE_COLOR ForeColor = 0x80000012;
+
+    // The binding to the master: the link to DataSource and the enable rules around it.
+    struct Binding {
+        LinkHandle link = LinkHandle::None;
+        bool active = false;        // the data source is open: a click carries out the action
+        bool ok = true;             // the link did not fail (a usability flag)
+        bool runStarted = false;    // the first run-mode draw linked
+        bool designEnabled = true;  // Enabled as saved, applied once at the first readiness
+        bool checkOnEnable = true;  // an Enabled change asks the master whether the action is possible
+    };
+    Binding binding;
+
+    // The face: the look it shows and the built-in picture drawn for DefaultBitmaps.
+    struct Face {
+        FaceState state = FaceState::Up;
+        CPictureHolder builtinPicture;
+        HINSTANCE moduleInstance = nullptr; // the window's module, once the window exists
+    };
+    Face face;
+
+    // Scaling to the picture: the size last kept, and whether the picture's size is still to
+    // be taken.
+    struct Sizing {
+        std::int32_t savedWidth = 0;
+        std::int32_t savedHeight = 0;
+        bool scalePending = false;
+        bool firstSizeCapture = true;
+        bool sizeFromPicture = false; // the last extent came from the picture
+    };
+    Sizing sizing;
+
+    // Input: the press and the tip over the button.
+    struct Input {
+        Input(HWND& window, bool& tipEnabled, std::string& tipText)
+            : tip {window, tipEnabled, tipText}
+        { }
+        bool buttonDown = false;
+        // The tooltip window, created hidden here, and the hover protocol that shows it.
+        foundation::TipSupport tip;
+    };
+    Input input {m_hWnd, ToolTipEnabled, ToolTipText};
+
+    bool* const usabilityFlags[1] = {&binding.ok};
 };
 
 foundation::CVelkControlModule& TolleModule();

@@ -13,35 +13,35 @@ constexpr std::int32_t ButtonLinkError = -40;
 
 void CTolleCtrl::Link()
 {
-    linkOk = true;
+    binding.ok = true;
     const ActionKind actionKind = ActionOf(DataAction).kind;
     if (NamesNoDataSource(DataSource) || !AmbientUserMode())
         return;
-    linkHandle = Master().LinkControl(this, DataSource, ContainerID, foundation::KIND_BUTTON,
+    binding.link = Master().LinkControl(this, DataSource, ContainerID, foundation::KIND_BUTTON,
                                      static_cast<int>(actionKind), &CTolleCtrl::NotificationRoutine);
-    if (linkHandle == LinkHandle::None) {
+    if (binding.link == LinkHandle::None) {
         // An Error handler may set DataSource to one that links; the report then leaves the
         // button enabled.
         ReportError(ButtonLinkError, DataSource);
         return;
     }
-    if (Master().IsDataSourceOpen(linkHandle) != 0) {
+    if (Master().IsDataSourceOpen(binding.link) != 0) {
         // The ready step enables every action; at the first record, Top and Previous must
         // then go off again, and only the master knows where the record stands. A button
         // saved disabled stays off this once.
-        const bool keepsDesignDisabled = !designEnabled;
+        const bool keepsDesignDisabled = !binding.designEnabled;
         ApplyReadyState();
-        if (!keepsDesignDisabled && linkHandle != LinkHandle::None)
-            Master().SendEnableState(linkHandle);
+        if (!keepsDesignDisabled && binding.link != LinkHandle::None)
+            Master().SendEnableState(binding.link);
     }
 }
 
 void CTolleCtrl::Unlink()
 {
-    if (linkHandle == LinkHandle::None)
+    if (binding.link == LinkHandle::None)
         return;
-    Master().UnlinkControl(this, linkHandle);
-    linkHandle = LinkHandle::None;
+    Master().UnlinkControl(this, binding.link);
+    binding.link = LinkHandle::None;
 }
 
 int CTolleCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
@@ -49,7 +49,7 @@ int CTolleCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
     auto* button = static_cast<CTolleCtrl*>(control);
     if (!button)
         return 0;
-    const bool linked = button->linkHandle != LinkHandle::None;
+    const bool linked = button->binding.link != LinkHandle::None;
     switch (code) {
     case foundation::MN_ENABLESTATE: {
         const bool wanted = data && data[1] != 0;
@@ -58,7 +58,7 @@ int CTolleCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
         break;
     }
     case foundation::MN_CLOSED:
-        button->linkActive = false;
+        button->binding.active = false;
         if (button->m_hWnd)
             button->InvalidateControl();
         break;
@@ -66,7 +66,7 @@ int CTolleCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
         button->ApplyReadyState();
         break;
     case foundation::MN_LINKDROPPED:
-        button->linkHandle = LinkHandle::None;
+        button->binding.link = LinkHandle::None;
         break;
     case foundation::MN_FIELDCHANGED:
         if (button->DataAction == DataActionToggleDeletion && linked && data && data[0] == -1)
@@ -84,7 +84,7 @@ int CTolleCtrl::NotificationRoutine(void* control, int code, std::int32_t* data)
 
 void CTolleCtrl::SetEnabledFromMaster(bool enable)
 {
-    checkOnEnable = false;
+    binding.checkOnEnable = false;
     SetEnabled(enable);
 }
 
@@ -92,29 +92,29 @@ int CTolleCtrl::AskAvailability(AvailabilityQuery query)
 {
     switch (query) {
     case AvailabilityQuery::None: return 1;
-    case AvailabilityQuery::CanFlush: return Master().CanFlush(linkHandle);
-    case AvailabilityQuery::CanPack: return Master().CanPack(linkHandle);
-    case AvailabilityQuery::CanRefresh: return Master().CanRefresh(linkHandle);
-    case AvailabilityQuery::CanReindex: return Master().CanReindex(linkHandle);
-    case AvailabilityQuery::CanToggleDeletion: return Master().CanToggleDeletion(linkHandle);
-    case AvailabilityQuery::CanUndo: return Master().CanUndo(linkHandle);
+    case AvailabilityQuery::CanFlush: return Master().CanFlush(binding.link);
+    case AvailabilityQuery::CanPack: return Master().CanPack(binding.link);
+    case AvailabilityQuery::CanRefresh: return Master().CanRefresh(binding.link);
+    case AvailabilityQuery::CanReindex: return Master().CanReindex(binding.link);
+    case AvailabilityQuery::CanToggleDeletion: return Master().CanToggleDeletion(binding.link);
+    case AvailabilityQuery::CanUndo: return Master().CanUndo(binding.link);
     }
     return 1;
 }
 
 void CTolleCtrl::ApplyReadyState()
 {
-    linkActive = true;
-    checkOnEnable = false;
+    binding.active = true;
+    binding.checkOnEnable = false;
     const ButtonAction& action = ActionOf(DataAction);
-    const bool linked = linkHandle != LinkHandle::None;
+    const bool linked = binding.link != LinkHandle::None;
     // Any value but 0 is enabled here, even one outside the table that performs nothing.
     if (DataAction != DataActionCustom)
         SetEnabledFromMaster(true);
     if (DataAction == DataActionToggleDeletion && linked) {
-        if (Master().CanToggleDeletion(linkHandle) != 0) {
+        if (Master().CanToggleDeletion(binding.link) != 0) {
             SetEnabledFromMaster(true);
-            ApplyUseAltBitmaps(Master().IsDeleted(linkHandle) == 0);
+            ApplyUseAltBitmaps(Master().IsDeleted(binding.link) == 0);
         } else {
             SetEnabledFromMaster(false);
         }
@@ -122,26 +122,26 @@ void CTolleCtrl::ApplyReadyState()
         SetEnabledFromMaster(AskAvailability(action.query) != 0);
     }
     // A button saved disabled starts disabled, once; later readiness enables it as usual.
-    if (!designEnabled) {
+    if (!binding.designEnabled) {
         SetEnabledFromMaster(false);
-        designEnabled = true;
+        binding.designEnabled = true;
     }
-    checkOnEnable = true;
+    binding.checkOnEnable = true;
 }
 
 void CTolleCtrl::OnEnabledChanged()
 {
     bool refused = false;
     if (GetEnabled()) {
-        if (!linkOk) {
+        if (!binding.ok) {
             refused = true;
-        } else if (checkOnEnable && linkHandle != LinkHandle::None) {
+        } else if (binding.checkOnEnable && binding.link != LinkHandle::None) {
             AvailabilityQuery query = ActionOf(DataAction).query;
             if (query != AvailabilityQuery::None && AskAvailability(query) == 0)
                 refused = true;
         }
     }
-    checkOnEnable = true;
+    binding.checkOnEnable = true;
     if (refused)
         SetEnabled(false); // the nested change repaints
     else
@@ -151,9 +151,9 @@ void CTolleCtrl::OnEnabledChanged()
 void CTolleCtrl::PerformClick()
 {
     FireClick();
-    if (!linkActive || linkHandle == LinkHandle::None)
+    if (!binding.active || binding.link == LinkHandle::None)
         return;
-    const LinkHandle link = linkHandle;
+    const LinkHandle link = binding.link;
     switch (ActionOf(DataAction).operation) {
     case ActionOperation::None: break;
     case ActionOperation::AppendRecord: Master().AppendRecord(link); break;
@@ -175,14 +175,14 @@ void CTolleCtrl::PerformClick()
 
 void CTolleCtrl::ToggleDeletionMark()
 {
-    const int deleted = Master().IsDeleted(linkHandle);
-    Master().SetDeleted(linkHandle, deleted == 0 ? 1 : 0);
+    const int deleted = Master().IsDeleted(binding.link);
+    Master().SetDeleted(binding.link, deleted == 0 ? 1 : 0);
     // The master may have dropped the link while it notified.
-    if (linkHandle != LinkHandle::None)
-        ApplyUseAltBitmaps(Master().IsDeleted(linkHandle) == 0);
+    if (binding.link != LinkHandle::None)
+        ApplyUseAltBitmaps(Master().IsDeleted(binding.link) == 0);
 }
 
-void CTolleCtrl::RefreshDeletionLook() { ApplyUseAltBitmaps(Master().IsDeleted(linkHandle) == 0); }
+void CTolleCtrl::RefreshDeletionLook() { ApplyUseAltBitmaps(Master().IsDeleted(binding.link) == 0); }
 
 void CTolleCtrl::ApplyUseAltBitmaps(bool useAlternate)
 {

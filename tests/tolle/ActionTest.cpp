@@ -229,25 +229,25 @@ TEST_F(Actions, ToggleDeletionFlipsTheMarkAndShowsTheNormalPictureWhileMarked)
     Put(*button, "DataSource", Variant("People"));
     Put(*button, "DataAction", Variant(std::int16_t {12}));
     Draw(*button);
-    EXPECT_TRUE(button->UseAltBitmaps) << "an unmarked record shows the alternate picture";
+    EXPECT_TRUE(Get(*button, "UseAltBitmaps").GetBool()) << "an unmarked record shows the alternate picture";
 
     button->PerformClick();
     EXPECT_EQ(master.deleted, 1);
-    EXPECT_FALSE(button->UseAltBitmaps);
+    EXPECT_FALSE(Get(*button, "UseAltBitmaps").GetBool());
     master.Clear();
     button->PerformClick();
     EXPECT_EQ(master.calls, (std::vector<std::string> {"IsDeleted", "SetDeleted 0", "IsDeleted"}));
-    EXPECT_TRUE(button->UseAltBitmaps);
+    EXPECT_TRUE(Get(*button, "UseAltBitmaps").GetBool());
 
     // The master changes the mark itself: only 504 with -1 and 505 refresh the look.
     master.deleted = 1;
     master.Notify(foundation::MN_FIELDCHANGED, 2, 0);
-    EXPECT_TRUE(button->UseAltBitmaps);
+    EXPECT_TRUE(Get(*button, "UseAltBitmaps").GetBool());
     master.Notify(foundation::MN_FIELDCHANGED, -1, 0);
-    EXPECT_FALSE(button->UseAltBitmaps);
+    EXPECT_FALSE(Get(*button, "UseAltBitmaps").GetBool());
     master.deleted = 0;
     master.Notify(foundation::MN_RECORDMOVED, 0, 3);
-    EXPECT_TRUE(button->UseAltBitmaps);
+    EXPECT_TRUE(Get(*button, "UseAltBitmaps").GetBool());
     EXPECT_TRUE(button->IsModified());
 }
 
@@ -261,7 +261,7 @@ TEST_F(Actions, OtherButtonsIgnoreTheDeletionNotifications)
     master.Notify(foundation::MN_FIELDCHANGED, -1, 0);
     master.Notify(foundation::MN_RECORDMOVED, 0, 2);
     EXPECT_TRUE(master.calls.empty());
-    EXPECT_FALSE(button->UseAltBitmaps);
+    EXPECT_FALSE(Get(*button, "UseAltBitmaps").GetBool());
     EXPECT_EQ(CTolleCtrl::NotificationRoutine(nullptr, foundation::MN_OPENED, nullptr), 0);
 }
 
@@ -310,7 +310,7 @@ TEST_F(Actions, AnErrorHandlerThatLinksAnewKeepsTheButtonEnabled)
     Put(*button, "DataAction", Variant(std::int16_t {13}));
     Draw(*button);
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(button->linkOk);
+    EXPECT_TRUE(button->IsUsable());
     EXPECT_TRUE(button->GetEnabled());
     onError = nullptr;
     master.Clear();
@@ -326,7 +326,7 @@ TEST_F(Actions, SettingDataSourceLeavesTheFailedState)
     Draw(*button);
     ASSERT_FALSE(button->GetEnabled());
     Put(*button, "DataSource", Variant("People"));
-    EXPECT_TRUE(button->linkOk);
+    EXPECT_TRUE(button->IsUsable());
     EXPECT_TRUE(button->GetEnabled()) << "ready at once: the data source is open";
 }
 

@@ -27,13 +27,13 @@ constexpr int AT_Y = 7;
 // A face drawn onto a target bitmap at (AT_X, AT_Y); pixels are read relative to the face.
 class Face {
 public:
-    Face(CTolleCtrl& button, int width, int height)
+    Face(CTolleCtrl& button, FaceState look, int width, int height)
         : w(width), h(height)
     {
         bitmap = ::CreateBitmapFromSurface(gfx::Surface(width + 2 * AT_X, height + 2 * AT_Y, gfx::PixelFromColor(BEYOND)));
         dc.CreateCompatibleDC(nullptr);
         old = ::SelectObject(dc.m_hDC, bitmap);
-        tolle::DrawButtonFace(button, &dc, CRect(AT_X, AT_Y, AT_X + width, AT_Y + height));
+        tolle::DrawButtonFace(button, &dc, CRect(AT_X, AT_Y, AT_X + width, AT_Y + height), look);
     }
     ~Face()
     {
@@ -69,16 +69,13 @@ protected:
         button->SetText(caption);
         return button;
     }
-    static void Look(CTolleCtrl& button, FaceState look)
+    // The look the next face is drawn with: Disabled is a disabled button's Up look.
+    void Look(CTolleCtrl& button, FaceState wanted)
     {
-        if (look == FaceState::Disabled) {
-            button.SetEnabled(false);
-            button.faceState = FaceState::Up;
-        } else {
-            button.SetEnabled(true);
-            button.faceState = look;
-        }
+        button.SetEnabled(wanted != FaceState::Disabled);
+        shownLook = wanted == FaceState::Disabled ? FaceState::Up : wanted;
     }
+    FaceState shownLook = FaceState::Up;
 };
 
 ComPtr<com::IDispatch> SolidPicture(COLORREF color)
@@ -170,7 +167,7 @@ TEST_F(ButtonFace, EachLookHasItsFrameWidthAndBevelLines)
     for (const Case& test : cases) {
         ComPtr<CTolleCtrl> button = Button();
         Look(*button, test.look);
-        Face face(*button, 60, 30);
+        Face face(*button, shownLook, 60, 30);
         const int look = static_cast<int>(test.look);
         for (std::size_t i = 0; i < test.left.size(); ++i)
             EXPECT_EQ(face.At(static_cast<int>(i), 15), test.left[i]) << "look " << look << " left " << i;
@@ -193,7 +190,7 @@ TEST_F(ButtonFace, BevelLinesLeaveOutTheirEndPoints)
 {
     ComPtr<CTolleCtrl> button = Button();
     Look(*button, FaceState::Up);
-    Face up(*button, 60, 30);
+    Face up(*button, shownLook, 60, 30);
     // (L+1, B-2) starts the outer highlight path; its shadow path starts at (L+2, B-2), so the
     // bottom-left corner of the bevel is highlight then shadow.
     EXPECT_EQ(up.At(1, 28), HIGHLIGHT);
@@ -203,7 +200,7 @@ TEST_F(ButtonFace, BevelLinesLeaveOutTheirEndPoints)
     EXPECT_EQ(up.At(58, 2), SHADOW);
 
     Look(*button, FaceState::Down);
-    Face down(*button, 60, 30);
+    Face down(*button, shownLook, 60, 30);
     // The single shadow line starts at (L+2, B-3), just above the 2-pixel frame, and stops
     // short of (R-2, T+2).
     EXPECT_EQ(down.At(2, 27), SHADOW);
@@ -227,11 +224,11 @@ TEST_F(ButtonFace, BuiltInIconIsSmallUpTo38AndLargeFrom39)
     };
     for (const Case& test : cases) {
         ComPtr<CTolleCtrl> button = Button("hidden");
-        button->UseBitmaps = true;
-        button->DefaultBitmaps = 5;
-        button->CaptionVisible = true; // no caption over a built-in icon, whatever it says
+        Put(*button, "UseBitmaps", Variant(true));
+        Put(*button, "DefaultBitmaps", Variant(std::int16_t {5}));
+        Put(*button, "CaptionVisible", Variant(true)); // no caption over a built-in icon, whatever it says
         Look(*button, FaceState::Up);
-        Face face(*button, test.width, test.height);
+        Face face(*button, shownLook, test.width, test.height);
         SCOPED_TRACE(std::to_string(test.width) + " by " + std::to_string(test.height));
         ExpectIconAt(face, test.id, test.x, test.y);
         const CRect iconRect(test.x, test.y, test.x + 32, test.y + 32);
@@ -243,16 +240,16 @@ TEST_F(ButtonFace, BuiltInIconIsSmallUpTo38AndLargeFrom39)
 TEST_F(ButtonFace, PressedLookShowsItsIconOnePixelRightAndDown)
 {
     ComPtr<CTolleCtrl> button = Button();
-    button->UseBitmaps = true;
-    button->DefaultBitmaps = 2; // Bottom: 806
+    Put(*button, "UseBitmaps", Variant(true));
+    Put(*button, "DefaultBitmaps", Variant(std::int16_t {2})); // Bottom: 806
     Look(*button, FaceState::Focus);
-    Face focus(*button, 60, 60);
+    Face focus(*button, shownLook, 60, 60);
     ExpectIconAt(focus, 806 + 3, 60 / 2 - 16, 60 / 2 - 16);
     Look(*button, FaceState::Down);
-    Face down(*button, 60, 60);
+    Face down(*button, shownLook, 60, 60);
     ExpectIconAt(down, 806 + 3, 60 / 2 - 16 + 1, 60 / 2 - 16 + 1);
     Look(*button, FaceState::Disabled);
-    Face disabled(*button, 60, 60);
+    Face disabled(*button, shownLook, 60, 60);
     ExpectIconAt(disabled, 806 + 5, 60 / 2 - 16, 60 / 2 - 16);
 }
 
@@ -271,14 +268,14 @@ TEST_F(ButtonFace, IconSetsFollowTheTableWithVerticalAlternates)
     }
     // SelectPicture's id: + 3 large, + 1 Up, + 2 Disabled, + 0 Down and Focus.
     ComPtr<CTolleCtrl> button = Button();
-    button->DefaultBitmaps = 13;
-    button->UseAltBitmaps = true;
+    Put(*button, "DefaultBitmaps", Variant(std::int16_t {13}));
+    Put(*button, "UseAltBitmaps", Variant(true));
     const std::pair<FaceState, UINT> looks[] = {
         {FaceState::Down, 920}, {FaceState::Focus, 920}, {FaceState::Up, 921}, {FaceState::Disabled, 922}};
     for (const auto& [look, id] : looks)
         for (bool large : {false, true}) {
             control::CPictureHolder* holder = tolle::SelectPicture(*button, look, large);
-            ASSERT_EQ(holder, &button->builtinPicture);
+            ASSERT_EQ(holder, &button->BuiltinPicture());
             gfx::Picture expected = tolle::icons::BuildIcon(id + (large ? 3 : 0));
             ASSERT_EQ(holder->GetType(), PICTYPE_ICON);
             EXPECT_EQ(holder->GetImage().Icon()->color.Pixels(), expected.Icon()->color.Pixels()) << id;
@@ -289,18 +286,18 @@ TEST_F(ButtonFace, IconSetsFollowTheTableWithVerticalAlternates)
 TEST_F(ButtonFace, ScalingButtonInRunModeLoadsItsIconOnlyThroughItsWindow)
 {
     ComPtr<CTolleCtrl> button = Button();
-    button->DefaultBitmaps = 5;
-    button->ScaleButton = true;
-    const gfx::Picture before = button->builtinPicture.GetImage();
+    Put(*button, "DefaultBitmaps", Variant(std::int16_t {5}));
+    Put(*button, "ScaleButton", Variant(true));
+    const gfx::Picture before = button->BuiltinPicture().GetImage();
     // No window yet: the previous picture stays.
-    EXPECT_EQ(tolle::SelectPicture(*button, FaceState::Up, false), &button->builtinPicture);
-    EXPECT_TRUE(button->builtinPicture.GetImage() == before);
+    EXPECT_EQ(tolle::SelectPicture(*button, FaceState::Up, false), &button->BuiltinPicture());
+    EXPECT_TRUE(button->BuiltinPicture().GetImage() == before);
     // In design mode it comes from the module's resources.
     site->SetUserMode(false);
     tolle::SelectPicture(*button, FaceState::Up, false);
-    ASSERT_EQ(button->builtinPicture.GetType(), PICTYPE_ICON);
-    EXPECT_EQ(button->builtinPicture.GetImage().Size(), CSize(32, 32));
-    EXPECT_EQ(button->builtinPicture.GetImage().Icon()->mask, tolle::icons::BuildIcon(825).Icon()->mask);
+    ASSERT_EQ(button->BuiltinPicture().GetType(), PICTYPE_ICON);
+    EXPECT_EQ(button->BuiltinPicture().GetImage().Size(), CSize(32, 32));
+    EXPECT_EQ(button->BuiltinPicture().GetImage().Icon()->mask, tolle::icons::BuildIcon(825).Icon()->mask);
 }
 
 TEST_F(ButtonFace, RedBackColorReplacesOnlyTheIconsLightGrey)
@@ -309,11 +306,11 @@ TEST_F(ButtonFace, RedBackColorReplacesOnlyTheIconsLightGrey)
     gfx::Picture icon = tolle::icons::BuildIcon(818 + 4);
     const IconObject& image = *icon.Icon();
     ComPtr<CTolleCtrl> button = Button();
-    button->UseBitmaps = true;
-    button->DefaultBitmaps = 3;
-    button->BackColor = RGB(255, 0, 0);
+    Put(*button, "UseBitmaps", Variant(true));
+    Put(*button, "DefaultBitmaps", Variant(std::int16_t {3}));
+    Put(*button, "BackColor", Variant(static_cast<std::int32_t>(RGB(255, 0, 0))));
     Look(*button, FaceState::Up);
-    Face face(*button, 50, 50);
+    Face face(*button, shownLook, 50, 50);
     const int x0 = 50 / 2 - 16;
     const int y0 = 50 / 2 - 16;
     std::map<COLORREF, int> seen;
@@ -335,9 +332,9 @@ TEST_F(ButtonFace, RedBackColorReplacesOnlyTheIconsLightGrey)
 TEST_F(ButtonFace, RecolouringWalksThirtyThreeSquareAndIgnoresPixelsOffTheBitmap)
 {
     ComPtr<CTolleCtrl> button = Button();
-    button->BackColor = RGB(0, 0, 255);
-    button->HighlightColor = RGB(0, 255, 0);
-    button->ShadowColor = RGB(255, 0, 255);
+    Put(*button, "BackColor", Variant(static_cast<std::int32_t>(RGB(0, 0, 255))));
+    Put(*button, "HighlightColor", Variant(static_cast<std::int32_t>(RGB(0, 255, 0))));
+    Put(*button, "ShadowColor", Variant(static_cast<std::int32_t>(RGB(255, 0, 255))));
     HBITMAP bitmap = ::CreateBitmapFromSurface(gfx::Surface(40, 40, gfx::PixelFromColor(FACE)));
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
@@ -362,16 +359,16 @@ TEST_F(ButtonFace, RecolouringWalksThirtyThreeSquareAndIgnoresPixelsOffTheBitmap
 TEST_F(ButtonFace, UserPictureStretchesOverTheFaceAndAnEmptyOneLeavesThePlainFace)
 {
     ComPtr<CTolleCtrl> button = Button("Go");
-    button->UseBitmaps = true;
-    button->CaptionVisible = false;
-    ASSERT_EQ(button->BitmapUp.SetPictureDispatch(SolidPicture(RGB(0, 0, 255)).Get()), TRUE);
+    Put(*button, "UseBitmaps", Variant(true));
+    Put(*button, "CaptionVisible", Variant(false));
+    ASSERT_TRUE(Put(*button, "BitmapUp", Variant(SolidPicture(RGB(0, 0, 255)))).Succeeded());
     Look(*button, FaceState::Up);
-    Face up(*button, 60, 30);
+    Face up(*button, shownLook, 60, 30);
     EXPECT_EQ(up.PixelsOf(RGB(0, 0, 255), CRect(0, 0, 60, 30)).size(), 60u * 30u);
 
-    button->CaptionVisible = true;
+    Put(*button, "CaptionVisible", Variant(true));
     Look(*button, FaceState::Down);
-    Face down(*button, 60, 30);
+    Face down(*button, shownLook, 60, 30);
     EXPECT_EQ(down.At(1, 15), FRAME);
     EXPECT_EQ(down.At(2, 15), SHADOW);
     EXPECT_EQ(down.At(3, 15), FACE);
@@ -382,10 +379,10 @@ TEST_F(ButtonFace, UserPictureStretchesOverTheFaceAndAnEmptyOneLeavesThePlainFac
 TEST_F(ButtonFace, FocusedDisabledButtonWithoutPictureKeepsTheFocusFrame)
 {
     ComPtr<CTolleCtrl> button = Button("Go");
-    button->UseBitmaps = true;
+    Put(*button, "UseBitmaps", Variant(true));
     button->SetEnabled(false);
-    button->faceState = FaceState::Focus;
-    Face face(*button, 60, 30);
+    shownLook = FaceState::Focus;
+    Face face(*button, shownLook, 60, 30);
     EXPECT_EQ(face.At(1, 15), FRAME);
     EXPECT_EQ(face.At(2, 15), HIGHLIGHT);
 }
@@ -410,19 +407,19 @@ TEST_F(ButtonFace, CaptionHasItsHighlightCopyOnePixelRightAndBelow)
         return result;
     };
     ComPtr<CTolleCtrl> button = Button("HIM");
-    button->HighlightColor = RGB(255, 0, 0);
-    button->Caption3DText = false;
+    Put(*button, "HighlightColor", Variant(static_cast<std::int32_t>(RGB(255, 0, 0))));
+    Put(*button, "Caption3DText", Variant(false));
     Look(*button, FaceState::Up);
     const CRect inside(4, 4, 76, 26);
-    Face flat(*button, 80, 30);
+    Face flat(*button, shownLook, 80, 30);
     const Pixels text = ink(flat, inside);
     ASSERT_GT(text.size(), 10u);
     CRect extent(80, 30, 0, 0);
     for (auto [x, y] : text)
         extent.UnionRect(extent.IsRectEmpty() ? CRect(x, y, x + 1, y + 1) : extent, CRect(x, y, x + 1, y + 1));
 
-    button->Caption3DText = true;
-    Face raised(*button, 80, 30);
+    Put(*button, "Caption3DText", Variant(true));
+    Face raised(*button, shownLook, 80, 30);
     Pixels both = text;
     both.merge(moved(text, 1));
     EXPECT_EQ(ink(raised, inside), both);
@@ -436,7 +433,7 @@ TEST_F(ButtonFace, CaptionHasItsHighlightCopyOnePixelRightAndBelow)
 
     // Pressed, both copies move one pixel right and down; the dotted box lies outside the ink.
     Look(*button, FaceState::Down);
-    Face pressed(*button, 80, 30);
+    Face pressed(*button, shownLook, 80, 30);
     const CRect movedArea(extent.left + 1, extent.top + 1, extent.right + 2, extent.bottom + 2);
     EXPECT_EQ(ink(pressed, movedArea), moved(both, 1));
 }
@@ -445,9 +442,9 @@ TEST_F(ButtonFace, FocusBoxEnclosesTheCaptionAndAnEmptyCaptionDrawsNothing)
 {
     ComPtr<CTolleCtrl> button = Button("HIM");
     Look(*button, FaceState::Focus);
-    Face focus(*button, 80, 30);
+    Face focus(*button, shownLook, 80, 30);
     Look(*button, FaceState::Up);
-    Face up(*button, 80, 30);
+    Face up(*button, shownLook, 80, 30);
     // The dotted box: black pixels on the focus face that the raised face lacks, outside the
     // text itself, in every other position of the box's top line.
     const auto focusBlack = focus.PixelsOf(RGB(0, 0, 0), CRect(4, 4, 76, 26));
@@ -465,7 +462,7 @@ TEST_F(ButtonFace, FocusBoxEnclosesTheCaptionAndAnEmptyCaptionDrawsNothing)
 
     button->SetText("");
     Look(*button, FaceState::Focus);
-    Face empty(*button, 80, 30);
+    Face empty(*button, shownLook, 80, 30);
     EXPECT_TRUE(empty.PixelsOf(RGB(0, 0, 0), CRect(4, 4, 76, 26)).empty());
 }
 
@@ -475,7 +472,7 @@ TEST_F(ButtonFace, DisabledCaptionIsGreyAndOnlyItsFirst256Characters)
     ComPtr<CTolleCtrl> button = Button(caption);
     Look(*button, FaceState::Disabled);
     // Wide enough for all 300 characters; the grey text starts 2 pixels into the text box.
-    Face face(*button, 4000, 30);
+    Face face(*button, shownLook, 4000, 30);
     int leftmost = 4000;
     int rightmost = -1;
     for (auto [x, y] : face.PixelsOf(RGB(0, 0, 0), CRect(4, 3, 3996, 27))) {
@@ -519,14 +516,14 @@ TEST_F(ButtonFace, WritesTheIconSheetAndScreenshotsOfEveryLook)
         int column = 0;
         for (FaceState look : {FaceState::Up, FaceState::Focus, FaceState::Down, FaceState::Disabled}) {
             ComPtr<CTolleCtrl> button = Button("Next >");
-            button->UseBitmaps = variant.defaultBitmaps != 0 || variant.picture;
-            button->DefaultBitmaps = static_cast<std::int16_t>(variant.defaultBitmaps);
+            Put(*button, "UseBitmaps", com::Variant(variant.defaultBitmaps != 0 || variant.picture));
+            Put(*button, "DefaultBitmaps", com::Variant(static_cast<std::int16_t>(variant.defaultBitmaps)));
             if (std::string(variant.name) == "red back colour")
-                button->BackColor = RGB(255, 0, 0);
+                Put(*button, "BackColor", com::Variant(static_cast<std::int32_t>(RGB(255, 0, 0))));
             if (variant.picture)
-                button->BitmapUp.SetPictureDispatch(SolidPicture(RGB(0, 128, 255)).Get());
+                Put(*button, "BitmapUp", com::Variant(SolidPicture(RGB(0, 128, 255))));
             Look(*button, look);
-            Face face(*button, variant.width, variant.height);
+            Face face(*button, shownLook, variant.width, variant.height);
             for (int y = 0; y < variant.height * scale; ++y)
                 for (int x = 0; x < variant.width * scale; ++x)
                     sheet.At(column * cell + 8 + x, static_cast<int>(row) * rowHeight + 8 + y) =

@@ -56,18 +56,18 @@ protected:
 TEST_F(ButtonInput, DraggingOffThePressedButtonShowsFocusAndReleasingOutsideDoesNotClick)
 {
     screen.PressButton(win::MouseButton::Left, POINT {50, 25});
-    EXPECT_EQ(button->faceState, FaceState::Down);
+    EXPECT_EQ(button->Look(), FaceState::Down);
     EXPECT_EQ(::GetCapture(), button->m_hWnd);
     EXPECT_EQ(::GetFocus(), button->m_hWnd);
     screen.MoveMouse(POINT {200, 150});
-    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
     screen.MoveMouse(POINT {60, 30});
-    EXPECT_EQ(button->faceState, FaceState::Down);
+    EXPECT_EQ(button->Look(), FaceState::Down);
     screen.MoveMouse(POINT {5, 30}); // left of the button
-    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
     screen.ReleaseButton(win::MouseButton::Left, POINT {5, 30});
-    EXPECT_EQ(button->faceState, FaceState::Focus);
-    EXPECT_FALSE(button->buttonDown);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
+    EXPECT_FALSE(button->IsPressed());
     EXPECT_EQ(::GetCapture(), nullptr);
     EXPECT_TRUE(master.calls.empty());
     EXPECT_EQ(Count(com::DISPID_CLICK), 0);
@@ -84,7 +84,7 @@ TEST_F(ButtonInput, RightAndBottomEdgesCountAsInside)
         screen.AdvanceTime(2000); // so that the next press is no double click
         screen.PressButton(win::MouseButton::Left, POINT {50, 25});
         screen.MoveMouse(point);
-        EXPECT_EQ(button->faceState, clicks ? FaceState::Down : FaceState::Focus) << point.x << "," << point.y;
+        EXPECT_EQ(button->Look(), clicks ? FaceState::Down : FaceState::Focus) << point.x << "," << point.y;
         screen.ReleaseButton(win::MouseButton::Left, point);
         EXPECT_EQ(Count(com::DISPID_CLICK), clicks ? 1 : 0) << point.x << "," << point.y;
         EXPECT_EQ(master.calls.size(), clicks ? 1u : 0u) << point.x << "," << point.y;
@@ -104,7 +104,7 @@ TEST_F(ButtonInput, LeftClickFiresMouseDownThenClickAndTheActionThenMouseUp)
     EXPECT_EQ(buttons, (std::vector<com::DISPID> {com::DISPID_MOUSEDOWN, com::DISPID_CLICK, com::DISPID_MOUSEUP}));
     EXPECT_GT(pressed, 0u);
     EXPECT_EQ(master.calls, (std::vector<std::string> {"SkipRecords 1"}));
-    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
 }
 
 TEST_F(ButtonInput, BothClicksOfADoubleClickCarryOutTheAction)
@@ -115,20 +115,20 @@ TEST_F(ButtonInput, BothClicksOfADoubleClickCarryOutTheAction)
     EXPECT_EQ(Count(com::DISPID_DBLCLICK), 1);
     EXPECT_EQ(Count(com::DISPID_MOUSEDOWN), 2);
     EXPECT_EQ(Count(com::DISPID_MOUSEUP), 2);
-    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
     EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 TEST_F(ButtonInput, SpaceBarPressesAndClicksWithoutKeyEvents)
 {
     ::SetFocus(button->m_hWnd);
-    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
     events.clear();
     screen.KeyDown(VK_SPACE);
-    EXPECT_EQ(button->faceState, FaceState::Down);
+    EXPECT_EQ(button->Look(), FaceState::Down);
     EXPECT_TRUE(master.calls.empty());
     screen.KeyUp(VK_SPACE);
-    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
     EXPECT_EQ(master.calls, (std::vector<std::string> {"SkipRecords 1"}));
     EXPECT_EQ(Count(com::DISPID_CLICK), 1);
     EXPECT_EQ(Count(com::DISPID_KEYDOWN), 0);
@@ -139,7 +139,7 @@ TEST_F(ButtonInput, SpaceBarPressesAndClicksWithoutKeyEvents)
     screen.KeyUp('A');
     EXPECT_EQ(Count(com::DISPID_KEYDOWN), 1);
     EXPECT_EQ(Count(com::DISPID_KEYUP), 1);
-    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
 }
 
 // Enter clicks the focused button, as on the desktop, after its KeyDown.
@@ -152,27 +152,27 @@ TEST_F(ButtonInput, EnterClicksTheFocusedButtonOnce)
     EXPECT_EQ(master.calls, (std::vector<std::string> {"SkipRecords 1"}));
     EXPECT_EQ(Count(com::DISPID_CLICK), 1);
     EXPECT_EQ(Count(com::DISPID_KEYDOWN), 1);
-    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
 }
 
 TEST_F(ButtonInput, ScalingButtonWithAWindowLoadsItsIconThroughTheWindowsModule)
 {
-    button->DefaultBitmaps = 5;
-    button->ScaleButton = true;
-    ASSERT_NE(button->moduleInstance, nullptr);
+    Put(*button, "DefaultBitmaps", Variant(std::int16_t {5}));
+    Put(*button, "ScaleButton", Variant(true));
+    ASSERT_NE(button->WindowModule(), nullptr);
     tolle::SelectPicture(*button, FaceState::Disabled, true);
-    ASSERT_EQ(button->builtinPicture.GetType(), PICTYPE_ICON);
-    EXPECT_EQ(button->builtinPicture.GetImage().Icon()->color.Pixels(),
+    ASSERT_EQ(button->BuiltinPicture().GetType(), PICTYPE_ICON);
+    EXPECT_EQ(button->BuiltinPicture().GetImage().Icon()->color.Pixels(),
               tolle::TolleModule().IconResource(824 + 5).Icon()->color.Pixels());
 }
 
 TEST_F(ButtonInput, FocusGivesTheFocusLookAndLosingItTheUpLook)
 {
-    EXPECT_EQ(button->faceState, FaceState::Up);
+    EXPECT_EQ(button->Look(), FaceState::Up);
     ::SetFocus(button->m_hWnd);
-    EXPECT_EQ(button->faceState, FaceState::Focus);
+    EXPECT_EQ(button->Look(), FaceState::Focus);
     ::SetFocus(form);
-    EXPECT_EQ(button->faceState, FaceState::Up);
+    EXPECT_EQ(button->Look(), FaceState::Up);
 }
 
 } // namespace

@@ -122,21 +122,21 @@ TEST_F(WithMaster, ToggleDeletionMarksAndClearsTheRecordAndFlipsTheLook)
     ASSERT_TRUE(Numbers().Open());
     CTolleCtrl& toggle = Button(12);
     ASSERT_TRUE(toggle.GetEnabled());
-    EXPECT_TRUE(toggle.UseAltBitmaps);
+    EXPECT_TRUE(Get(toggle, "UseAltBitmaps").GetBool());
     toggle.PerformClick();
     EXPECT_TRUE(Numbers().IsDeleted());
-    EXPECT_FALSE(toggle.UseAltBitmaps);
+    EXPECT_FALSE(Get(toggle, "UseAltBitmaps").GetBool());
     toggle.PerformClick();
     EXPECT_FALSE(Numbers().IsDeleted());
-    EXPECT_TRUE(toggle.UseAltBitmaps);
+    EXPECT_TRUE(Get(toggle, "UseAltBitmaps").GetBool());
 
     // Moving to a marked record shows its mark.
     toggle.PerformClick();
     CTolleCtrl& next = Button(5);
     next.PerformClick();
-    EXPECT_TRUE(toggle.UseAltBitmaps);
+    EXPECT_TRUE(Get(toggle, "UseAltBitmaps").GetBool());
     Numbers().GoTo(1);
-    EXPECT_FALSE(toggle.UseAltBitmaps);
+    EXPECT_FALSE(Get(toggle, "UseAltBitmaps").GetBool());
 }
 
 TEST_F(WithMaster, FlushFollowsTheRecordBufferAndClosingStopsTheActions)
@@ -155,7 +155,7 @@ TEST_F(WithMaster, FlushFollowsTheRecordBufferAndClosingStopsTheActions)
     next.PerformClick();
     EXPECT_TRUE(masterSite.errors.empty());
     master.reset(); // 503 to every button: they forget their links
-    EXPECT_EQ(next.linkHandle, LinkHandle::None);
+    EXPECT_FALSE(next.IsLinked());
     next.PerformClick();
 }
 

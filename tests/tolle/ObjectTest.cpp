@@ -12,6 +12,7 @@ namespace {
 
 using Object = ButtonFixture;
 using control::CPropertyBag;
+using tolle::FaceState;
 
 ComPtr<com::IDispatch> BitmapPicture(int width, int height)
 {
@@ -41,7 +42,7 @@ TEST_F(Object, NewButtonTakesItsNameFromTheContainerAndTheDefaults)
     EXPECT_EQ(Get(*button, "ForeColor"), Variant(static_cast<std::int32_t>(0x80000012)));
     EXPECT_EQ(Get(*button, "HighlightColor"), Variant(static_cast<std::int32_t>(0x80000014)));
     EXPECT_EQ(Get(*button, "ShadowColor"), Variant(static_cast<std::int32_t>(0x80000010)));
-    EXPECT_EQ(button->builtinPicture.GetType(), PICTYPE_BITMAP) << "the placeholder until an icon replaces it";
+    EXPECT_EQ(button->BuiltinPicture().GetType(), PICTYPE_BITMAP) << "the placeholder until an icon replaces it";
     EXPECT_FALSE(button->IsModified());
 
     site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("");
@@ -162,9 +163,10 @@ TEST_F(Object, SaveWritesTheExchangeOrderAndLoadReproducesEveryProperty)
                              "ShadowColor", "ToolTipEnabled", "ToolTipText", "UseBitmaps", "ScaleButton", "Visibility"})
         EXPECT_EQ(Get(*loaded, name), Get(*button, name)) << name;
     EXPECT_EQ(loaded->ContainerID, button->ContainerID);
-    EXPECT_EQ(loaded->BitmapUp.GetSizeHimetric().cx, button->BitmapUp.GetSizeHimetric().cx);
-    EXPECT_EQ(loaded->AltBitmapDown.GetType(), PICTYPE_BITMAP);
-    EXPECT_NE(loaded->BitmapFocus.GetType(), PICTYPE_BITMAP);
+    EXPECT_EQ(loaded->UserPicture(FaceState::Up, false).GetSizeHimetric().cx,
+              button->UserPicture(FaceState::Up, false).GetSizeHimetric().cx);
+    EXPECT_EQ(loaded->UserPicture(FaceState::Down, true).GetType(), PICTYPE_BITMAP);
+    EXPECT_NE(loaded->UserPicture(FaceState::Focus, false).GetType(), PICTYPE_BITMAP);
 
     // Loading runs no setter: the loaded DataSource does not link, and Enabled false is kept.
     EXPECT_TRUE(master.calls.empty());
@@ -180,10 +182,10 @@ TEST_F(Object, BadStoredValuesTakeTheirDefaults)
     loaded->SetSite(site.Get());
     ASSERT_EQ(loaded->Load(bag.Get(), nullptr), com::S_OK);
     EXPECT_EQ(loaded->LoadErrors().size(), 5u);
-    EXPECT_EQ(loaded->DataAction, 0);
-    EXPECT_EQ(loaded->DataSource, "<none>");
-    EXPECT_EQ(loaded->DefaultBitmaps, 0);
-    EXPECT_TRUE(loaded->Visibility);
+    EXPECT_EQ(Get(*loaded, "DataAction").GetI2(), 0);
+    EXPECT_EQ(Get(*loaded, "DataSource").GetString(), "<none>");
+    EXPECT_EQ(Get(*loaded, "DefaultBitmaps").GetI2(), 0);
+    EXPECT_TRUE(Get(*loaded, "Visibility").GetBool());
 }
 
 TEST_F(Object, DefaultBitmapsSwitchesTheCaptionOffForGood)
@@ -263,7 +265,7 @@ TEST_F(Object, ALoadedScalingButtonTakesItsPicturesSizeAtOnce)
             ComPtr<CTolleCtrl> button = NewButton();
             Put(*button, "DefaultBitmaps", Variant(std::int16_t {5}));
             Put(*button, "UseBitmaps", Variant(true));
-            button->ScaleButton = scale; // no setter: the saved size stays as it is
+            Put(*button, "ScaleButton", Variant(scale));
             button->SetControlSize(90, 50);
             ComPtr<CPropertyBag> bag = com::MakeComObject<CPropertyBag>();
             ASSERT_EQ(button->Save(bag.Get(), true), com::S_OK);
@@ -320,7 +322,7 @@ TEST_F(Object, ResetRestoresTheConstructionState)
     Put(*button, "ToolTipText", Variant("Next"));
     Put(*button, "Caption", Variant("Next"));
     button->OnResetState();
-    EXPECT_EQ(button->DataAction, 0);
+    EXPECT_EQ(Get(*button, "DataAction").GetI2(), 0);
     EXPECT_EQ(Get(*button, "ToolTipText"), Variant("VelkButton1"));
     EXPECT_EQ(Get(*button, "Caption"), Variant("VelkButton1"));
     EXPECT_EQ(Get(*button, "BackColor"), Variant(static_cast<std::int32_t>(0x8000000F)));
@@ -417,21 +419,21 @@ TEST_F(Object, TipShowsTheToolTipTextAfterASecondsHoverAndNotWhenDisabled)
     RECT position {10, 10, 90, 40};
     ASSERT_EQ(button->InPlaceActivate(&position), com::S_OK);
     screen.Pump();
-    ASSERT_TRUE(button->tip.tipWindow.GetSafeHwnd()) << "the tip window exists from construction on";
+    ASSERT_TRUE(button->TipWindow()) << "the tip window exists from construction on";
     screen.MoveMouse(POINT {40, 20});
     screen.MoveMouse(POINT {41, 20});
     screen.AdvanceTime(1000);
-    EXPECT_TRUE(button->tip.tipWindow.IsWindowVisible());
-    EXPECT_EQ(button->tip.tipWindow.GetWindowText(), "Next record");
+    EXPECT_TRUE(::IsWindowVisible(button->TipWindow()));
+    EXPECT_EQ(win::WindowText(button->TipWindow()), "Next record");
     screen.MoveMouse(POINT {42, 20}); // the move that showing the tip may cause is ignored
     screen.MoveMouse(POINT {250, 150});
-    EXPECT_FALSE(button->tip.tipWindow.IsWindowVisible());
+    EXPECT_FALSE(::IsWindowVisible(button->TipWindow()));
 
     Put(*button, "ToolTipEnabled", Variant(false));
     screen.MoveMouse(POINT {40, 20});
     screen.MoveMouse(POINT {41, 20});
     screen.AdvanceTime(1500);
-    EXPECT_FALSE(button->tip.tipWindow.IsWindowVisible());
+    EXPECT_FALSE(::IsWindowVisible(button->TipWindow()));
     button->InPlaceDeactivate();
     ::DestroyWindow(form);
 }

@@ -199,8 +199,8 @@ TEST_F(PagesTest, AnIndexOutsideTheListsShowsNoChoiceAndIsLeftAlone)
         ::SetDlgItemText(general.GetSafeHwnd(), tolle::IDC_CAPTION, "Changed");
         EXPECT_EQ(general.Apply(), com::S_OK);
         EXPECT_EQ(data.Apply(), com::S_OK);
-        EXPECT_EQ(button->DefaultBitmaps, outside) << "an unchanged list is not written";
-        EXPECT_EQ(button->DataAction, outside);
+        EXPECT_EQ(Get(*button, "DefaultBitmaps").GetI2(), outside) << "an unchanged list is not written";
+        EXPECT_EQ(Get(*button, "DataAction").GetI2(), outside);
         EXPECT_EQ(Get(*button, "Caption").Value().GetString(), "Changed");
         for (auto& page : pages) {
             page->Deactivate();
@@ -212,22 +212,22 @@ TEST_F(PagesTest, AnIndexOutsideTheListsShowsNoChoiceAndIsLeftAlone)
 
 TEST_F(PagesTest, ChoosingNextRecordBitmapsSuggestsItsTipAndAppliesWithPicturesOnAndCaptionOff)
 {
-    ASSERT_TRUE(button->CaptionVisible);
-    ASSERT_FALSE(button->UseBitmaps);
+    ASSERT_TRUE(Get(*button, "CaptionVisible").GetBool());
+    ASSERT_FALSE(Get(*button, "UseBitmaps").GetBool());
     auto& page = Open<tolle::CTollePropPage>(*button);
     Choose(page, tolle::IDC_DEFAULTBITMAPS, "Next Record");
     EXPECT_EQ(page.GetDlgItemText(tolle::IDC_TOOLTIPTEXT), "Skip Forward One Record");
     EXPECT_TRUE(Checked(page, tolle::IDC_USEBITMAPS));
     EXPECT_FALSE(Checked(page, tolle::IDC_CAPTIONVISIBLE));
-    EXPECT_EQ(button->DefaultBitmaps, 0) << "the button changes only when the page is applied";
+    EXPECT_EQ(Get(*button, "DefaultBitmaps").GetI2(), 0) << "the button changes only when the page is applied";
     EXPECT_EQ(page.IsPageDirty(), com::S_OK);
     Shoot(page, "general-page.png");
 
     EXPECT_EQ(page.Apply(), com::S_OK);
-    EXPECT_EQ(button->DefaultBitmaps, 5);
+    EXPECT_EQ(Get(*button, "DefaultBitmaps").GetI2(), 5);
     EXPECT_EQ(button->GetToolTipText(), "Skip Forward One Record");
-    EXPECT_TRUE(button->UseBitmaps);
-    EXPECT_FALSE(button->CaptionVisible);
+    EXPECT_TRUE(Get(*button, "UseBitmaps").GetBool());
+    EXPECT_FALSE(Get(*button, "CaptionVisible").GetBool());
     EXPECT_EQ(page.IsPageDirty(), com::S_FALSE);
 }
 
@@ -238,8 +238,8 @@ TEST_F(PagesTest, ACaptionTickedAfterChoosingAnIconSetSurvivesApply)
     Click(page, tolle::IDC_CAPTIONVISIBLE);
     ASSERT_TRUE(Checked(page, tolle::IDC_CAPTIONVISIBLE));
     EXPECT_EQ(page.Apply(), com::S_OK);
-    EXPECT_EQ(button->DefaultBitmaps, 13);
-    EXPECT_TRUE(button->CaptionVisible);
+    EXPECT_EQ(Get(*button, "DefaultBitmaps").GetI2(), 13);
+    EXPECT_TRUE(Get(*button, "CaptionVisible").GetBool());
 }
 
 TEST_F(PagesTest, TickingUseBitmapsClearsCaptionVisibleAndUntickingChangesNothingElse)
@@ -252,9 +252,9 @@ TEST_F(PagesTest, TickingUseBitmapsClearsCaptionVisibleAndUntickingChangesNothin
         EXPECT_EQ(Checked(page, tolle::IDC_USEBITMAPS), !usedBefore);
         EXPECT_EQ(Checked(page, tolle::IDC_CAPTIONVISIBLE), usedBefore) << usedBefore;
         EXPECT_EQ(page.Apply(), com::S_OK);
-        EXPECT_EQ(button->UseBitmaps, !usedBefore);
-        EXPECT_EQ(button->CaptionVisible, usedBefore);
-        EXPECT_EQ(button->DefaultBitmaps, 0) << "no icon set was chosen";
+        EXPECT_EQ(Get(*button, "UseBitmaps").GetBool(), !usedBefore);
+        EXPECT_EQ(Get(*button, "CaptionVisible").GetBool(), usedBefore);
+        EXPECT_EQ(Get(*button, "DefaultBitmaps").GetI2(), 0) << "no icon set was chosen";
         page.Deactivate();
         page.SetObjects({});
         pages.clear();
@@ -270,8 +270,8 @@ TEST_F(PagesTest, ChoosingPackStoresDataActionSixAndLeavesTheDataSource)
     EXPECT_EQ(page.GetDlgItemText(tolle::IDC_DATASOURCE), "People");
     Choose(page, tolle::IDC_DATAACTION, "Pack");
     EXPECT_EQ(page.Apply(), com::S_OK);
-    EXPECT_EQ(button->DataAction, 6);
-    EXPECT_EQ(button->DataSource, "People");
+    EXPECT_EQ(Get(*button, "DataAction").GetI2(), 6);
+    EXPECT_EQ(Get(*button, "DataSource").GetString(), "People");
 }
 
 TEST_F(PagesTest, ATypedActionCountsOnlyWhenItNamesOne)
@@ -291,7 +291,7 @@ TEST_F(PagesTest, ATypedActionCountsOnlyWhenItNamesOne)
                       reinterpret_cast<LPARAM>(combo));
         screen.ClearMessageBoxes();
         EXPECT_EQ(page.Apply(), typed.refused ? com::E_FAIL : com::S_OK) << typed.typed;
-        EXPECT_EQ(button->DataAction, typed.stored) << typed.typed;
+        EXPECT_EQ(Get(*button, "DataAction").GetI2(), typed.stored) << typed.typed;
         EXPECT_EQ(screen.MessageBoxes().size(), typed.refused ? 1u : 0u) << typed.typed;
         EXPECT_EQ(page.IsPageDirty(), typed.refused ? com::S_OK : com::S_FALSE) << typed.typed;
         page.Deactivate();
