@@ -9,6 +9,9 @@
 //     minus sign, and a negative one never loses it), where the settings let a display say
 //     its sign at all.
 //
+// An undo operation puts back the formatter as it stood before the last editing operation,
+// with the settings of now, as a combo's Ctrl+Z does; editing then goes on from it.
+//
 // Input layout: 12 setting bytes, a mask (length byte and characters), then operations of an
 // opcode byte followed by its arguments. Characters with the high bit clear are drawn from an
 // alphabet of the characters the formats care about; others are taken as they are.
@@ -21,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,7 +71,9 @@ private:
 };
 
 constexpr std::string_view pictureAlphabet = "CCYYMMMMDD/-.\\ cymdxX9!#AaLlNnYyZ()";
-constexpr std::string_view valueAlphabet = "0123456789-. abcdejmnrtyxFNTY,._()\r\n\\$";
+// The letters that every English month name needs come last, so that an index into the
+// characters before them still draws the character it drew before they were added.
+constexpr std::string_view valueAlphabet = "0123456789-. abcdejmnrtyxFNTY,._()\r\n\\$opsuglvfSOJ";
 
 void Fail(const char* what, const CFormatter& formatter)
 {
@@ -204,13 +210,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool trace = std::getenv("VELK_FUZZ_TRACE") != nullptr;
     bool shapedByPicture = false;
     bool numericDisplay = false;
+    // The formatter before the last editing operation, and whether its display was shaped by
+    // the picture of now.
+    std::optional<CFormatter> undo;
+    bool undoShaped = false;
     int operations = 0;
     while (!input.Empty() && operations++ < 64) {
         const std::uint8_t opcode = input.Byte();
+        const int operation = opcode % 10;
+        if (operation >= 2 && operation <= 6) {
+            undo = formatter;
+            undoShaped = shapedByPicture;
+        }
         // What the operation leaves on display; reading operations leave it as it was.
         bool rebuilt = true;
         bool unchecked = false;
-        switch (opcode % 10) {
+        switch (operation) {
         case 0:
             formatter.SetStored(input.Text(valueAlphabet, 24));
             break;
@@ -263,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             s.Mask = input.Text(pictureAlphabet, 40);
             if (opcode & 0x10)
                 s.FormatType = static_cast<std::int16_t>(input.Byte() % 5);
+            undoShaped = false;
             if (opcode & 0x20) {
                 formatter.SetStored(formatter.GetStored());
             } else {
@@ -272,6 +288,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         default: {
+            if ((opcode & 0x40) != 0) {
+                rebuilt = false;
+                if (!undo)
+                    break;
+                CFormatter restored = *undo;
+                restored.settings = s;
+                undo = formatter;
+                const bool shaped = undoShaped;
+                undoShaped = shapedByPicture;
+                formatter = restored;
+                if (trace)
+                    std::fprintf(stderr, "undo\n");
+                shapedByPicture = shaped;
+                numericDisplay = shaped && s.FormatType == 3;
+                break;
+            }
             const int at = position();
             if (formatter.TypeChar(8, 1, at, at) != 0)
                 Fail("TypeChar of backspace did not return 0", formatter);
@@ -284,7 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             numericDisplay = s.FormatType == 3;
         }
         if (trace)
-            std::fprintf(stderr, "op %d: display \"%s\" raw \"%s\" caret %d\n", opcode % 10,
+            std::fprintf(stderr, "op %d: display \"%s\" raw \"%s\" caret %d\n", operation,
                 formatter.GetDisplay().c_str(), formatter.RawText().c_str(), formatter.GetCaret());
         CheckInvariants(formatter, shapedByPicture, numericDisplay);
     }
