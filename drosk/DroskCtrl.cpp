@@ -487,11 +487,7 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
 
 std::string CDroskCtrl::GetTextProperty() const
 {
-    // An empty date is blank, as its field is, not the DefaultDate the stored form starts from.
-    if (formats.edit.settings.FormatType == FormatType::Date && StoresStoredForm(formats.edit.settings.FormatStripping)
-        && formats.edit.DateEntryState() == format::CFormatter::DateEntry::Blank)
-        return std::string(8, ' ');
-    return StoresStoredForm(formats.edit.settings.FormatStripping) ? formats.edit.GetStored()
+    return StoresStoredForm(formats.edit.settings.FormatStripping) ? formats.edit.GetStoredField()
                                                                    : formats.edit.GetDisplay();
 }
 
@@ -662,8 +658,8 @@ std::string CDroskCtrl::GetList(std::int32_t index)
         if (stripping == 2)
             formats.list.SetDisplayText(value);
         else
-            formats.list.SetStored(value);
-        return StoresStoredForm(stripping) ? formats.list.GetStored() : formats.list.GetDisplay();
+            formats.list.SetStoredField(value);
+        return StoresStoredForm(stripping) ? formats.list.GetStoredField() : formats.list.GetDisplay();
     }
     if (index < 0)
         return "";

@@ -266,7 +266,7 @@ std::string CDroskCtrl::CurrentListValue(ListValueForm form)
 {
     std::string value = access.CurrentListValue(listPortion.fieldIndex);
     if (form == ListValueForm::Row && !listPortion.isExpression) {
-        formats.list.SetStored(value);
+        formats.list.SetStoredField(value);
         return formats.list.GetDisplay();
     }
     return value;

@@ -105,9 +105,16 @@ public:
     // Loading a value. Both return 1.
     int SetStored(const std::string& text);
     int SetDisplayText(const std::string& text);
+    // A data field's value, as a control bound to the field shows it: as SetStored, but a blank
+    // date shows the empty picture, since DefaultDate would show a date the record does not
+    // hold.
+    int SetStoredField(const std::string& text);
 
     const std::string& GetDisplay() const { return displayText; }
     std::string GetStored() const;
+    // The stored form as a data field takes it: as GetStored, but an empty date is blank, not
+    // the DefaultDate the stored form starts from.
+    std::string GetStoredField() const;
     std::int16_t GetCaret() const;
 
     // Editing. After each, the owner shows GetDisplay() and puts the caret at GetCaret().

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace velk::format {
 
@@ -99,6 +100,17 @@ int CFormatter::SetStored(const std::string& text)
     return 1;
 }
 
+int CFormatter::SetStoredField(const std::string& text)
+{
+    const bool blank = std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+    if (Type() != FormatType::Date || !blank)
+        return SetStored(text);
+    const double defaultDate = std::exchange(settings.DefaultDate, 0.0);
+    SetStored(text);
+    settings.DefaultDate = defaultDate;
+    return 1;
+}
+
 int CFormatter::SetDisplayText(const std::string& text)
 {
     switch (Type()) {
@@ -128,6 +140,13 @@ int CFormatter::SetDisplayText(const std::string& text)
 std::string CFormatter::GetStored() const
 {
     return Type() == FormatType::Date ? DateToStored() : rawText;
+}
+
+std::string CFormatter::GetStoredField() const
+{
+    if (Type() == FormatType::Date && DateEntryState() == DateEntry::Blank)
+        return std::string(8, ' ');
+    return GetStored();
 }
 
 // A caret past 32767 (only a none-type text that long has one) reads as 32767, not wrapped.

@@ -151,7 +151,7 @@ std::string CPavinCtrl::RecordValueText()
     }
     std::string stored;
     access.ListFieldText(binding.fieldIndex, stored);
-    itemFormat.SetStored(stored);
+    itemFormat.SetStoredField(stored);
     return itemFormat.GetDisplay();
 }
 

@@ -415,8 +415,8 @@ std::string CPavinCtrl::GetList(std::int32_t index)
         if (format.FormatStripping == FormatStripping::Text)
             itemFormat.SetDisplayText(value);
         else
-            itemFormat.SetStored(value);
-        return format.FormatStripping >= FormatStripping::Text ? itemFormat.GetStored() : itemFormat.GetDisplay();
+            itemFormat.SetStoredField(value);
+        return format.FormatStripping >= FormatStripping::Text ? itemFormat.GetStoredField() : itemFormat.GetDisplay();
     }
     if (index < 0 || index >= GetListCount())
         return {};
