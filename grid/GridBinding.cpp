@@ -60,7 +60,7 @@ void CGridCtrl::Notify(int code, std::int32_t* data)
             editing = false;
             editWritten = false;
         }
-        OnMasterRecordMoved(data ? data[1] : Master().CurrentRecord(gridLink));
+        OnMasterRecordMoved(data ? data[1] : Master().CurrentRecord(gridLink), data && data[0] == 1);
         break;
     case fd::MN_FIELDCHANGED:
         // A field of the current record changed (-1: the whole record, undone or refreshed, or
@@ -307,16 +307,23 @@ void CGridCtrl::RefreshCurrentRow()
     rows[static_cast<std::size_t>(row)].deleted = Master().IsDeleted(gridLink) != 0;
 }
 
-void CGridCtrl::OnMasterRecordMoved(std::int32_t record)
+void CGridCtrl::OnMasterRecordMoved(std::int32_t record, bool appended)
 {
     if (!gridData)
         return;
     const std::int32_t lastRecord = rowWindow.SelectedRecord();
+    const std::int16_t lastColumn = currentColumn;
+    // A new record is filled in from its first column that takes an edit, whichever column
+    // the grid was on when it was appended (by the grid or by a button beside it).
+    if (appended)
+        currentColumn = FirstEditableColumn();
     Refill(record, fd::RowTarget::Select);
+    if (currentColumn != lastColumn)
+        EnsureColumnVisible(currentColumn);
     UpdateScrollBars();
     Repaint();
-    if (lastRecord != rowWindow.SelectedRecord())
-        FireRowColChange(lastRecord, currentColumn);
+    if (lastRecord != rowWindow.SelectedRecord() || currentColumn != lastColumn)
+        FireRowColChange(lastRecord, lastColumn);
 }
 
 void CGridCtrl::Refill(std::int32_t record, fd::RowTarget target, fd::RowLayout layout)

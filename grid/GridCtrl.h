@@ -242,7 +242,8 @@ private:
     // The shown columns from the definitions (or the fields) of the open data file.
     void ResolveColumns();
     void ReleaseColumns();
-    void OnMasterRecordMoved(std::int32_t record);
+    // `appended`: the master moved onto a record Append just made.
+    void OnMasterRecordMoved(std::int32_t record, bool appended = false);
     void Refill(std::int32_t record, foundation::RowTarget target,
         foundation::RowLayout layout = foundation::RowLayout::KeepWindow);
     // The current record's row read again through the master (its record buffer).
@@ -278,6 +279,11 @@ private:
     // Whether the current cell may be edited; a refusal beeps (and, for a read-only data
     // source, says why the first time).
     bool MayEditCurrentCell();
+    // A column whose cells take edits: a field of a type a cell edits, not read-only, in a grid
+    // that takes edits.
+    bool ColumnTakesEdits(const ShownColumn& column) const;
+    // The first column that takes edits; 0 when none does.
+    std::int16_t FirstEditableColumn() const;
     void BeginEdit(bool selectAll);
     // Writes the edit; false when it could not be written (an unfinished date the user chose
     // to correct, a value the master refused) and the cell stays in edit.

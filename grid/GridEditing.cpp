@@ -86,14 +86,26 @@ bool CGridCtrl::MayEditCurrentCell()
         return false;
     if (RefuseReadOnlySource())
         return false;
-    const ShownColumn& column = shown[static_cast<std::size_t>(currentColumn)];
-    const bool editableType
-        = column.type != 'M' && column.type != 'B' && column.type != 'G' && column.type != 'P' && column.type != 'W';
-    if (!AllowUpdate || column.definition.ReadOnly || column.fieldNumber < 1 || !editableType) {
+    if (!ColumnTakesEdits(shown[static_cast<std::size_t>(currentColumn)])) {
         ::MessageBeep(MB_OK);
         return false;
     }
     return true;
+}
+
+bool CGridCtrl::ColumnTakesEdits(const ShownColumn& column) const
+{
+    const bool editableType
+        = column.type != 'M' && column.type != 'B' && column.type != 'G' && column.type != 'P' && column.type != 'W';
+    return AllowUpdate && !column.definition.ReadOnly && column.fieldNumber >= 1 && editableType;
+}
+
+std::int16_t CGridCtrl::FirstEditableColumn() const
+{
+    const auto found = std::find_if(shown.begin(), shown.end(), [this](const ShownColumn& column) {
+        return ColumnTakesEdits(column);
+    });
+    return found == shown.end() ? std::int16_t {0} : static_cast<std::int16_t>(found - shown.begin());
 }
 
 void CGridCtrl::BeginEdit(bool selectAll)

@@ -298,12 +298,12 @@ void DataSource::SendEnableState(LinkHandle handle)
     link->routine(link->control, MN_ENABLESTATE, values);
 }
 
-bool DataSource::AfterMove()
+bool DataSource::AfterMove(bool appended)
 {
     if (!IsOpen())
         return true;
     std::shared_ptr<Liveness> alive = liveness;
-    if (!Broadcast(MN_RECORDMOVED, 0, static_cast<std::int32_t>(CurrentRecord())) || !BroadcastEnableStates())
+    if (!Broadcast(MN_RECORDMOVED, appended ? 1 : 0, static_cast<std::int32_t>(CurrentRecord())) || !BroadcastEnableStates())
         return false;
     // A script that moves the source from its handler is told again, up to the depth that
     // keeps a handler moving on every move from recursing without end.
@@ -736,7 +736,7 @@ bool DataSource::Append()
     }
     untouchedAppend = CurrentRecord();
     recordBeforeAppend = before;
-    (void)AfterMove();
+    (void)AfterMove(true);
     return true;
 }
 

@@ -160,7 +160,8 @@ private:
     // Each returns false when the data source was destroyed by a routine it called.
     [[nodiscard]] bool Broadcast(int code, std::int32_t first, std::int32_t second);
     [[nodiscard]] bool BroadcastEnableStates();
-    [[nodiscard]] bool AfterMove();
+    // `appended`: the move was onto the record Append made (MN_RECORDMOVED tells it in data[0]).
+    [[nodiscard]] bool AfterMove(bool appended = false);
     [[nodiscard]] bool AfterRecordChange(std::int32_t fieldNumber);
 
     // Editing: the current record's edit lock is taken before its first change and held until

@@ -46,7 +46,7 @@ inline constexpr int MN_CLOSED = 501;       // the data source is about to close
 inline constexpr int MN_OPENED = 502;       // the data source opened
 inline constexpr int MN_LINKDROPPED = 503;  // the master goes away: forget the link, do not unlink
 inline constexpr int MN_FIELDCHANGED = 504; // data[0]: the field number, or -1 for the record's state
-inline constexpr int MN_RECORDMOVED = 505;  // data[1]: the new current record
+inline constexpr int MN_RECORDMOVED = 505;  // data[1]: the new current record; data[0]: 1 when Append just made it
 
 // The routine a control hands to LinkControl. `data` points at two values; the result is not read.
 using NotificationRoutine = int (*)(void* control, int code, std::int32_t* data);

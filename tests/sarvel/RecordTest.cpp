@@ -388,7 +388,8 @@ TEST_F(Records, AppendAddsABlankRecordAndMovesToIt)
     EXPECT_EQ(people.RecordCount(), 5u);
     EXPECT_EQ(CurrentRecord(link), 5);
     EXPECT_EQ(Read(link, 1), "        ");
-    EXPECT_EQ(NotesWithCode(MN_RECORDMOVED), (std::vector<Note>{{list, MN_RECORDMOVED, 0, 5}}));
+    // The move tells that it is onto a record Append made (a grid starts it at its first column).
+    EXPECT_EQ(NotesWithCode(MN_RECORDMOVED), (std::vector<Note>{{list, MN_RECORDMOVED, 1, 5}}));
     EXPECT_EQ(StoredName(directory / "people.dbf", 2), "Aaron   ");
     // The blank record has its place in the tag at once: first by name.
     velk::ostrad::DataFile* own = GetDataFile(link);
