@@ -359,6 +359,12 @@ private:
     void DrawCell(
         HDC dc, const RECT& cell, const std::string& text, std::int16_t alignment, COLORREF fore, COLORREF back);
     void DrawEditCell(HDC dc, const RECT& cell, std::int16_t alignment);
+    // Where the edited value's text starts in the cell whose inside (the cell less its grid
+    // lines) spans `inside`'s left and right: aligned as the column says, or, wider than the
+    // cell, scrolled so that the caret shows.
+    int EditTextStart(HDC dc, const RECT& inside, std::int16_t alignment) const;
+    // A click at x inside the edited cell puts the caret at the character boundary nearest it.
+    void PlaceCaretAt(int x);
     void FireRowColChange(std::int32_t lastRecord, std::int16_t lastColumn);
     bool RefuseReadOnlySource();
 

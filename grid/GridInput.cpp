@@ -334,8 +334,10 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
     const std::int32_t record = rowWindow.Records()[static_cast<std::size_t>(row)];
     if (record < 1)
         return;
-    if (editing && record == GetRecord() && column == editColumn)
-        return; // a click inside the cell being edited keeps the edit
+    if (editing && record == GetRecord() && column == editColumn) {
+        PlaceCaretAt(point.x); // a click inside the cell being edited keeps the edit
+        return;
+    }
     MoveToCell(record, column);
 }
 

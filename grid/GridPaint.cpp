@@ -15,6 +15,7 @@
 #include "platform/win/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velk::grid {
 
@@ -231,6 +232,55 @@ void CGridCtrl::DrawCell(
     ::SetTextAlign(dc, TA_LEFT | TA_TOP);
 }
 
+int CGridCtrl::EditTextStart(HDC dc, const RECT& inside, std::int16_t alignment) const
+{
+    const std::string& shownText = editFormat.GetDisplay();
+    const int full = TextWidth(dc, shownText, shownText.size());
+    const int rightmost = inside.right - TextInset;
+    // A value wider than its cell scrolls with the caret, as in an edit field: the caret stays
+    // inside the cell, and the text runs from the cell's start while the caret lies in its width.
+    if (full > rightmost - (inside.left + TextInset)) {
+        const int caretOffset = TextWidth(
+            dc, shownText, static_cast<std::size_t>(std::clamp(selectionEnd, 0, static_cast<int>(shownText.size()))));
+        return std::min<int>(inside.left + TextInset, rightmost - caretOffset);
+    }
+    if (alignment == ColumnAlignment::Right)
+        return rightmost - full;
+    if (alignment == ColumnAlignment::Center)
+        return (inside.left + inside.right) / 2 - full / 2;
+    return inside.left + TextInset;
+}
+
+void CGridCtrl::PlaceCaretAt(int x)
+{
+    HWND window = GetSafeHwnd();
+    if (!editing || !window || editColumn < 0 || editColumn >= ShownColumnCount())
+        return;
+    HDC dc = ::GetDC(window);
+    if (!dc)
+        return;
+    HGDIOBJ previous = ::SelectObject(dc, GetFontHandle());
+    const int left = ColumnLeft(editColumn);
+    const ShownColumn& column = shown[static_cast<std::size_t>(editColumn)];
+    const RECT inside {left, 0, left + column.definition.Width - 1, 0};
+    const int start = EditTextStart(dc, inside, column.EffectiveAlignment());
+    // The character boundary nearest the click.
+    const std::string& shownText = editFormat.GetDisplay();
+    int nearest = 0;
+    int nearestDistance = std::abs(x - start);
+    for (std::size_t count = 1; count <= shownText.size(); ++count) {
+        const int distance = std::abs(x - (start + TextWidth(dc, shownText, count)));
+        if (distance < nearestDistance) {
+            nearest = static_cast<int>(count);
+            nearestDistance = distance;
+        }
+    }
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(window, dc);
+    selectionStart = selectionEnd = nearest;
+    Repaint();
+}
+
 void CGridCtrl::DrawEditCell(HDC dc, const RECT& cell, std::int16_t alignment)
 {
     const std::string& shownText = editFormat.GetDisplay();
@@ -240,22 +290,9 @@ void CGridCtrl::DrawEditCell(HDC dc, const RECT& cell, std::int16_t alignment)
     TEXTMETRIC measures {};
     ::GetTextMetrics(dc, &measures);
     const int y = inside.top + std::max(0, (inside.bottom - inside.top - static_cast<int>(measures.tmHeight)) / 2);
-    const int full = TextWidth(dc, shownText, shownText.size());
-    int start = inside.left + TextInset;
-    if (alignment == ColumnAlignment::Right)
-        start = inside.right - TextInset - full;
-    else if (alignment == ColumnAlignment::Center)
-        start = (inside.left + inside.right) / 2 - full / 2;
-    // A value wider than its cell scrolls with the caret, as in an edit field: the caret stays
-    // inside the cell, and the text runs from the cell's start while the caret lies in its width.
+    const int start = EditTextStart(dc, inside, alignment);
     const int caretOffset = TextWidth(
         dc, shownText, static_cast<std::size_t>(std::clamp(selectionEnd, 0, static_cast<int>(shownText.size()))));
-    const int rightmost = inside.right - TextInset;
-    if (full > rightmost - (inside.left + TextInset)) {
-        start = inside.left + TextInset;
-        if (start + caretOffset > rightmost)
-            start = rightmost - caretOffset;
-    }
     ::SetTextColor(dc, fore);
     ::SetBkColor(dc, back);
     ::ExtTextOut(dc, start, y, ETO_CLIPPED | ETO_OPAQUE, &inside, shownText.c_str(), static_cast<UINT>(shownText.size()),

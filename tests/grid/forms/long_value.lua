@@ -27,3 +27,14 @@ ui.key("End")
 check(caretAt(300), "End: at the right edge again")
 ui.key("Escape")
 check(not Grid.EditActive and Grid.CellText(0, 3) == note, "Esc: %s", Grid.CellText(0, 3))
+
+-- A click inside the cell being edited puts the caret where it points, as in an edit field: at
+-- the text's start (Name's cell runs from x 14, its text from 17), or at its end past the text.
+ui.key("Home")
+ui.type("Adam")
+ui.click(Grid, 17, 27)
+ui.type("M")
+ui.click(Grid, 90, 27)
+ui.type("s")
+check(Grid.EditActive and Grid.CellText(0, 0) == "MAdams", "clicked into: %s", Grid.CellText(0, 0))
+ui.key("Escape")
