@@ -16,6 +16,7 @@
 #include "base/Ascii.h"
 #include "base/FlagScope.h"
 #include "drosk/DroskCtrl.h"
+#include "foundation/LeaveCheck.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
@@ -270,10 +271,15 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         RelayToToolTip(window, message, wParam, lParam);
     if (message == WM_KILLFOCUS) {
         const LRESULT result = ::CallWindowProc(previous, window, message, wParam, lParam);
-        if (editPortion.dateUnwritten)
+        if (editPortion.dateUnwritten) {
+            editPortion.leaveCheckPending = true;
             PostDateCheck();
+        }
         return result;
     }
+    // The control the focus went to asks before it acts: the check comes now, not after.
+    if (message == foundation::WM_VELK_QUERY_LEAVE)
+        return editPortion.leaveCheckPending && CheckLeftDate() ? 1 : 0;
     if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR)
         return ::CallWindowProc(previous, window, message, wParam, lParam);
 
@@ -380,19 +386,22 @@ void CDroskCtrl::PostDateCheck()
         ::PostMessage(GetSafeHwnd(), WM_CHECK_LEFT_DATE, 0, 0);
 }
 
-void CDroskCtrl::CheckLeftDate()
+bool CDroskCtrl::CheckLeftDate()
 {
     if (editPortion.dateCheckRunning)
-        return;
+        return false;
     if (!editPortion.abandonedDate.empty()) {
         FlagScope running(editPortion.dateCheckRunning);
         const std::string report = displayName + ": \"" + std::exchange(editPortion.abandonedDate, std::string())
                                    + "\" is not a valid date, so it was not stored.";
         ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OK | MB_ICONWARNING);
-        return;
+        return false;
     }
+    // Once per leave: asked already by the control the focus went to, the posted check is over.
+    if (!std::exchange(editPortion.leaveCheckPending, false))
+        return false;
     if (!editPortion.dateUnwritten || !editPortion.window || !::IsWindow(editPortion.window))
-        return;
+        return false;
     FlagScope running(editPortion.dateCheckRunning);
     const std::string shown = formats.edit.GetDisplay();
     const std::string report = displayName + ": \"" + shown + "\" is not a valid date, so it was not stored.\n\n"
@@ -400,17 +409,18 @@ void CDroskCtrl::CheckLeftDate()
     editPortion.reportedDate = shown;
     const int answer = ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OKCANCEL | MB_ICONWARNING);
     if (!editPortion.window || !::IsWindow(editPortion.window))
-        return;
+        return false;
     if (answer == IDCANCEL) {
         editPortion.dateUnwritten = false;
         editPortion.undoValue.reset();
         LoadEditValue();
         RefreshEditWindowFromFormat();
-        return;
+        return false;
     }
     ::SetFocus(editPortion.window);
     const int caret = formats.edit.GetCaret();
     ::SendMessage(editPortion.window, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+    return true;
 }
 
 bool CDroskCtrl::EditSourceIsReadOnly() const

@@ -276,7 +276,9 @@ public:
     void TypeCharacter(char typed, int repeat);
     // The edit field lost the focus: a date the user left incomplete or invalid is reported
     // once (posted, so that the focus change completes first).
-    void CheckLeftDate();
+    // The check of a date left unwritten, or of one a new value replaced; true when the user
+    // chose to stay and correct it.
+    bool CheckLeftDate();
     void PostDateCheck();
     // A key-down of the edit field; true: the control consumed it.
     bool EditKeyDown(std::int16_t key, int repeat);
@@ -427,6 +429,7 @@ private:
         std::string abandonedDate; // such a date that a new value replaced before it was reported
         std::string reportedDate;  // the invalid date the user was last told about on leaving
         bool dateCheckRunning = false;
+        bool leaveCheckPending = false; // the focus left with such a date; the check is to come
         HWND window = nullptr; // the edit field; none for a drop-down list
         WNDPROC procedure = nullptr; // the edit field's procedure before the subclass
         bool firstFocus = true; // the edit field has not had the focus yet

@@ -5,7 +5,10 @@
 
 #include "tolle/ButtonFace.h"
 
+#include <utility>
+
 #include "foundation/ControlKind.h"
+#include "foundation/LeaveCheck.h"
 #include "platform/control/PropertyBag.h"
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
@@ -375,6 +378,10 @@ LRESULT CTolleCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+        input.focusCameFrom = message == WM_SETFOCUS ? reinterpret_cast<HWND>(wParam) : nullptr;
+        // A button that loses the focus while pressed is released without a click.
+        if (message == WM_KILLFOCUS)
+            input.buttonDown = false;
         const LRESULT result = CVelkControl::WindowProc(message, wParam, lParam);
         ChangeFace(message == WM_SETFOCUS ? FaceState::Focus : FaceState::Up);
         return result;
@@ -463,10 +470,20 @@ void CTolleCtrl::ReleaseButton(short button, CPoint point)
     FireMouseUp(button, ShiftState(), point.x, point.y);
 }
 
+bool CTolleCtrl::LeaveRefused()
+{
+    const HWND from = std::exchange(input.focusCameFrom, nullptr);
+    return from && from != m_hWnd && ::IsWindow(from) && ::SendMessage(from, foundation::WM_VELK_QUERY_LEAVE, 0, 0) != 0;
+}
+
+// The press waits for the control the click takes the focus from: if the user stays there to
+// correct its value, nothing is pressed (and the release clicks nothing).
 void CTolleCtrl::OnLButtonDown(UINT, CPoint point)
 {
     if (m_hWnd && ::GetFocus() != m_hWnd)
         ::SetFocus(m_hWnd);
+    if (LeaveRefused())
+        return;
     input.buttonDown = true;
     ChangeFace(FaceState::Down);
     PressButton(LEFT_BUTTON, point);

@@ -147,6 +147,8 @@ public:
     bool IsLinked() const { return binding.link != LinkHandle::None; }
     // The left button holds the button down.
     bool IsPressed() const { return input.buttonDown; }
+    // The control the focus came from keeps it: the user chose to correct its value.
+    bool LeaveRefused();
     // The picture property of a look, of the alternate set or the normal one.
     const CPictureHolder& UserPicture(FaceState state, bool alternate) const;
     // The built-in picture: the placeholder until a built-in icon is loaded into it.
@@ -274,6 +276,9 @@ private:
             : tip {window, tipEnabled, tipText}
         { }
         bool buttonDown = false;
+        // The window the focus came from, until the first press asks it whether it may be
+        // left (a half-typed date there is answered first).
+        HWND focusCameFrom = nullptr;
         // The tooltip window, created hidden here, and the hover protocol that shows it.
         foundation::TipSupport tip;
     };

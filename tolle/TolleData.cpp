@@ -3,6 +3,8 @@
 
 #include "tolle/TolleCtrl.h"
 
+#include "foundation/LeaveCheck.h"
+
 namespace velk::tolle {
 
 namespace {
@@ -150,6 +152,8 @@ void CTolleCtrl::OnEnabledChanged()
 
 void CTolleCtrl::PerformClick()
 {
+    if (LeaveRefused())
+        return;
     FireClick();
     if (!binding.active || binding.link == LinkHandle::None)
         return;

@@ -1,0 +1,17 @@
+#pragma once
+
+// Leaving a control whose value is not yet one it can store (a date typed in part) is checked
+// when the focus goes: the control asks the user whether to correct the value or to go back to
+// the record's. A control that acts on a click (a record-action button) must not act before
+// that answer, so it sends this message to the window the focus came from first.
+
+#include "platform/win/Messages.h"
+
+namespace velk::foundation {
+
+// Sent to the window that had the focus; nonzero when the user chose to stay there: that
+// control has taken the focus back and the click does nothing. A window that checks nothing
+// returns 0 (the default handling of an unknown message).
+inline constexpr UINT WM_VELK_QUERY_LEAVE = WM_APP + 0x70;
+
+} // namespace velk::foundation
