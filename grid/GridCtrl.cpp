@@ -68,6 +68,8 @@ const com::DispatchMap& CGridCtrl::ClassDispatchMap()
             .PropertyEx("GridLineColor", dispidGridLineColor, &C::GetGridLineColor, &C::SetGridLineColor)
             .PropertyEx("SelBackColor", dispidSelBackColor, &C::GetSelBackColor, &C::SetSelBackColor)
             .PropertyEx("SelForeColor", dispidSelForeColor, &C::GetSelForeColor, &C::SetSelForeColor)
+            .PropertyEx("ToolTipText", dispidToolTipText, &C::GetToolTipText, &C::SetToolTipText)
+            .PropertyEx("ToolTipEnabled", dispidToolTipEnabled, &C::GetToolTipEnabled, &C::SetToolTipEnabled)
             .Method("AddColumn", dispidAddColumn, &C::AddColumn, {"dataField", "caption", "width"})
             .Method("RemoveColumn", dispidRemoveColumn, &C::RemoveColumn, {"index"})
             .Method("ClearColumns", dispidClearColumns, &C::ClearColumns)
@@ -148,6 +150,9 @@ void CGridCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Color(exchange, "SelForeColor", SelForeColor, 0x8000000E);
     PX_Bool(exchange, "Visibility", Visibility, true);
     PX_Long(exchange, "ContainerID", identity.containerId, 0);
+    // After everything a grid saved before it had a tip, so that such a form loads as it was.
+    PX_Bool(exchange, "ToolTipEnabled", ToolTipEnabled, true);
+    PX_String(exchange, "ToolTipText", ToolTipText, displayName);
     EndPropExchange();
 }
 

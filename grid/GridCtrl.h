@@ -26,6 +26,7 @@
 #include "foundation/MasterInterface.h"
 #include "foundation/RecordAccess.h"
 #include "foundation/RowWindow.h"
+#include "foundation/TipWnd.h"
 #include "foundation/VelkControl.h"
 #include "grid/GridColumns.h"
 #include "platform/control/OleControl.h"
@@ -101,6 +102,8 @@ enum GridDispatchId : DISPID {
     dispidSelForeColor = 25,
     dispidColumnsText = 26,
     dispidFind = 27,
+    dispidToolTipText = 28,
+    dispidToolTipEnabled = 29,
 };
 
 enum GridEventId : DISPID {
@@ -156,6 +159,7 @@ public:
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
+    void OnTimer(UINT_PTR id) override;
     void OnSize(UINT type, int width, int height) override;
     void OnFontChanged() override;
 
@@ -339,6 +343,8 @@ private:
     std::int32_t pressedHeader = -1;
 
     foundation::RecordAccess access;
+    // ToolTipText under the grid once the mouse has rested on it (while no button is down).
+    foundation::TipSupport tip {m_hWnd, ToolTipEnabled, ToolTipText};
 
     // --- Rows and painting ----------------------------------------------------------------
     void Notify(int code, std::int32_t* data);

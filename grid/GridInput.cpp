@@ -201,6 +201,7 @@ void CGridCtrl::MoveColumn(int step, bool wrapToRows)
 
 void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
+    tip.Cancel(fd::HideShownTip::Yes);
     auto code = static_cast<std::int16_t>(key);
     FireKeyDown(&code, ShiftState());
     if (code == 0 || !GetSafeHwnd())
@@ -308,6 +309,7 @@ void CGridCtrl::OnChar(UINT character, UINT repeat, UINT)
 
 void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
 {
+    tip.Cancel(fd::HideShownTip::Yes);
     if (HWND self = GetSafeHwnd(); self && ::GetFocus() != self)
         ::SetFocus(self);
     COleControl::OnLButtonDown(flags, point);
@@ -352,7 +354,16 @@ void CGridCtrl::OnMouseMove(UINT flags, CPoint point)
         UpdateScrollBars();
         Repaint();
     }
+    tip.OnMouseMove(flags, point);
     COleControl::OnMouseMove(flags, point);
+}
+
+void CGridCtrl::OnTimer(UINT_PTR id)
+{
+    if (id == fd::TipTimerId && tip.hover.tipTimerActive)
+        tip.OnTimer();
+    else
+        COleControl::OnTimer(id);
 }
 
 void CGridCtrl::OnLButtonUp(UINT flags, CPoint point)
@@ -361,6 +372,7 @@ void CGridCtrl::OnLButtonUp(UINT flags, CPoint point)
     const std::int32_t pressed = std::exchange(pressedHeader, -1);
     if (resized >= 0 && static_cast<std::size_t>(resized) < definedColumns.size())
         SetModifiedFlag();
+    tip.Cancel(fd::HideShownTip::No);
     if (resized < 0 && pressed >= 0 && point.y >= 0 && point.y < metrics.headerHeight && ColumnAt(point.x) == pressed
         && LeaveCell())
         HeaderClicked(pressed);
@@ -369,6 +381,7 @@ void CGridCtrl::OnLButtonUp(UINT flags, CPoint point)
 
 void CGridCtrl::OnLButtonDblClk(UINT flags, CPoint point)
 {
+    tip.Cancel(fd::HideShownTip::Yes);
     COleControl::OnLButtonDblClk(flags, point);
     if (!GetSafeHwnd() || point.y < metrics.headerHeight || !gridData || noEntries || editing)
         return;

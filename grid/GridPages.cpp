@@ -2,6 +2,7 @@
 
 #include "grid/GridPages.h"
 
+#include "foundation/PageParts.h"
 #include "grid/GridCtrl.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/ComboBox.h"
@@ -43,6 +44,10 @@ DialogTemplate GeneralPageTemplate()
     page.Add(ComboBoxItem(IDC_APPEARANCE, 60, 41, 80, 40, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST));
     page.Add(AutoCheckBox("Allow &Update", IDC_ALLOWUPDATE, 60, 62, 80, 10));
     page.Add(AutoCheckBox("&Enabled", IDC_ENABLED, 60, 77, 80, 10));
+    page.Add(GroupBox("Tool Tip", IDC_STATIC, 150, 40, 95, 50));
+    page.Add(LText("Te&xt:", IDC_STATIC, 155, 54, 20, 8));
+    page.Add(EditText(IDC_TOOLTIPTEXT, 177, 52, 63, 12, WS_TABSTOP | ES_AUTOHSCROLL));
+    page.Add(AutoCheckBox("Enabled", IDC_TOOLTIPENABLED, 155, 72, 80, 10));
     return page;
 }
 
@@ -109,6 +114,9 @@ void CGridPropPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_ALLOWUPDATE, allowUpdate);
     DDP_Check(pDX, IDC_ENABLED, enabled, "Enabled");
     DDX_Check(pDX, IDC_ENABLED, enabled);
+    foundation::BindText(pDX, IDC_TOOLTIPTEXT, toolTipText, "ToolTipText");
+    DDV_MaxChars(pDX, toolTipText, 255);
+    foundation::BindCheck(pDX, IDC_TOOLTIPENABLED, toolTipEnabled, "ToolTipEnabled");
 }
 
 CGridPropPageColumns::CGridPropPageColumns()

@@ -20,6 +20,8 @@ enum GeneralPageControl : int {
     IDC_ALLOWUPDATE = 203,
     IDC_APPEARANCE = 204,
     IDC_ENABLED = 205,
+    IDC_TOOLTIPTEXT = 206,
+    IDC_TOOLTIPENABLED = 207,
 };
 
 enum ColumnsPageControl : int {
@@ -59,6 +61,8 @@ public:
     int allowUpdate = BST_UNCHECKED;
     int appearance = -1;
     int enabled = BST_UNCHECKED;
+    std::string toolTipText;
+    int toolTipEnabled = BST_UNCHECKED;
 };
 
 class CGridPropPageColumns : public control::COlePropertyPage {

@@ -16,12 +16,13 @@ ui.screenshot("design.png")
 Grid.AllowUpdate = false
 Grid.HeadBackColor = 255
 Grid.Visibility = false
+Grid.ToolTipText = "Everyone"
 local path = ui.save(os.tmpname())
 local saved = io.open(path):read("a")
 os.remove(path)
 local entry = saved:sub((saved:find('"name":%s*"Grid"')))
 local last = 0
-for _, name in ipairs({"AllowUpdate", "Columns", "DataSource", "_Version", "BackColor", "HeadBackColor", "Visibility"}) do
+for _, name in ipairs({"AllowUpdate", "Columns", "DataSource", "_Version", "BackColor", "HeadBackColor", "Visibility", "ToolTipText"}) do
   local at = entry:find('"' .. name .. '"', 1, true)
   assert(at and at > last, name .. " out of order in\n" .. entry)
   last = at

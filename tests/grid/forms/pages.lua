@@ -12,8 +12,13 @@ ui.ondialog(function()
   check(frame:item(202):text() == "<Natural Order>", "DataTag %s", frame:item(202):text())
   check(frame:item(203):checked(), "AllowUpdate")
   frame:item(203):click()
+  -- The tip: its text (the grid's name until set) and whether it shows.
+  check(frame:item(206):text() == "Grid" and frame:item(207):checked(), "tip %s", frame:item(206):text())
+  frame:item(206):set_text("Everyone")
+  frame:item(207):click()
   frame:apply()
   check(Grid.AllowUpdate == false, "AllowUpdate applied")
+  check(Grid.ToolTipText == "Everyone" and not Grid.ToolTipEnabled, "tip applied: %s", Grid.ToolTipText)
   ui.screenshot("pages-general.png")
 
   -- Columns: the column list as text, one column a line.
