@@ -173,7 +173,7 @@ void CDroskCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
     COleControl::OnDraw(dc, bounds, invalid);
     if (!IsRunMode())
         return;
-    if (Appearance == foundation::Appearance::Flat)
+    if (GetAppearance() == foundation::Appearance::Flat)
         DrawFlatBorder(*dc, bounds);
     if (Style == Style::SimpleCombo)
         PaintBelowSimpleList(*dc, bounds);
@@ -209,7 +209,7 @@ void CDroskCtrl::ShowTextAtDesignTime()
     const std::string value = Text;
     // The control's own name, which Text starts as, is no date: the design view shows an empty
     // date field and leaves Text as it is (a mask already shows its empty picture).
-    if (formats.edit.settings.FormatType == FormatType::Date && value == displayName) {
+    if (formats.edit.settings.FormatType == FormatType::Date && value == DisplayName()) {
         formats.edit.SetDisplayText("");
         return;
     }
@@ -245,7 +245,7 @@ void CDroskCtrl::DrawImitation(CDC& dc, const CRect& bounds)
     const int t = bounds.top;
     const int r = bounds.right;
     const int b = bounds.bottom;
-    const bool flat = Appearance == foundation::Appearance::Flat;
+    const bool flat = GetAppearance() == foundation::Appearance::Flat;
     SolidBrush backBrush(context, back);
     CRect textBox;
     CRect buttonBox;

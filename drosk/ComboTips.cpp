@@ -35,7 +35,7 @@ void CDroskCtrl::CreateToolTip()
         return;
     auto* created = new CToolTipCtrl;
     // Without the tooltip or its tool the control works on, without a tip.
-    if (!created->Create(this, TTS_ALWAYSTIP) || !created->AddTool(this, ToolTipText.c_str())) {
+    if (!created->Create(this, TTS_ALWAYSTIP) || !created->AddTool(this, CVelkControl::ToolTip().text.c_str())) {
         delete created;
         return;
     }
@@ -43,15 +43,15 @@ void CDroskCtrl::CreateToolTip()
     ::SendMessage(created->GetSafeHwnd(), TTM_SETTIPBKCOLOR, foundation::TipFillColour, 0);
     controlWindow.tooltip = created;
     controlWindow.tooltipPending = false;
-    controlWindow.tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
+    controlWindow.tooltip->Activate(TipWanted(GetToolTipEnabled(), CVelkControl::ToolTip().text));
 }
 
 void CDroskCtrl::AddListTool()
 {
     if (!controlWindow.tooltip || Style != Style::SimpleCombo || !listPortion.window || !::IsWindow(listPortion.window))
         return;
-    if (controlWindow.tooltip->AddTool(CWnd::FromHandle(listPortion.window), ToolTipText.c_str()))
-        controlWindow.tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
+    if (controlWindow.tooltip->AddTool(CWnd::FromHandle(listPortion.window), CVelkControl::ToolTip().text.c_str()))
+        controlWindow.tooltip->Activate(TipWanted(GetToolTipEnabled(), CVelkControl::ToolTip().text));
 }
 
 void CDroskCtrl::DestroyToolTip()
@@ -74,10 +74,10 @@ void CDroskCtrl::OnToolTipChanged()
 {
     if (!controlWindow.tooltip)
         return;
-    controlWindow.tooltip->UpdateTipText(ToolTipText.c_str(), this);
+    controlWindow.tooltip->UpdateTipText(CVelkControl::ToolTip().text.c_str(), this);
     if (Style == Style::SimpleCombo && listPortion.window && ::IsWindow(listPortion.window))
-        controlWindow.tooltip->UpdateTipText(ToolTipText.c_str(), CWnd::FromHandle(listPortion.window));
-    controlWindow.tooltip->Activate(TipWanted(ToolTipEnabled, ToolTipText));
+        controlWindow.tooltip->UpdateTipText(CVelkControl::ToolTip().text.c_str(), CWnd::FromHandle(listPortion.window));
+    controlWindow.tooltip->Activate(TipWanted(GetToolTipEnabled(), CVelkControl::ToolTip().text));
 }
 
 void CDroskCtrl::RelayToToolTip(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -392,7 +392,7 @@ bool CDroskCtrl::CheckLeftDate()
         return false;
     if (!editPortion.abandonedDate.empty()) {
         FlagScope running(editPortion.dateCheckRunning);
-        const std::string report = displayName + ": \"" + std::exchange(editPortion.abandonedDate, std::string())
+        const std::string report = DisplayName() + ": \"" + std::exchange(editPortion.abandonedDate, std::string())
                                    + "\" is not a valid date, so it was not stored.";
         ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OK | MB_ICONWARNING);
         return false;
@@ -404,7 +404,7 @@ bool CDroskCtrl::CheckLeftDate()
         return false;
     FlagScope running(editPortion.dateCheckRunning);
     const std::string shown = formats.edit.GetDisplay();
-    const std::string report = displayName + ": \"" + shown + "\" is not a valid date, so it was not stored.\n\n"
+    const std::string report = DisplayName() + ": \"" + shown + "\" is not a valid date, so it was not stored.\n\n"
                                "Choose OK to correct it, or Cancel to go back to the date the record holds.";
     editPortion.reportedDate = shown;
     const int answer = ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OKCANCEL | MB_ICONWARNING);

@@ -185,7 +185,7 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
     format::FormatSettings& edit = formats.edit.settings;
     const format::FormatSettings defaults = DefaultEditSettings();
     PX_Bool(exchange, "AllowPrompt", edit.AllowPrompt, defaults.AllowPrompt);
-    PX_Choice(exchange, "Appearance", Appearance, 1, 0, 1);
+    ExchangeAppearance(exchange);
     PX_Bool(exchange, "AutoMonthFillin", edit.AutoMonthFillin, defaults.AutoMonthFillin);
     PX_String(exchange, "DataFieldEdit", DataFieldEdit, foundation::NoneName);
     PX_String(exchange, "DataSourceEdit", DataSourceEdit, foundation::NoneName);
@@ -213,12 +213,11 @@ void CDroskCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Choice(exchange, "Case", edit.Case, defaults.Case, 0, 2);
     PX_Short(exchange, "Decimals", edit.Decimals, defaults.Decimals);
     PX_Long(exchange, "MaxLength", edit.MaxLength, defaults.MaxLength);
-    PX_String(exchange, "Text", Text, displayName);
-    PX_Bool(exchange, "ToolTipEnabled", ToolTipEnabled, true);
-    PX_String(exchange, "ToolTipText", ToolTipText, displayName);
-    PX_Bool(exchange, "Visibility", Visibility, true);
+    PX_String(exchange, "Text", Text, DisplayName());
+    ExchangeToolTip(exchange, DisplayName());
+    ExchangeVisibility(exchange);
     PX_Color(exchange, "ContainerColor", ContainerColor, 0x8000000F);
-    PX_Long(exchange, "ContainerID", ContainerID, 0);
+    ExchangeContainerID(exchange);
     if (exchange->IsLoading()) {
         editPortion.maxLengthAsked = edit.MaxLength;
         // The loaded value is what Text reads back; no setter runs, so nothing is written
@@ -431,7 +430,7 @@ void CDroskCtrl::SetDecimals(std::int16_t value)
 {
     const std::int16_t clamped = std::clamp<std::int16_t>(value, 0, 10);
     const auto tooLarge = [this] {
-        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " Decimals property is too large");
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + DisplayName() + " Decimals property is too large");
     };
     std::int16_t listDecimals = clamped;
     if (IsListBound() && listPortion.link != foundation::LinkHandle::None) {
@@ -475,7 +474,7 @@ void CDroskCtrl::SetMaxLength(std::int32_t value)
         else if (edit.FormatType == FormatType::Date || edit.FormatType == FormatType::Masked)
             least = static_cast<std::int32_t>(edit.Mask.size());
         if (value < least)
-            ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " MaxLength property is too small");
+            ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + DisplayName() + " MaxLength property is too small");
         editPortion.maxLengthAsked = value;
         edit.MaxLength = value;
     }

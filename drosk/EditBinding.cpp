@@ -63,7 +63,7 @@ void CDroskCtrl::LinkEditPortion()
     if (IsNameSet(DataSourceEdit) && IsRunMode()) {
         UnlinkEditPortion();
         editPortion.link = Master().LinkControl(
-            this, DataSourceEdit, ContainerID, foundation::KIND_COMBO, 0, &CDroskCtrl::EditNotification);
+            this, DataSourceEdit, ContainerID(), foundation::KIND_COMBO, 0, &CDroskCtrl::EditNotification);
         if (editPortion.link != LinkHandle::None) {
             if (Master().IsDataSourceOpen(editPortion.link)) {
                 editPortion.readOnlyReported = false;

@@ -158,7 +158,7 @@ void CDroskCtrl::LinkListPortion()
         if (listPortion.ownScrollBar && GetSafeHwnd())
             RecreateControlWindow();
         listPortion.link
-            = Master().LinkControl(this, DataSourceList, ContainerID, fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
+            = Master().LinkControl(this, DataSourceList, ContainerID(), fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
         if (listPortion.link != LinkHandle::None) {
             if (Master().IsDataSourceOpen(listPortion.link)) {
                 ListOpened();

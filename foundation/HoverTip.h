@@ -13,6 +13,7 @@
 //   any    --move outside the control-->               Idle (capture released, tip hidden)
 
 #include <cstdint>
+#include <string>
 
 #include "platform/gfx/Geometry.h"
 
@@ -38,6 +39,12 @@ POINT TipAnchor(const RECT& controlOnScreen);
 // text width + 10 by text height + 7, its left edge (5 + width) / 2 left of the anchor (cut
 // toward zero), 8 pixels below it.
 RECT TipRectangle(POINT anchor, SIZE text);
+
+// A control's tooltip properties, ToolTipEnabled and ToolTipText.
+struct ToolTipProperties {
+    bool enabled = true;
+    std::string text;
+};
 
 // What the protocol does through the control.
 class HoverTipHost {

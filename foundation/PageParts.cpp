@@ -32,7 +32,7 @@ std::optional<std::int32_t> ContainerOf(const CVelkControl* control)
 {
     if (!control)
         return std::nullopt;
-    return control->ContainerID;
+    return control->ContainerID();
 }
 
 void ShowText(HWND dialog, int id, const std::string& text)

@@ -76,8 +76,8 @@ void CTipWnd::OnPaint()
     dc.SelectObject(previousBrush);
 }
 
-TipSupport::TipSupport(const HWND& controlWindow, const bool& toolTipEnabled, const std::string& toolTipText)
-    : window(controlWindow), enabled(toolTipEnabled), text(toolTipText)
+TipSupport::TipSupport(const HWND& controlWindow, const ToolTipProperties& tipProperties)
+    : window(controlWindow), properties(tipProperties)
 {
     tipWindow.CreateTip();
 }
@@ -90,11 +90,11 @@ void TipSupport::ShowTip(int mode)
         tipWindow.ShowWindow(SW_HIDE);
         return;
     }
-    if (!enabled || !window)
+    if (!properties.enabled || !window)
         return;
     RECT control;
     ::GetWindowRect(window, &control);
-    tipWindow.SetWindowText(text.c_str());
+    tipWindow.SetWindowText(properties.text.c_str());
     POINT anchor = TipAnchor(control);
     ::SetWindowPos(tipWindow.GetSafeHwnd(), HWND_TOP, anchor.x, anchor.y, 1, 1, SWP_NOACTIVATE);
     tipWindow.ShowWindow(SW_SHOWNOACTIVATE);

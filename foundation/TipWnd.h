@@ -34,9 +34,9 @@ private:
 // tipTimerActive, tipTimerId).
 class TipSupport final : public HoverTipHost {
 public:
-    // `controlWindow` is the control's window handle (none while it has none); the two properties are the
-    // control's and are read at each use.
-    TipSupport(const HWND& controlWindow, const bool& toolTipEnabled, const std::string& toolTipText);
+    // `controlWindow` is the control's window handle (none while it has none); the properties are
+    // the control's and are read at each use.
+    TipSupport(const HWND& controlWindow, const ToolTipProperties& properties);
 
     // mode TIP_SHOW: shows the tip under the control (when tips are enabled); any other: hides it.
     void ShowTip(int mode) override;
@@ -55,11 +55,10 @@ private:
     void ReleaseMouse() override;
     std::uintptr_t StartTimer(std::uintptr_t id, unsigned milliseconds) override;
     void StopTimer(std::uintptr_t id) override;
-    bool ToolTipEnabled() override { return enabled; }
+    bool ToolTipEnabled() override { return properties.enabled; }
 
     const HWND& window;
-    const bool& enabled;
-    const std::string& text;
+    const ToolTipProperties& properties;
 };
 
 } // namespace velk::foundation

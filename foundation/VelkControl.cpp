@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "platform/com/StockMembers.h"
+#include "platform/control/PropExchange.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageBox.h"
@@ -186,47 +187,75 @@ void CVelkControl::BeginPropExchange()
     TakeDisplayName();
 }
 
+void CVelkControl::ExchangeAppearance(control::CPropExchange* exchange)
+{
+    control::PX_Choice(exchange, "Appearance", appearance, Appearance::ThreeD, Appearance::Flat, Appearance::ThreeD);
+}
+
+void CVelkControl::ExchangeToolTip(control::CPropExchange* exchange, const std::string& defaultText)
+{
+    control::PX_Bool(exchange, "ToolTipEnabled", toolTip.enabled, true);
+    control::PX_String(exchange, "ToolTipText", toolTip.text, defaultText);
+}
+
+void CVelkControl::ExchangeVisibility(control::CPropExchange* exchange, VisibilityStored as)
+{
+    if (as == VisibilityStored::Boolean) {
+        control::PX_Bool(exchange, "Visibility", visibility, true);
+        return;
+    }
+    std::int32_t stored = visibility ? 1 : 0;
+    control::PX_Long(exchange, "Visibility", stored, 1);
+    if (exchange->IsLoading())
+        visibility = stored != 0;
+}
+
+void CVelkControl::ExchangeContainerID(control::CPropExchange* exchange)
+{
+    control::PX_Long(exchange, "ContainerID", identity.containerId, 0);
+}
+
 bool CVelkControl::PaintStarting()
 {
     UpdateContainerID();
     if (runPaintSeen || !AmbientUserMode())
         return false;
     runPaintSeen = true;
-    if (!Visibility && GetSafeHwnd())
+    if (!visibility && GetSafeHwnd())
         ::ShowWindow(GetSafeHwnd(), SW_HIDE);
     return true;
 }
 
 void CVelkControl::SetVisibility(bool visible)
 {
-    Visibility = visible;
+    visibility = visible;
     if (AmbientUserMode() && GetSafeHwnd())
         ::ShowWindow(GetSafeHwnd(), visible ? SW_SHOW : SW_HIDE);
     SetModifiedFlag();
 }
 
-void CVelkControl::SetAppearance(std::int16_t appearance)
+void CVelkControl::SetAppearance(std::int16_t value)
 {
     if (AmbientUserMode())
         SetNotSupported();
-    const std::int16_t stored = Appearance::Normalised(appearance);
-    if (stored == Appearance)
+    const std::int16_t stored = Appearance::Normalised(value);
+    if (stored == appearance)
         return;
-    Appearance = stored;
+    appearance = stored;
     SetModifiedFlag();
     InvalidateControl();
 }
 
 void CVelkControl::SetToolTipEnabled(bool enable)
 {
-    ToolTipEnabled = enable;
+    toolTip.enabled = enable;
     SetModifiedFlag();
     OnToolTipChanged();
 }
 
 void CVelkControl::SetToolTipText(const std::string& tip)
 {
-    ToolTipText = tip;
+    toolTip.text = tip;
     SetModifiedFlag();
     OnToolTipChanged();
 }
@@ -249,7 +278,7 @@ void CVelkControl::OnEnabledChanged()
 void CVelkControl::RepaintWhole()
 {
     HWND window = GetSafeHwnd();
-    if (Visibility && window) {
+    if (visibility && window) {
         ::ShowWindow(window, SW_HIDE);
         ::ShowWindow(window, SW_SHOW);
     }
@@ -266,12 +295,12 @@ void CVelkControl::OnResetState()
     siteRemembered = false;
     for (bool* flag : portionFlags)
         *flag = true;
-    Visibility = true;
-    ToolTipEnabled = true;
-    Appearance = 1;
+    visibility = true;
+    toolTip.enabled = true;
+    appearance = Appearance::ThreeD;
     COleControl::OnResetState();
     SetBackColor(VelkWindowColour);
-    ToolTipText = displayName;
+    toolTip.text = displayName;
 }
 
 // --- Rules the controls share -------------------------------------------------------------------

@@ -6,10 +6,11 @@
 // failed control disabled. What differs per control is its ControlKind and its usability flags.
 //
 // A derived control:
-//   - passes its kind, its flags (combo: editPortionOk, listPortionOk; list and button: linkOk)
-//     and its module's live-control list to the constructor;
-//   - calls BeginPropExchange first and EndPropExchange last in DoPropExchange, and
-//     PaintStarting at the start of every paint;
+//   - passes its kind, its flags (combo: the edit and list portions' ok; list and button: the
+//     binding's ok) and its module's live-control list to the constructor;
+//   - calls BeginPropExchange first and EndPropExchange last in DoPropExchange, with the common
+//     properties exchanged where it keeps them (ExchangeAppearance, ExchangeToolTip,
+//     ExchangeVisibility, ExchangeContainerID), and PaintStarting at the start of every paint;
 //   - declares the common members in its dispatch map with the accessors below.
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "foundation/ControlKind.h"
 #include "foundation/ControlMaster.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/HoverTip.h"
 #include "foundation/RecordAccess.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/EventMap.h"
@@ -151,22 +153,15 @@ public:
     void UseMaster(ControlMaster& replacement) { master = &replacement; }
 
     // --- Identity -----------------------------------------------------------------------------
-    std::string displayName;
-    // The form's identity, determined as the master determines its own, so that the two agree;
-    // under the master's names and the controls' own (ContainerID, containerIdPending).
-    struct Identity : sarvel::ContainerIdentity {
-        Identity() = default;
-        Identity(const Identity&) = delete;
-        Identity& operator=(const Identity&) = delete;
-        std::int32_t& ContainerID = containerId; // persisted "ContainerID", passed to LinkControl
-        bool& containerIdPending = pending;
-    };
-    Identity identity;
-    std::int32_t& ContainerID = identity.containerId;
-    bool& containerIdPending = identity.pending;
+    // The container's display name, or the control's name when it gives none.
+    const std::string& DisplayName() const { return displayName; }
+    // The form's identity (persisted "ContainerID", passed to LinkControl), determined as the
+    // master determines its own so that the two agree; 0 while it is still pending.
+    std::int32_t ContainerID() const { return identity.containerId; }
+    bool ContainerIDPending() const { return identity.pending; }
     // Runs the determination while it is pending or no site is remembered.
     void UpdateContainerID();
-    // The container's display name, or the control's name when it gives none.
+    // Takes the display name from the container.
     void TakeDisplayName();
 
     void BeginPropExchange();
@@ -177,20 +172,17 @@ public:
     bool PaintStarting();
 
     // --- Common properties --------------------------------------------------------------------
-    bool Visibility = true;
-    bool ToolTipEnabled = true;
-    std::string ToolTipText;
-    std::int16_t Appearance = 1;
-
-    bool GetVisibility() const { return Visibility; }
+    bool GetVisibility() const { return visibility; }
     void SetVisibility(bool visible);
-    std::int16_t GetAppearance() const { return Appearance; }
+    std::int16_t GetAppearance() const { return appearance; }
     // Only at design time; any nonzero value is stored as 1.
-    void SetAppearance(std::int16_t appearance);
-    bool GetToolTipEnabled() const { return ToolTipEnabled; }
+    void SetAppearance(std::int16_t value);
+    bool GetToolTipEnabled() const { return toolTip.enabled; }
     void SetToolTipEnabled(bool enable);
-    std::string GetToolTipText() const { return ToolTipText; }
+    std::string GetToolTipText() const { return toolTip.text; }
     void SetToolTipText(const std::string& tip);
+    // The two tooltip properties, for a tip that reads them at each use.
+    const ToolTipProperties& ToolTip() const { return toolTip; }
     // The tooltip that is shown for the control follows a change of the two properties.
     virtual void OnToolTipChanged() { }
 
@@ -227,8 +219,23 @@ public:
 protected:
     ~CVelkControl() override;
 
+    // The common properties in a control's DoPropExchange, each where the control keeps it.
+    void ExchangeAppearance(control::CPropExchange* exchange);
+    // ToolTipEnabled, then ToolTipText (`defaultText` when the store has none).
+    void ExchangeToolTip(control::CPropExchange* exchange, const std::string& defaultText);
+    // Visibility as an automation boolean, or as the integer 1 or 0.
+    enum class VisibilityStored { Boolean, Integer };
+    void ExchangeVisibility(control::CPropExchange* exchange, VisibilityStored as = VisibilityStored::Boolean);
+    void ExchangeContainerID(control::CPropExchange* exchange);
+
 private:
     void RepaintWhole();
+
+    std::string displayName;
+    sarvel::ContainerIdentity identity;
+    bool visibility = true;
+    ToolTipProperties toolTip;
+    std::int16_t appearance = Appearance::ThreeD;
 
     const ControlKind& kind;
     ControlMaster* master = &SarvelMaster();

@@ -87,7 +87,7 @@ void CGridCtrl::Link()
         return;
     if (!unparsedColumns.empty() && !ReportError(-250, columnsProblem))
         return;
-    gridLink = Master().LinkControl(this, DataSource, ContainerID, fd::KIND_LIST, 0, &CGridCtrl::NotificationRoutine);
+    gridLink = Master().LinkControl(this, DataSource, ContainerID(), fd::KIND_LIST, 0, &CGridCtrl::NotificationRoutine);
     if (gridLink == LinkHandle::None) {
         ReportError(-220, DataSource);
         return;
@@ -152,7 +152,7 @@ void CGridCtrl::ResolveColumns()
         std::string name;
         std::int32_t cookie = 0;
         do {
-            fd::EnumFields(DataSource, ContainerID, name, cookie);
+            fd::EnumFields(DataSource, ContainerID(), name, cookie);
             if (!name.empty())
                 names.push_back(name);
         } while (cookie != 0);
@@ -456,7 +456,7 @@ std::string CGridCtrl::TagForColumn(std::int32_t column)
     std::string name;
     std::int32_t cookie = 0;
     do {
-        fd::EnumTags(DataSource, ContainerID, name, cookie);
+        fd::EnumTags(DataSource, ContainerID(), name, cookie);
         if (name.empty())
             break;
         const std::string key(fd::TagKey(fd::DataTagByName(gridData, name)));

@@ -54,7 +54,7 @@ const com::DispatchMap& CGridColumn::ClassDispatchMap()
 
 void CGridColumn::Refuse(const std::string& ending) const
 {
-    com::ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + grid.displayName + " " + ending);
+    com::ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + grid.DisplayName() + " " + ending);
 }
 
 const GridColumn& CGridColumn::Definition() const

@@ -120,7 +120,7 @@ DWORD CGridCtrl::GetStockPropMask() const
 void CGridCtrl::DoPropExchange(CPropExchange* exchange)
 {
     BeginPropExchange();
-    PX_Choice(exchange, "Appearance", Appearance, 1, 0, 1);
+    ExchangeAppearance(exchange);
     PX_Bool(exchange, "AllowUpdate", AllowUpdate, true);
     // The column list travels as its text. A text that does not parse is reported as the form
     // loads, kept as it was written (saving the form loses nothing) and reported again through
@@ -148,11 +148,10 @@ void CGridCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Color(exchange, "GridLineColor", GridLineColor, 0x80000010);
     PX_Color(exchange, "SelBackColor", SelBackColor, 0x8000000D);
     PX_Color(exchange, "SelForeColor", SelForeColor, 0x8000000E);
-    PX_Bool(exchange, "Visibility", Visibility, true);
-    PX_Long(exchange, "ContainerID", identity.containerId, 0);
+    ExchangeVisibility(exchange);
+    ExchangeContainerID(exchange);
     // After everything a grid saved before it had a tip, so that such a form loads as it was.
-    PX_Bool(exchange, "ToolTipEnabled", ToolTipEnabled, true);
-    PX_String(exchange, "ToolTipText", ToolTipText, displayName);
+    ExchangeToolTip(exchange, DisplayName());
     EndPropExchange();
 }
 
@@ -213,7 +212,7 @@ void CGridCtrl::SetColumnsText(const std::string& value)
     std::string why;
     std::optional<std::vector<GridColumn>> parsed = ParseColumns(value, &why);
     if (!parsed)
-        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " Columns property is invalid: " + why);
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + DisplayName() + " Columns property is invalid: " + why);
     if (editing)
         CancelEdit();
     definedColumns = std::move(*parsed);
@@ -231,7 +230,7 @@ com::ComPtr<com::IDispatch> CGridCtrl::GetColumns(std::int16_t index)
 {
     if (index < 0 || index >= ShownColumnCount())
         ThrowError(com::CTL_E_INVALIDPROPERTYVALUE,
-            "The " + displayName + " has no column " + std::to_string(index) + " (it has "
+            "The " + DisplayName() + " has no column " + std::to_string(index) + " (it has "
                 + std::to_string(ShownColumnCount()) + ")");
     return com::ComPtr<com::IDispatch>(com::MakeComObject<CGridColumn>(*this, index).Get());
 }
@@ -239,7 +238,7 @@ com::ComPtr<com::IDispatch> CGridCtrl::GetColumns(std::int16_t index)
 void CGridCtrl::SetCol(std::int16_t value)
 {
     if (value < 0 || value >= ShownColumnCount())
-        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " Col property is out of range");
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + DisplayName() + " Col property is out of range");
     MoveToCell(GetRecord(), value);
 }
 
@@ -251,7 +250,7 @@ std::int16_t CGridCtrl::GetRow() const
 void CGridCtrl::SetRow(std::int16_t value)
 {
     if (value < 0 || value >= static_cast<std::int16_t>(rows.size()) || noEntries)
-        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " Row property is out of range");
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + DisplayName() + " Row property is out of range");
     if (LeaveCell())
         GoToRow(value);
 }
@@ -354,7 +353,7 @@ std::int16_t CGridCtrl::AddColumn(const std::string& dataField, const std::strin
 {
     if (width < MinimumColumnWidth || width > MaximumColumnWidth)
         ThrowError(com::CTL_E_INVALIDPROPERTYVALUE,
-            "The " + displayName + " column Width must be between " + std::to_string(MinimumColumnWidth) + " and "
+            "The " + DisplayName() + " column Width must be between " + std::to_string(MinimumColumnWidth) + " and "
                 + std::to_string(MaximumColumnWidth));
     if (editing)
         CancelEdit();
@@ -373,7 +372,7 @@ void CGridCtrl::RemoveColumn(std::int16_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= definedColumns.size())
         ThrowError(
-            com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " has no defined column " + std::to_string(index));
+            com::CTL_E_INVALIDPROPERTYVALUE, "The " + DisplayName() + " has no defined column " + std::to_string(index));
     if (editing)
         CancelEdit();
     definedColumns.erase(definedColumns.begin() + index);

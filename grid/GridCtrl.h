@@ -344,7 +344,7 @@ private:
 
     foundation::RecordAccess access;
     // ToolTipText under the grid once the mouse has rested on it (while no button is down).
-    foundation::TipSupport tip {m_hWnd, ToolTipEnabled, ToolTipText};
+    foundation::TipSupport tip {m_hWnd, ToolTip()};
 
     // --- Rows and painting ----------------------------------------------------------------
     void Notify(int code, std::int32_t* data);

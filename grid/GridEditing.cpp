@@ -73,7 +73,7 @@ bool CGridCtrl::RefuseReadOnlySource()
     ::MessageBeep(MB_OK);
     if (!std::exchange(readOnlyReported, true)) {
         const std::string report
-            = displayName + ": the data source " + DataSource + " is read-only, so its records cannot be changed here.";
+            = DisplayName() + ": the data source " + DataSource + " is read-only, so its records cannot be changed here.";
         ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkGrid", MB_OK | MB_ICONINFORMATION);
     }
     return true;
@@ -315,7 +315,7 @@ bool CGridCtrl::CommitEdit()
             return false;
         // A date on its way is not a date the master can store: the user corrects it or goes
         // back to the record's own date.
-        const std::string report = displayName + ": \"" + editFormat.GetDisplay()
+        const std::string report = DisplayName() + ": \"" + editFormat.GetDisplay()
             + "\" is not a valid date, so it was not stored.\n\n"
               "Choose OK to correct it, or Cancel to go back to the date the record holds.";
         int answer = IDOK;

@@ -55,7 +55,7 @@ bool TakesFirstCharacter(const format::CFormatter& value, char typed)
 
 BOOL CGridCtrl::PreCreateWindow(CREATESTRUCT& cs)
 {
-    if (Appearance == fd::Appearance::Flat)
+    if (GetAppearance() == fd::Appearance::Flat)
         cs.style |= WS_BORDER;
     else
         cs.dwExStyle |= WS_EX_CLIENTEDGE;

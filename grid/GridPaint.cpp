@@ -116,7 +116,7 @@ void CGridCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&)
     if (!AmbientUserMode()) {
         // The sunken (or flat) border the window's edge gives it at run time.
         CRect inside = bounds;
-        if (Appearance == fd::Appearance::Flat) {
+        if (GetAppearance() == fd::Appearance::Flat) {
             HBRUSH frame = ::CreateSolidBrush(RGB(0, 0, 0));
             ::FrameRect(dc->m_hDC, &inside, frame);
             ::DeleteObject(frame);

@@ -75,7 +75,7 @@ void CPavinCtrl::LinkList()
             listBox.sizeRefreshPending = true;
         }
         binding.link
-            = Master().LinkControl(this, DataSource, ContainerID, fd::KIND_LIST, 0, &CPavinCtrl::NotificationRoutine);
+            = Master().LinkControl(this, DataSource, ContainerID(), fd::KIND_LIST, 0, &CPavinCtrl::NotificationRoutine);
         if (binding.link == LinkHandle::None) {
             if (!ReportError(-120, DataSource))
                 RemoveAllRows();

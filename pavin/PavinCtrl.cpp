@@ -118,7 +118,7 @@ void CPavinCtrl::DoPropExchange(CPropExchange* exchange)
 {
     BeginPropExchange();
     format::FormatSettings& format = itemFormat.settings;
-    PX_Choice(exchange, "Appearance", Appearance, 1, 0, 1);
+    ExchangeAppearance(exchange);
     PX_Bool(exchange, "AutoMonthFillin", format.AutoMonthFillin, false);
     PX_Choice(exchange, "Columns", columns, 0, 0, std::numeric_limits<std::int16_t>::max());
     PX_Choice(exchange, "DataAction", DataAction, 0, 0, 2);
@@ -143,11 +143,10 @@ void CPavinCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Short(exchange, "Decimals", format.Decimals, 2);
     PX_String(exchange, "ListItems", ListItems, "");
     PX_Long(exchange, "MaxLength", format.MaxLength, 256);
-    PX_Bool(exchange, "ToolTipEnabled", ToolTipEnabled, true);
-    PX_String(exchange, "ToolTipText", ToolTipText, "VelkList");
-    PX_Bool(exchange, "Visibility", Visibility, true);
+    ExchangeToolTip(exchange, "VelkList");
+    ExchangeVisibility(exchange);
     PX_Double(exchange, "DefaultDate", format.DefaultDate, 0.0);
-    PX_Long(exchange, "ContainerID", identity.containerId, 0);
+    ExchangeContainerID(exchange);
     EndPropExchange();
 }
 
@@ -166,8 +165,7 @@ void CPavinCtrl::OnResetState()
     listBox.runStarted = false;
     itemFormat.settings = DefaultItemSettings();
     CVelkControl::OnResetState(); // exchanges every property with its default
-    SetText(displayName);
-    ToolTipText = displayName;
+    SetText(DisplayName());
 }
 
 // --- Availability ---------------------------------------------------------------------------
@@ -282,7 +280,7 @@ void CPavinCtrl::SetDecimals(std::int16_t value)
     }
     value = std::clamp<std::int16_t>(value, 0, 10);
     if (format.MaxLength - 2 < value)
-        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " Decimals property is too large");
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + DisplayName() + " Decimals property is too large");
     format.Decimals = value;
     SetModifiedFlag();
 }
@@ -313,7 +311,7 @@ void CPavinCtrl::SetMaxLength(std::int32_t value)
     else if (format.FormatType == FormatType::Date || format.FormatType == FormatType::Masked)
         least = static_cast<std::int32_t>(format.Mask.size());
     if (value < least)
-        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + displayName + " MaxLength property is too small");
+        ThrowError(com::CTL_E_INVALIDPROPERTYVALUE, "The " + DisplayName() + " MaxLength property is too small");
     format.MaxLength = value;
     SetModifiedFlag();
 }

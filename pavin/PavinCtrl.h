@@ -305,8 +305,8 @@ private:
 
     // The list box window: its input, its scroll bar, its colours and the tip over it.
     struct ListBox {
-        ListBox(HWND& window, bool& tipEnabled, std::string& tipText)
-            : tip {window, tipEnabled, tipText}
+        ListBox(HWND& window, const foundation::ToolTipProperties& tipProperties)
+            : tip {window, tipProperties}
         { }
         bool thumbPositioning = false;
         foundation::DragStep dragStep; // a step above or below the list while the button is held
@@ -320,7 +320,7 @@ private:
         // the tip window exists from construction on.
         foundation::TipSupport tip;
     };
-    ListBox listBox {m_hWnd, ToolTipEnabled, ToolTipText};
+    ListBox listBox {m_hWnd, ToolTip()};
 
     foundation::RecordAccess access;
     bool* const usabilityFlags[1] = {&binding.ok};

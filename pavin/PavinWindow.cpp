@@ -48,7 +48,7 @@ BOOL CPavinCtrl::PreCreateWindow(CREATESTRUCT& cs)
     }
     // Any other bound list is one unsorted column with single selection; record mode draws a
     // scroll bar of its own over a fixed range.
-    if (Appearance == fd::Appearance::Flat)
+    if (GetAppearance() == fd::Appearance::Flat)
         style |= WS_BORDER;
     else
         cs.dwExStyle |= WS_EX_CLIENTEDGE;
@@ -92,7 +92,7 @@ void CPavinCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid)
         return;
     }
     if (!listBox.runStarted) {
-        if (!Visibility && GetSafeHwnd())
+        if (!GetVisibility() && GetSafeHwnd())
             ::ShowWindow(GetSafeHwnd(), SW_HIDE);
         listBox.runStarted = true;
         LinkList();
@@ -118,7 +118,7 @@ void CPavinCtrl::DrawPlaceholder(HDC dc, const CRect& bounds)
     HGDIOBJ previousPen = nullptr;
     HGDIOBJ previousBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
     CRect textArea = bounds;
-    if (Appearance == fd::Appearance::Flat) {
+    if (GetAppearance() == fd::Appearance::Flat) {
         previousPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
         ::Rectangle(dc, left, top, right, bottom);
         textArea.DeflateRect(2, 2);

@@ -217,16 +217,13 @@ void CTolleCtrl::DoPropExchange(CPropExchange* exchange)
     PX_Color(exchange, "ForeColor", ForeColor, 0x80000012);
     PX_Color(exchange, "HighlightColor", HighlightColor, 0x80000014);
     PX_Color(exchange, "ShadowColor", ShadowColor, 0x80000010);
-    PX_Bool(exchange, "ToolTipEnabled", ToolTipEnabled, true);
-    PX_String(exchange, "ToolTipText", ToolTipText, displayName);
+    ExchangeToolTip(exchange, DisplayName());
     PX_Bool(exchange, "UseBitmaps", UseBitmaps, false);
     PX_Bool(exchange, "ScaleButton", ScaleButton, false);
-    PX_Long(exchange, "ContainerID", ContainerID, 0);
+    ExchangeContainerID(exchange);
     // Visibility is kept as the integer 1 or 0 rather than as an automation boolean.
-    std::int32_t visibility = Visibility ? 1 : 0;
-    PX_Long(exchange, "Visibility", visibility, 1);
+    ExchangeVisibility(exchange, VisibilityStored::Integer);
     if (exchange->IsLoading()) {
-        Visibility = visibility != 0;
         // Loaded scaling to its picture: the first draw takes the picture's size, as switching
         // ScaleButton on would, instead of keeping the stored size until the next resize.
         sizing.scalePending = ScaleButton && UseBitmaps;
@@ -238,8 +235,7 @@ void CTolleCtrl::OnResetState()
 {
     CVelkControl::OnResetState();
     face.builtinPicture.CreateFromPicture(TolleModule().BitmapResource(IDB_PLACEHOLDER));
-    SetText(displayName);
-    ToolTipText = displayName;
+    SetText(DisplayName());
 }
 
 // --- Scale to picture ---------------------------------------------------------------------------

@@ -272,8 +272,8 @@ private:
 
     // Input: the press and the tip over the button.
     struct Input {
-        Input(HWND& window, bool& tipEnabled, std::string& tipText)
-            : tip {window, tipEnabled, tipText}
+        Input(HWND& window, const foundation::ToolTipProperties& tipProperties)
+            : tip {window, tipProperties}
         { }
         bool buttonDown = false;
         // The window the focus came from, until the first press asks it whether it may be
@@ -282,7 +282,7 @@ private:
         // The tooltip window, created hidden here, and the hover protocol that shows it.
         foundation::TipSupport tip;
     };
-    Input input {m_hWnd, ToolTipEnabled, ToolTipText};
+    Input input {m_hWnd, ToolTip()};
 
     bool* const usabilityFlags[1] = {&binding.ok};
 };

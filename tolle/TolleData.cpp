@@ -19,7 +19,7 @@ void CTolleCtrl::Link()
     const ActionKind actionKind = ActionOf(DataAction).kind;
     if (NamesNoDataSource(DataSource) || !AmbientUserMode())
         return;
-    binding.link = Master().LinkControl(this, DataSource, ContainerID, foundation::KIND_BUTTON,
+    binding.link = Master().LinkControl(this, DataSource, ContainerID(), foundation::KIND_BUTTON,
                                      static_cast<int>(actionKind), &CTolleCtrl::NotificationRoutine);
     if (binding.link == LinkHandle::None) {
         // An Error handler may set DataSource to one that links; the report then leaves the

@@ -233,7 +233,7 @@ void CTollePropPageData::FillDataSources(const std::string& shown)
     ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
     ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NoDataSource));
     if (const CTolleCtrl* edited = ActiveControl()) {
-        const std::int32_t container = edited->ContainerID;
+        const std::int32_t container = edited->ContainerID();
         std::int32_t position = 0;
         for (int count = 0; count < MaxDataSources; ++count) {
             std::string name;

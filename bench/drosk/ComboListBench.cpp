@@ -170,7 +170,7 @@ public:
         (void)combo->Load(bag.Get(), nullptr);
         RECT position {10, 10, 170, 10 + ComboHeight};
         (void)combo->InPlaceActivate(&position);
-        master->SetContainerID(combo->ContainerID);
+        master->SetContainerID(combo->ContainerID());
         for (int paint = 0; paint < 2; ++paint) {
             combo->InvalidateControl();
             ::UpdateWindow(combo->GetSafeHwnd());

@@ -58,7 +58,7 @@ public:
         // A header and ten rows of the default font.
         RECT position {10, 10, 300, 10 + 4 + 19 + 10 * 17};
         (void)grid->InPlaceActivate(&position);
-        master->SetContainerID(grid->ContainerID);
+        master->SetContainerID(grid->ContainerID());
         grid->InvalidateControl();
         ::UpdateWindow(grid->GetSafeHwnd());
         screen.Pump();

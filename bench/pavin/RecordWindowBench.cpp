@@ -127,7 +127,7 @@ public:
         (void)list->InPlaceActivate(&position);
         itemHeight = static_cast<int>(::SendMessage(list->GetSafeHwnd(), LB_GETITEMHEIGHT, 0, 0));
         Resize(10);
-        master->SetContainerID(list->ContainerID);
+        master->SetContainerID(list->ContainerID());
         for (int paint = 0; paint < 2; ++paint) {
             list->InvalidateControl();
             ::UpdateWindow(list->GetSafeHwnd());

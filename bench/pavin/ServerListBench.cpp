@@ -106,7 +106,7 @@ public:
         const int itemHeight = static_cast<int>(::SendMessage(list->GetSafeHwnd(), LB_GETITEMHEIGHT, 0, 0));
         position.bottom = 10 + 20 * itemHeight;
         (void)list->SetObjectRects(&position);
-        master->SetContainerID(list->ContainerID);
+        master->SetContainerID(list->ContainerID());
         for (int paint = 0; paint < 2; ++paint) {
             list->InvalidateControl();
             ::UpdateWindow(list->GetSafeHwnd());

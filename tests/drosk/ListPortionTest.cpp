@@ -102,9 +102,9 @@ protected:
         sarvel::DataSourceSettings people {"People", "people.dbf"};
         people.openOnStart = opened;
         master->SetDataSources({people});
-        master->SetContainerID(control->ContainerID);
+        master->SetContainerID(control->ContainerID());
         master->Start();
-        observer = sarvel::LinkControl(&observerControl, "People", control->ContainerID, sarvel::KIND_LIST, 0,
+        observer = sarvel::LinkControl(&observerControl, "People", control->ContainerID(), sarvel::KIND_LIST, 0,
                                        sarveltest::RecordNote);
         ASSERT_NE(observer, sarvel::LinkHandle::None);
         Activate();

@@ -58,10 +58,10 @@ protected:
             master->SetBaseFolder(directory.path);
             ASSERT_TRUE(master->SetDataSources({sarvel::DataSourceSettings {"CUSTOMER", "customer.dbf"},
                 sarvel::DataSourceSettings {"ORDERS", "orders.dbf"}}));
-            master->SetContainerID(control->ContainerID);
+            master->SetContainerID(control->ContainerID());
             master->Start();
         }
-        ASSERT_EQ(master->ContainerID(), control->ContainerID);
+        ASSERT_EQ(master->ContainerID(), control->ContainerID());
         Activate();
         drosk::DroskModule().Controls().PagesOpened(active ? control.Get() : nullptr);
     }

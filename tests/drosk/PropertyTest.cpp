@@ -91,7 +91,7 @@ TEST_F(Properties, SavesInItsFixedOrderAndReloadsWhatItSaved)
     EXPECT_EQ(copy->GetFormatType(), 3);
     EXPECT_TRUE(copy->GetThouSeparatorEnabled());
     EXPECT_EQ(copy->GetListItems(), "Red\r\nGreen");
-    EXPECT_EQ(copy->ToolTipText, "tip");
+    EXPECT_EQ(copy->GetToolTipText(), "tip");
     EXPECT_EQ(copy->GetTextProperty(), control->GetTextProperty());
     auto again = com::MakeComObject<control::CPropertyBag>();
     ASSERT_EQ(copy->Save(again.Get(), true), com::S_OK);
@@ -482,9 +482,9 @@ TEST_F(Properties, EmptyDisplayNameFallsBackToTheControlName)
 {
     site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("");
     Create(false);
-    EXPECT_EQ(control->displayName, "VelkCombo");
+    EXPECT_EQ(control->DisplayName(), "VelkCombo");
     EXPECT_EQ(GetString("ToolTipText"), "VelkCombo");
-    EXPECT_EQ(control->ContainerID, 1);
+    EXPECT_EQ(control->ContainerID(), 1);
 }
 
 } // namespace

@@ -75,9 +75,9 @@ protected:
         master = std::make_unique<sarvel::Master>(&masterSite);
         master->SetBaseFolder(directory.path);
         master->SetDataSources({sarvel::DataSourceSettings {"People", "people.dbf"}});
-        master->SetContainerID(control->ContainerID);
+        master->SetContainerID(control->ContainerID());
         master->Start();
-        observer = sarvel::LinkControl(&observerControl, "People", control->ContainerID, sarvel::KIND_LIST, 0,
+        observer = sarvel::LinkControl(&observerControl, "People", control->ContainerID(), sarvel::KIND_LIST, 0,
                                        sarveltest::RecordNote);
         ASSERT_NE(observer, sarvel::LinkHandle::None);
         Activate();

@@ -94,9 +94,8 @@ protected:
 // The list's and the button's tip goes when a modal window opens, not at its own timeout.
 TEST_F(FoundationControl, AShownTipGoesWhenAModalWindowOpens)
 {
-    const bool enabled = true;
-    const std::string text = "Previous page";
-    TipSupport tip(form, enabled, text);
+    const foundation::ToolTipProperties properties {true, "Previous page"};
+    TipSupport tip(form, properties);
     tip.ShowTip(TIP_SHOW);
     screen.Pump();
     ASSERT_TRUE(::IsWindowVisible(tip.tipWindow.GetSafeHwnd()));
@@ -126,7 +125,7 @@ TEST_F(FoundationControl, ErrorFiresTheEventShowsTheBoxAndDisablesForGood)
 {
     Place();
     Listen(1);
-    EXPECT_EQ(control->displayName, "Tiny1");
+    EXPECT_EQ(control->DisplayName(), "Tiny1");
     EXPECT_FALSE(control->ReportError(-120, "CUSTOMER"));
     EXPECT_EQ(fired, (std::vector<std::string> {"Tiny1: Unable to link to DataSource:CUSTOMER"}));
     EXPECT_EQ(firedResponses, (std::vector<std::int16_t> {1}));
@@ -192,8 +191,8 @@ TEST_F(FoundationControl, ContainerIdInEachCaseOfItsDetermination)
         bag->Write("ContainerID", Variant(std::int32_t {77}));
         ASSERT_EQ(control->Load(bag.Get(), nullptr), com::S_OK);
         if (!test.site) {
-            EXPECT_EQ(control->ContainerID, 0); // the loaded 77 is dropped; no site, still pending
-            EXPECT_TRUE(control->containerIdPending);
+            EXPECT_EQ(control->ContainerID(), 0); // the loaded 77 is dropped; no site, still pending
+            EXPECT_TRUE(control->ContainerIDPending());
         }
         if (test.window) {
             if (!test.site)
@@ -203,8 +202,8 @@ TEST_F(FoundationControl, ContainerIdInEachCaseOfItsDetermination)
             screen.Pump();
             if (!test.site) {
                 // The identity was not known at load time; the first paint with a site finds it.
-                EXPECT_EQ(control->ContainerID, Low32(form));
-                EXPECT_FALSE(control->containerIdPending);
+                EXPECT_EQ(control->ContainerID(), Low32(form));
+                EXPECT_FALSE(control->ContainerIDPending());
                 control->InPlaceDeactivate();
                 continue;
             }
@@ -216,8 +215,8 @@ TEST_F(FoundationControl, ContainerIdInEachCaseOfItsDetermination)
         case Expect::Container: expected = Low32(site->container.Get()); break;
         case Expect::Form: expected = Low32(form); break;
         }
-        EXPECT_EQ(control->ContainerID, expected);
-        EXPECT_EQ(control->containerIdPending, test.pending);
+        EXPECT_EQ(control->ContainerID(), expected);
+        EXPECT_EQ(control->ContainerIDPending(), test.pending);
         if (test.window)
             control->InPlaceDeactivate();
     }
@@ -229,11 +228,11 @@ TEST_F(FoundationControl, DisplayNameFallsBackAndFollowsTheAmbient)
 {
     site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("");
     Place(false);
-    EXPECT_EQ(control->displayName, "VelkList");
-    EXPECT_EQ(control->ToolTipText, "VelkList"); // the reset's default
+    EXPECT_EQ(control->DisplayName(), "VelkList");
+    EXPECT_EQ(control->GetToolTipText(), "VelkList"); // the reset's default
     site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("Renamed");
     control->AmbientPropertyChanged(com::DISPID_AMBIENT_DISPLAYNAME);
-    EXPECT_EQ(control->displayName, "Renamed");
+    EXPECT_EQ(control->DisplayName(), "Renamed");
 }
 
 TEST_F(FoundationControl, VisibilityHidesTheWindowOnlyInRunMode)
@@ -259,7 +258,7 @@ TEST_F(FoundationControl, VisibilityHidesTheWindowOnlyInRunMode)
     site->SetUserMode(false);
     control->SetVisibility(false);
     EXPECT_TRUE(::IsWindowVisible(window));
-    EXPECT_FALSE(control->Visibility);
+    EXPECT_FALSE(control->GetVisibility());
     EXPECT_TRUE(control->IsModified());
 }
 
@@ -269,13 +268,13 @@ TEST_F(FoundationControl, AppearanceOnlyAtDesignTime)
     Place(false);
     com::IDispatch& dispatch = *control;
     EXPECT_TRUE(com::InvokeByName(dispatch, "Appearance", com::DISPATCH_PROPERTYPUT, {Variant(std::int16_t {5})}).Succeeded());
-    EXPECT_EQ(control->Appearance, 1);
+    EXPECT_EQ(control->GetAppearance(), 1);
     com::InvokeByName(dispatch, "Appearance", com::DISPATCH_PROPERTYPUT, {Variant(std::int16_t {0})});
-    EXPECT_EQ(control->Appearance, 0);
+    EXPECT_EQ(control->GetAppearance(), 0);
     site->SetUserMode(true);
     auto refused = com::InvokeByName(dispatch, "Appearance", com::DISPATCH_PROPERTYPUT, {Variant(std::int16_t {1})});
     EXPECT_FALSE(refused.Succeeded());
-    EXPECT_EQ(control->Appearance, 0);
+    EXPECT_EQ(control->GetAppearance(), 0);
 }
 
 TEST_F(FoundationControl, TipShowsAfterASecondsHoverBelowTheControlAndGoesOnLeaving)

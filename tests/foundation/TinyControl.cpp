@@ -36,10 +36,9 @@ void CTinyCtrl::DoPropExchange(control::CPropExchange* exchange)
 {
     BeginPropExchange();
     ExchangeStockProps(exchange);
-    control::PX_Bool(exchange, "Visibility", Visibility, true);
-    control::PX_Bool(exchange, "ToolTipEnabled", ToolTipEnabled, true);
-    control::PX_String(exchange, "ToolTipText", ToolTipText, displayName);
-    control::PX_Long(exchange, "ContainerID", ContainerID, 0);
+    ExchangeVisibility(exchange);
+    ExchangeToolTip(exchange, DisplayName());
+    ExchangeContainerID(exchange);
     EndPropExchange();
 }
 

@@ -42,7 +42,7 @@ public:
 
     bool linkOk = true;
     bool* usability[1] = {&linkOk};
-    TipSupport tip {m_hWnd, ToolTipEnabled, ToolTipText};
+    TipSupport tip {m_hWnd, ToolTip()};
 };
 
 const com::TypeLibrary& TinyTypeLibrary();

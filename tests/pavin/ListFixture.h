@@ -153,7 +153,7 @@ protected:
         ASSERT_GT(itemHeight, 0);
         Resize(rows);
         if (master)
-            master->SetContainerID(control->ContainerID);
+            master->SetContainerID(control->ContainerID());
         Paint();
         Paint();
     }
@@ -183,7 +183,7 @@ protected:
     sarvel::LinkHandle MasterLink()
     {
         if (masterLink == sarvel::LinkHandle::None)
-            masterLink = sarvel::LinkControl(&masterLinkOwner, "People", control->ContainerID, sarvel::KIND_BUTTON, 0,
+            masterLink = sarvel::LinkControl(&masterLinkOwner, "People", control->ContainerID(), sarvel::KIND_BUTTON, 0,
                                              [](void*, int, std::int32_t*) { return 0; });
         return masterLink;
     }

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(PagesTest, ListsHoldTheMastersNamesSortedWithTheirFirstItem)
 {
-    std::optional<std::int32_t> container = control->ContainerID;
+    std::optional<std::int32_t> container = control->ContainerID();
     foundation::FillFieldList(combo, container, "People");
     EXPECT_EQ(Items(combo), (Names {"<None>", "CODE", "NAME", "PHONE"}));
     foundation::FillTagList(combo, container, "People");
@@ -68,7 +68,7 @@ TEST_F(PagesTest, ListsHoldTheMastersNamesSortedWithTheirFirstItem)
 
 TEST_F(PagesTest, NoControlNoNameOrAnUnknownSourceLeaveOnlyTheFirstItem)
 {
-    std::optional<std::int32_t> container = control->ContainerID;
+    std::optional<std::int32_t> container = control->ContainerID();
     foundation::FillFieldList(combo, container, "People");
     foundation::FillDataSourceList(combo, std::nullopt);
     EXPECT_EQ(Items(combo), (Names {"<None>"}));
@@ -81,7 +81,7 @@ TEST_F(PagesTest, NoControlNoNameOrAnUnknownSourceLeaveOnlyTheFirstItem)
     foundation::FillTagList(combo, std::nullopt, "People");
     EXPECT_EQ(Items(combo), (Names {"<Natural Order>"}));
     // Another container's master offers nothing here.
-    foundation::FillDataSourceList(combo, control->ContainerID + 1);
+    foundation::FillDataSourceList(combo, control->ContainerID() + 1);
     EXPECT_EQ(Items(combo), (Names {"<None>"}));
 }
 

@@ -137,7 +137,7 @@ TEST_F(Window, StylesFollowTheModeAndTheFirstLinkRecreatesWhereTheyChange)
         RECT position {10, 10, 170, 130};
         ASSERT_EQ(control->InPlaceActivate(&position), com::S_OK);
         HWND first = control->GetSafeHwnd();
-        master->SetContainerID(control->ContainerID);
+        master->SetContainerID(control->ContainerID());
         Paint();
         Paint();
         Paint();
@@ -161,7 +161,7 @@ TEST_F(Window, ADataSourceGivenBeforeTheFirstPaintRecreatesWithoutTheOwnScrollBa
     ASSERT_EQ(control->InPlaceActivate(&position), com::S_OK);
     HWND first = control->GetSafeHwnd();
     ASSERT_TRUE(ListScrollsItself());
-    master->SetContainerID(control->ContainerID);
+    master->SetContainerID(control->ContainerID());
     ASSERT_TRUE(Put("DataSource", Variant("People")).Succeeded());
     ASSERT_TRUE(Put("DataExpr", Variant("NAME")).Succeeded());
     ASSERT_TRUE(Put("DataAction", Variant(std::int16_t {1})).Succeeded());

@@ -45,7 +45,7 @@ TEST_F(Actions, EachDataActionLinksWithItsKindAndCallsExactlyItsOperations)
         events.clear();
         Draw(*button);
         ASSERT_EQ(master.calls.front(), "LinkControl People 0 " + std::to_string(action.linkedKind));
-        EXPECT_EQ(master.containerId, button->ContainerID);
+        EXPECT_EQ(master.containerId, button->ContainerID());
         master.Clear();
         ASSERT_EQ(com::InvokeById(*button, com::DISPID_DOCLICK, com::DISPATCH_METHOD).status, com::S_OK);
         EXPECT_EQ(master.CallsExceptQueries(), action.onClick);

@@ -63,7 +63,7 @@ protected:
         ComPtr<CTolleCtrl> button = NewButton(false);
         Put(*button, "DataSource", Variant("Numbers"));
         Put(*button, "DataAction", Variant(dataAction));
-        master->SetContainerID(button->ContainerID);
+        master->SetContainerID(button->ContainerID());
         Draw(*button);
         buttons.push_back(button);
         return *button;

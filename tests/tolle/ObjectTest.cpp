@@ -52,7 +52,7 @@ TEST_F(Object, NewButtonTakesItsNameFromTheContainerAndTheDefaults)
 
     site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("Renamed");
     unnamed->AmbientPropertyChanged(com::DISPID_AMBIENT_DISPLAYNAME);
-    EXPECT_EQ(unnamed->displayName, "Renamed");
+    EXPECT_EQ(unnamed->DisplayName(), "Renamed");
     EXPECT_EQ(Get(*unnamed, "Caption"), Variant("VelkButton")) << "only the display name follows";
 }
 
@@ -148,8 +148,8 @@ TEST_F(Object, SaveWritesTheExchangeOrderAndLoadReproducesEveryProperty)
                                          "Visibility"}));
     EXPECT_EQ(*bag->Find("Visibility"), Variant(0));
     EXPECT_EQ(bag->Find("CaptionVisible")->Value(), Variant(false)) << "DefaultBitmaps switched it off";
-    EXPECT_EQ(*bag->Find("ContainerID"), Variant(button->ContainerID));
-    EXPECT_NE(button->ContainerID, 0) << "the site's container object names the form";
+    EXPECT_EQ(*bag->Find("ContainerID"), Variant(button->ContainerID()));
+    EXPECT_NE(button->ContainerID(), 0) << "the site's container object names the form";
 
     // A stored ContainerID stands only until the loading control determines its own.
     bag->Write("ContainerID", Variant(12345));
@@ -162,7 +162,7 @@ TEST_F(Object, SaveWritesTheExchangeOrderAndLoadReproducesEveryProperty)
                              "BackColor", "CaptionVisible", "Caption3DText", "ForeColor", "HighlightColor",
                              "ShadowColor", "ToolTipEnabled", "ToolTipText", "UseBitmaps", "ScaleButton", "Visibility"})
         EXPECT_EQ(Get(*loaded, name), Get(*button, name)) << name;
-    EXPECT_EQ(loaded->ContainerID, button->ContainerID);
+    EXPECT_EQ(loaded->ContainerID(), button->ContainerID());
     EXPECT_EQ(loaded->UserPicture(FaceState::Up, false).GetSizeHimetric().cx,
               button->UserPicture(FaceState::Up, false).GetSizeHimetric().cx);
     EXPECT_EQ(loaded->UserPicture(FaceState::Down, true).GetType(), PICTYPE_BITMAP);

@@ -302,8 +302,8 @@ TEST_F(PagesTest, ATypedActionCountsOnlyWhenItNamesOne)
 
 TEST_F(PagesTest, DataSourceListHoldsNoneAndTheSourcesOfTheEditedButtonsForm)
 {
-    auto formMaster = MasterOf(button->ContainerID, {"ORDERS", "Customer"});
-    auto elsewhere = MasterOf(button->ContainerID + 1, {"STOCK"});
+    auto formMaster = MasterOf(button->ContainerID(), {"ORDERS", "Customer"});
+    auto elsewhere = MasterOf(button->ContainerID() + 1, {"STOCK"});
     const struct {
         bool edited;
         bool withMaster;
@@ -331,7 +331,7 @@ TEST_F(PagesTest, DataSourceListHoldsNoneAndTheSourcesOfTheEditedButtonsForm)
 
 TEST_F(PagesTest, AKeptDataPageRefillsForASecondButtonOnAnotherFormAtItsFirstColourQuery)
 {
-    auto formMaster = MasterOf(button->ContainerID, {"ORDERS"});
+    auto formMaster = MasterOf(button->ContainerID(), {"ORDERS"});
     // A second form: a site of its own with another container object.
     ComPtr<control::test::TestSite> otherSite = com::MakeComObject<control::test::TestSite>();
     otherSite->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("VelkButton2");
@@ -343,8 +343,8 @@ TEST_F(PagesTest, AKeptDataPageRefillsForASecondButtonOnAnotherFormAtItsFirstCol
     second->UseMaster(master);
     second->SetSite(otherSite.Get());
     second->InitNew();
-    ASSERT_NE(second->ContainerID, button->ContainerID);
-    auto otherMaster = MasterOf(second->ContainerID, {"STOCK", "ITEMS"});
+    ASSERT_NE(second->ContainerID(), button->ContainerID());
+    auto otherMaster = MasterOf(second->ContainerID(), {"STOCK", "ITEMS"});
 
     ASSERT_EQ(button->ShowProperties(), com::S_OK);
     auto& page = Open<tolle::CTollePropPageData>(*button);
