@@ -16,7 +16,7 @@
 #include "base/Ascii.h"
 #include "base/FlagScope.h"
 #include "drosk/DroskCtrl.h"
-#include "foundation/LeaveCheck.h"
+#include "platform/control/LeaveCheck.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
@@ -278,7 +278,7 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         return result;
     }
     // The control the focus went to asks before it acts: the check comes now, not after.
-    if (message == foundation::WM_VELK_QUERY_LEAVE)
+    if (message == control::WM_VELK_QUERY_LEAVE)
         return editPortion.leaveCheckPending && CheckLeftDate() ? 1 : 0;
     if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR)
         return ::CallWindowProc(previous, window, message, wParam, lParam);
@@ -420,6 +420,16 @@ bool CDroskCtrl::CheckLeftDate()
     ::SetFocus(editPortion.window);
     const int caret = formats.edit.GetCaret();
     ::SendMessage(editPortion.window, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+    return true;
+}
+
+bool CDroskCtrl::DescribeUnwrittenDate(std::string& report)
+{
+    if (!editPortion.dateUnwritten)
+        return false;
+    editPortion.reportedDate = formats.edit.GetDisplay();
+    editPortion.leaveCheckPending = false;
+    report = DisplayName() + ": \"" + editPortion.reportedDate + "\" is not a valid date";
     return true;
 }
 
@@ -775,6 +785,8 @@ LRESULT CDroskCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ListResized();
         return result;
     }
+    case control::WM_VELK_UNWRITTEN_VALUE:
+        return DescribeUnwrittenDate(*reinterpret_cast<std::string*>(lParam)) ? 1 : 0;
     case WM_CHECK_LEFT_DATE:
         CheckLeftDate();
         return 0;

@@ -279,6 +279,8 @@ public:
     // The check of a date left unwritten, or of one a new value replaced; true when the user
     // chose to stay and correct it.
     bool CheckLeftDate();
+    // A date the edit shows and the field does not hold, for the user to be told of at close.
+    bool DescribeUnwrittenDate(std::string& report);
     void PostDateCheck();
     // A key-down of the edit field; true: the control consumed it.
     bool EditKeyDown(std::int16_t key, int repeat);

@@ -7,8 +7,11 @@
 #include <string_view>
 
 #include "base/Windows1252.h"
+#include "platform/control/LeaveCheck.h"
 #include "platform/com/DispatchCall.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
 
 namespace velk::host {
 
@@ -69,16 +72,39 @@ std::vector<UnsavedRecord> FindUnsavedRecords(FormContainer& form)
     return found;
 }
 
+std::vector<std::string> FindUnwrittenValues(FormContainer& form)
+{
+    std::vector<std::string> found;
+    for (auto& control : form.Controls()) {
+        std::string text;
+        if (control->window && IsWindow(control->window)
+            && SendMessage(control->window, velk::control::WM_VELK_UNWRITTEN_VALUE, 0, reinterpret_cast<LPARAM>(&text)) != 0)
+            found.push_back(std::move(text));
+    }
+    return found;
+}
+
 bool ConfirmUnsavedRecords(FormContainer& form)
 {
     std::vector<UnsavedRecord> unsaved = FindUnsavedRecords(form);
-    if (unsaved.empty())
+    const std::vector<std::string> unwritten = FindUnwrittenValues(form);
+    if (unsaved.empty() && unwritten.empty())
         return true;
-    std::string question = std::string("Save the changes to the current record") + (unsaved.size() > 1 ? "s" : "") + " of " +
-                           NamesInProse(unsaved) + "?";
+    std::string lost;
+    for (const std::string& value : unwritten)
+        lost += (lost.empty() ? "" : "\n") + value + ", so it will not be saved.";
     const std::string& formCaption = form.Description().caption;
     std::string file = form.Description().path.filename().string();
     std::string caption = formCaption.empty() ? Windows1252FromUtf8(file).value_or(file) : formCaption;
+    if (unsaved.empty()) {
+        const std::string question = lost + "\n\nChoose OK to go on without " + (unwritten.size() > 1 ? "them" : "it")
+                                     + ", or Cancel to correct " + (unwritten.size() > 1 ? "them." : "it.");
+        return MessageBox(form.Window(), question.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+    }
+    std::string question = std::string("Save the changes to the current record") + (unsaved.size() > 1 ? "s" : "") + " of " +
+                           NamesInProse(unsaved) + "?";
+    if (!lost.empty())
+        question += "\n\n" + lost;
     int answer = MessageBox(form.Window(), question.c_str(), caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer != IDYES && answer != IDNO)
         return false;
@@ -93,6 +119,8 @@ bool ConfirmUnsavedRecords(FormContainer& form)
 
 void SaveUnsavedRecordsUnasked(FormContainer& form, std::vector<std::string>& report)
 {
+    for (const std::string& value : FindUnwrittenValues(form))
+        report.push_back(Utf8FromWindows1252(value) + ", so it was not saved");
     for (const UnsavedRecord& record : FindUnsavedRecords(form)) {
         CallOnSource(*record.master, "Flush", record.dataSource);
         const std::string name = Utf8FromWindows1252(record.dataSource);

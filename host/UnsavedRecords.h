@@ -20,14 +20,20 @@ struct UnsavedRecord {
 // The open data sources, of every master on the form, whose current record has unsaved changes.
 std::vector<UnsavedRecord> FindUnsavedRecords(FormContainer& form);
 
-// Asks about the unsaved records, if there are any. True when the form may close: nothing was
+// What the controls show and will not write, each as the control says it ("BornCombo:
+// \"07.03.____\" is not a valid date"): a date typed in part never reaches the record.
+std::vector<std::string> FindUnwrittenValues(FormContainer& form);
+
+// Asks about the unsaved records, if there are any, and tells of the unwritten values (asking
+// OK to go on without them, or Cancel, when no record is unsaved). True when the form may close: nothing was
 // unsaved, the user chose not to save, or every record was written. A record that cannot be
 // written (the master reports why) keeps the form open, as Cancel does.
 bool ConfirmUnsavedRecords(FormContainer& form);
 
 // The program is ending with nobody to ask (a signal, the session ending): the unsaved records
 // are written, as the question's default answer Yes would, and each line of `report` says
-// what became of them ("the changes to the current record of People were saved").
+// what became of them ("the changes to the current record of People were saved") and of each
+// unwritten value ("... is not a valid date, so it was not saved").
 void SaveUnsavedRecordsUnasked(FormContainer& form, std::vector<std::string>& report);
 
 } // namespace velk::host

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "foundation/ControlKind.h"
-#include "foundation/LeaveCheck.h"
+#include "platform/control/LeaveCheck.h"
 #include "platform/control/PropertyBag.h"
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
@@ -469,7 +469,7 @@ void CTolleCtrl::ReleaseButton(short button, CPoint point)
 bool CTolleCtrl::LeaveRefused()
 {
     const HWND from = std::exchange(input.focusCameFrom, nullptr);
-    return from && from != m_hWnd && ::IsWindow(from) && ::SendMessage(from, foundation::WM_VELK_QUERY_LEAVE, 0, 0) != 0;
+    return from && from != m_hWnd && ::IsWindow(from) && ::SendMessage(from, control::WM_VELK_QUERY_LEAVE, 0, 0) != 0;
 }
 
 // The press waits for the control the click takes the focus from: if the user stays there to

@@ -3,7 +3,7 @@
 
 #include "tolle/TolleCtrl.h"
 
-#include "foundation/LeaveCheck.h"
+#include "platform/control/LeaveCheck.h"
 
 namespace velk::tolle {
 

@@ -13,7 +13,7 @@ include(${LISTING})
 
 # Scenarios about the file itself, which a server table has no equivalent of.
 set(fileOnly
-  closing_save closing_discard closing_typed_back closing_run_to_design design_run_events # read the data file's bytes to see what was saved
+  closing_save closing_discard closing_typed_back closing_date closing_run_to_design design_run_events # read the data file's bytes to see what was saved
   typing_readonly_file # makes the data file read-only on disk
   record_lock          # two programs' edit locks on one file; a server table checks versions instead (ServerEditTest)
   datasources_json     # checks the File= text of the DataSources property itself

@@ -7,11 +7,17 @@
 
 #include "platform/win/Messages.h"
 
-namespace velk::foundation {
+namespace velk::control {
 
 // Sent to the window that had the focus; nonzero when the user chose to stay there: that
 // control has taken the focus back and the click does nothing. A window that checks nothing
 // returns 0 (the default handling of an unknown message).
 inline constexpr UINT WM_VELK_QUERY_LEAVE = WM_APP + 0x70;
 
-} // namespace velk::foundation
+// Sent to a control's own window when the form closes or the program ends: a control that
+// shows a value it has not written, and cannot (a date typed in part), puts what the user is to
+// be told of it into the std::string that lParam points to and returns nonzero; once told, the
+// control does not report that value again. Nothing is written.
+inline constexpr UINT WM_VELK_UNWRITTEN_VALUE = WM_APP + 0x71;
+
+} // namespace velk::control
