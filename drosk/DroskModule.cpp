@@ -8,9 +8,6 @@
 namespace velk::drosk {
 namespace {
 
-using control::COleObjectFactory;
-using control::ControlClassInfo;
-using control::FactoryKind;
 
 constexpr foundation::ModuleString comboStrings[] = {
     {IDS_VELKCOMBO, "VelkCombo Control"},
@@ -33,19 +30,16 @@ public:
     CDroskModule() { AddModuleResources(comboStrings, IDB_VELKCOMBO, DroskTypeLibrary()); }
 };
 
-const ControlClassInfo comboInfo = foundation::VelkControlClassInfo(LIBID_DroskLib);
+using foundation::PageFactory;
 
-COleObjectFactory comboFactory(DroskModule(), CLSID_DroskCtrl, VelkComboProgId, IDS_VELKCOMBO, comboInfo,
-                               control::CreatorFor<CDroskCtrl>(DroskModule()));
-COleObjectFactory generalPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPage,
-                                     "DROSK.VelkComboPropPage.1", IDS_VELKCOMBO_PPG,
-                                     control::CreatorFor<CDroskPropPage>(DroskModule()));
-COleObjectFactory dataPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageData,
-                                  "Drosk.CDroskPropPageData", IDS_PPG_DATA_NAME,
-                                  control::CreatorFor<CDroskPropPageData>(DroskModule()));
-COleObjectFactory dataListPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageDataList,
-                                      "CDroskPropPageDataList0.CDroskPropPageDataList", IDS_PPG_DATALIST_NAME,
-                                      control::CreatorFor<CDroskPropPageDataList>(DroskModule()));
+foundation::ControlFactory<CDroskCtrl> comboFactory(DroskModule(), CLSID_DroskCtrl, VelkComboProgId, IDS_VELKCOMBO,
+                                                    foundation::VelkControlClassInfo(LIBID_DroskLib));
+PageFactory<CDroskPropPage> generalPageFactory(DroskModule(), CLSID_DroskPropPage, "DROSK.VelkComboPropPage.1",
+                                               IDS_VELKCOMBO_PPG);
+PageFactory<CDroskPropPageData> dataPageFactory(DroskModule(), CLSID_DroskPropPageData, "Drosk.CDroskPropPageData",
+                                                IDS_PPG_DATA_NAME);
+PageFactory<CDroskPropPageDataList> dataListPageFactory(DroskModule(), CLSID_DroskPropPageDataList,
+    "CDroskPropPageDataList0.CDroskPropPageDataList", IDS_PPG_DATALIST_NAME);
 // The formatting pages are the shared ones, over this module's state and active control.
 com::IDispatch* ActiveComboDispatch() { return ActiveControl(); }
 format::FormatPagesModule& ComboFormatPages()
@@ -53,12 +47,9 @@ format::FormatPagesModule& ComboFormatPages()
     static format::FormatPagesModule pages = format::ComboFormatPages(&ActiveComboDispatch);
     return pages;
 }
-COleObjectFactory formattingPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageFormatting,
-    "CDroskPropPageFormatting0.CDroskPropPageFormatting", foundation::IDS_PPG_FORMATTING_NAME,
-    format::FormattingPageCreator(DroskModule(), ComboFormatPages()));
-COleObjectFactory numericPageFactory(DroskModule(), FactoryKind::PropertyPage, CLSID_DroskPropPageNumeric,
-                                     "CDroskPropPageNumeric0.CDroskPropPageNumeric", foundation::IDS_PPG_NUMERIC_NAME,
-                                     format::NumericPageCreator(DroskModule(), ComboFormatPages()));
+foundation::FormatPageFactories formatPageFactories(DroskModule(), ComboFormatPages(), CLSID_DroskPropPageFormatting,
+    "CDroskPropPageFormatting0.CDroskPropPageFormatting", CLSID_DroskPropPageNumeric,
+    "CDroskPropPageNumeric0.CDroskPropPageNumeric");
 
 } // namespace
 
@@ -70,14 +61,13 @@ foundation::CVelkControlModule& DroskModule()
 
 const com::TypeLibrary& DroskTypeLibrary()
 {
-    static const com::TypeLibrary library = foundation::ControlTypeLibrary("DroskLib", LIBID_DroskLib,
-        "VelkCombo control module", CDroskCtrl::ClassDispatchMap(), CDroskCtrl::ClassEventMap(),
-        {"VelkCombo", CLSID_DroskCtrl, "VelkCombo Control", "_DVelkCombo", "_DVelkComboEvents", true});
+    static const com::TypeLibrary library = foundation::ControlTypeLibrary<CDroskCtrl>(
+        "DroskLib", LIBID_DroskLib, "VelkCombo control module", "VelkCombo", CLSID_DroskCtrl);
     return library;
 }
 
 // Only a live combo of this module can be its PagesControl.
-CDroskCtrl* ActiveControl() { return static_cast<CDroskCtrl*>(DroskModule().Controls().PagesControl()); }
+CDroskCtrl* ActiveControl() { return DroskModule().PagesControlAs<CDroskCtrl>(); }
 
 } // namespace velk::drosk
 

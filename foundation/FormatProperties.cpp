@@ -3,6 +3,8 @@
 
 #include "foundation/FormatProperties.h"
 
+#include "foundation/VelkControl.h"
+
 namespace velk::foundation {
 
 namespace {
@@ -126,5 +128,14 @@ void FormatProperties::SetDefaultDate(com::DATE value)
     ForEachFormat([days = value.days](format::FormatSettings& s) { s.DefaultDate = days; });
     FormatSettingChanged();
 }
+
+FormatPageFactories::FormatPageFactories(control::COleControlModule& module, format::FormatPagesModule& pages,
+                                         const com::CLSID& formatting, std::string formattingProgId,
+                                         const com::CLSID& numeric, std::string numericProgId)
+    : formattingFactory(module, control::FactoryKind::PropertyPage, formatting, std::move(formattingProgId),
+                        IDS_PPG_FORMATTING_NAME, format::FormattingPageCreator(module, pages))
+    , numericFactory(module, control::FactoryKind::PropertyPage, numeric, std::move(numericProgId),
+                     IDS_PPG_NUMERIC_NAME, format::NumericPageCreator(module, pages))
+{ }
 
 } // namespace velk::foundation

@@ -17,6 +17,7 @@
 // setting to every formatter for them.
 
 #include "format/CFormatter.h"
+#include "format/FormatPages.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/Variant.h"
 
@@ -129,5 +130,15 @@ com::DispatchMapBuilder<Control>& AddNumberFormatMembers(com::DispatchMapBuilder
     builder.PropertyEx("NegativeLeader", id++, &F::GetNegativeLeader, &F::SetNegativeLeader);
     return builder.PropertyEx("NegativeTrailer", id, &F::GetNegativeTrailer, &F::SetNegativeTrailer);
 }
+
+// The registration of a module's Formatting and Numeric pages, the shared ones over `pages`,
+// under the shared pages' names.
+struct FormatPageFactories {
+    FormatPageFactories(control::COleControlModule& module, format::FormatPagesModule& pages,
+                        const com::CLSID& formatting, std::string formattingProgId, const com::CLSID& numeric,
+                        std::string numericProgId);
+    control::COleObjectFactory formattingFactory;
+    control::COleObjectFactory numericFactory;
+};
 
 } // namespace velk::foundation

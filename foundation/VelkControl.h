@@ -81,6 +81,13 @@ struct ModuleString;
 class CVelkControlModule : public control::COleControlModule {
 public:
     LiveControls& Controls() { return liveControls; }
+    // The module's control whose property pages are open, as its class `Control`: only a live
+    // control of this module can be its PagesControl.
+    template<typename Control>
+    Control* PagesControlAs() const
+    {
+        return static_cast<Control*>(liveControls.PagesControl());
+    }
 
 protected:
     // What a module's constructor gives it: its string `table`, a white tile as the toolbox
@@ -113,6 +120,36 @@ control::ControlClassInfo VelkControlClassInfo(const com::GUID& typeLibrary);
 com::TypeLibrary ControlTypeLibrary(std::string name, const com::GUID& libid, std::string helpString,
                                     const com::DispatchMap& dispatch, const com::EventMap& events,
                                     com::CoClassInfo control);
+// The same for the control class `Control` named `className` ("VelkCombo", described as
+// "VelkCombo Control"), whose default interfaces are its dispatch and event maps.
+template<typename Control>
+com::TypeLibrary ControlTypeLibrary(std::string name, const com::GUID& libid, std::string helpString,
+                                    const std::string& className, const com::CLSID& clsid)
+{
+    const com::DispatchMap& dispatch = Control::ClassDispatchMap();
+    const com::EventMap& events = Control::ClassEventMap();
+    return ControlTypeLibrary(std::move(name), libid, std::move(helpString), dispatch, events,
+                              {className, clsid, className + " Control", dispatch.Description().name,
+                               events.Description().name, true});
+}
+
+// The registration of a module's control class `Control` (VelkControlClassInfo unless the
+// module gives its own data) and of its property page classes `Page`.
+template<typename Control>
+struct ControlFactory : control::COleObjectFactory {
+    ControlFactory(control::COleControlModule& owner, const com::CLSID& classId, std::string programId,
+                   UINT typeNameId, control::ControlClassInfo info)
+        : COleObjectFactory(owner, classId, std::move(programId), typeNameId, std::move(info),
+                            control::CreatorFor<Control>(owner))
+    { }
+};
+template<typename Page>
+struct PageFactory : control::COleObjectFactory {
+    PageFactory(control::COleControlModule& owner, const com::CLSID& classId, std::string programId, UINT nameId)
+        : COleObjectFactory(owner, control::FactoryKind::PropertyPage, classId, std::move(programId), nameId,
+                            control::CreatorFor<Page>(owner))
+    { }
+};
 
 // A module's string table as data; loaded into the module object by its constructor.
 struct ModuleString {

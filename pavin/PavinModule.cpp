@@ -33,33 +33,28 @@ public:
     CPavinModule() { AddModuleResources(moduleStrings, IDB_VELKLIST, PavinTypeLibrary()); }
 };
 
-const ControlClassInfo listInfo = foundation::VelkControlClassInfo(LIBID_PavinLib);
+using foundation::PageFactory;
 
-COleObjectFactory listFactory(PavinModule(), CLSID_PavinCtrl, PavinCtrlProgId, IDS_VELKLIST, listInfo,
-                              CreatorFor<CPavinCtrl>(PavinModule()));
-COleObjectFactory generalPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPage,
-                                     "PAVIN.VelkListPropPage.1", IDS_VELKLIST_PPG,
-                                     CreatorFor<CPavinPropPage>(PavinModule()));
-COleObjectFactory dataPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageData,
-                                  "CPavinPropPageData0.CPavinPropPageData", IDS_PPG_DATA_NAME,
-                                  CreatorFor<CPavinPropPageData>(PavinModule()));
+foundation::ControlFactory<CPavinCtrl> listFactory(PavinModule(), CLSID_PavinCtrl, PavinCtrlProgId, IDS_VELKLIST,
+                                                   foundation::VelkControlClassInfo(LIBID_PavinLib));
+PageFactory<CPavinPropPage> generalPageFactory(PavinModule(), CLSID_PavinPropPage, "PAVIN.VelkListPropPage.1",
+                                               IDS_VELKLIST_PPG);
+PageFactory<CPavinPropPageData> dataPageFactory(PavinModule(), CLSID_PavinPropPageData,
+                                                "CPavinPropPageData0.CPavinPropPageData", IDS_PPG_DATA_NAME);
 com::IDispatch* ActiveListDispatch() { return ActiveControl(); }
 format::FormatPagesModule& ListFormatPages()
 {
     static format::FormatPagesModule pages = format::ListFormatPages(&ActiveListDispatch);
     return pages;
 }
-COleObjectFactory formattingPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageFormatting,
-    "CPavinPropPageFormatting0.CPavinPropPageFormatting", foundation::IDS_PPG_FORMATTING_NAME,
-    format::FormattingPageCreator(PavinModule(), ListFormatPages()));
-COleObjectFactory numericPageFactory(PavinModule(), FactoryKind::PropertyPage, CLSID_PavinPropPageNumeric,
-                                     "CPavinPropPageNumeric0.CPavinPropPageNumeric", foundation::IDS_PPG_NUMERIC_NAME,
-                                     format::NumericPageCreator(PavinModule(), ListFormatPages()));
+foundation::FormatPageFactories formatPageFactories(PavinModule(), ListFormatPages(), CLSID_PavinPropPageFormatting,
+    "CPavinPropPageFormatting0.CPavinPropPageFormatting", CLSID_PavinPropPageNumeric,
+    "CPavinPropPageNumeric0.CPavinPropPageNumeric");
 
 } // namespace
 
 // Only a live list of this module can be its PagesControl.
-CPavinCtrl* ActiveControl() { return static_cast<CPavinCtrl*>(PavinModule().Controls().PagesControl()); }
+CPavinCtrl* ActiveControl() { return PavinModule().PagesControlAs<CPavinCtrl>(); }
 
 foundation::CVelkControlModule& PavinModule()
 {
@@ -69,9 +64,8 @@ foundation::CVelkControlModule& PavinModule()
 
 const com::TypeLibrary& PavinTypeLibrary()
 {
-    static const com::TypeLibrary library = foundation::ControlTypeLibrary("PavinLib", LIBID_PavinLib,
-        "VelkList ActiveX Control module", CPavinCtrl::ClassDispatchMap(), CPavinCtrl::ClassEventMap(),
-        {"VelkList", CLSID_PavinCtrl, "VelkList Control", "_DVelkList", "_DVelkListEvents", true});
+    static const com::TypeLibrary library = foundation::ControlTypeLibrary<CPavinCtrl>(
+        "PavinLib", LIBID_PavinLib, "VelkList ActiveX Control module", "VelkList", CLSID_PavinCtrl);
     return library;
 }
 

@@ -43,18 +43,17 @@ public:
 
 const ControlClassInfo tolleControlInfo {IDB_TOLLE, true, foundation::VelkMiscStatus, LIBID_TolleLib, 1, 0};
 
-COleObjectFactory controlFactory(TolleModule(), CLSID_TolleCtrl, TolleCtrlProgId, IDS_TOLLE, tolleControlInfo,
-                                 CreatorFor<CTolleCtrl>(TolleModule()));
-COleObjectFactory generalPageFactory(TolleModule(), FactoryKind::PropertyPage, CLSID_TollePropPage,
-                                     TollePropPageProgId, IDS_TOLLE_PPG, CreatorFor<CTollePropPage>(TolleModule()));
-COleObjectFactory dataPageFactory(TolleModule(), FactoryKind::PropertyPage, CLSID_TollePropPageData,
-                                  TollePropPageDataProgId, IDS_TOLLE_PPG_DATA,
-                                  CreatorFor<CTollePropPageData>(TolleModule()));
+foundation::ControlFactory<CTolleCtrl> controlFactory(TolleModule(), CLSID_TolleCtrl, TolleCtrlProgId, IDS_TOLLE,
+                                                      tolleControlInfo);
+foundation::PageFactory<CTollePropPage> generalPageFactory(TolleModule(), CLSID_TollePropPage, TollePropPageProgId,
+                                                           IDS_TOLLE_PPG);
+foundation::PageFactory<CTollePropPageData> dataPageFactory(TolleModule(), CLSID_TollePropPageData,
+                                                            TollePropPageDataProgId, IDS_TOLLE_PPG_DATA);
 
 } // namespace
 
 // Only a live button of this module can be its PagesControl.
-CTolleCtrl* ActiveControl() { return static_cast<CTolleCtrl*>(TolleModule().Controls().PagesControl()); }
+CTolleCtrl* ActiveControl() { return TolleModule().PagesControlAs<CTolleCtrl>(); }
 
 foundation::CVelkControlModule& TolleModule()
 {
@@ -64,9 +63,8 @@ foundation::CVelkControlModule& TolleModule()
 
 const com::TypeLibrary& TolleTypeLibrary()
 {
-    static const com::TypeLibrary library = foundation::ControlTypeLibrary("TolleLib", LIBID_TolleLib,
-        "VelkButton ActiveX Control module", CTolleCtrl::ClassDispatchMap(), CTolleCtrl::ClassEventMap(),
-        {"VelkButton", CLSID_TolleCtrl, "VelkButton Control", "_DVelkButton", "_DVelkButtonEvents", true});
+    static const com::TypeLibrary library = foundation::ControlTypeLibrary<CTolleCtrl>(
+        "TolleLib", LIBID_TolleLib, "VelkButton ActiveX Control module", "VelkButton", CLSID_TolleCtrl);
     return library;
 }
 
