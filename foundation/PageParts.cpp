@@ -102,14 +102,15 @@ void DataPageLists::Fill(HWND page, std::optional<std::int32_t> container, const
             ::SetWindowText(::GetDlgItem(page, id), text.c_str());
     };
     show(source, dataSource);
-    show(field, fieldValue);
+    if (field)
+        show(field, fieldValue);
     if (tag)
         show(tag, tagValue);
 }
 
 void DataPageLists::Refill(HWND page, std::optional<std::int32_t> container, std::string_view leftOut) const
 {
-    const std::string fieldValue = ItemText(page, field);
+    const std::string fieldValue = field ? ItemText(page, field) : std::string();
     const std::string sourceValue = ItemText(page, source);
     const std::string tagValue = tag ? ItemText(page, tag) : std::string();
     Fill(page, container, sourceValue, fieldValue, tagValue, leftOut);
@@ -117,7 +118,8 @@ void DataPageLists::Refill(HWND page, std::optional<std::int32_t> container, std
 
 void DataPageLists::SourceChosen(HWND page, std::optional<std::int32_t> container, std::string_view chosen) const
 {
-    FillFieldList(::GetDlgItem(page, field), container, chosen);
+    if (field)
+        FillFieldList(::GetDlgItem(page, field), container, chosen);
     if (tag)
         FillTagList(::GetDlgItem(page, tag), container, chosen);
 }

@@ -48,8 +48,8 @@ void BindText(control::CDataExchange* pDX, int id, std::int32_t& value, const ch
 void BindString(control::CDataExchange* pDX, int id, std::string& value, const char* property);
 void BindRadio(control::CDataExchange* pDX, int id, int& value, const char* property);
 
-// The lists of a Data page: its data-source combo box, its field (or expression) combo box, and
-// its tag combo box where it has one (tag 0).
+// The lists of a Data page: its data-source combo box, its field (or expression) combo box where
+// it has one (field 0), and its tag combo box where it has one (tag 0).
 struct DataPageLists {
     int source = 0;
     int field = 0;
@@ -59,8 +59,8 @@ struct DataPageLists {
     bool selectShown = true;
 
     // Fills every list for the data source `dataSource`, the source list without `leftOut`
-    // (the name another part of the control is bound to), and shows the three values again:
-    // filling a combo box empties its field.
+    // (the name another part of the control is bound to), and shows the values again:
+    // filling a combo box empties its field. A page without a field list ignores `fieldValue`.
     void Fill(HWND page, std::optional<std::int32_t> container, const std::string& dataSource,
         const std::string& fieldValue, const std::string& tagValue, std::string_view leftOut = {}) const;
     // Fills the lists again around what the page shows now (typed or chosen).

@@ -31,15 +31,21 @@ DialogTemplate PageFrame()
     return page;
 }
 
+std::optional<std::int32_t> ActiveContainer() { return foundation::ContainerOf(ActiveControl()); }
+
+// The master's data sources and the chosen source's tags; the grid names its fields per column,
+// so the page has no field list.
+constexpr foundation::DataPageLists DataLists {IDC_DATASOURCE, 0, IDC_DATATAG};
+
 } // namespace
 
 DialogTemplate GeneralPageTemplate()
 {
     DialogTemplate page = PageFrame();
     page.Add(LText("Data &Source:", IDC_STATIC, 5, 7, 50, 8));
-    page.Add(EditText(IDC_DATASOURCE, 60, 5, 120, 12, WS_TABSTOP | ES_AUTOHSCROLL));
+    page.Add(ComboBoxItem(IDC_DATASOURCE, 60, 5, 120, 80, foundation::PageDropDownComboStyle));
     page.Add(LText("Data &Tag:", IDC_STATIC, 5, 25, 50, 8));
-    page.Add(EditText(IDC_DATATAG, 60, 23, 120, 12, WS_TABSTOP | ES_AUTOHSCROLL));
+    page.Add(ComboBoxItem(IDC_DATATAG, 60, 23, 120, 80, foundation::PageDropDownComboStyle));
     page.Add(LText("&Appearance:", IDC_STATIC, 5, 43, 50, 8));
     page.Add(ComboBoxItem(IDC_APPEARANCE, 60, 41, 80, 40, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST));
     page.Add(AutoCheckBox("Allow &Update", IDC_ALLOWUPDATE, 60, 62, 80, 10));
@@ -97,17 +103,31 @@ CGridPropPage::CGridPropPage()
 BOOL CGridPropPage::OnInitDialog()
 {
     // Filled before the exchange loads Appearance as an index into the list.
-    for (const char* item : {"0 - Flat", "1 - 3D"})
-        ::SendDlgItemMessage(m_hWnd, IDC_APPEARANCE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-    return COlePropertyPage::OnInitDialog();
+    foundation::AddItems(m_hWnd, IDC_APPEARANCE, {"0 - Flat", "1 - 3D"});
+    BOOL result = COlePropertyPage::OnInitDialog();
+    RunWithoutChanges([&] { DataLists.Fill(m_hWnd, ActiveContainer(), dataSource, {}, dataTag); });
+    return result;
+}
+
+HBRUSH CGridPropPage::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
+{
+    HBRUSH brush = COlePropertyPage::OnCtlColor(dc, window, controlType);
+    if (GridModule().Controls().TakePagesRefill())
+        RunWithoutChanges([&] { DataLists.Refill(m_hWnd, ActiveContainer()); });
+    return brush;
+}
+
+BOOL CGridPropPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    BOOL handled = COlePropertyPage::OnCommand(wParam, lParam);
+    DataLists.OnCommand(m_hWnd, wParam, ActiveContainer());
+    return handled;
 }
 
 void CGridPropPage::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_Text(pDX, IDC_DATASOURCE, dataSource, "DataSource");
-    DDX_Text(pDX, IDC_DATASOURCE, dataSource);
-    DDP_Text(pDX, IDC_DATATAG, dataTag, "DataTag");
-    DDX_Text(pDX, IDC_DATATAG, dataTag);
+    foundation::BindString(pDX, IDC_DATASOURCE, dataSource, "DataSource");
+    foundation::BindString(pDX, IDC_DATATAG, dataTag, "DataTag");
     DDP_CBIndex(pDX, IDC_APPEARANCE, appearance, "Appearance");
     DDX_CBIndex(pDX, IDC_APPEARANCE, appearance);
     DDP_Check(pDX, IDC_ALLOWUPDATE, allowUpdate, "AllowUpdate");

@@ -54,6 +54,11 @@ class CGridPropPage : public control::COlePropertyPage {
 public:
     CGridPropPage();
     BOOL OnInitDialog() override;
+    // The lists are filled again once after each Properties verb: the form may have gained or
+    // renamed a data source since the page was made.
+    HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT controlType) override;
+    // Choosing a data source fills the tag list with that source's tags.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(control::CDataExchange* pDX) override;
 
     std::string dataSource;

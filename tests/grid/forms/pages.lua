@@ -10,6 +10,15 @@ ui.ondialog(function()
   -- General.
   check(frame:item(201):text() == "People", "DataSource %s", frame:item(201):text())
   check(frame:item(202):text() == "<Natural Order>", "DataTag %s", frame:item(202):text())
+  -- The master's data sources and the chosen source's tags, as on the other controls' Data pages.
+  local function items(id) return table.concat(frame:item(id):items(), ",") end
+  check(items(201) == "<None>,People", "sources %s", items(201))
+  check(items(202) == "<Natural Order>,NAME", "tags %s", items(202))
+  frame:item(201):select("<None>")
+  check(items(202) == "<Natural Order>", "tags of no source %s", items(202))
+  frame:item(201):select("People")
+  check(items(202) == "<Natural Order>,NAME", "tags again %s", items(202))
+  frame:item(202):select("NAME")
   check(frame:item(203):checked(), "AllowUpdate")
   frame:item(203):click()
   -- The tip: its text (the grid's name until set) and whether it shows.
@@ -18,6 +27,8 @@ ui.ondialog(function()
   frame:item(207):click()
   frame:apply()
   check(Grid.AllowUpdate == false, "AllowUpdate applied")
+  check(Grid.DataSource == "People" and Grid.DataTag == "NAME", "source and tag applied: %s %s", Grid.DataSource,
+        Grid.DataTag)
   check(Grid.ToolTipText == "Everyone" and not Grid.ToolTipEnabled, "tip applied: %s", Grid.ToolTipText)
   ui.screenshot("pages-general.png")
 
