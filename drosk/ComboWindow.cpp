@@ -412,7 +412,7 @@ bool CDroskCtrl::CheckLeftDate()
         return false;
     if (answer == IDCANCEL) {
         editPortion.dateUnwritten = false;
-        editPortion.undoValue.reset();
+        editPortion.undo.Forget();
         LoadEditValue();
         RefreshEditWindowFromFormat();
         return false;
@@ -474,28 +474,15 @@ bool CDroskCtrl::InsertFitting(const std::string& inserted, int start, int end)
 
 void CDroskCtrl::RememberUndo(const format::CFormatter& before, int typedAt)
 {
-    const bool typed = typedAt >= 0;
-    if (before.GetDisplay() == formats.edit.GetDisplay() && before.GetStored() == formats.edit.GetStored())
-        return;
-    const bool runGoesOn = typed && editPortion.undoValue && typedAt == editPortion.typingRunCaret
-                           && before.GetDisplay() == editPortion.typingRunDisplay;
-    if (!runGoesOn)
-        editPortion.undoValue = before;
-    editPortion.typingRunCaret = typed ? formats.edit.GetCaret() : -1;
-    editPortion.typingRunDisplay = typed ? formats.edit.GetDisplay() : std::string();
+    editPortion.undo.Remember(before, formats.edit, typedAt);
 }
 
 void CDroskCtrl::UndoLastEdit()
 {
-    if (!editPortion.undoValue) {
+    if (!editPortion.undo.Undo(formats.edit)) {
         ::MessageBeep(MB_OK);
         return;
     }
-    format::CFormatter restored = *editPortion.undoValue;
-    restored.settings = formats.edit.settings;
-    editPortion.undoValue = formats.edit;
-    editPortion.typingRunCaret = -1;
-    formats.edit = restored;
     RefreshEditWindowFromFormat();
     EditValueChanged();
     FireEvent(eventidChange);
@@ -551,7 +538,7 @@ void CDroskCtrl::TypeCharacter(char typed, int repeat)
     RefreshEditWindowFromFormat();
     // Typing over a selection begins a new run.
     if (start != end)
-        editPortion.typingRunCaret = -1;
+        editPortion.undo.EndRun();
     RememberUndo(before, start);
     EditValueChanged();
     FireEvent(eventidChange);

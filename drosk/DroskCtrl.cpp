@@ -520,7 +520,7 @@ void CDroskCtrl::WriteText(const std::string& value)
     if (!editPortion.inNotification)
         editPortion.textRefreshPending = false;
     // A value set from outside replaces what the user typed: it cannot be undone into it.
-    editPortion.undoValue.reset();
+    editPortion.undo.Forget();
     editPortion.dateUnwritten = false;
     WriteBack();
     if (!IsRunMode()) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "format/CFormatter.h"
+#include "format/EditUndo.h"
 #include "foundation/BoundList.h"
 #include "foundation/EngineInterface.h"
 #include "foundation/FormatProperties.h"
@@ -347,10 +348,8 @@ private:
     // Inserts as much of `text` at the selection as the field can hold (MaxLength); false when
     // some of it had to be left out.
     bool InsertFitting(const std::string& text, int start, int end);
-    // The edit's value before the last edit of the field (Ctrl+Z swaps the two). Characters
-    // typed one after another at the caret the last one left are one edit, as a word typed
-    // into a desktop field is undone whole; `typedAt` is the caret a typed character went in
-    // at, -1 for every other edit.
+    // The edit's value before the last edit of the field (Ctrl+Z swaps the two); `typedAt` is
+    // the caret a typed character went in at, -1 for every other edit.
     void RememberUndo(const format::CFormatter& before, int typedAt = -1);
     void UndoLastEdit();
     // The edit portion's data source is read-only: the edit is refused (a beep), and the first
@@ -423,9 +422,7 @@ private:
         // MaxLength as the form or a script set it; a bound edit portion holds the field's
         // width unless this is lower.
         std::int32_t maxLengthAsked = 256;
-        std::optional<format::CFormatter> undoValue; // the value before the last edit (Ctrl+Z)
-        int typingRunCaret = -1;       // where the last typed character left the caret; -1: no run
-        std::string typingRunDisplay;  // ... and what the edit showed then
+        format::CEditUndo undo; // the value before the last edit (Ctrl+Z)
         bool readOnlyReported = false;
         bool dateUnwritten = false; // the edit shows a date the field does not hold yet
         std::string abandonedDate; // such a date that a new value replaced before it was reported

@@ -113,7 +113,7 @@ void CDroskCtrl::ApplyLoadedValue()
     FlagScope guard(editPortion.writeBackActive);
     // What the user had typed belongs to the value that is replaced. A date that never became
     // one is lost with it: the user is told (once the notification is over).
-    editPortion.undoValue.reset();
+    editPortion.undo.Forget();
     // A date the user was told about on leaving, and left as it was, is not reported twice.
     if (std::exchange(editPortion.dateUnwritten, false) && formats.edit.GetDisplay() != editPortion.reportedDate) {
         editPortion.abandonedDate = formats.edit.GetDisplay();

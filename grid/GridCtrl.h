@@ -21,6 +21,7 @@
 // - While editing, editColumn is a column of shown and the current record is the master's.
 
 #include "format/CFormatter.h"
+#include "format/EditUndo.h"
 #include "foundation/ControlKind.h"
 #include "foundation/ControlMaster.h"
 #include "foundation/MasterInterface.h"
@@ -305,6 +306,8 @@ private:
     void RestoreOriginalValue();
     void TypeIntoCell(char typed, int repeat);
     bool EditKey(UINT key);
+    // Ctrl+Z: the edit's value before its last edit, again to redo; a beep with none.
+    void UndoCellEdit();
     // Commits the edit and then moves; nothing moves when the edit stays.
     bool LeaveCell();
     void MoveToCell(std::int32_t record, std::int32_t column);
@@ -328,6 +331,7 @@ private:
     bool editing = false;
     std::int32_t editColumn = -1;
     format::CFormatter editFormat;
+    format::CEditUndo editUndo; // Ctrl+Z in the edit, as in the combo's edit field
     std::string editOriginal; // the display the edit started from
     std::string editOriginalStored; // the field's text the edit started from, put back by Esc
     bool editWritten = false; // the record buffer holds a value of this edit

@@ -130,6 +130,7 @@ void CGridCtrl::BeginEdit(bool selectAll)
     editOriginal = editFormat.GetDisplay();
     editOriginalStored = stored;
     editWritten = false;
+    editUndo.Forget();
     const int length = static_cast<int>(editFormat.GetDisplay().size());
     selectionStart = selectAll ? 0 : length;
     selectionEnd = length;
@@ -218,6 +219,21 @@ void CGridCtrl::TypeIntoCell(char typed, int repeat)
         ::MessageBeep(MB_OK);
     }
     selectionStart = selectionEnd = editFormat.GetCaret();
+    // Typing over a selection begins a new run.
+    if (start != end)
+        editUndo.EndRun();
+    editUndo.Remember(before, editFormat, start);
+    WriteThrough();
+    Repaint();
+}
+
+void CGridCtrl::UndoCellEdit()
+{
+    if (!editing || !editUndo.Undo(editFormat)) {
+        ::MessageBeep(MB_OK);
+        return;
+    }
+    selectionStart = selectionEnd = editFormat.GetCaret();
     WriteThrough();
     Repaint();
 }
@@ -254,20 +270,25 @@ bool CGridCtrl::EditKey(UINT key)
         Repaint();
         return true;
     case VK_BACK: {
+        const format::CFormatter before = editFormat;
         editFormat.Backspace(1, start, end);
         selectionStart = selectionEnd = editFormat.GetCaret();
+        editUndo.Remember(before, editFormat);
         WriteThrough();
         Repaint();
         return true;
     }
-    case VK_DELETE:
+    case VK_DELETE: {
         if (control)
             return false;
+        const format::CFormatter before = editFormat;
         editFormat.DeleteForward(1, start, end);
         selectionStart = selectionEnd = editFormat.GetCaret();
+        editUndo.Remember(before, editFormat);
         WriteThrough();
         Repaint();
         return true;
+    }
     case VK_F2:
         return true;
     default:

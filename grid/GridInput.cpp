@@ -271,6 +271,11 @@ void CGridCtrl::OnChar(UINT character, UINT repeat, UINT)
     if (code == 0 || !GetSafeHwnd())
         return;
     const auto typed = static_cast<unsigned char>(code);
+    constexpr unsigned char ChordUndo = 26; // Ctrl+Z
+    if (typed == ChordUndo) {
+        UndoCellEdit();
+        return;
+    }
     // No control character is ever typed into a cell: Backspace, Enter, Tab and Esc are keys.
     if (typed < 0x20 || typed == 0x7F)
         return;
