@@ -81,7 +81,7 @@ bool IsValidStoredDate(const std::string& stored)
 // --- Construction and identity ------------------------------------------------------------
 
 CDroskCtrl::CDroskCtrl()
-    : CVelkControl(foundation::VelkComboKind, usabilityFlags, DroskModule().Controls())
+    : CVelkControlOf(foundation::VelkComboKind, usabilityFlags, DroskModule().Controls())
     , FormatProperties({&formats.edit, &formats.list})
     , access(foundation::ListFields {listPortion.data, listPortion.expr, listPortion.isExpression, DataExprList,
                  DataTagList, listPortion.ok, &Style},

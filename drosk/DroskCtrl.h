@@ -128,7 +128,7 @@ enum class ClearSelection : bool { No, Yes };
 // A list value as a row shows it (a field through the list format) or as the edit portion takes it.
 enum class ListValueForm : bool { Row, Stored };
 
-class CDroskCtrl : public foundation::CVelkControl,
+class CDroskCtrl : public foundation::CVelkControlOf<CDroskCtrl>,
                    public foundation::FormatProperties,
                    private foundation::RowSink {
 public:
@@ -136,11 +136,8 @@ public:
 
     static const com::DispatchMap& ClassDispatchMap();
     static const com::EventMap& ClassEventMap();
-    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
-    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
 
     UINT GetUserTypeNameID() const override { return IDS_VELKCOMBO; }
-    DWORD GetMiscStatus() const override { return foundation::VelkMiscStatus; }
     std::vector<com::CLSID> GetPropPageIDs() const override;
     DWORD GetStockPropMask() const override;
     void DoPropExchange(control::CPropExchange* exchange) override;

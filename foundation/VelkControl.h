@@ -6,6 +6,7 @@
 // failed control disabled. What differs per control is its ControlKind and its usability flags.
 //
 // A derived control:
+//   - derives from CVelkControlOf<itself>, which answers for its dispatch and event maps;
 //   - passes its kind, its flags (combo: the edit and list portions' ok; list and button: the
 //     binding's ok) and its module's live-control list to the constructor;
 //   - calls BeginPropExchange first and EndPropExchange last in DoPropExchange, with the common
@@ -178,6 +179,9 @@ public:
     bool ReportError(std::int32_t code, const std::string& argument) override;
     bool IsUsable() const { return MayBeEnabled(portionFlags); }
 
+    // Every Velk control registers and behaves with the same miscellaneous status.
+    DWORD GetMiscStatus() const override { return VelkMiscStatus; }
+
     // The stock AboutBox method: the control's About box, modal over the control.
     void AboutBox() override;
     // The Properties verb: this control becomes its module's PagesControl, then the frame opens.
@@ -281,6 +285,19 @@ private:
     bool displayNameTaken = false;
     bool siteRemembered = false;
     bool runPaintSeen = false;
+};
+
+// A Velk control class `Control`: its dispatch and event maps are the ones it builds
+// (Control::ClassDispatchMap and ClassEventMap, which the type library describes too).
+template<typename Control>
+class CVelkControlOf : public CVelkControl {
+public:
+    using CVelkControl::CVelkControl;
+    const com::DispatchMap& GetDispatchMap() const override { return Control::ClassDispatchMap(); }
+    const com::EventMap& GetEventMap() const override { return Control::ClassEventMap(); }
+
+protected:
+    ~CVelkControlOf() override = default;
 };
 
 // The stock members every Velk control declares, under the platform's stock dispatch ids:

@@ -27,7 +27,7 @@ std::int16_t ShownColumn::EffectiveAlignment() const
 // The fields are members that the base and the record access keep views of; nothing reads them
 // during construction.
 CGridCtrl::CGridCtrl()
-    : CVelkControl(VelkGridKind, usabilityFlags, GridModule().Controls())
+    : CVelkControlOf(VelkGridKind, usabilityFlags, GridModule().Controls())
     , access(fd::ListFields {gridData, lookUpExpression, lookUpIsExpression, lookUpField, DataTag, linkOk}, GridAccess,
           *this)
 {

@@ -134,17 +134,14 @@ struct GridRow {
 
 class CGridColumn;
 
-class CGridCtrl : public foundation::CVelkControl, private foundation::RowSink {
+class CGridCtrl : public foundation::CVelkControlOf<CGridCtrl>, private foundation::RowSink {
 public:
     CGridCtrl();
 
     static const com::DispatchMap& ClassDispatchMap();
     static const com::EventMap& ClassEventMap();
-    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
-    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
 
     UINT GetUserTypeNameID() const override { return IDS_VELKGRID; }
-    DWORD GetMiscStatus() const override { return foundation::VelkMiscStatus; }
     std::vector<CLSID> GetPropPageIDs() const override;
     DWORD GetStockPropMask() const override;
     void DoPropExchange(control::CPropExchange* exchange) override;

@@ -28,7 +28,7 @@ format::FormatSettings DefaultItemSettings()
 // The fields are members that the base and the record access keep views of; nothing reads them
 // during construction.
 CPavinCtrl::CPavinCtrl()
-    : CVelkControl(foundation::VelkListKind, usabilityFlags, PavinModule().Controls())
+    : CVelkControlOf(foundation::VelkListKind, usabilityFlags, PavinModule().Controls())
     , FormatProperties({&itemFormat})
     , access(foundation::ListFields {binding.data, binding.expr, binding.isExpression, DataExpr, DataTag, binding.ok},
           foundation::ListControlAccess, *this)

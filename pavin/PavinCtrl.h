@@ -128,7 +128,7 @@ enum PavinEventId : DISPID {
 // the prompt settings that the list never changes.
 format::FormatSettings DefaultItemSettings();
 
-class CPavinCtrl : public foundation::CVelkControl,
+class CPavinCtrl : public foundation::CVelkControlOf<CPavinCtrl>,
                    public foundation::FormatProperties,
                    private foundation::RowSink {
 public:
@@ -136,11 +136,8 @@ public:
 
     static const com::DispatchMap& ClassDispatchMap();
     static const com::EventMap& ClassEventMap();
-    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
-    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
 
     UINT GetUserTypeNameID() const override { return IDS_VELKLIST; }
-    DWORD GetMiscStatus() const override { return foundation::VelkMiscStatus; }
     std::vector<CLSID> GetPropPageIDs() const override;
     DWORD GetStockPropMask() const override;
     void DoPropExchange(control::CPropExchange* exchange) override;

@@ -27,7 +27,7 @@ bool NamesNoDataSource(const std::string& dataSource)
 // The flags array is a member that the base keeps a view of; it is filled before the base
 // reads it (nothing reads the flags during construction).
 CTolleCtrl::CTolleCtrl()
-    : CVelkControl(foundation::VelkButtonKind, usabilityFlags, TolleModule().Controls())
+    : CVelkControlOf(foundation::VelkButtonKind, usabilityFlags, TolleModule().Controls())
 {
     SetInitialSize(64, 32);
 }

@@ -97,14 +97,12 @@ enum class FaceIcon { Without, BuiltIn };
 inline constexpr const char* NoDataSource = "<none>";
 bool NamesNoDataSource(const std::string& dataSource);
 
-class CTolleCtrl : public foundation::CVelkControl {
+class CTolleCtrl : public foundation::CVelkControlOf<CTolleCtrl> {
 public:
     CTolleCtrl();
 
     static const com::DispatchMap& ClassDispatchMap();
     static const com::EventMap& ClassEventMap();
-    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
-    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
 
     void DoPropExchange(control::CPropExchange* exchange) override;
     void OnResetState() override;
@@ -115,7 +113,6 @@ public:
     void OnForeColorChanged() override;
     std::vector<CLSID> GetPropPageIDs() const override;
     UINT GetUserTypeNameID() const override { return IDS_TOLLE; }
-    DWORD GetMiscStatus() const override { return foundation::VelkMiscStatus; }
     DWORD GetStockPropMask() const override;
     int OnCreate(CREATESTRUCT* cs) override;
 

@@ -4,7 +4,7 @@
 
 namespace velk::foundation::test {
 
-CTinyCtrl::CTinyCtrl() : CVelkControl(VelkListKind, usability, TinyModule().Controls()) { SetInitialSize(100, 30); }
+CTinyCtrl::CTinyCtrl() : CVelkControlOf(VelkListKind, usability, TinyModule().Controls()) { SetInitialSize(100, 30); }
 
 const com::DispatchMap& CTinyCtrl::ClassDispatchMap()
 {

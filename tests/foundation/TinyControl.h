@@ -18,16 +18,13 @@ inline constexpr char TinyProgId[] = "TINY.TinyCtrl.1";
 
 CVelkControlModule& TinyModule();
 
-class CTinyCtrl : public CVelkControl {
+class CTinyCtrl : public CVelkControlOf<CTinyCtrl> {
 public:
     CTinyCtrl();
 
     static const com::DispatchMap& ClassDispatchMap();
     static const com::EventMap& ClassEventMap();
-    const com::DispatchMap& GetDispatchMap() const override { return ClassDispatchMap(); }
-    const com::EventMap& GetEventMap() const override { return ClassEventMap(); }
     UINT GetUserTypeNameID() const override { return VelkUserTypeName; }
-    DWORD GetMiscStatus() const override { return VelkMiscStatus; }
 
     void DoPropExchange(control::CPropExchange* exchange) override;
     void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
