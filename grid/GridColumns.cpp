@@ -72,6 +72,22 @@ ColumnKey CharacterKey(const char* name, std::string format::FormatSettings::*me
         }};
 }
 
+ColumnKey FlagKey(const char* name, bool format::FormatSettings::*member)
+{
+    return {name,
+        [member](GridColumn& column, const std::string& value) {
+            std::optional<bool> flag = Flag(value);
+            if (!flag)
+                return false;
+            column.format.*member = *flag;
+            return true;
+        },
+        [member](const GridColumn& column) {
+            return Unless(column.format.*member, DefaultColumnFormat().*member,
+                std::string(column.format.*member ? "1" : "0"));
+        }};
+}
+
 ColumnKey ChoiceKey(const char* name, std::int16_t format::FormatSettings::*member, std::int16_t highest)
 {
     return {name,
@@ -150,17 +166,7 @@ const std::vector<ColumnKey>& Keys()
                     column.format.Decimals, DefaultColumnFormat().Decimals, std::to_string(column.format.Decimals));
             }},
         CharacterKey("DecimalChar", &S::DecimalChar),
-        {"ThouSeparatorEnabled",
-            [](GridColumn& column, const std::string& value) {
-                std::optional<bool> flag = Flag(value);
-                if (!flag)
-                    return false;
-                column.format.ThouSeparatorEnabled = *flag;
-                return true;
-            },
-            [](const GridColumn& column) {
-                return Unless(column.format.ThouSeparatorEnabled, false, std::string("1"));
-            }},
+        FlagKey("ThouSeparatorEnabled", &S::ThouSeparatorEnabled),
         CharacterKey("ThouSeparatorChar", &S::ThouSeparatorChar),
         TextKey("PositiveLeader", &S::PositiveLeader),
         TextKey("PositiveTrailer", &S::PositiveTrailer),
@@ -168,6 +174,9 @@ const std::vector<ColumnKey>& Keys()
         TextKey("NegativeTrailer", &S::NegativeTrailer),
         ChoiceKey("FormatStripping", &S::FormatStripping, 3),
         ChoiceKey("Case", &S::Case, 2),
+        FlagKey("AllowPrompt", &S::AllowPrompt),
+        CharacterKey("PromptChar", &S::PromptChar),
+        FlagKey("PromptIncluded", &S::PromptIncluded),
     };
     return keys;
 }
@@ -185,10 +194,12 @@ const ColumnKey* FindKey(std::string_view name)
 
 format::FormatSettings DefaultColumnFormat()
 {
-    // A cell edits a date as the combo does, month names filled in; its prompts stay hidden and
-    // an amount takes no room before it for a sign it does not have.
+    // A cell shows and edits a date or a mask as the combo does, month names filled in and the
+    // unfilled places prompted, editing or not; an amount takes no room before it for a sign it
+    // does not have.
     format::FormatSettings settings = foundation::ControlFormatDefaults();
     settings.AutoMonthFillin = true;
+    settings.AllowPrompt = true;
     settings.PositiveLeader = "";
     return settings;
 }

@@ -114,8 +114,6 @@ void CGridCtrl::BeginEdit(bool selectAll)
     editColumn = currentColumn;
     editFormat = format::CFormatter();
     editFormat.settings = column.formatter.settings;
-    editFormat.settings.AllowPrompt
-        = editFormat.settings.FormatType == FormatType::Date || editFormat.settings.FormatType == FormatType::Masked;
     std::string stored;
     Master().ReadFieldText(gridLink, column.fieldNumber, stored);
     if (column.type == 'C') {
