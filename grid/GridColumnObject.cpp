@@ -45,6 +45,9 @@ const com::DispatchMap& CGridColumn::ClassDispatchMap()
                   "NegativeTrailer", dispidColumnNegativeTrailer, &C::GetNegativeTrailer, &C::SetNegativeTrailer)
               .PropertyEx(
                   "FormatStripping", dispidColumnFormatStripping, &C::GetFormatStripping, &C::SetFormatStripping)
+              .PropertyEx("AllowPrompt", dispidColumnAllowPrompt, &C::GetAllowPrompt, &C::SetAllowPrompt)
+              .PropertyEx("PromptChar", dispidColumnPromptChar, &C::GetPromptChar, &C::SetPromptChar)
+              .PropertyEx("PromptIncluded", dispidColumnPromptIncluded, &C::GetPromptIncluded, &C::SetPromptIncluded)
               .PropertyEx("Value", dispidColumnValue, &C::GetValue, nullptr)
               .PropertyEx("Index", dispidColumnIndex, &C::GetIndex, nullptr)
               .ErrorSource("VelkGrid")
@@ -223,6 +226,30 @@ std::int16_t CGridColumn::GetFormatStripping() const
 void CGridColumn::SetFormatStripping(std::int16_t value)
 {
     Edit([&](GridColumn& column) { column.format.FormatStripping = format::FormatStripping::Normalised(value); });
+}
+bool CGridColumn::GetAllowPrompt() const
+{
+    return Definition().format.AllowPrompt;
+}
+void CGridColumn::SetAllowPrompt(bool value)
+{
+    Edit([&](GridColumn& column) { column.format.AllowPrompt = value; });
+}
+std::string CGridColumn::GetPromptChar() const
+{
+    return Definition().format.PromptChar;
+}
+void CGridColumn::SetPromptChar(const std::string& value)
+{
+    Edit([&](GridColumn& column) { column.format.PromptChar = OneCharacter(value, "_"); });
+}
+bool CGridColumn::GetPromptIncluded() const
+{
+    return Definition().format.PromptIncluded;
+}
+void CGridColumn::SetPromptIncluded(bool value)
+{
+    Edit([&](GridColumn& column) { column.format.PromptIncluded = value; });
 }
 std::string CGridColumn::GetValue() const
 {

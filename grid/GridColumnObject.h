@@ -35,6 +35,9 @@ enum GridColumnDispatchId : com::DISPID {
     dispidColumnFormatStripping = 16,
     dispidColumnValue = 17,
     dispidColumnIndex = 18,
+    dispidColumnAllowPrompt = 19,
+    dispidColumnPromptChar = 20,
+    dispidColumnPromptIncluded = 21,
 };
 
 class CGridColumn final : public com::ComImplements<com::CDispatchTarget> {
@@ -76,6 +79,12 @@ public:
     void SetNegativeTrailer(const std::string& value);
     std::int16_t GetFormatStripping() const;
     void SetFormatStripping(std::int16_t value);
+    bool GetAllowPrompt() const;
+    void SetAllowPrompt(bool value);
+    std::string GetPromptChar() const;
+    void SetPromptChar(const std::string& value);
+    bool GetPromptIncluded() const;
+    void SetPromptIncluded(bool value);
     std::string GetValue() const;
     std::int16_t GetIndex() const { return static_cast<std::int16_t>(index); }
 

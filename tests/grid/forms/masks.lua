@@ -35,5 +35,14 @@ for column = 0, 3 do
   check(cell == combo, "editing column %d: the cell shows '%s', the combo '%s'", column, cell, combo)
   ui.key("Escape")
 end
+
+-- The prompt settings of a column from a script, as a combo's: the cell shows them at once.
+Grid.Columns(0).PromptChar = "#"
+check(Grid.Columns(0).PromptChar == "#" and Grid.CellText(Grid.Row, 0) == "(###) ###-####", "PromptChar %s",
+      Grid.CellText(Grid.Row, 0))
+Grid.Columns(0).AllowPrompt = false
+check(not Grid.Columns(0).AllowPrompt and Grid.CellText(Grid.Row, 0) == "(   )    -    ", "AllowPrompt %s",
+      Grid.CellText(Grid.Row, 0))
+check(Grid.ColumnsText:find("AllowPrompt=0;PromptChar=#", 1, true), "kept in the columns: %s", Grid.ColumnsText)
 print("masks done")
 --> print masks done
