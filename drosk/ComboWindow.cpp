@@ -646,6 +646,10 @@ LRESULT CDroskCtrl::ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         || (Style == Style::SimpleCombo && (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)))
         RelayToToolTip(window, message, wParam, lParam);
     if (IsManaged() && listPortion.link != fd::LinkHandle::None) {
+        if (fd::DragStep::IsCaptureTick(message, wParam)) {
+            ListCaptureTick();
+            return 0;
+        }
         switch (message) {
         case WM_KEYDOWN:
             if (ListKeyDown(static_cast<std::int16_t>(wParam)))
@@ -657,12 +661,6 @@ LRESULT CDroskCtrl::ListWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
             break;
         case WM_TIMER:
             ListTimer();
-            break;
-        case WM_SYSTIMER:
-            if (wParam == widgets::ListCaptureTickId) {
-                ListCaptureTick();
-                return 0;
-            }
             break;
         case WM_LBUTTONDOWN:
             ListButtonDown(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));

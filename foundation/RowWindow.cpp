@@ -9,6 +9,7 @@
 
 #include "foundation/EngineInterface.h"
 
+#include "platform/widgets/ListBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Input.h"
@@ -355,6 +356,11 @@ void DragStep::Move(HWND window, UINT_PTR timerId, RecordAccess& access, std::sp
         choose();
     }
     busy = false;
+}
+
+bool DragStep::IsCaptureTick(UINT message, WPARAM wParam)
+{
+    return message == WM_SYSTIMER && wParam == widgets::ListCaptureTickId;
 }
 
 void DragStep::StepAtOnce(RecordAccess& access, std::span<const std::int32_t> rows, const RECT& reference,

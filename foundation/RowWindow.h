@@ -170,6 +170,10 @@ public:
     // of `window`.
     void Move(HWND window, UINT_PTR timerId, RecordAccess& access, std::span<const std::int32_t> rows,
               const RECT& reference, const std::function<void()>& choose);
+    // The message is the list window's own capture tick (its system timer while the button is
+    // held outside it). A bound list answers it with StepAtOnce and not with the window's own
+    // scrolling: the rows the window would scroll to are not the records that follow.
+    static bool IsCaptureTick(UINT message, WPARAM wParam);
     // The list window's own capture tick: the step toward the cursor, chosen at once.
     void StepAtOnce(RecordAccess& access, std::span<const std::int32_t> rows, const RECT& reference,
                     const std::function<void()>& choose);

@@ -170,18 +170,14 @@ LRESULT CPavinCtrl::OnListColors(HDC dc)
 
 LRESULT CPavinCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (fd::DragStep::IsCaptureTick(message, wParam)) {
+        CaptureTick();
+        return 0;
+    }
     switch (message) {
     case WM_VSCROLL:
         if (OnRecordScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam))))
             return 0;
-        break;
-    case WM_SYSTIMER:
-        // The list window's own capture scrolling never runs: in record mode the rows it would
-        // scroll are not the records that follow.
-        if (wParam == widgets::ListCaptureTickId) {
-            CaptureTick();
-            return 0;
-        }
         break;
     case WM_CHAR: {
         // The list window selects the next item that begins with a typed letter.
