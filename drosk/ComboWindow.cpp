@@ -16,7 +16,6 @@
 #include "base/Ascii.h"
 #include "base/FlagScope.h"
 #include "drosk/DroskCtrl.h"
-#include "platform/control/LeaveCheck.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
@@ -279,7 +278,7 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
     // The control the focus went to asks before it acts: the check comes now, not after.
     if (message == control::WM_VELK_QUERY_LEAVE)
-        return editPortion.leaveCheckPending && CheckLeftDate() ? 1 : 0;
+        return CheckLeftDate();
     if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR)
         return ::CallWindowProc(previous, window, message, wParam, lParam);
 
@@ -386,22 +385,22 @@ void CDroskCtrl::PostDateCheck()
         ::PostMessage(GetSafeHwnd(), WM_CHECK_LEFT_DATE, 0, 0);
 }
 
-bool CDroskCtrl::CheckLeftDate()
+control::LeaveAnswer CDroskCtrl::CheckLeftDate()
 {
     if (editPortion.dateCheckRunning)
-        return false;
+        return control::LeaveNotAsked;
     if (!editPortion.abandonedDate.empty()) {
         FlagScope running(editPortion.dateCheckRunning);
         const std::string report = DisplayName() + ": \"" + std::exchange(editPortion.abandonedDate, std::string())
                                    + "\" is not a valid date, so it was not stored.";
         ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OK | MB_ICONWARNING);
-        return false;
+        return control::LeaveGoesOn;
     }
     // Once per leave: asked already by the control the focus went to, the posted check is over.
     if (!std::exchange(editPortion.leaveCheckPending, false))
-        return false;
+        return control::LeaveNotAsked;
     if (!editPortion.dateUnwritten || !editPortion.window || !::IsWindow(editPortion.window))
-        return false;
+        return control::LeaveNotAsked;
     FlagScope running(editPortion.dateCheckRunning);
     const std::string shown = formats.edit.GetDisplay();
     const std::string report = DisplayName() + ": \"" + shown + "\" is not a valid date, so it was not stored.\n\n"
@@ -409,18 +408,18 @@ bool CDroskCtrl::CheckLeftDate()
     editPortion.reportedDate = shown;
     const int answer = ::MessageBox(GetSafeHwnd(), report.c_str(), "VelkCombo", MB_OKCANCEL | MB_ICONWARNING);
     if (!editPortion.window || !::IsWindow(editPortion.window))
-        return false;
+        return control::LeaveGoesOn;
     if (answer == IDCANCEL) {
         editPortion.dateUnwritten = false;
         editPortion.undo.Forget();
         LoadEditValue();
         RefreshEditWindowFromFormat();
-        return false;
+        return control::LeaveGoesOn;
     }
     ::SetFocus(editPortion.window);
     const int caret = formats.edit.GetCaret();
     ::SendMessage(editPortion.window, EM_SETSEL, static_cast<WPARAM>(caret), caret);
-    return true;
+    return control::LeaveStays;
 }
 
 bool CDroskCtrl::DescribeUnwrittenDate(std::string& report)

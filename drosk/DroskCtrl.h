@@ -28,6 +28,7 @@
 #include "foundation/RecordAccess.h"
 #include "foundation/RowWindow.h"
 #include "foundation/VelkControl.h"
+#include "platform/control/LeaveCheck.h"
 
 class CToolTipCtrl;
 
@@ -274,9 +275,9 @@ public:
     void TypeCharacter(char typed, int repeat);
     // The edit field lost the focus: a date the user left incomplete or invalid is reported
     // once (posted, so that the focus change completes first).
-    // The check of a date left unwritten, or of one a new value replaced; true when the user
-    // chose to stay and correct it.
-    bool CheckLeftDate();
+    // The check of a date left unwritten, or of one a new value replaced: whether the user was
+    // asked, and chose to stay and correct it or to go on.
+    control::LeaveAnswer CheckLeftDate();
     // A date the edit shows and the field does not hold, for the user to be told of at close.
     bool DescribeUnwrittenDate(std::string& report);
     void PostDateCheck();

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "foundation/ControlKind.h"
-#include "platform/control/LeaveCheck.h"
 #include "platform/control/PropertyBag.h"
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
@@ -466,19 +465,32 @@ void CTolleCtrl::ReleaseButton(short button, CPoint point)
     FireMouseUp(button, ShiftState(), point.x, point.y);
 }
 
-bool CTolleCtrl::LeaveRefused()
+control::LeaveAnswer CTolleCtrl::AskLeave()
 {
     const HWND from = std::exchange(input.focusCameFrom, nullptr);
-    return from && from != m_hWnd && ::IsWindow(from) && ::SendMessage(from, control::WM_VELK_QUERY_LEAVE, 0, 0) != 0;
+    if (!from || from == m_hWnd || !::IsWindow(from))
+        return control::LeaveNotAsked;
+    return static_cast<control::LeaveAnswer>(::SendMessage(from, control::WM_VELK_QUERY_LEAVE, 0, 0));
 }
 
-// The press waits for the control the click takes the focus from: if the user stays there to
-// correct its value, nothing is pressed (and the release clicks nothing).
-void CTolleCtrl::OnLButtonDown(UINT, CPoint point)
+// A press takes the focus, and waits for the control it takes the focus from: if the user
+// stays there to correct its value, nothing is pressed (and the release clicks nothing); if
+// the user was asked and goes on, the box has taken the release, so the click is carried out
+// now. True when the press ends here.
+bool CTolleCtrl::TakeFocusForPress()
 {
     if (m_hWnd && ::GetFocus() != m_hWnd)
         ::SetFocus(m_hWnd);
-    if (LeaveRefused())
+    switch (AskLeave()) {
+    case control::LeaveStays: return true;
+    case control::LeaveGoesOn: PerformClick(); return true;
+    default: return false;
+    }
+}
+
+void CTolleCtrl::OnLButtonDown(UINT, CPoint point)
+{
+    if (TakeFocusForPress())
         return;
     input.buttonDown = true;
     ChangeFace(FaceState::Down);
@@ -500,8 +512,8 @@ void CTolleCtrl::OnLButtonUp(UINT, CPoint point)
 // on a navigation button each carry out the action; the platform adds DblClick.
 void CTolleCtrl::OnLButtonDblClk(UINT flags, CPoint point)
 {
-    if (m_hWnd && ::GetFocus() != m_hWnd)
-        ::SetFocus(m_hWnd);
+    if (TakeFocusForPress())
+        return;
     input.buttonDown = true;
     ChangeFace(FaceState::Down);
     input.tip.Cancel(foundation::HideShownTip::Yes);

@@ -28,6 +28,7 @@
 #include "foundation/MasterInterface.h"
 #include "foundation/TipWnd.h"
 #include "foundation/VelkControl.h"
+#include "platform/control/LeaveCheck.h"
 #include "platform/control/OleControl.h"
 #include "tolle/ButtonActions.h"
 
@@ -144,8 +145,9 @@ public:
     bool IsLinked() const { return binding.link != LinkHandle::None; }
     // The left button holds the button down.
     bool IsPressed() const { return input.buttonDown; }
-    // The control the focus came from keeps it: the user chose to correct its value.
-    bool LeaveRefused();
+    // Asks the control the focus came from, the first time only, whether it may be left.
+    control::LeaveAnswer AskLeave();
+    bool TakeFocusForPress();
     // The picture property of a look, of the alternate set or the normal one.
     const CPictureHolder& UserPicture(FaceState state, bool alternate) const;
     // The built-in picture: the placeholder until a built-in icon is loaded into it.

@@ -3,8 +3,6 @@
 
 #include "tolle/TolleCtrl.h"
 
-#include "platform/control/LeaveCheck.h"
-
 namespace velk::tolle {
 
 namespace {
@@ -152,7 +150,7 @@ void CTolleCtrl::OnEnabledChanged()
 
 void CTolleCtrl::PerformClick()
 {
-    if (LeaveRefused())
+    if (AskLeave() == control::LeaveStays)
         return;
     FireClick();
     if (!binding.active || binding.link == LinkHandle::None)

@@ -9,10 +9,15 @@
 
 namespace velk::control {
 
-// Sent to the window that had the focus; nonzero when the user chose to stay there: that
-// control has taken the focus back and the click does nothing. A window that checks nothing
-// returns 0 (the default handling of an unknown message).
+// Sent to the window that had the focus; it answers with a LeaveAnswer. A window that checks
+// nothing returns 0, NotAsked (the default handling of an unknown message).
 inline constexpr UINT WM_VELK_QUERY_LEAVE = WM_APP + 0x70;
+enum LeaveAnswer : LRESULT {
+    LeaveNotAsked = 0, // nothing to check: the click goes on as usual
+    LeaveStays = 1,    // the user chose to stay: that control has the focus back, the click does nothing
+    LeaveGoesOn = 2,   // the user was asked and chose to go on: the box took the button's release
+                       // with it, so the click is carried out at once
+};
 
 // Sent to a control's own window when the form closes or the program ends: a control that
 // shows a value it has not written, and cannot (a date typed in part), puts what the user is to
