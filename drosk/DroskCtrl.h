@@ -239,6 +239,8 @@ public:
     void UnlinkListPortion();
     bool ResolveListExpression();
     void ListOpened();
+    // The list portion just linked: an open source is taken and shown at once.
+    void FollowOpenList();
     static int ListNotification(void* control, int code, std::int32_t* data);
     void RefillAround(std::int32_t record, SelectRecord select, ClearSelection clear);
     void ChooseListRecord(std::int32_t record);

@@ -160,10 +160,7 @@ void CDroskCtrl::LinkListPortion()
         listPortion.link
             = Master().LinkControl(this, DataSourceList, ContainerID(), fd::KIND_COMBO, 0, &CDroskCtrl::ListNotification);
         if (listPortion.link != LinkHandle::None) {
-            if (Master().IsDataSourceOpen(listPortion.link)) {
-                ListOpened();
-                OnListRecordMoved(Master().CurrentRecord(listPortion.link));
-            }
+            FollowOpenList();
         } else if (!ReportError(-60, DataSourceList)) {
             EmptyList();
         }
@@ -488,10 +485,13 @@ void CDroskCtrl::ConnectToMaster(std::int32_t masterLink, const std::string& dat
             EmptyList();
         return;
     }
-    if (Master().IsDataSourceOpen(listPortion.link)) {
-        ListOpened();
-        OnListRecordMoved(Master().CurrentRecord(listPortion.link));
-    }
+    FollowOpenList();
+}
+
+void CDroskCtrl::FollowOpenList()
+{
+    listPortion.FollowOpenSource(Master(), [this] { ListOpened(); },
+                                 [this](std::int32_t record) { OnListRecordMoved(record); });
 }
 
 // --- Setters ------------------------------------------------------------------------------

@@ -37,6 +37,15 @@ std::optional<std::int32_t> BoundList::Choose(ControlMaster& master, RecordAcces
     return before;
 }
 
+void BoundList::FollowOpenSource(ControlMaster& master, const std::function<void()>& opened,
+                                 const std::function<void(std::int32_t)>& moved)
+{
+    if (link == LinkHandle::None || !master.IsDataSourceOpen(link))
+        return;
+    opened();
+    moved(master.CurrentRecord(link));
+}
+
 bool BoundList::Unlink(ControlMaster& master, void* control, RecordAccess& access)
 {
     if (link == LinkHandle::None)

@@ -44,6 +44,10 @@ struct BoundList {
     // the selected one).
     std::optional<std::int32_t> Choose(ControlMaster& master, RecordAccess& access, std::int32_t record,
                                        const std::function<void()>& layOutAround);
+    // The link was just made: a source that is open already gives no MN_OPENED, so the control
+    // takes its data now (`opened`) and shows the master's current record (`moved`).
+    void FollowOpenSource(ControlMaster& master, const std::function<void()>& opened,
+                          const std::function<void(std::int32_t)>& moved);
     // The control ends the link: as Forget, and the master is told. False when there was none.
     bool Unlink(ControlMaster& master, void* control, RecordAccess& access);
 };

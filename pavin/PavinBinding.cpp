@@ -81,10 +81,8 @@ void CPavinCtrl::LinkList()
                 RemoveAllRows();
             return;
         }
-        if (Master().IsDataSourceOpen(binding.link)) {
-            AttachDataFile();
-            OnMasterRecordMoved(Master().CurrentRecord(binding.link));
-        }
+        binding.FollowOpenSource(Master(), [this] { AttachDataFile(); },
+                                 [this](std::int32_t record) { OnMasterRecordMoved(record); });
         return;
     }
     if (!listBox.ownScrollBar && GetSafeHwnd()) {
