@@ -270,7 +270,12 @@ LRESULT CDroskCtrl::EditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         RelayToToolTip(window, message, wParam, lParam);
     if (message == WM_KILLFOCUS) {
         const LRESULT result = ::CallWindowProc(previous, window, message, wParam, lParam);
-        if (editPortion.dateUnwritten) {
+        // Only a focus that goes elsewhere in the form leaves the date: a box that takes it
+        // (the close question, which tells of the date itself) gives it back, and another
+        // program taking it leaves the date as it is.
+        const auto next = reinterpret_cast<HWND>(wParam);
+        const bool inForm = next && ::GetAncestor(next, GA_ROOT) == ::GetAncestor(window, GA_ROOT);
+        if (editPortion.dateUnwritten && inForm) {
             editPortion.leaveCheckPending = true;
             PostDateCheck();
         }

@@ -18,6 +18,9 @@ local boxes = ui.messageboxes()
 assert(#boxes == 1 and boxes[1].text == told .. "\n\nChoose OK to go on without it, or Cancel to correct it.",
        boxes[1] and boxes[1].text)
 assert(ui.form() and ui.window(BornCombo).text == "07.03.____", ui.window(BornCombo).text)
+-- The question, which took the focus from the date, was the one box.
+ui.idle()
+assert(#ui.messageboxes() == 0)
 
 -- Another change beside it: the save question names the date too. (Leaving the date, Cancel
 -- on its own box puts the record's back.)
