@@ -21,8 +21,8 @@ enum LeaveAnswer : LRESULT {
 
 // Sent to a control's own window when the form closes or the program ends: a control that
 // shows a value it has not written, and cannot (a date typed in part), puts what the user is to
-// be told of it into the std::string that lParam points to and returns nonzero; once told, the
-// control does not report that value again. Nothing is written.
+// be told of it into the std::string that lParam points to and returns nonzero; a move that
+// then replaces the value does not report it again. Nothing is written.
 inline constexpr UINT WM_VELK_UNWRITTEN_VALUE = WM_APP + 0x71;
 
 } // namespace velk::control
