@@ -19,17 +19,9 @@ namespace velk::grid {
 using namespace velk::win;
 using namespace control;
 
-namespace {
+using foundation::PageFrame;
 
-DialogTemplate PageFrame()
-{
-    DialogTemplate page;
-    page.width = 250;
-    page.height = 110;
-    page.fontFace = "MS Sans Serif";
-    page.pointSize = 8;
-    return page;
-}
+namespace {
 
 std::optional<std::int32_t> ActiveContainer() { return foundation::ContainerOf(ActiveControl()); }
 

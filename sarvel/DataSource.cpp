@@ -578,23 +578,7 @@ bool DataSource::AssignText(int fieldNumber, std::string_view text, int* refusal
     if (int refused = BeginEdit())
         return Refused(refusal, refused);
     const bool changedBefore = HasUnsavedChanges();
-    if (auto assigned = data->GetCursor().AssignText(static_cast<std::size_t>(fieldNumber - 1), value); !assigned) {
-        if (!HasUnsavedChanges())
-            EndEdit();
-        Report(MASTER_ERR_VALUE, "Data source " + Name() + ": " + assigned.GetError().Text());
-        return Refused(refusal, MASTER_ERR_VALUE);
-    }
-    if (!HasUnsavedChanges()) {
-        // The field held that value already: nothing to save. Or the value put the record
-        // back as it was read: nothing to save either, and the controls hear that the change
-        // went (Save and Undo go off).
-        EndEdit();
-        if (changedBefore)
-            (void)AfterRecordChange(fieldNumber);
-        return true;
-    }
-    (void)AfterRecordChange(fieldNumber);
-    return true;
+    return FinishAssignment(fieldNumber, changedBefore, data->GetCursor().AssignText(static_cast<std::size_t>(fieldNumber - 1), value), refusal);
 }
 
 bool DataSource::AssignNumber(int fieldNumber, double value, int* refusal)
@@ -609,7 +593,12 @@ bool DataSource::AssignNumber(int fieldNumber, double value, int* refusal)
     if (int refused = BeginEdit())
         return Refused(refusal, refused);
     const bool changedBefore = HasUnsavedChanges();
-    if (auto assigned = data->GetCursor().AssignNumber(static_cast<std::size_t>(fieldNumber - 1), value); !assigned) {
+    return FinishAssignment(fieldNumber, changedBefore, data->GetCursor().AssignNumber(static_cast<std::size_t>(fieldNumber - 1), value), refusal);
+}
+
+bool DataSource::FinishAssignment(int fieldNumber, bool changedBefore, const Result<void>& assigned, int* refusal)
+{
+    if (!assigned) {
         if (!HasUnsavedChanges())
             EndEdit();
         Report(MASTER_ERR_VALUE, "Data source " + Name() + ": " + assigned.GetError().Text());

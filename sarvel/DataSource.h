@@ -163,6 +163,10 @@ private:
     // `appended`: the move was onto the record Append made (MN_RECORDMOVED tells it in data[0]).
     [[nodiscard]] bool AfterMove(bool appended = false);
     [[nodiscard]] bool AfterRecordChange(std::int32_t fieldNumber);
+    // What follows the cursor's assignment of a field (`changedBefore`: the buffer held changes
+    // before it): the refusal reported, or the edit lock released and the controls told when the
+    // record is back as read, or the change announced.
+    bool FinishAssignment(int fieldNumber, bool changedBefore, const Result<void>& assigned, int* refusal);
 
     // Editing: the current record's edit lock is taken before its first change and held until
     // the change is written or dropped, so that two programs never change one record at once.
