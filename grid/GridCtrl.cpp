@@ -84,23 +84,17 @@ const com::DispatchMap& CGridCtrl::ClassDispatchMap()
 
 const com::EventMap& CGridCtrl::ClassEventMap()
 {
-    static const com::EventMap map = foundation::AddErrorEvent(
-        com::EventMapBuilder("_DVelkGridEvents", IID_DVelkGridEvents, "Event interface for VelkGrid Control")
-            .Event("RowColChange", eventidRowColChange, {{"LastRecord", com::VT_I4, ""}, {"LastCol", com::VT_I2, ""}})
+    static const com::EventMap map = [] {
+        com::EventMapBuilder builder("_DVelkGridEvents", IID_DVelkGridEvents, "Event interface for VelkGrid Control");
+        builder.Event("RowColChange", eventidRowColChange, {{"LastRecord", com::VT_I4, ""}, {"LastCol", com::VT_I2, ""}})
             .Event("BeforeColUpdate", eventidBeforeColUpdate,
                 {{"ColIndex", com::VT_I2, ""}, {"Value", com::VT_BSTR | com::VT_BYREF, ""},
                     {"Cancel", com::VT_I2 | com::VT_BYREF, ""}})
             .Event("AfterColUpdate", eventidAfterColUpdate, {{"ColIndex", com::VT_I2, ""}})
-            .Event("HeadClick", eventidHeadClick, {{"ColIndex", com::VT_I2, ""}})
-            .StockEvent(com::DISPID_KEYDOWN)
-            .StockEvent(com::DISPID_KEYPRESS)
-            .StockEvent(com::DISPID_KEYUP)
-            .StockEvent(com::DISPID_MOUSEDOWN)
-            .StockEvent(com::DISPID_MOUSEMOVE)
-            .StockEvent(com::DISPID_MOUSEUP)
-            .StockEvent(com::DISPID_CLICK)
-            .StockEvent(com::DISPID_DBLCLICK))
-                                         .Build();
+            .Event("HeadClick", eventidHeadClick, {{"ColIndex", com::VT_I2, ""}});
+        foundation::AddKeyAndMouseEvents(builder).StockEvent(com::DISPID_CLICK).StockEvent(com::DISPID_DBLCLICK);
+        return foundation::AddErrorEvent(builder).Build();
+    }();
     return map;
 }
 
