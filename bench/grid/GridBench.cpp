@@ -72,15 +72,7 @@ std::filesystem::path RecordsFile(std::uint32_t records)
         });
 }
 
-// The read calls of one run of `step`, less what reading the counter costs.
-template<typename Step> double ReadCallsOf(Step step)
-{
-    std::int64_t before = bench::ReadSystemCalls();
-    const std::int64_t idle = bench::ReadSystemCalls() - before;
-    before = bench::ReadSystemCalls();
-    step();
-    return static_cast<double>(bench::ReadSystemCalls() - before - idle);
-}
+using bench::ReadCallsOf;
 
 // A form with a master over the file and a grid of its two fields in the NAME tag's order.
 class Form : public bench::GridForm {

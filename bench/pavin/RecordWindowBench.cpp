@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/BenchData.h"
+#include "bench/support/BenchForm.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/Table.h"
 #include "pavin/PavinCtrl.h"
@@ -65,52 +66,18 @@ std::filesystem::path RecordsFile(std::uint32_t records)
 }
 
 // The read calls of one run of `step`; run on a form of its own, the step starts with the
-// engine's caches as the list's link left them, less what reading the counter costs.
-template <typename Step>
-double ReadCallsOf(Step step)
-{
-    std::int64_t before = bench::ReadSystemCalls();
-    std::int64_t idle = bench::ReadSystemCalls() - before;
-    before = bench::ReadSystemCalls();
-    step();
-    return static_cast<double>(bench::ReadSystemCalls() - before - idle);
-}
+// engine's caches as the list's link left them.
+using bench::ReadCallsOf;
 
 // A form with a master over the file and a 10-row list in record mode over NAME.
-class Form {
+class Form : public bench::BenchForm {
 public:
-    explicit Form(std::uint32_t records)
-    {
-        widgets::RegisterSystemClasses();
-        static const bool registered = [] {
-            WNDCLASS windowClass {};
-            windowClass.lpfnWndProc = ::DefWindowProc;
-            windowClass.lpszClassName = "PavinBenchForm";
-            return ::RegisterClass(&windowClass) != 0;
-        }();
-        (void)registered;
-        std::filesystem::path file = RecordsFile(records);
-        form = ::CreateWindowEx(0, "PavinBenchForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 600, 900, nullptr, nullptr,
-                                nullptr, nullptr);
-        site->window = form;
-        site->container = com::MakeComObject<control::test::TestContainer>();
-        site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("VelkList1");
-        site->SetUserMode(true);
-        master = std::make_unique<sarvel::Master>();
-        master->SetBaseFolder(file.parent_path());
-        sarvel::DataSourceSettings settings;
-        settings.name = "People";
-        settings.file = file.filename().string();
-        (void)master->SetDataSources({settings});
-        (void)master->Sources().front()->Open();
-    }
+    explicit Form(std::uint32_t records) : BenchForm(RecordsFile(records), "", "VelkList1") { }
     ~Form()
     {
         if (list)
             list->InPlaceDeactivate();
         list = nullptr;
-        master.reset();
-        ::DestroyWindow(form);
     }
 
     // Creates the list and paints it until it has linked and filled its window.
@@ -145,10 +112,6 @@ public:
     }
     void Home() { list->OnKeyDown(VK_HOME, 1, 0); }
 
-    backend::HeadlessBackend screen;
-    HWND form = nullptr;
-    com::ComPtr<control::test::TestSite> site = com::MakeComObject<control::test::TestSite>();
-    std::unique_ptr<sarvel::Master> master;
     com::ComPtr<pavin::CPavinCtrl> list;
     int itemHeight = 0;
 };

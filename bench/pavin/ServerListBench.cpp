@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/BenchData.h"
+#include "bench/support/BenchForm.h"
 #include "bench/support/ServerTables.h"
 #include "ostrad/Engine.h"
 #include "ostrad/Table.h"
@@ -51,35 +52,14 @@ using bench::Connection;
 std::string ServerTable(std::int64_t rows) { return bench::NamesTable(rows); }
 
 // A form with a master over the server table and a 20-row list over NAME in the NAME tag's order.
-class Form {
+class Form : public bench::BenchForm {
 public:
-    explicit Form(std::int64_t rows)
+    explicit Form(std::int64_t rows) : BenchForm(Connection(), ServerTable(rows), "NAME", "VelkList1")
     {
-        widgets::RegisterSystemClasses();
-        static const bool registered = [] {
-            WNDCLASS windowClass {};
-            windowClass.lpfnWndProc = ::DefWindowProc;
-            windowClass.lpszClassName = "ServerBenchForm";
-            return ::RegisterClass(&windowClass) != 0;
-        }();
-        (void)registered;
-        const std::string table = ServerTable(rows);
-        form = ::CreateWindowEx(0, "ServerBenchForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 600, 900, nullptr, nullptr, nullptr, nullptr);
-        site->window = form;
-        site->container = com::MakeComObject<control::test::TestContainer>();
-        site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("VelkList1");
-        site->SetUserMode(true);
-        master = std::make_unique<sarvel::Master>();
-        sarvel::DataSourceSettings settings;
-        settings.name = "People";
-        settings.connection = Connection();
-        settings.table = table;
-        settings.tag = "NAME";
-        (void)master->SetDataSources({settings});
         sarvel::DataSource& source = *master->Sources().front();
-        if (!source.Open())
-            bench::Fail("the server data source did not open");
         ostrad::DataFile* lent = source.LendDataFile();
+        if (!lent)
+            bench::Fail("the server data source did not open");
         sharedTable = lent->GetCursor().SharedTable();
         (void)source.ReturnDataFile(lent);
     }
@@ -88,8 +68,6 @@ public:
         if (list)
             list->InPlaceDeactivate();
         list = nullptr;
-        master.reset();
-        ::DestroyWindow(form);
     }
 
     void Link()
@@ -118,10 +96,6 @@ public:
 
     std::uint64_t RecordsRead() { return sharedTable->RecordsRead(); }
 
-    backend::HeadlessBackend screen;
-    HWND form = nullptr;
-    com::ComPtr<control::test::TestSite> site = com::MakeComObject<control::test::TestSite>();
-    std::unique_ptr<sarvel::Master> master;
     com::ComPtr<pavin::CPavinCtrl> list;
     std::shared_ptr<ostrad::Table> sharedTable; // the records every cursor of the source reads
 };

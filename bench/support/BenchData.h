@@ -31,6 +31,17 @@ std::filesystem::path MadeOnce(const std::filesystem::path& directory, const std
 // Reading it costs a read call or two itself.
 std::int64_t ReadSystemCalls();
 
+// The read calls of one run of `step`, less what reading the counter costs.
+template <typename Step>
+double ReadCallsOf(Step step)
+{
+    std::int64_t before = ReadSystemCalls();
+    const std::int64_t idle = ReadSystemCalls() - before;
+    before = ReadSystemCalls();
+    step();
+    return static_cast<double>(ReadSystemCalls() - before - idle);
+}
+
 // Writes a message and ends the benchmark program with exit status 1.
 [[noreturn]] void Fail(const std::string& message);
 
