@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/support/BenchData.h"
+#include "bench/support/BenchForm.h"
 #include "drosk/DroskCtrl.h"
 #include "ostrad/Cursor.h"
 #include "ostrad/Engine.h"
@@ -109,34 +110,13 @@ std::filesystem::path RecordsFile(std::uint32_t records)
 }
 
 // A form with a master over the file and a combo whose list shows NAME in the order of the tag.
-class Form {
+class Form : public bench::BenchForm {
 public:
-    explicit Form(std::uint32_t records)
+    explicit Form(std::uint32_t records) : BenchForm(RecordsFile(records), "", "VelkCombo1")
     {
-        widgets::RegisterSystemClasses();
-        static const bool registered = [] {
-            WNDCLASS windowClass {};
-            windowClass.lpfnWndProc = ::DefWindowProc;
-            windowClass.lpszClassName = "DroskBenchForm";
-            return ::RegisterClass(&windowClass) != 0;
-        }();
-        (void)registered;
-        std::filesystem::path file = RecordsFile(records);
-        form = ::CreateWindowEx(0, "DroskBenchForm", "form", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr,
-                                nullptr, nullptr);
-        site->window = form;
-        site->container = com::MakeComObject<control::test::TestContainer>();
-        site->ambients[com::DISPID_AMBIENT_DISPLAYNAME] = Variant("VelkCombo1");
-        site->SetUserMode(true);
-        master = std::make_unique<sarvel::Master>();
-        master->SetBaseFolder(file.parent_path());
-        sarvel::DataSourceSettings settings;
-        settings.name = "People";
-        settings.file = file.filename().string();
-        (void)master->SetDataSources({settings});
         source = master->Sources().front().get();
-        if (!source->Open())
-            Fail("cannot open " + file.string());
+        if (!source->IsOpen())
+            Fail("cannot open " + RecordsFile(records).string());
         counted = source->LendDataFile();
         if (!counted)
             Fail("no data file lent");
@@ -147,8 +127,6 @@ public:
             combo->InPlaceDeactivate();
         combo = nullptr;
         source->ReturnDataFile(counted);
-        master.reset();
-        ::DestroyWindow(form);
     }
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -220,10 +198,6 @@ public:
         return selected > 0 && static_cast<std::uint32_t>(selected) == source->CurrentRecord();
     }
 
-    backend::HeadlessBackend screen;
-    HWND form = nullptr;
-    com::ComPtr<control::test::TestSite> site = com::MakeComObject<control::test::TestSite>();
-    std::unique_ptr<sarvel::Master> master;
     sarvel::DataSource* source = nullptr;
     ostrad::DataFile* counted = nullptr;
     com::ComPtr<drosk::CDroskCtrl> combo;
