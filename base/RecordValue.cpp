@@ -1,20 +1,8 @@
 #include "base/RecordValue.h"
 
+#include "base/Ascii.h"
+
 namespace velk {
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::string EscapeRecordValue(std::string_view value)
 {
@@ -42,8 +30,8 @@ std::optional<std::string> UnescapeRecordValue(std::string_view value)
             plain += value[at];
             continue;
         }
-        const int high = at + 1 < value.size() ? HexDigit(value[at + 1]) : -1;
-        const int low = at + 2 < value.size() ? HexDigit(value[at + 2]) : -1;
+        const int high = at + 1 < value.size() ? HexDigitValue(value[at + 1]) : -1;
+        const int low = at + 2 < value.size() ? HexDigitValue(value[at + 2]) : -1;
         if (high < 0 || low < 0)
             return std::nullopt;
         plain += static_cast<char>(high * 16 + low);

@@ -10,6 +10,8 @@
 //
 // Data1 to Data3 are read as big-endian numbers; Data4 is eight bytes in text order.
 
+#include "base/Ascii.h"
+
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -40,17 +42,6 @@ using REFCLSID = const CLSID&;
 inline constexpr GUID GUID_NULL{};
 
 namespace detail {
-
-constexpr int HexDigitValue(char digit)
-{
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    return -1;
-}
 
 // The one parser behind ParseGuid and the compile-time literal.
 constexpr std::optional<GUID> ParseGuidText(std::string_view text)
