@@ -459,21 +459,7 @@ void CDroskCtrl::ShowReadOnlyState()
 
 bool CDroskCtrl::InsertFitting(const std::string& inserted, int start, int end)
 {
-    const format::CFormatter before = formats.edit;
-    formats.edit.InsertText(inserted, start, end);
-    if (fd::ValueFitsField(formats.edit, before))
-        return true;
-    // The longest beginning of the text that fits; nothing longer than the field can.
-    std::size_t length
-        = std::min<std::size_t>(inserted.size(), static_cast<std::size_t>(formats.edit.settings.MaxLength));
-    for (;; --length) {
-        formats.edit = before;
-        if (length == 0)
-            return false;
-        formats.edit.InsertText(inserted.substr(0, length), start, end);
-        if (fd::ValueFitsField(formats.edit, before))
-            return false;
-    }
+    return fd::InsertFitting(formats.edit, inserted, start, end);
 }
 
 void CDroskCtrl::RememberUndo(const format::CFormatter& before, int typedAt)

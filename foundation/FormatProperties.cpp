@@ -5,6 +5,8 @@
 
 #include "foundation/VelkControl.h"
 
+#include <algorithm>
+
 namespace velk::foundation {
 
 namespace {
@@ -52,6 +54,24 @@ bool ValueFitsField(const format::CFormatter& edited, const format::CFormatter& 
         return true;
     const std::size_t length = WrittenLength(edited);
     return length <= static_cast<std::size_t>(edited.settings.MaxLength) || length <= WrittenLength(before);
+}
+
+bool InsertFitting(format::CFormatter& format, const std::string& inserted, int start, int end)
+{
+    const format::CFormatter before = format;
+    format.InsertText(inserted, start, end);
+    if (ValueFitsField(format, before))
+        return true;
+    // The longest beginning of the text that fits; nothing longer than the field can.
+    std::size_t length = std::min<std::size_t>(inserted.size(), static_cast<std::size_t>(format.settings.MaxLength));
+    for (;; --length) {
+        format = before;
+        if (length == 0)
+            return false;
+        format.InsertText(inserted.substr(0, length), start, end);
+        if (ValueFitsField(format, before))
+            return false;
+    }
 }
 
 std::string OneCharacterOr(const std::string& value, const char* fallback)

@@ -42,6 +42,11 @@ format::FormatSettings ControlFormatDefaults();
 // always has its eight digits: they always fit.
 bool ValueFitsField(const format::CFormatter& edited, const format::CFormatter& before);
 
+// Inserts as much of `inserted` at the selection start..end of `format` as its field can hold
+// (the longest beginning of it that leaves the value fitting); false when some had to be left
+// out, and then nothing at all may have gone in.
+bool InsertFitting(format::CFormatter& format, const std::string& inserted, int start, int end);
+
 // A one-character setting (DecimalChar, ThouSeparatorChar, PromptChar): the first character of
 // `value`, or `fallback` for an empty value.
 std::string OneCharacterOr(const std::string& value, const char* fallback);

@@ -200,16 +200,7 @@ void CGridCtrl::TypeIntoCell(char typed, int repeat)
     const int start = std::min(selectionStart, selectionEnd);
     const int end = std::max(selectionStart, selectionEnd);
     const std::string inserted(static_cast<std::size_t>(std::max(repeat, 1)), typed);
-    editFormat.InsertText(inserted, start, end);
-    if (!fd::ValueFitsField(editFormat, before)) {
-        // The longest beginning of what was typed that the field has room for.
-        std::size_t length = inserted.size();
-        do {
-            editFormat = before;
-            if (--length == 0)
-                break;
-            editFormat.InsertText(inserted.substr(0, length), start, end);
-        } while (!fd::ValueFitsField(editFormat, before));
+    if (!fd::InsertFitting(editFormat, inserted, start, end)) {
         ::MessageBeep(MB_OK);
     } else if (start == end && editFormat.GetDisplay() == before.GetDisplay()
         && editFormat.GetStored() == before.GetStored() && editFormat.GetCaret() == before.GetCaret()) {
